@@ -1,0 +1,242 @@
+// INI files read and updated in place with Windows semantics.
+#include "platform/IniFile.h"
+
+#include "platform/TextCase.h"
+#include "platform/cp1252.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kaldu::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) noexcept {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view unquote(std::string_view s) noexcept {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+bool hasLineBreak(std::string_view s) noexcept {
+    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
+
+bool validSection(std::string_view s) noexcept {
+    return !trim(s).empty() && !hasLineBreak(s) && s.find(']') == std::string_view::npos;
+}
+
+bool validKey(std::string_view k) noexcept {
+    k = trim(k);
+    return !k.empty() && !hasLineBreak(k) && k.find('=') == std::string_view::npos &&
+           k.front() != '[' && k.front() != ';';
+}
+
+// The section name of a header line, or nullopt for other lines.
+std::optional<std::string_view> headerName(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    line.remove_prefix(1);
+    const std::size_t close = line.find(']');
+    return trim(close == std::string_view::npos ? line : line.substr(0, close));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<Entry> keyEntry(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() == ';' || line.front() == '[') return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return Entry{trim(line.substr(0, eq)), unquote(trim(line.substr(eq + 1)))};
+}
+
+}  // namespace
+
+IniDocument IniDocument::parse(std::string_view text) {
+    IniDocument doc;
+    const std::size_t firstBreak = text.find('\n');
+    doc.lineEnd_ = (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
+                       ? "\r\n"
+                       : (firstBreak == std::string_view::npos ? "\r\n" : "\n");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        doc.lines_.emplace_back(line);
+        start = end + 1;
+    }
+    return doc;
+}
+
+std::optional<IniDocument> IniDocument::load(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return parse(cp1252ToUtf8(bytes));
+}
+
+std::optional<std::size_t> IniDocument::findSection(std::string_view section) const {
+    section = trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const auto name = headerName(lines_[i]);
+        if (name && equalsNoCase(*name, section)) return i;
+    }
+    return std::nullopt;
+}
+
+std::size_t IniDocument::sectionEnd(std::size_t header) const {
+    std::size_t i = header + 1;
+    while (i < lines_.size() && !headerName(lines_[i])) ++i;
+    return i;
+}
+
+std::optional<IniDocument::KeyLine> IniDocument::findKey(std::size_t header, std::string_view key) const {
+    key = trim(key);
+    const std::size_t end = sectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const auto entry = keyEntry(lines_[i]);
+        if (entry && equalsNoCase(entry->key, key))
+            return KeyLine{i, std::string(entry->key), std::string(entry->value)};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    const auto header = findSection(section);
+    if (!header) return std::nullopt;
+    const auto found = findKey(*header, key);
+    if (!found) return std::nullopt;
+    return found->value;
+}
+
+bool IniDocument::addSection(std::string_view section) {
+    if (!validSection(section)) return false;
+    if (findSection(section)) return true;
+    lines_.push_back("[" + std::string(trim(section)) + "]");
+    return true;
+}
+
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) return false;
+    addSection(section);
+    const std::size_t header = *findSection(section);
+    if (const auto found = findKey(header, key)) {
+        lines_[found->index] = found->key + "=" + std::string(value);
+        return true;
+    }
+    // After the last non-blank line of the section, so blank lines that
+    // separate it from the next section stay where they are.
+    std::size_t at = sectionEnd(header);
+    while (at > header + 1 && trim(lines_[at - 1]).empty()) --at;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::string(trim(key)) + "=" + std::string(value));
+    return true;
+}
+
+bool IniDocument::remove(std::string_view section, std::string_view key) {
+    const auto header = findSection(section);
+    if (!header) return false;
+    const auto found = findKey(*header, key);
+    if (!found) return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->index));
+    return true;
+}
+
+bool IniDocument::hasSection(std::string_view section) const { return findSection(section).has_value(); }
+
+std::vector<std::string> IniDocument::sections() const {
+    std::vector<std::string> out;
+    for (const std::string& line : lines_)
+        if (const auto name = headerName(line)) out.emplace_back(*name);
+    return out;
+}
+
+std::vector<std::string> IniDocument::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    const auto header = findSection(section);
+    if (!header) return out;
+    const std::size_t end = sectionEnd(*header);
+    for (std::size_t i = *header + 1; i < end; ++i)
+        if (const auto entry = keyEntry(lines_[i])) out.emplace_back(entry->key);
+    return out;
+}
+
+std::string IniDocument::text() const {
+    std::string out;
+    for (const std::string& line : lines_) {
+        out += line;
+        out += lineEnd_;
+    }
+    return out;
+}
+
+bool IniDocument::save(const fs::path& file) const {
+    const std::string bytes = utf8ToCp1252(text());
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+
+    // Keep the mode of the file being replaced; a new file gets the usual 0644.
+    struct stat st {};
+    const mode_t mode = (::stat(file.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string readIniString(const fs::path& file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue) {
+    const auto doc = IniDocument::load(file);
+    if (!doc) return std::string(defaultValue);
+    if (auto value = doc->get(section, key)) return *value;
+    return std::string(defaultValue);
+}
+
+bool writeIniString(const fs::path& file, std::string_view section, std::string_view key,
+                    std::string_view value) {
+    std::error_code ec;
+    std::optional<IniDocument> doc;
+    if (fs::exists(file, ec)) {
+        doc = IniDocument::load(file);
+        if (!doc) return false;  // present but unreadable: never replace it blindly
+    } else {
+        if (ec) return false;
+        doc = IniDocument{};
+    }
+    if (!doc->set(section, key, value)) return false;
+    return doc->save(file);
+}
+
+}  // namespace kaldu::platform

@@ -1,0 +1,64 @@
+// Style decoding and the process-wide current message box service.
+#include "platform/MessageBox.h"
+
+#include "platform/ConsoleMessageBox.h"
+
+#include <atomic>
+
+namespace kaldu::platform {
+
+namespace {
+
+std::atomic<MessageBoxService*> current{nullptr};
+
+MessageBoxService& builtIn() {
+    static ConsoleMessageBox box;
+    return box;
+}
+
+}  // namespace
+
+MessageBoxStyle decodeStyle(int style) {
+    MessageBoxStyle s;
+    s.buttons = style & 0xF;
+    s.icon = style & 0xF0;
+    s.defaultIndex = (style & 0xF00) >> 8;
+    s.modality = style & 0x3000;
+    switch (s.buttons) {
+        case MB_OKCANCEL: s.buttonIds = {IDOK, IDCANCEL}; break;
+        case MB_ABORTRETRYIGNORE: s.buttonIds = {IDABORT, IDRETRY, IDIGNORE}; break;
+        case MB_YESNOCANCEL: s.buttonIds = {IDYES, IDNO, IDCANCEL}; break;
+        case MB_YESNO: s.buttonIds = {IDYES, IDNO}; break;
+        case MB_RETRYCANCEL: s.buttonIds = {IDRETRY, IDCANCEL}; break;
+        default: s.buttons = MB_OK; s.buttonIds = {IDOK}; break;
+    }
+    const auto index = static_cast<std::size_t>(s.defaultIndex);
+    s.defaultButton = index < s.buttonIds.size() ? s.buttonIds[index] : s.buttonIds.front();
+    return s;
+}
+
+std::string buttonName(int id) {
+    switch (id) {
+        case IDOK: return "OK";
+        case IDCANCEL: return "Cancel";
+        case IDABORT: return "Abort";
+        case IDRETRY: return "Retry";
+        case IDIGNORE: return "Ignore";
+        case IDYES: return "Yes";
+        case IDNO: return "No";
+        default: return {};
+    }
+}
+
+MessageBoxService& messageBoxService() {
+    MessageBoxService* s = current.load();
+    return s ? *s : builtIn();
+}
+
+MessageBoxService* setMessageBoxService(MessageBoxService* service) { return current.exchange(service); }
+
+int showMessageBox(const std::string& text, const std::string& title, int style) {
+    return messageBoxService().show(text, title, style);
+}
+
+}  // namespace kaldu::platform

@@ -1,0 +1,39 @@
+// The lock that makes an exclusive opening exclusive.
+//
+// Every opening of a database takes a lock on "<database file>.lck": shared
+// for a shared opening, exclusive for an exclusive one, never waiting. A
+// second opener that cannot have its lock is refused (3045), as Jet refuses
+// a file another user holds exclusively, or an exclusive opening of a file
+// others have open. The lock file is a separate file because closing any
+// descriptor of the database file itself would drop SQLite's own locks.
+// The last holder removes the lock file when it can.
+#pragma once
+
+#include <filesystem>
+
+namespace kaldu::storage {
+
+class FileLock {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    FileLock() = default;
+    // Throws kaldu::Error 3045 when the lock is held against us. When the
+    // lock file can be neither created nor opened and `optional` is set
+    // (a read-only opening in a read-only folder), holds no lock.
+    FileLock(const std::filesystem::path& databaseFile, Mode mode, bool optional);
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    void release() noexcept;
+    static std::filesystem::path lockFileFor(const std::filesystem::path& databaseFile);
+
+private:
+    int fd_ = -1;
+    std::filesystem::path lockPath_;
+};
+
+}  // namespace kaldu::storage

@@ -1,0 +1,60 @@
+// A prepared SQLite statement, owned: prepared once, then bound, stepped and
+// reset as often as needed. The record sets and loaders keep one per kind of
+// row operation, so nothing is parsed again per row.
+#pragma once
+
+#include "storage/Value.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kaldu::storage {
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, std::string_view sql);  // one statement; errors mapped
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool valid() const noexcept { return stmt_ != nullptr; }
+    sqlite3_stmt* handle() const noexcept { return stmt_; }
+    int parameterCount() const noexcept;
+
+    // Parameters count from 1, as SQLite's. bind() copies text, so a
+    // temporary will do; bindNoCopy() does not, for buffers that outlive the
+    // step (the record sets' edit buffers).
+    void bind(int index, const Value& v) { bind(index, v, true); }
+    void bindNoCopy(int index, const Value& v) { bind(index, v, false); }
+    void bindAll(const std::vector<Value>& values);
+    void bindAll(std::initializer_list<Value> values);
+
+    // Steps once: true when a row is ready, false when done. Errors are
+    // thrown as kaldu::Error and leave the statement reset.
+    bool step();
+    // Steps to the end and gives the rows changed; resets afterwards.
+    std::int64_t execute();
+    void reset() noexcept;  // also clears bindings
+
+    int columnCount() const noexcept;
+    std::string_view columnName(int i) const;
+    Value column(int i) const;
+    void readColumn(int i, Value& into) const;  // reuses into's capacity
+
+private:
+    [[noreturn]] void fail(int rc);
+    void bind(int index, const Value& v, bool copy);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace kaldu::storage

@@ -1,0 +1,96 @@
+// Windows paths mapped onto the data root: case, separators, escapes, wildcards.
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Wildcard.h"
+#include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace kaldu::platform {
+namespace {
+
+class PathsTest : public test::TempRootTest {};
+
+TEST_F(PathsTest, MapsDrivesAndMatchesExistingEntriesWhateverTheirCase) {
+    root_.write("C:\\VORSEP\\KALDU2000\\R0.DAT", "x");
+    root_.makeFolder("C:\\VORSEP\\KALDU2000\\TMP");
+    const auto& r = root_.path();
+    struct Case {
+        const char* windows;
+        std::filesystem::path host;
+    } cases[] = {
+        {"C:\\VORSEP\\KALDU2000\\R0.dat", r / "c/VORSEP/KALDU2000/R0.DAT"},
+        {"c:\\vorsep\\kaldu2000\\r0.dat", r / "c/VORSEP/KALDU2000/R0.DAT"},
+        {"c:/vorsep/kaldu2000/tmp/01", r / "c/VORSEP/KALDU2000/TMP/01"},         // new entry keeps its spelling
+        {"C:\\VORSEP\\Kaldu2000\\New\\Nuovo.Ini", r / "c/VORSEP/KALDU2000/New/Nuovo.Ini"},
+        {"C:\\vorsep\\\\kaldu2000\\.\\tmp\\", r / "c/VORSEP/KALDU2000/TMP"},   // doubled separators, ".", trailing "\"
+        {"A:\\", r / "a"},
+        {"a:", r / "a"},
+        {"C:\\VORSEP\\Azienda01.", r / "c/VORSEP/Azienda01"},                // Windows drops trailing dots
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolvePath(c.windows), c.host) << c.windows;
+}
+
+TEST_F(PathsTest, RefusesPathsThatWouldLeaveTheRoot) {
+    const std::string withNul("C:\\VORSEP\\a\0b", 12);
+    const std::string cases[] = {
+        "C:\\VORSEP\\..\\..\\etc\\passwd",
+        "C:\\..",
+        "C:/VORSEP/../x",
+        "C:\\VORSEP\\D:\\x",
+        "/etc/passwd",
+        "\\VORSEP\\Kaldu.ini",
+        "\\\\server\\share\\x",
+        "VORSEP\\Kaldu.ini",
+        "",
+        "C:\\VORSEP\\...\\x",
+        withNul,
+    };
+    for (const std::string& path : cases) {
+        try {
+            resolvePath(path);
+            ADD_FAILURE() << "accepted " << path;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), errnum::BadFileName) << path;
+        }
+    }
+}
+
+TEST_F(PathsTest, RelativePathsStayInsideTheirFolder) {
+    root_.write("C:\\X\\Azienda01\\VORSEP.MDB", "");
+    const auto folder = resolvePath("C:\\X");
+    EXPECT_EQ(resolveRelative(folder, "azienda01\\vorsep.mdb"), folder / "Azienda01/VORSEP.MDB");
+    for (const char* bad : {"..\\y", "C:\\y", "\\y", "a\\..\\..\\y"})
+        EXPECT_THROW(resolveRelative(folder, bad), Error) << bad;
+}
+
+TEST(WindowsPathText, JoinsAndSplits) {
+    EXPECT_EQ(joinWindowsPath("C:\\VORSEP", "Kaldu.ini"), "C:\\VORSEP\\Kaldu.ini");
+    EXPECT_EQ(joinWindowsPath("C:\\VORSEP\\", "\\Kaldu.ini"), "C:\\VORSEP\\Kaldu.ini");
+    EXPECT_EQ(splitWindowsPath("C:\\x\\a.dat").folder, "C:\\x");
+    EXPECT_EQ(splitWindowsPath("C:\\x\\a.dat").name, "a.dat");
+    EXPECT_EQ(splitWindowsPath("C:\\a.dat").folder, "C:\\");
+    EXPECT_EQ(splitWindowsPath("C:\\x\\").name, "");
+}
+
+TEST(Wildcard, MatchesAsWindowsDoes) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"R0.DAT", "*.dat", true},        {"r0.dat", "R?.DAT", true},
+        {"R10.DAT", "R?.DAT", false},     {"R0.DATA", "*.dat", false},
+        {"Azienda01", "Azienda*.", true}, {"Azienda01.mdb", "Azienda*.", false},
+        {"AZIENDA", "azienda*.", true},   {"noext", "*.*", true},
+        {"a.b.c", "*.*", true},           {"x", "x.*", true},
+        {"x.txt", "x.*", true},           {"y.txt", "x.*", false},
+        {"f315", "F315", true},           {"f3151", "F315", false},
+        {"abcabd", "*abd", true},         {"", "*", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesWildcard(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+}
+
+}  // namespace
+}  // namespace kaldu::platform
