@@ -1,0 +1,17 @@
+// The table of commands. Each command lives in a file of its own.
+#include "app/Command.h"
+
+namespace kaldu::app {
+
+int CmdInfo(CommandContext&);
+int CmdInit(CommandContext&);
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> all = {
+        {"info", "info                      start up and print the data folder, companies and events", CmdInfo},
+        {"init", "init                      prepare the data root: template databases and folders", CmdInit},
+    };
+    return all;
+}
+
+}  // namespace kaldu::app
