@@ -1,15 +1,80 @@
-// `kaldu info`: the data side of start-up, then what it found.
+// `kaldu info`: the data side of start-up, then what it found, one
+// "key: value" line each.
 #include "app/Command.h"
-#include "platform/DataRoot.h"
+#include "app/Installazione.h"
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "core/Vb.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/Linea.h"
+#include "model/Manifestazione.h"
 
 namespace kaldu::app {
+
+namespace {
+
+template <class Lista, class F>
+std::string elenco(const Lista& lista, F voce) {
+    std::string s;
+    for (const auto& item : lista) {
+        if (!s.empty()) s += ' ';
+        s += voce(*item);
+    }
+    return s;
+}
+
+void stampaAzienda(std::ostream& out, model::Azienda& a) {
+    const std::string codice = core::Trim(a.Azienda);
+    out << "company." << codice << ".name: " << a.RagioneSociale << "\n";
+    auto linee = a.Linee();
+    out << "company." << codice << ".lines: "
+        << (linee ? elenco(*linee, [](const model::Linea& l) { return core::Trim(l.Linea); }) : "") << "\n";
+}
+
+void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {
+    const std::string k = "event." + std::to_string(m.codice);
+    out << k << ".description: " << m.Descrizione << "\n";
+    out << k << ".start-date: " << m.DataInizio << "\n";
+    auto partecipazioni = m.AziendeManifestazione();
+    out << k << ".participations: "
+        << (partecipazioni ? elenco(*partecipazioni,
+                                    [](const model::AziendaManifestazione& p) {
+                                        return core::Trim(p.codice) + "/" + core::Trim(p.Linea) + "/" +
+                                               core::Trim(p.collezione);
+                                    })
+                           : "")
+        << "\n";
+}
+
+}  // namespace
 
 int CmdInfo(CommandContext& ctx) {
     if (!ctx.args.empty()) {
         ctx.err << "usage: kaldu info\n";
         return 2;
     }
-    ctx.out << "data-root: " << platform::DataRoot::current().string() << "\n";
+    PreparaInstallazione();
+    auto& app = model::Applicazione();
+    auto& g = core::G();
+    auto& out = ctx.out;
+
+    out << "data-folder: " << g.PercorsoApplicazione << "\n";
+    out << "settings-file: " << (app.FileINI() ? app.FileINI()->NomeFile() : "") << "\n";
+    auto aziende = app.Aziende();
+    out << "companies: "
+        << (aziende ? elenco(*aziende, [](const model::Azienda& a) { return core::Trim(a.Azienda); }) : "") << "\n";
+    out << "current-company: " << (app.Azienda() ? core::Trim(app.Azienda()->Azienda) : "") << "\n";
+    auto manifestazioni = app.Manifestazioni();
+    out << "events: "
+        << elenco(*manifestazioni, [](const model::Manifestazione& m) { return std::to_string(m.codice); }) << "\n";
+    auto corrente = app.Manifestazione();
+    out << "current-event: " << (corrente ? std::to_string(corrente->codice) : "") << "\n";
+    out << "active-event-accepted: " << (app.IsManifestazioneAttiva() ? "true" : "false") << "\n";
+    if (aziende)
+        for (const auto& a : *aziende) stampaAzienda(out, *a);
+    for (const auto& m : *manifestazioni) stampaManifestazione(out, *m);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // `kaldu init`: prepares the data root without starting the application.
 #include "app/Command.h"
-#include "storage/Templates.h"
+#include "app/Installazione.h"
 
 namespace kaldu::app {
 
@@ -9,8 +9,7 @@ int CmdInit(CommandContext& ctx) {
         ctx.err << "usage: kaldu init\n";
         return 2;
     }
-    for (const auto& t : storage::Templates())
-        if (storage::EnsureTemplate(t.name)) ctx.err << "made " << t.windowsPath << "\n";
+    for (const auto& path : PreparaInstallazione()) ctx.err << "made " << path << "\n";
     return 0;
 }
 

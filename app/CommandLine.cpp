@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/Command.h"
+#include "app/ShellPredefinita.h"
+#include "core/Risorse.h"
 #include "core/Globals.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/DataRoot.h"
@@ -57,6 +59,9 @@ int RunCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
         if (name != c.name) continue;
         platform::ConsoleMessageBox box(answers, err, platform::ConsoleMessageBox::terminalIfInteractive());
         platform::ScopedMessageBoxService scoped(box);
+        ShellPredefinita shell;
+        core::ScopedShell scopedShell(shell);
+        core::CaricaTabellaMessaggi();
         CommandContext ctx{{argv.begin() + static_cast<long>(i), argv.end()}, out, err};
         try {
             int rc = c.run(ctx);

@@ -1,0 +1,122 @@
+// The shell procedures that know the business model.
+#include "app/ShellPredefinita.h"
+
+#include "core/Globals.h"
+#include "core/Risorse.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/CaricaCorrenti.h"
+#include "model/Mastro.h"
+#include "model/NumeroOrdine.h"
+#include "model/ParametriGenerali.h"
+#include "model/ParametriStampa.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Zip.h"
+#include "storage/Database.h"
+#include "storage/Value.h"
+
+namespace kaldu::app {
+
+namespace {
+
+// Work-table names and columns come from the system's own code, never from
+// input; they are still checked before they reach a statement.
+std::string identificatore(const std::string& nome) {
+    if (nome.empty()) throw Error(errnum::InvalidProcedureCall, "Empty table or column name");
+    for (char c : nome)
+        if (c == '"' || c == '\0') throw Error(errnum::InvalidProcedureCall, "Bad table or column name: " + nome);
+    return "\"" + nome + "\"";
+}
+
+// Jet's field type numbers as the work-table builders pass them.
+std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
+    switch (tipo) {
+        case 1: return "BIT";                  // yes/no
+        case 2: return "TINYINT";              // byte
+        case 3: return "SMALLINT";             // integer
+        case 4: return "INTEGER";              // long
+        case 5: return "CURRENCY";
+        case 6: return "SINGLE";
+        case 7: return "DOUBLE";
+        case 8: return "DATETIME";
+        case 10: return "TEXT(" + std::to_string(dimensione.value_or(50)) + ")";
+        case 12: return "TEXT";                // memo
+        default: throw Error(errnum::InvalidProcedureCall, "Unknown field type " + std::to_string(tipo));
+    }
+}
+
+}  // namespace
+
+void ShellPredefinita::CompletaAvvio() { core::CaricaTabellaMessaggi(); }
+
+void ShellPredefinita::CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) {
+    core::G().ParametriGeneraliCorrenti = model::LeggiParametriGenerali(manifestazione, azienda);
+}
+
+void ShellPredefinita::CaricaParametriStampa(int32_t manifestazione, const std::string& azienda,
+                                             const std::string& linea) {
+    core::G().ParametriStampaCorrenti = model::LeggiParametriStampa(manifestazione, azienda, linea);
+}
+
+void ShellPredefinita::CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) {
+    core::G().MastriCorrenti = model::LeggiMastri(manifestazione, azienda);
+}
+
+int32_t ShellPredefinita::ContaAziende() {
+    auto aziende = model::Applicazione().Aziende();
+    return aziende ? aziende->Count() : 0;
+}
+
+void ShellPredefinita::AttivaAziendaSelezionata() {
+    auto& app = model::Applicazione();
+    auto aziende = app.Aziende();
+    if (!aziende) return;
+    app.Azienda(aziende->Item(core::G().AziendaSelezionata));
+}
+
+void ShellPredefinita::PreparaArchivioAzienda(const std::string& percorsoDatabase) {
+    // The template already carries every table the company database needs;
+    // what is left is to make sure the copy is a database we can open.
+    storage::Database::open(platform::resolvePath(percorsoDatabase))->close();
+}
+
+std::string ShellPredefinita::NuovoNumeroOrdine(const model::Ordine& ordine) {
+    return model::ProssimoNumeroOrdine(ordine);
+}
+
+void ShellPredefinita::ModificaCampoTabella(storage::Database& db, const std::string& tabella,
+                                            const std::string& azione, const std::string& campo,
+                                            std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
+    const std::string t = identificatore(tabella), c = identificatore(campo);
+    if (azione == "DELETE") {
+        db.execute("ALTER TABLE " + t + " DROP COLUMN " + c);
+        return;
+    }
+    if (azione == "APPEND") {
+        if (!tipo) throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
+        db.execute("ALTER TABLE " + t + " ADD COLUMN " + c + " " + tipoColonna(*tipo, dimensione));
+        return;
+    }
+    throw Error(errnum::InvalidProcedureCall, "Unknown column action " + azione);
+}
+
+void ShellPredefinita::ImpostaProprietaCampo(storage::Database& db, const std::string& tabella,
+                                             const std::string& campo, const std::string& proprieta,
+                                             const storage::Value& valore) {
+    db.setFieldProperty(tabella, campo, proprieta, valore);
+}
+
+int32_t ShellPredefinita::FinestraZip() {
+    auto& g = core::G();
+    if (g.ZipAzione != "EXT") return 1;  // extraction is the one action the system asks for
+    ultimoErroreZip_.clear();
+    const auto esito = platform::extractZip(platform::resolvePath(g.ZipArchivio), platform::resolvePath(g.ZipDestinazione));
+    // A refused entry fails the whole extraction: the import must not go on
+    // with part of the host files.
+    for (const auto& r : esito.refused) ultimoErroreZip_ += r.name + ": " + r.reason + "\n";
+    if (!esito.error.empty()) ultimoErroreZip_ += esito.error + "\n";
+    return esito.ok ? 0 : 1;
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,46 @@
+// The application's own shell services: the procedures of the shell that
+// need the business model, over the common ones of core::ShellBase.
+//
+//   CompletaAvvio            fills TabellaMessaggi from the string table
+//   CaricaParametriGenerali  ParametriGeneraliCorrenti from the configuration
+//   CaricaParametriStampa    ParametriStampaCorrenti from the configuration
+//   CaricaMastriCorrenti     MastriCorrenti from the configuration
+//   ContaAziende             the companies of the application object
+//   AttivaAziendaSelezionata the company of AziendaSelezionata becomes current
+//   PreparaArchivioAzienda   checks the copied database opens as a database
+//   NuovoNumeroOrdine        next free number of the order's event and series
+//   ModificaCampoTabella     drops or appends a column of a work table
+//   ImpostaProprietaCampo    stores a column property of a work table
+//   FinestraZip              extracts ZipArchivio into ZipDestinazione
+#pragma once
+
+#include "core/Shell.h"
+
+namespace kaldu::app {
+
+class ShellPredefinita : public core::ShellBase {
+public:
+    void CompletaAvvio() override;
+    void CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) override;
+    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda, const std::string& linea) override;
+    void CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) override;
+    int32_t ContaAziende() override;
+    void AttivaAziendaSelezionata() override;
+    void PreparaArchivioAzienda(const std::string& percorsoDatabase) override;
+    std::string NuovoNumeroOrdine(const model::Ordine& ordine) override;
+    void ModificaCampoTabella(storage::Database& db, const std::string& tabella, const std::string& azione,
+                              const std::string& campo, std::optional<int32_t> tipo,
+                              std::optional<int32_t> dimensione) override;
+    void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella, const std::string& campo,
+                               const std::string& proprieta, const storage::Value& valore) override;
+    int32_t FinestraZip() override;
+
+    // What the last failed extractions refused or failed on, for the
+    // command line and the windows to show.
+    const std::string& UltimoErroreZip() const { return ultimoErroreZip_; }
+
+private:
+    std::string ultimoErroreZip_;
+};
+
+}  // namespace kaldu::app

@@ -1,0 +1,83 @@
+// Companies: an `Azienda` is one producing company with its codes, name,
+// warehouse and orders paths, type and product lines; `Aziende` is the list
+// of every company of the configuration database (table Aziende), loaded
+// when it is created and written through on Add and Remove.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+#include "model/Linea.h"
+
+namespace kaldu::model {
+
+// The folder of a company: PercorsoApplicazione, "\Azienda" and the code
+// without surrounding blanks formatted with "00" (1, 01 and 001 all give
+// Azienda01; a code that is no number is used as it stands). No closing "\".
+std::string CartellaAzienda(const std::string& codice);
+
+class Azienda {
+public:
+    std::string Azienda;            // company code, its key in Aziende
+    std::string Ditta;              // code in the host management system
+    std::string RagioneSociale;
+    std::string PathDataWareHouse;  // the company's warehouse database
+    std::int16_t Tipologia = 0;     // 0 Lanificio, 1 Filatura, 2 Tessuti Speciali, 3 Confezione
+    std::string DBRaccoltaOrdini;   // folder of the orders database
+
+    // The line list; a company without one gets a new empty list for its
+    // code (the table is not read).
+    std::shared_ptr<model::Linee> Linee();
+    void Linee(std::shared_ptr<model::Linee> lista) { linee_ = std::move(lista); }
+
+    std::string GetPath() const { return CartellaAzienda(Azienda); }
+
+    // Replaces the line list by the company's rows of LineeAzienda.
+    // Skip-on-error (what failed is kept in the new list's lastError());
+    // DatabaseCorrente ends released.
+    void CaricaLinee();
+
+private:
+    std::shared_ptr<model::Linee> linee_;
+};
+
+class Aziende : public LastError {
+public:
+    using Pointer = std::shared_ptr<model::Azienda>;
+
+    // Loads every company (CaricaAziende).
+    Aziende() { CaricaAziende(); }
+
+    // By code or position from 1; an empty reference when not listed.
+    Pointer Item(const IndexKey& vntIndexKey) const { return list_.Item(vntIndexKey); }
+    std::int32_t Count() const noexcept { return list_.Count(); }
+    // Deletes the company's row, then takes it out of the list; its lines
+    // stay in LineeAzienda. A key or position not listed is error 5 and
+    // deletes nothing; other errors reach the caller too. DatabaseCorrente
+    // ends holding the closed database.
+    void Remove(const IndexKey& vntIndexKey);
+    std::vector<Pointer> NewEnum() const { return list_.NewEnum(); }
+    auto begin() const { return list_.begin(); }
+    auto end() const { return list_.end(); }
+
+    // Replaces the list by every row of table Aziende in code order, each
+    // company with its lines. Skip-on-error; DatabaseCorrente is not used
+    // for the table but ends released by the line loads.
+    void CaricaAziende();
+    // Lists the object itself under its code (a company with the same code
+    // leaves the list; the new one goes to the end) and writes its row.
+    // Errors reach the caller, with the list already changed;
+    // DatabaseCorrente ends open on the configuration database.
+    Pointer Add(Pointer NewAzienda);
+    // Empties the list in memory; the table keeps its rows.
+    void Clear() noexcept { list_.Clear(); }
+
+private:
+    KeyedList<model::Azienda> list_;
+};
+
+}  // namespace kaldu::model

@@ -1,0 +1,178 @@
+// Start-up and shutdown of the application object, and the current-event
+// re-selection. Every step runs under skip-on-error: a failing step is
+// skipped and the next one runs; nothing is reported.
+#include "model/CKALDU.h"
+
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "core/Tempo.h"
+#include "core/Vb.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/Manifestazione.h"
+#include "model/Mastro.h"
+#include "model/Ordine.h"
+#include "model/Parametri.h"
+#include "platform/Files.h"
+#include "platform/cp1252.h"
+
+namespace kaldu::model {
+
+namespace {
+
+// The built-in data folder and the fixed paths of start-up: the folder
+// creation and the template checks never follow the settings' AppPath.
+constexpr const char* kCartellaPredefinita = "C:\\VORSEP\\KALDU2000";
+constexpr const char* kCartelleFisse[] = {"c:\\vorsep", "c:\\vorsep\\kaldu2000"};
+
+struct CopiaModello {
+    const char* cercato;    // the database looked for
+    const char* modello;    // the empty template
+    const char* copia;      // where the template is copied
+};
+constexpr CopiaModello kModelli[] = {
+    {"C:\\VORSEP\\KALDU2000\\CONFIGURAZIONE.MDB", "c:\\windows\\configurazione.mdb",
+     "c:\\vorsep\\kaldu2000\\configurazione.mdb"},
+    {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "c:\\windows\\terminal.mdb", "c:\\vorsep\\kaldu2000\\terminal.mdb"},
+};
+
+std::string codiceComeChiave(int32_t codice) { return std::to_string(codice); }
+
+}  // namespace
+
+CKALDU::CKALDU() {
+    auto& g = core::G();
+    core::SkipOnError err;
+
+    err.step([&] { g.PercorsoApplicazione = kCartellaPredefinita; });
+    // The settings file is fixed now, while the data folder is still the
+    // built-in one.
+    err.step([&] { fileIni_ = std::make_shared<core::FileINI>(g.PercorsoApplicazione + "\\Kaldu.ini"); });
+    err.step([&] { fileIni_->Load(); });
+    err.step([&] { g.PercorsoApplicazione = fileIni_->INIApp_Path; });
+
+    for (const char* cartella : kCartelleFisse) err.step([&] { platform::MkDir(cartella); });
+    for (const auto& m : kModelli) {
+        err.step([&] {
+            if (platform::FileExists(m.cercato)) return;  // matched without regard to case
+            platform::FileCopy(m.modello, m.copia);
+        });
+    }
+
+    if (!g.ModalitaSilenziosa) err.step([] { core::Shell().PreparaArchivi(); });
+
+    err.step([&] { cronometro_ = std::make_shared<core::Cronometro>(); });
+    err.step([&] { manifestazione_ = std::make_shared<model::Manifestazione>(); });
+    err.step([&] { azienda_ = std::make_shared<model::Azienda>(); });
+    err.step([&] { aziende_ = std::make_shared<model::Aziende>(); });
+    err.step([&] { azienda_ = aziende_->Item(1); });
+
+    err.step([&] { manifestazioni_ = std::make_shared<model::Manifestazioni>(); });
+    err.step([&] { manifestazione_ = manifestazioni_->Item(manifestazioni_->Count()); });
+
+    err.step([&] {
+        if (fileIni_->Azienda.empty()) return;
+        azienda_ = aziende_->Item(fileIni_->AppCodiceDitta);
+    });
+
+    err.step([&] { ordine_ = std::make_shared<model::Ordine>(); });
+    err.step([&] { mastro_ = std::make_shared<model::mastro>(); });
+    err.step([&] { parametri_ = std::make_shared<model::Parametri>(); });
+
+    if (!g.ModalitaSilenziosa) err.step([] { core::Shell().CompletaAvvio(); });
+
+    err.step([&] { isManifestazioneAttiva_ = true; });
+    err.step([&] {
+        if (!manifestazione_) throw Error(errnum::InvalidProcedureCall, "No current event");
+        const int32_t attiva = manifestazione_->ManifestazioneAttiva();
+        if (attiva == manifestazione_->codice) return;
+        if (attiva < 0) {
+            isManifestazioneAttiva_ = false;
+            return;
+        }
+        manifestazione_ = manifestazioni_->Item(codiceComeChiave(attiva));
+    });
+}
+
+CKALDU::~CKALDU() {
+    core::SkipOnError err;
+    err.step([&] { parametri_.reset(); });
+    err.step([&] { mastro_.reset(); });
+    err.step([&] { aziendaManifestazione_.reset(); });
+    err.step([&] {
+        if (!azienda_) throw Error(errnum::InvalidProcedureCall, "No current company");
+        if (fileIni_) fileIni_->Azienda = azienda_->Azienda;
+    });
+    if (!core::G().ModalitaSilenziosa) err.step([&] {
+            if (fileIni_) fileIni_->Save();
+        });
+    fileIni_.reset();
+    ordine_.reset();
+    aziende_.reset();
+    azienda_.reset();
+    manifestazioni_.reset();
+    manifestazione_.reset();
+    cronometro_.reset();
+}
+
+std::shared_ptr<model::AziendaManifestazione> CKALDU::AziendaManifestazione() {
+    if (!aziendaManifestazione_) aziendaManifestazione_ = std::make_shared<model::AziendaManifestazione>();
+    return aziendaManifestazione_;
+}
+
+std::shared_ptr<model::Manifestazioni> CKALDU::Manifestazioni() {
+    if (!manifestazioni_) manifestazioni_ = std::make_shared<model::Manifestazioni>();
+    return manifestazioni_;
+}
+
+std::shared_ptr<model::Manifestazione> CKALDU::Manifestazione() {
+    core::SkipOnError err;
+    // The held list is used as it is: it is not created here.
+    err.step([&] {
+        if (!manifestazioni_) throw Error(errnum::InvalidProcedureCall, "No event list");
+        manifestazione_ = manifestazioni_->Item(manifestazioni_->Count());
+    });
+    err.step([&] {
+        if (!manifestazione_) throw Error(errnum::InvalidProcedureCall, "No current event");
+        const int32_t attiva = manifestazione_->ManifestazioneAttiva();
+        manifestazione_ = manifestazioni_->Item(codiceComeChiave(attiva));
+    });
+    return manifestazione_;
+}
+
+std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
+    std::string chiave(80, ' ');
+    std::size_t presi = 0;
+    // Judged by the character's code in the Windows ANSI code page.
+    for (unsigned char c : platform::utf8ToCp1252(Stringa)) {
+        char preso = 0;
+        if (c == ' ' || (c >= '0' && c <= '9') || (c >= 64 && c <= 90))
+            preso = static_cast<char>(c);
+        else if (c >= 'a' && c <= 'z')
+            preso = static_cast<char>(c - 32);
+        if (!preso) continue;
+        // Only 80 characters fit; the rest of a longer key is dropped.
+        if (presi < chiave.size()) chiave[presi] = preso;
+        ++presi;
+    }
+    return chiave;
+}
+
+CKALDU& Applicazione() {
+    auto& g = core::G();
+    if (!g.ApplicazioneGlobale) g.ApplicazioneGlobale = std::make_shared<CKALDU>();
+    return *g.ApplicazioneGlobale;
+}
+
+CKALDU& RinnovaApplicazione() {
+    auto& g = core::G();
+    // The old object's shutdown (settings written) runs before the new
+    // object's start-up reads them.
+    g.ApplicazioneGlobale.reset();
+    g.ApplicazioneGlobale = std::make_shared<CKALDU>();
+    return *g.ApplicazioneGlobale;
+}
+
+}  // namespace kaldu::model

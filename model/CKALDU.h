@@ -1,0 +1,113 @@
+// The application object: one instance, held in the global
+// ApplicazioneGlobale and created on first use. Its construction is the data
+// side of start-up (settings, folders, templates, companies, events, the
+// current company and event); its destruction the data side of shutdown
+// (the current company stored in the settings, the settings written).
+//
+// Object properties hand out shared references to the held objects;
+// replacing one drops the previous object unless somebody else holds it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kaldu::core {
+class FileINI;
+class Cronometro;
+}  // namespace kaldu::core
+
+namespace kaldu::model {
+
+class Parametri;
+class mastro;
+class AziendaManifestazione;
+class Ordine;
+class Aziende;
+class Azienda;
+class Manifestazioni;
+class Manifestazione;
+
+class CKALDU {
+public:
+    CKALDU();
+    ~CKALDU();
+    CKALDU(const CKALDU&) = delete;
+    CKALDU& operator=(const CKALDU&) = delete;
+
+    // No operation of the system reads or writes it.
+    int16_t Lingua = 0;
+
+    // The 80-character upper-case search key of a text.
+    static std::string GETKEYRAG(std::string_view Stringa);
+
+    std::shared_ptr<model::Parametri> Parametri() const { return parametri_; }
+    void Parametri(std::shared_ptr<model::Parametri> vData) { parametri_ = std::move(vData); }
+
+    std::shared_ptr<model::mastro> mastro() const { return mastro_; }
+    void mastro(std::shared_ptr<model::mastro> vData) { mastro_ = std::move(vData); }
+
+    // Created on its first read.
+    std::shared_ptr<model::AziendaManifestazione> AziendaManifestazione();
+    void AziendaManifestazione(std::shared_ptr<model::AziendaManifestazione> vData) {
+        aziendaManifestazione_ = std::move(vData);
+    }
+
+    std::shared_ptr<model::Ordine> Ordine() const { return ordine_; }
+    void Ordine(std::shared_ptr<model::Ordine> vData) { ordine_ = std::move(vData); }
+
+    std::shared_ptr<model::Aziende> Aziende() const { return aziende_; }
+    void Aziende(std::shared_ptr<model::Aziende> vData) { aziende_ = std::move(vData); }
+
+    // The current company, or none.
+    std::shared_ptr<model::Azienda> Azienda() const { return azienda_; }
+    void Azienda(std::shared_ptr<model::Azienda> vData) { azienda_ = std::move(vData); }
+
+    // Every event in start-date order; created (and loaded) when none is held.
+    std::shared_ptr<model::Manifestazioni> Manifestazioni();
+    void Manifestazioni(std::shared_ptr<model::Manifestazioni> vData) { manifestazioni_ = std::move(vData); }
+
+    // The current event, chosen anew on every read from the active-event
+    // table; none when the active code names no event.
+    std::shared_ptr<model::Manifestazione> Manifestazione();
+    void Manifestazione(std::shared_ptr<model::Manifestazione> vData) { manifestazione_ = std::move(vData); }
+
+    std::shared_ptr<core::Cronometro> Cronometro() const { return cronometro_; }
+    void Cronometro(std::shared_ptr<core::Cronometro> vData) { cronometro_ = std::move(vData); }
+
+    std::shared_ptr<core::FileINI> FileINI() const { return fileIni_; }
+    void FileINI(std::shared_ptr<core::FileINI> vData) { fileIni_ = std::move(vData); }
+
+    bool IsManifestazioneAttiva() const { return isManifestazioneAttiva_; }
+    void IsManifestazioneAttiva(bool vbData) { isManifestazioneAttiva_ = vbData; }
+
+    // Kept for the callers that still call them; they have never done anything.
+    void RecoverDataBase() {}
+    void CompressDataBase() {}
+    void Salvataggio() {}
+    void RipristinoSalvataggio() {}
+    void ExportaDati() {}
+
+private:
+    std::shared_ptr<model::Parametri> parametri_;
+    std::shared_ptr<model::mastro> mastro_;
+    std::shared_ptr<model::AziendaManifestazione> aziendaManifestazione_;
+    std::shared_ptr<model::Ordine> ordine_;
+    std::shared_ptr<model::Aziende> aziende_;
+    std::shared_ptr<model::Azienda> azienda_;
+    std::shared_ptr<model::Manifestazioni> manifestazioni_;
+    std::shared_ptr<model::Manifestazione> manifestazione_;
+    std::shared_ptr<core::Cronometro> cronometro_;
+    std::shared_ptr<core::FileINI> fileIni_;
+    bool isManifestazioneAttiva_ = false;
+};
+
+// ApplicazioneGlobale, created on first use.
+CKALDU& Applicazione();
+
+// Releases the application object (running its shutdown) and creates a new
+// one at once, so that settings, companies and events are read again.
+CKALDU& RinnovaApplicazione();
+
+}  // namespace kaldu::model

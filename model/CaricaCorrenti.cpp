@@ -1,0 +1,77 @@
+// Loaders of the parameters and master accounts of a company at an event.
+#include "model/CaricaCorrenti.h"
+
+#include "core/OnError.h"
+#include "model/ConfigDb.h"
+#include "model/Mastro.h"
+#include "model/ParametriGenerali.h"
+#include "model/ParametriStampa.h"
+#include "model/RecordFields.h"
+#include "platform/TextCase.h"
+#include "storage/Database.h"
+#include "storage/TableRecordset.h"
+
+namespace kaldu::model {
+
+namespace {
+
+// Fills `obj` from the row found by `chiave`; a member that does not convert
+// is an error for the caller, as the rest of this road is leave-on-error.
+template <class C>
+void leggiRiga(const char* tabella, std::initializer_list<storage::Value> chiave, C& obj) {
+    auto db = openConfigDatabase();
+    auto rs = openKeyedTable(*db, tabella);
+    rs.seek("=", chiave);
+    if (rs.noMatch()) return;
+    core::SkipOnError passi;
+    leggiCampi(rs, obj, C::Campi(), passi);
+    if (auto e = passi.error()) throw *e;
+}
+
+}  // namespace
+
+std::shared_ptr<ParametriGenerali> LeggiParametriGenerali(int32_t manifestazione, const std::string& azienda) {
+    auto p = std::make_shared<ParametriGenerali>();
+    p->CodiceAzienda = azienda;
+    p->Manifestazione = manifestazione;
+    leggiRiga("ParametriPerAzienda/Manifestazione", {storage::Value(azienda), storage::Value(int64_t{manifestazione})},
+              *p);
+    // The key fields are the ones asked for, whatever the row spells.
+    p->CodiceAzienda = azienda;
+    p->Manifestazione = manifestazione;
+    return p;
+}
+
+std::shared_ptr<ParametriStampa> LeggiParametriStampa(int32_t manifestazione, const std::string& azienda,
+                                                      const std::string& linea) {
+    auto p = std::make_shared<ParametriStampa>();
+    leggiRiga("ParametriPerAzienda/ManifestazioneLinea",
+              {storage::Value(azienda), storage::Value(int64_t{manifestazione}), storage::Value(linea)}, *p);
+    p->CodiceAzienda = azienda;
+    p->Manifestazione = manifestazione;
+    p->Linea = linea;
+    return p;
+}
+
+std::shared_ptr<Mastri> LeggiMastri(int32_t manifestazione, const std::string& azienda) {
+    auto m = std::make_shared<Mastri>();
+    m->CodiceAzienda = azienda;
+    m->Manifestazione = manifestazione;
+    auto db = openConfigDatabase();
+    auto rs = openKeyedTable(*db, "MastriPerAzienda/Manifestazione");
+    rs.seek(">=", {storage::Value(int64_t{manifestazione}), storage::Value(azienda)});
+    const int cManif = rs.fieldIndex("Manifestazione"), cAzienda = rs.fieldIndex("Azienda"),
+              cMastro = rs.fieldIndex("Mastro"), cLinea = rs.fieldIndex("Linea"),
+              cDescr = rs.fieldIndex("DescrizioneMastro"), cSerie = rs.fieldIndex("Serie"),
+              cNumero = rs.fieldIndex("NumeroPartenza");
+    for (; !rs.noMatch() && !rs.eof(); rs.moveNext()) {
+        if (fieldLong(rs.field(cManif)) != manifestazione) break;
+        if (!platform::equalsNoCase(rs.field(cAzienda).textOr(""), azienda)) break;
+        std::string linea = rs.field(cLinea).textOr("");
+        m->AddFromDB(rs.field(cMastro).textOr(""), linea, rs.field(cDescr).textOr(""), rs.field(cSerie).textOr(""),
+                     fieldLong(rs.field(cNumero).isNull() ? storage::Value(int64_t{0}) : rs.field(cNumero)));
+    }
+    return m;
+}
+
+}  // namespace kaldu::model

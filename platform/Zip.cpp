@@ -1,0 +1,281 @@
+// Zip extraction on libzip: each entry is judged by its name, its kind and
+// its sizes before a byte of it is written; then it is streamed into a
+// temporary file in the folder and renamed into place.
+#include "platform/Zip.h"
+
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/cp1252.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kaldu::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Problem = std::optional<std::string>;
+
+std::string sizeText(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+// The archive, opened read-only and discarded (never written back) at the end.
+class Archive {
+public:
+    explicit Archive(zip_t* za) : za_(za) {}
+    ~Archive() {
+        if (za_) zip_discard(za_);
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    zip_t* get() const { return za_; }
+
+private:
+    zip_t* za_;
+};
+
+std::string openErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// The entry's name in UTF-8. libzip keeps the raw bytes and, asked to follow
+// the format strictly, converts every name not flagged UTF-8 from code page
+// 437. So the two readings agree exactly when the name is flagged UTF-8 (or
+// plain ASCII), and differ for a legacy name, which here is Windows-1252.
+std::optional<std::string> entryName(zip_t* za, zip_uint64_t index) {
+    const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw) return std::nullopt;
+    const std::string rawName(raw);
+    const char* strict = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
+    if (!strict) return std::nullopt;
+    if (rawName == strict) return rawName;
+    return cp1252ToUtf8(rawName);
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Only a plain name at the top level may be written.
+Problem nameProblem(std::string_view name) {
+    if (name.empty()) return "an empty name";
+    if (isSeparator(name.front())) return "an absolute name";
+    if (hasDrive(name)) return "a name with a drive";
+    if (name == "." || name == "..") return "a name that leaves the folder (\"..\")";
+    if (name.find_first_of("/\\") == std::string_view::npos) return std::nullopt;
+
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return "a name that leaves the folder (\"..\")";
+        start = end + 1;
+    }
+    if (name.find_first_of("/\\") == name.size() - 1) return "a folder entry";
+    return "an entry inside a sub-folder";
+}
+
+// Links, folders, devices: anything but a regular file. Unix archivers keep
+// the file's mode in the high half of the external attributes; DOS ones keep
+// the folder bit in the low byte.
+Problem kindProblem(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+        return "an encrypted entry";
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
+        return "unreadable attributes";
+    if (opsys == ZIP_OPSYS_UNIX) {
+        const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+        if (type == S_IFLNK) return "a symbolic link";
+        if (type == S_IFDIR) return "a folder entry";
+        if (type != 0 && type != S_IFREG) return "not a plain file";
+    } else if (opsys == ZIP_OPSYS_DOS && (attributes & 0x10u)) {
+        return "a folder entry";
+    }
+    return std::nullopt;
+}
+
+Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) return "no size in its header";
+    if (st.size > limits.maxEntrySize)
+        return "larger than the cap of " + sizeText(limits.maxEntrySize) + " (" + sizeText(st.size) + ")";
+    if (st.size > limits.maxTotalSize || totalSoFar > limits.maxTotalSize - st.size)
+        return "the archive passes the total cap of " + sizeText(limits.maxTotalSize);
+    if (st.size >= limits.ratioFloor && (st.comp_size == 0 || st.size / st.comp_size > limits.maxRatio))
+        return "a suspicious compression ratio (" + sizeText(st.size) + " from " + sizeText(st.comp_size) + ")";
+    return std::nullopt;
+}
+
+// A temporary file in the target's folder, removed unless renamed into place.
+class TempFile {
+public:
+    explicit TempFile(const fs::path& folder) : path_((folder / ".zip-XXXXXX").string()) {
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        created_ = fd_ >= 0;
+    }
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (created_ && !committed_) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+
+    bool write(const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Flushes, closes and renames over `target`, keeping the mode of the
+    // file replaced (a new file gets the usual 0644).
+    bool commit(const fs::path& target) {
+        struct stat st {};
+        const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+        bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+        ok = ::close(fd_) == 0 && ok;
+        fd_ = -1;
+        committed_ = ok && ::rename(path_.c_str(), target.c_str()) == 0;
+        return committed_;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool created_ = false;
+    bool committed_ = false;
+};
+
+// How writing one entry went: damaged data refuse that entry only; a failure
+// to write stops the extraction, since the next entry would fail the same way.
+struct WriteOutcome {
+    enum Kind { Written, Damaged, WriteFailed } kind;
+    std::string text;
+    std::uint64_t bytes = 0;
+};
+
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared,
+                        const fs::path& folder, const fs::path& target) {
+    zip_file_t* file = zip_fopen_index(za, index, 0);
+    if (!file) return {WriteOutcome::Damaged, std::string("cannot be read: ") + zip_strerror(za)};
+
+    TempFile temp(folder);
+    if (!temp.opened()) {
+        zip_fclose(file);
+        return {WriteOutcome::WriteFailed, systemError("cannot create a temporary file in " + folder.string())};
+    }
+
+    static constexpr std::size_t chunk = 64 * 1024;
+    std::string buffer(chunk, '\0');
+    std::uint64_t done = 0;
+    WriteOutcome outcome{WriteOutcome::Written, "", 0};
+    while (outcome.kind == WriteOutcome::Written) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), chunk);
+        if (n < 0) {
+            outcome = {WriteOutcome::Damaged, std::string("damaged data: ") + zip_file_strerror(file)};
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<std::uint64_t>(n);
+        // The header's size passed the caps; data beyond it would not have.
+        if (done > declared) outcome = {WriteOutcome::Damaged, "more data than its header declares"};
+        else if (!temp.write(buffer.data(), static_cast<std::size_t>(n)))
+            outcome = {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
+    }
+    const int closeError = zip_fclose(file);
+    if (outcome.kind != WriteOutcome::Written) return outcome;
+    if (closeError != 0) return {WriteOutcome::Damaged, "damaged data: " + openErrorText(closeError)};
+    if (done != declared) return {WriteOutcome::Damaged, "less data than its header declares"};
+    if (!temp.commit(target)) return {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
+    return {WriteOutcome::Written, "", done};
+}
+
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipLimits& limits) {
+    if (archive.empty() || folder.empty())
+        throw Error(errnum::InvalidProcedureCall, "extractZip needs an archive and a folder");
+
+    ZipResult result;
+    std::error_code ec;
+    if (!fs::is_regular_file(archive, ec)) {
+        result.error = "archive not found: " + archive.string();
+        return result;
+    }
+    if (!isDirectory(folder)) {
+        result.error = "folder not found: " + folder.string();
+        return result;
+    }
+
+    int openError = 0;
+    Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    if (!za.get()) {
+        result.error = "cannot open archive " + archive.string() + ": " + openErrorText(openError);
+        return result;
+    }
+
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const std::optional<std::string> name = entryName(za.get(), index);
+        if (!name) {
+            result.refused.push_back({"#" + std::to_string(i), "an unreadable name"});
+            continue;
+        }
+        auto refuse = [&](std::string reason) { result.refused.push_back({*name, std::move(reason)}); };
+
+        if (Problem p = nameProblem(*name)) { refuse(*p); continue; }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), index, 0, &st) != 0) { refuse("an unreadable header"); continue; }
+        if (Problem p = kindProblem(za.get(), index, st)) { refuse(*p); continue; }
+        if (Problem p = sizeProblem(st, limits, total)) { refuse(*p); continue; }
+
+        fs::path target;
+        try {
+            target = resolveRelative(folder, *name);
+        } catch (const Error& e) {
+            refuse(e.what());
+            continue;
+        }
+        if (isDirectory(target)) { refuse("a folder of that name exists"); continue; }
+
+        const WriteOutcome out = writeEntry(za.get(), index, st.size, folder, target);
+        if (out.kind == WriteOutcome::Damaged) { refuse(out.text); continue; }
+        if (out.kind == WriteOutcome::WriteFailed) {
+            result.error = out.text;
+            return result;
+        }
+        total += out.bytes;
+        result.extracted.push_back(target.filename().string());
+    }
+    result.ok = result.refused.empty();
+    return result;
+}
+
+}  // namespace kaldu::platform
