@@ -29,7 +29,7 @@ int Messaggio(const std::string& Testo, std::optional<int> Pulsanti) {
     });
 
     std::string titolo;
-    err.step([&] { titolo = Shell().Traduci("Vedadudi Zezave"); });
+    err.step([&] { titolo = Shell().Traduci(kTitoloApplicazione); });
 
     const int64_t stile = Pulsanti ? int64_t{*Pulsanti} + platform::MB_DEFBUTTON2 + platform::MB_SYSTEMMODAL
                                    : int64_t{platform::MB_SYSTEMMODAL};

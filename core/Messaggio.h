@@ -9,6 +9,10 @@
 
 namespace kaldu::core {
 
+// The application's name: the title of every Messaggio box (translated) and
+// of the plain boxes that show no title of their own (as it stands).
+inline constexpr const char* kTitoloApplicazione = "Vedadudi Zezave";
+
 // Shows `Testo` and returns the button pressed (platform::IDOK ... IDNO), or
 // 0 when no box could be shown.
 //

@@ -13,7 +13,7 @@
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
-#include "model/TitoloApplicazione.h"
+#include "core/Messaggio.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -204,7 +204,7 @@ bool torvendi() {
 bool CSearchClient::SEARCH() {
     keepError(std::nullopt);
     if (core::Trim(DatabaseName).empty()) {
-        platform::showMessageBox(kMancaDatabase, kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+        platform::showMessageBox(kMancaDatabase, core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
         keepError(Error(errnum::InvalidProcedureCall, kMancaDatabase));
         return false;
     }
@@ -216,7 +216,7 @@ bool CSearchClient::SEARCH() {
     if (mastro.empty() && SotConto.empty() && Keyrag.empty() && Linea.empty() && RagioneSociale.empty() &&
         codiceIPOD.empty()) {
         if (!core::G().ModalitaSilenziosa)
-            platform::showMessageBox(kMancaCriterio, kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+            platform::showMessageBox(kMancaCriterio, core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
         keepError(Error(errnum::InvalidProcedureCall, kMancaCriterio));
         return false;
     }

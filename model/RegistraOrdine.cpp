@@ -15,7 +15,7 @@
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "model/TitoloApplicazione.h"
+#include "core/Messaggio.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
@@ -257,7 +257,7 @@ std::optional<Error> Ordine::Registra() {
         ScriviOrdine(*this, aziendaInLavoro(),
                      [](const Ordine& o) { return core::Shell().NuovoNumeroOrdine(o); });
     });
-    if (errore) platform::showMessageBox(errore->what(), kTitoloApplicazione, platform::MB_OK);
+    if (errore) platform::showMessageBox(errore->what(), core::kTitoloApplicazione, platform::MB_OK);
     return errore;
 }
 
