@@ -32,7 +32,8 @@ std::string CTerminalino::Scarico(const std::string& szProgram) {
     err.step([&] {
         const platform::ProcessResult esito = esegui(szProgram, TimeOut, true);
         if (!esito.started) return;
-        risultato = (esito.timedOut ? kTimeout : kOk) + esito.output;
+        const char* stato = esito.waitFailed ? kErrore : esito.timedOut ? kTimeout : kOk;
+        risultato = stato + esito.output;
     });
     return risultato;
 }

@@ -30,15 +30,15 @@ public:
     // still running at the time-out is ended, and waited for, before its
     // output is read, so the output is complete up to that point. Each run
     // captures into a private temporary file of its own, deleted before the
-    // call returns. The status "#### ERROR ####" of a failing wait is not
-    // produced: the process runner resumes an interrupted wait and reports no
-    // other wait failure apart.
+    // call returns. A wait that fails (not merely interrupted) gives
+    // "#### ERROR ####" followed by what was captured.
     std::string Scarico(const std::string& szProgram);
     // The same as Scarico.
     std::string Carico(const std::string& szProgram);
 
     static constexpr const char* kOk = "OK";
     static constexpr const char* kTimeout = "TIMEOUT";
+    static constexpr const char* kErrore = "#### ERROR ####";
 };
 
 }  // namespace kaldu::core

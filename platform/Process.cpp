@@ -62,11 +62,13 @@ struct CaptureFile {
 
 // Waits for the child for at most `limitMs` (-1: no limit). True when it
 // ended (and was reaped, its status in `status`).
-bool waitFor(pid_t pid, std::int64_t limitMs, int& status) {
+enum class WaitOutcome { Ended, TimedOut, Failed };
+
+WaitOutcome waitFor(pid_t pid, std::int64_t limitMs, int& status) {
     if (limitMs < 0) {
         while (::waitpid(pid, &status, 0) < 0)
-            if (errno != EINTR) return false;
-        return true;
+            if (errno != EINTR) return WaitOutcome::Failed;
+        return WaitOutcome::Ended;
     }
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     // A pidfd wakes us the moment the child ends; without one, poll gently.
@@ -75,11 +77,14 @@ bool waitFor(pid_t pid, std::int64_t limitMs, int& status) {
     while (true) {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid) break;
-        if (r < 0 && errno != EINTR) break;
+        if (r < 0 && errno != EINTR) {
+            if (pidfd >= 0) ::close(pidfd);
+            return WaitOutcome::Failed;
+        }
         const auto now = SteadyClock::now();
         if (now >= deadline) {
             if (pidfd >= 0) ::close(pidfd);
-            return false;
+            return WaitOutcome::TimedOut;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                           std::chrono::milliseconds(1);
@@ -92,14 +97,14 @@ bool waitFor(pid_t pid, std::int64_t limitMs, int& status) {
         }
     }
     if (pidfd >= 0) ::close(pidfd);
-    return true;
+    return WaitOutcome::Ended;
 }
 
 // Ends the child's process group: SIGTERM, then SIGKILL after the grace
 // time; always reaps the child.
 void endChild(pid_t pid, std::int64_t graceMs, int& status) {
     ::kill(-pid, SIGTERM);
-    if (waitFor(pid, graceMs < 0 ? 0 : graceMs, status)) {
+    if (waitFor(pid, graceMs < 0 ? 0 : graceMs, status) == WaitOutcome::Ended) {
         ::kill(-pid, SIGKILL);  // descendants that outlived the child
         return;
     }
@@ -219,9 +224,16 @@ ProcessResult runProcess(const ProcessOptions& options) {
     }
     result.started = true;
 
-    if (!waitFor(pid, options.timeoutMs, status) && options.timeoutMs >= 0) {
+    const WaitOutcome outcome = waitFor(pid, options.timeoutMs, status);
+    if (outcome == WaitOutcome::TimedOut) {
         result.timedOut = true;
         endChild(pid, options.terminateGraceMs, status);
+    } else if (outcome == WaitOutcome::Failed) {
+        // The child can no longer be waited for: end its group so that
+        // nothing is left writing into the capture, and say so.
+        result.waitFailed = true;
+        ::kill(-pid, SIGKILL);
+        status = 0;
     }
     if (WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);

@@ -36,6 +36,7 @@ struct ProcessResult {
     int exitCode = -1;      // the exit status; 128 + signal when a signal ended it
     int signal = 0;         // the signal that ended the child, 0 when it exited
     bool timedOut = false;  // the limit passed and the child was ended
+    bool waitFailed = false;  // the wait itself failed: the exit status is unknown
     std::string output;     // captured standard output (bytes as written)
     std::string error;      // why it did not start, for messages
 };

@@ -87,6 +87,22 @@ TEST_F(ProcessiTest, TimeOutEndsTheProgramBeforeReadingItsOutput) {
     EXPECT_TRUE(catturaVuota());
 }
 
+TEST_F(ProcessiTest, AFailingWaitGivesTheErrorWordAndTheCapture) {
+    // With SIGCHLD ignored the system reaps the child itself, so the wait
+    // fails with ECHILD: the run must not pass for a normal end.
+    struct sigaction ignora {}, prima {};
+    ignora.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignora, &prima);
+    CTerminalino t;
+    const std::string senzaLimite = t.Scarico(R"(printf "fatto")");
+    t.TimeOut = 5000;
+    const std::string conLimite = t.Scarico(R"(printf "fatto")");
+    ::sigaction(SIGCHLD, &prima, nullptr);
+    EXPECT_EQ(senzaLimite, "#### ERROR ####fatto");
+    EXPECT_EQ(conLimite, "#### ERROR ####fatto");
+    EXPECT_TRUE(catturaVuota());
+}
+
 TEST_F(ProcessiTest, AProgramThatCannotStartGivesAnEmptyResult) {
     CTerminalino t;
     EXPECT_EQ(t.Scarico("programma-che-non-esiste --x"), "");
