@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "platform/IniFile.h"
@@ -18,6 +19,7 @@ constexpr std::string_view kSezione = "GENERAL";
 // The profile functions were given a 128-byte buffer and a size of 127:
 // at most 126 characters and the NUL come back.
 constexpr std::size_t kLunghezzaMassima = 126;
+// A plain box with no title of its own: it carries the application's name.
 constexpr const char* kMancaNome = "Manca Nome File Ini";
 constexpr const char* kCartellaDati = "C:\\VORSEP\\KALDU2000";
 
@@ -42,7 +44,7 @@ FileINI::FileINI(std::string nomeFile) : nomeFile_(std::move(nomeFile)) {}
 
 void FileINI::ScriviChiave(std::string_view sezione, std::string_view chiave, const std::string& valore) {
     if (nomeFile_.empty()) {
-        platform::showMessageBox(kMancaNome, "", platform::MB_OK);
+        platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
         return;
     }
     if (chiave.empty() || valore.empty()) return;
@@ -52,7 +54,7 @@ void FileINI::ScriviChiave(std::string_view sezione, std::string_view chiave, co
 
 std::string FileINI::LeggiChiave(std::string_view sezione, std::string_view chiave) {
     if (nomeFile_.empty()) {
-        platform::showMessageBox(kMancaNome, "", platform::MB_OK);
+        platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
         return {};
     }
     std::string valore;
@@ -116,10 +118,16 @@ void FileINI::Load() {
     // is read all the same.
     SkipOnError err;
     const auto leggi = [&](std::string_view chiave) { return LeggiChiave(kSezione, chiave); };
-    // A text setting; an empty (or blank) value takes `seVuoto` when given.
+    // A text setting; an empty value takes `seVuoto` when given. A value
+    // that is only blanks (written in quotes) is a value and is kept.
     const auto testo = [&](std::string_view chiave, std::string& campo, const char* seVuoto = nullptr) {
         campo = leggi(chiave);
-        if (seVuoto && Trim(campo).empty()) campo = seVuoto;
+        if (seVuoto && campo.empty()) campo = seVuoto;
+    };
+    // A folder setting: a blank folder is no folder, so it takes `seVuoto` too.
+    const auto cartella = [&](std::string_view chiave, std::string& campo, const char* seVuoto) {
+        campo = leggi(chiave);
+        if (Trim(campo).empty()) campo = seVuoto;
     };
     // A yes/no setting: "True"/"False" in any capitals or a number; an empty
     // value takes `seVuoto` when given, else leaves the field as it was.
@@ -171,11 +179,11 @@ void FileINI::Load() {
         if (AppNumeroCopie == 0) AppNumeroCopie = 2;
     }
     siNo("StampaPrezzi", AppStampaPrezzi, true);
-    testo("AppPath", INIApp_Path, kCartellaDati);
+    cartella("AppPath", INIApp_Path, kCartellaDati);
     siNo("Iniziale", AppIniziale, true);
     siNo("CercaSuTutte", AppCercaSuTutte, true);
     siNo("ImpNuoviClienti", AppImpNuoviClienti, false);
-    testo("ImportPath", AppPathImportazione, "A:\\");
+    cartella("ImportPath", AppPathImportazione, "A:\\");
     siNo("ImportZipFormat", AppZipFormat, true);
     testo("CodiceLinea", AppCodiceLinea);
     testo("CodiceDitta", AppCodiceDitta);

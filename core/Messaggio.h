@@ -17,10 +17,10 @@ inline constexpr const char* kTitoloApplicazione = "Vedadudi Zezave";
 // 0 when no box could be shown.
 //
 // Without `Pulsanti` the style is 4096 (system modal, OK only). With it the
-// style is the arithmetic sum Pulsanti + 256 + 4096: callers have always
-// passed values that already hold 4096 (4096, 4100, 4112), and the sum then
-// turns into 8192 (task modal) rather than being combined bit by bit; the
-// boxes the users know come from that sum, so it is kept.
+// style is the arithmetic sum Pulsanti + 256 + 4096. Callers that pass a
+// value already holding 4096 (4096, 4100, 4112) thus get 8192 (task modal)
+// rather than a bit-wise combination; the boxes the users know come from
+// that sum, so it is kept.
 //
 // A text found in the table whose resource is missing is shown as the
 // caller gave it rather than as an empty box.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
+#include "core/Messaggio.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedMessageBox.h"
@@ -169,6 +170,13 @@ TEST_F(FileINITest, LoadReadsEveryKeyWithItsDefaults) {
         {"keys and section matched without regard to case; quotes removed",
          "[general]\r\ncodiceditta=\"05\"\r\nAPPPATH=D:\\DATI\r\n", nullptr,
          {{"AppCodiceDitta", "05"}, {"INIApp_Path", "D:\\DATI"}}},
+        {"a blank value in quotes: the folders take their default, the other settings keep the blank",
+         ini("AppPath=\" \"\r\nImportPath=\"  \"\r\nTipoTerm=\" \"\r\nComPort=\" \"\r\nComSpeed=\" \"\r\n"
+             "GestioneTirFC=\" \"\r\nSchedaClienteInfoStagioniPrecedenti=\" \"\r\n"),
+         nullptr,
+         {{"INIApp_Path", "C:\\VORSEP\\KALDU2000"}, {"AppPathImportazione", "A:\\"}, {"AppTipoTerm", " "},
+          {"AppComPort", " "}, {"AppComSpeed", " "}, {"AppGestioneTirFC", " "},
+          {"AppSchedaClienteConInfoStag", " "}}},
         {"PrefissoTestDitta and the mobile keys as written", ini("PrefissoTestDitta=T\r\nIOSDevice=True\r\n"
                                                                  "IOSLungBarcodeSerie=2\r\nIOSAziendaMobile=01\r\n"),
          nullptr, {{"AppPrefissoTestDitta", "T"}, {"AppLungBarcodeSerie", "2"}, {"AppAziendaMobile", "01"}}},
@@ -335,7 +343,7 @@ TEST_F(FileINITest, EmptyFileNameShowsItsBoxForEveryKeyAndTouchesNothing) {
     ASSERT_EQ(box_.calls().size(), static_cast<std::size_t>(kChiavi));
     for (const auto& call : box_.calls()) {
         EXPECT_EQ(call.text, "Manca Nome File Ini");
-        EXPECT_EQ(call.title, "");
+        EXPECT_EQ(call.title, kTitoloApplicazione);  // no title of its own: the application's name
         EXPECT_EQ(call.style, 0);
     }
     EXPECT_EQ(f.Lingua, 1);  // the defaults still apply
