@@ -105,7 +105,10 @@ AziendeManifestazione::Pointer AziendeManifestazione::AddFromDB(const std::strin
 
 void AziendeManifestazione::Remove(const IndexKey& vntIndexKey) {
     const std::int32_t at = positionOf(vntIndexKey);
-    if (at == 0) return;
+    if (at == 0) {
+        keepError(std::nullopt);  // nothing named, nothing failed
+        return;
+    }
     const Pointer p = list_.Item(at);
     core::SkipOnError steps;
     std::shared_ptr<storage::Database> db;

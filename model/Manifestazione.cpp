@@ -170,7 +170,10 @@ Manifestazioni::Pointer Manifestazioni::Add(Pointer NewManifestazione) {
 
 void Manifestazioni::Remove(const IndexKey& vntIndexKey) {
     const std::int32_t at = list_.PositionOf(vntIndexKey);
-    if (at == 0) return;
+    if (at == 0) {
+        keepError(std::nullopt);  // nothing named, nothing failed
+        return;
+    }
     const Pointer evento = list_.Item(at);
     core::SkipOnError steps;
     std::shared_ptr<model::AziendeManifestazione> partecipazioni;
@@ -198,9 +201,11 @@ void Manifestazioni::Remove(const IndexKey& vntIndexKey) {
         }
         db->close();
     });
-    // Removing participations one by one always ended with DatabaseCorrente
-    // closed and released; callers see the same state.
-    closeAndReleaseCurrent();
+    // A participation's own Remove leaves DatabaseCorrente released, and
+    // this removal leaves it the same way. What it referred to is the
+    // caller's database: it loses the shared reference but is not closed,
+    // since this operation never opened it.
+    core::G().DatabaseCorrente.reset();
     if (fatto) {
         if (partecipazioni) partecipazioni->SvuotaElenco();
         togli(at);

@@ -118,6 +118,18 @@ TEST_F(PartecipazioniTest, RemoveByPositionOrKeyAndOfWhatIsNotListed) {
     EXPECT_EQ(lista.Count(), 0);
 }
 
+TEST_F(PartecipazioniTest, ARemoveThatCannotDeleteSkipsTheDeleteAndKeepsWhatFailed) {
+    riga(3, "01", "AA", "L0001", "a");
+    sql("CREATE TRIGGER rifiuta BEFORE DELETE ON AziendePerManifestazione BEGIN SELECT RAISE(ABORT, 'no'); END");
+    lista.CaricaDaTabella();
+    lista.Remove(1);
+    EXPECT_EQ(lista.Count(), 0);  // skip-on-error: the entry still goes
+    EXPECT_EQ(conta("AziendePerManifestazione"), 1);
+    EXPECT_TRUE(lista.lastError());
+    lista.Remove("zz");  // names none: nothing failed, the earlier error is not kept
+    EXPECT_FALSE(lista.lastError());
+}
+
 TEST_F(PartecipazioniTest, GetPathIsTheCompanyFolder) {
     AziendaManifestazione p;
     p.codice = "7";

@@ -118,6 +118,7 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
         {"percent is literal", [](CSearchClient& s) { s.RagioneSociale = "%"; }, {}},
         {"line", [](CSearchClient& s) { s.Linea = "l2"; }, {"010000002"}},
         {"mobile code", [](CSearchClient& s) { s.codiceIPOD = "IP1"; }, {"010000001"}},
+        {"mobile code is taken as given", [](CSearchClient& s) { s.codiceIPOD = " IP1"; }, {}},
         {"mastro wins over the filter",
          [](CSearchClient& s) { s.mastro = "01"; s.SqlFilter = "cliente = '020000003'"; }, {"010000002", "010000001"}},
         {"filter with another criterion",
@@ -137,12 +138,17 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
 }
 
 TEST_F(CSearchClientTest, ColumnsOfTheOneCompanySearch) {
-    ricerca.Keyrag = "ross";
+    ricerca.Keyrag = " ross ";
     ricerca.mastro = " 01 ";
     ricerca.Linea = " L1";
+    ricerca.SotConto = "0001 ";
+    ricerca.RagioneSociale = " tessile";
     ASSERT_TRUE(ricerca.SEARCH());
+    EXPECT_EQ(ricerca.Keyrag, "ross");
     EXPECT_EQ(ricerca.mastro, "01");
     EXPECT_EQ(ricerca.Linea, "L1");
+    EXPECT_EQ(ricerca.SotConto, "0001");
+    EXPECT_EQ(ricerca.RagioneSociale, "tessile");
     auto& rs = *ricerca.SearchResult;
     std::vector<std::string> nomi;
     for (int i = 0; i < rs.fieldCount(); ++i) nomi.push_back(rs.fieldName(i));
@@ -178,6 +184,18 @@ TEST_F(CSearchClientTest, FirmAndEventRulesChooseTheColumns) {
     EXPECT_EQ(rs.field("Ragione Sociale").toText(), "TESSILE BIANCHI  BANCA DUE");
     EXPECT_EQ(rs.field("Fatturato").toText(), "1000");
     expectError(errnum::NoSuchField, [&] { rs.field("Classe"); });
+
+    // Over all companies: the name never carries the bank, Fatturato still
+    // follows the selected company, "_" the event, and there is no Keyrag.
+    ricerca.TutteAziende = true;
+    ASSERT_TRUE(ricerca.SEARCH());
+    auto& tutte = *ricerca.SearchResult;
+    EXPECT_EQ(tutte.field("codiceazienda").toText(), "01");
+    EXPECT_EQ(tutte.field("_").toText(), "L1 ABBIGL");
+    EXPECT_EQ(tutte.field("Ragione Sociale").toText(), "TESSILE BIANCHI ");
+    EXPECT_EQ(tutte.field("Fatturato").toText(), "1000");
+    expectError(errnum::NoSuchField, [&] { tutte.field("Keyrag"); });
+    ricerca.TutteAziende = false;
 
     // The selected company's name loses its quote in column azienda.
     core::G().AziendaSelezionata = "02";

@@ -148,9 +148,11 @@ TEST_F(DatabaseCorrenteTest, EachOperationLeavesTheSharedReferenceAsDocumented) 
             break;
         case Stato::Intatto:
             EXPECT_EQ(corrente, altro);
-            EXPECT_TRUE(altro->isOpen());
             break;
         }
+        // The caller's own database may lose the shared reference, but a
+        // successful operation never closes a database it did not open.
+        EXPECT_TRUE(altro->isOpen());
     }
 }
 

@@ -172,6 +172,8 @@ TEST_F(ManifestazioniTest, RemoveThatCannotDeleteTheEventKeepsItsParticipations)
     ASSERT_EQ(m.Count(), 1);
     EXPECT_EQ(m.Item("1")->AziendeManifestazione()->Count(), 2);
     EXPECT_TRUE(m.lastError());
+    m.Remove("99");  // names no event: nothing failed, the earlier error is not kept
+    EXPECT_FALSE(m.lastError());
 }
 
 TEST_F(ManifestazioniTest, ASecondLoadKeepsTheListedEventsAndAddsNewRows) {
