@@ -21,6 +21,8 @@
 #include "platform/UiServices.h"
 #include "storage/Database.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace kaldu::model {
@@ -134,8 +136,11 @@ Condizioni condizioni(const CSearchClient& s) {
         c.valori.emplace_back("%" + motivo(s.Keyrag) + "%");
     }
     if (!s.RagioneSociale.empty()) {
-        aggiungi(std::string("ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, '')") + like);
-        c.valori.emplace_back((s.Initial ? "" : "%") + motivo(s.RagioneSociale) + "%");
+        // Names are compared in capitals of the ANSI code page, so that an
+        // accented letter matches its capital as it always has; SQLite's
+        // LIKE folds plain ASCII letters only.
+        aggiungi(std::string("kaldu_ucase(ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, ''))") + like);
+        c.valori.emplace_back(core::UCase((s.Initial ? "" : "%") + motivo(s.RagioneSociale) + "%"));
     }
     if (!s.Linea.empty()) {
         aggiungi("cint = ? COLLATE NOCASE");
@@ -153,9 +158,22 @@ struct Righe {
     std::vector<std::vector<Value>> righe;
 };
 
+// kaldu_ucase(text): VB's UCase, for the name criterion.
+void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string su = core::UCase(testo ? testo : "");
+    sqlite3_result_text(ctx, su.data(), static_cast<int>(su.size()), SQLITE_TRANSIENT);
+}
+
 // Runs the query on a read-only connection of its own and reads every row.
 void leggi(const std::string& percorso, const std::string& sql, std::vector<Value> valori, Righe& out) {
     auto db = storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
+    sqlite3_create_function(db->handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiuscole,
+                            nullptr, nullptr);
     auto rs = db->openQuery(sql, std::move(valori));
     out.nomi.clear();
     for (int i = 0; i < rs.fieldCount(); ++i) out.nomi.push_back(rs.fieldName(i));

@@ -137,6 +137,17 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
     EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
+TEST_F(CSearchClientTest, NamesMatchAccentedLettersWhateverTheirCase) {
+    auto db = storage::Database::open(platform::resolvePath(dbAzienda("01")));
+    db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, Mastro) VALUES ('010000011', 'CITTÀ DI PRATO', '03')");
+    ricerca.RagioneSociale = "città";
+    ricerca.Initial = true;
+    EXPECT_TRUE(ricerca.SEARCH());
+    EXPECT_EQ(trovati(), (std::vector<std::string>{"010000011"}));
+    ricerca.RagioneSociale = "citta";  // an unaccented letter is another letter
+    EXPECT_FALSE(ricerca.SEARCH());
+}
+
 TEST_F(CSearchClientTest, ColumnsOfTheOneCompanySearch) {
     ricerca.Keyrag = " ross ";
     ricerca.mastro = " 01 ";
