@@ -1,9 +1,9 @@
 // `kaldu info`: the data side of start-up, then what it found, one
 // "key: value" line each.
 #include "app/Command.h"
-#include "app/Installazione.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
+#include "core/Shell.h"
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
@@ -55,7 +55,10 @@ int CmdInfo(CommandContext& ctx) {
         ctx.err << "usage: kaldu info\n";
         return 2;
     }
-    PreparaInstallazione();
+    // On a real machine the templates come with the installation; here the
+    // data root may be new, and start-up copies the templates before the
+    // shell's own preparation runs.
+    for (const auto& errore : core::PreparaCartelleEModelli().errori) ctx.err << "kaldu: cannot make " << errore << "\n";
     auto& app = model::Applicazione();
     auto& g = core::G();
     auto& out = ctx.out;

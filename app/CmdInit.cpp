@@ -1,6 +1,7 @@
-// `kaldu init`: prepares the data root without starting the application.
+// `kaldu init`: prepares the data root (fixed folders, empty templates)
+// without starting the application.
 #include "app/Command.h"
-#include "app/Installazione.h"
+#include "core/Shell.h"
 
 namespace kaldu::app {
 
@@ -9,8 +10,10 @@ int CmdInit(CommandContext& ctx) {
         ctx.err << "usage: kaldu init\n";
         return 2;
     }
-    for (const auto& path : PreparaInstallazione()) ctx.err << "made " << path << "\n";
-    return 0;
+    const auto esito = core::PreparaCartelleEModelli();
+    for (const auto& path : esito.modelliFatti) ctx.err << "made " << path << "\n";
+    for (const auto& errore : esito.errori) ctx.err << "kaldu: cannot make " << errore << "\n";
+    return esito.errori.empty() ? 0 : 1;
 }
 
 }  // namespace kaldu::app

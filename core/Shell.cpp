@@ -16,15 +16,23 @@ namespace kaldu::core {
 
 // ---- ShellBase ---------------------------------------------------------------
 
-void ShellBase::PreparaArchivi() {
-    // Each folder and template on its own: one that cannot be made must not
-    // keep the others from being made.
+EsitoPreparazione PreparaCartelleEModelli() {
+    EsitoPreparazione esito;
     SkipOnError err;
+    const auto passo = [&](const std::string& cosa, const auto& f) {
+        err.clear();
+        if (!err.step(f)) esito.errori.push_back(cosa + ": " + err.description());
+    };
     for (const char* cartella : {"c:\\vorsep", "c:\\vorsep\\kaldu2000", "c:\\windows"})
-        err.step([&] { std::filesystem::create_directories(platform::resolvePath(cartella)); });
+        passo(cartella, [&] { std::filesystem::create_directories(platform::resolvePath(cartella)); });
     for (const auto& modello : storage::Templates())
-        err.step([&] { storage::EnsureTemplate(modello.name); });
+        passo(modello.windowsPath, [&] {
+            if (storage::EnsureTemplate(modello.name)) esito.modelliFatti.push_back(modello.windowsPath);
+        });
+    return esito;
 }
+
+void ShellBase::PreparaArchivi() { PreparaCartelleEModelli(); }
 
 void ShellBase::ImpostaForm(const Finestra&) {}
 

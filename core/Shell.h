@@ -124,6 +124,16 @@ public:
                             const std::string& azienda) override;
 };
 
+// The fixed folders ("c:\vorsep", "c:\vorsep\kaldu2000", "c:\windows")
+// and every missing empty template, each on its own: one that cannot be
+// made does not keep the others from being made. PreparaArchivi runs it
+// and ignores what failed; `kaldu init` reports it.
+struct EsitoPreparazione {
+    std::vector<std::string> modelliFatti;  // Windows paths of the templates built
+    std::vector<std::string> errori;        // what could not be made, and why
+};
+EsitoPreparazione PreparaCartelleEModelli();
+
 // The current shell; the built-in ShellBase (see above) until one is set.
 ShellServices& Shell();
 // Makes `shell` current (not owned; it must outlive its use) and returns the

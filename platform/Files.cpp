@@ -1,5 +1,6 @@
 // VB-like file helpers over Windows paths.
 #include "platform/Files.h"
+#include "platform/ReplacementFile.h"
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <system_error>
 #include <unistd.h>
 
@@ -112,17 +115,18 @@ void FileCopy(std::string_view source, std::string_view target) {
     std::error_code ec;
     if (entryExists(to) && fs::equivalent(from, to, ec)) return;  // a file copied onto itself
 
-    std::string temp = (to.parent_path() / ("." + to.filename().string() + ".copy-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) failWith(std::error_code(errno, std::generic_category()), target);
-    ::close(fd);
-    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temp, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        failWith(ec, target);
+    std::ifstream in(from, std::ios::binary);
+    if (!in) fail(errnum::PermissionDenied, "Permission denied", source);
+    ReplacementFile out(to.parent_path());
+    if (!out.opened()) failWith(std::error_code(errno, std::generic_category()), target);
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (!out.write(buffer.data(), static_cast<std::size_t>(in.gcount())))
+            failWith(std::error_code(errno, std::generic_category()), target);
     }
+    if (in.bad()) fail(errnum::PathFileAccess, "Path/file access error (reading)", source);
+    if (!out.commit(to)) failWith(std::error_code(errno, std::generic_category()), target);
 }
 
 void Kill(std::string_view windowsPattern) {

@@ -1,5 +1,6 @@
 // INI files read and updated in place with Windows semantics.
 #include "platform/IniFile.h"
+#include "platform/ReplacementFile.h"
 
 #include "platform/TextCase.h"
 #include "platform/cp1252.h"
@@ -192,28 +193,9 @@ std::string IniDocument::text() const {
 }
 
 bool IniDocument::save(const fs::path& file) const {
-    const std::string bytes = utf8ToCp1252(text());
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-
-    // Keep the mode of the file being replaced; a new file gets the usual 0644.
-    struct stat st {};
-    const mode_t mode = (::stat(file.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    ReplacementFile out(folder);
+    return out.write(utf8ToCp1252(text())) && out.commit(file);
 }
 
 std::string readIniString(const fs::path& file, std::string_view section, std::string_view key,

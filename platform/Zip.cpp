@@ -2,6 +2,7 @@
 // its sizes before a byte of it is written; then it is streamed into a
 // temporary file in the folder and renamed into place.
 #include "platform/Zip.h"
+#include "platform/ReplacementFile.h"
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -117,52 +118,6 @@ Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t
     return std::nullopt;
 }
 
-// A temporary file in the target's folder, removed unless renamed into place.
-class TempFile {
-public:
-    explicit TempFile(const fs::path& folder) : path_((folder / ".zip-XXXXXX").string()) {
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-        created_ = fd_ >= 0;
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (created_ && !committed_) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool opened() const { return fd_ >= 0; }
-
-    bool write(const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    // Flushes, closes and renames over `target`, keeping the mode of the
-    // file replaced (a new file gets the usual 0644).
-    bool commit(const fs::path& target) {
-        struct stat st {};
-        const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-        bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
-        ok = ::close(fd_) == 0 && ok;
-        fd_ = -1;
-        committed_ = ok && ::rename(path_.c_str(), target.c_str()) == 0;
-        return committed_;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool committed_ = false;
-};
-
 // How writing one entry went: damaged data refuse that entry only; a failure
 // to write stops the extraction, since the next entry would fail the same way.
 struct WriteOutcome {
@@ -178,7 +133,7 @@ WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared,
     zip_file_t* file = zip_fopen_index(za, index, 0);
     if (!file) return {WriteOutcome::Damaged, std::string("cannot be read: ") + zip_strerror(za)};
 
-    TempFile temp(folder);
+    ReplacementFile temp(folder);
     if (!temp.opened()) {
         zip_fclose(file);
         return {WriteOutcome::WriteFailed, systemError("cannot create a temporary file in " + folder.string())};
