@@ -15,11 +15,11 @@ namespace kaldu::app {
 
 namespace {
 
-template <class Lista, class F>
-std::string elenco(const Lista& lista, F voce) {
+template <class Lista, class F> std::string elenco(const Lista& lista, F voce) {
     std::string s;
     for (const auto& item : lista) {
-        if (!s.empty()) s += ' ';
+        if (!s.empty())
+            s += ' ';
         s += voce(*item);
     }
     return s;
@@ -58,7 +58,8 @@ int CmdInfo(CommandContext& ctx) {
     // On a real machine the templates come with the installation; here the
     // data root may be new, and start-up copies the templates before the
     // shell's own preparation runs.
-    for (const auto& errore : core::PreparaCartelleEModelli().errori) ctx.err << "kaldu: cannot make " << errore << "\n";
+    for (const auto& errore : core::PreparaCartelleEModelli().errori)
+        ctx.err << "kaldu: cannot make " << errore << "\n";
     auto& app = model::Applicazione();
     auto& g = core::G();
     auto& out = ctx.out;
@@ -67,17 +68,21 @@ int CmdInfo(CommandContext& ctx) {
     out << "settings-file: " << (app.FileINI() ? app.FileINI()->NomeFile() : "") << "\n";
     auto aziende = app.Aziende();
     out << "companies: "
-        << (aziende ? elenco(*aziende, [](const model::Azienda& a) { return core::Trim(a.Azienda); }) : "") << "\n";
+        << (aziende ? elenco(*aziende, [](const model::Azienda& a) { return core::Trim(a.Azienda); }) : "")
+        << "\n";
     out << "current-company: " << (app.Azienda() ? core::Trim(app.Azienda()->Azienda) : "") << "\n";
     auto manifestazioni = app.Manifestazioni();
-    out << "events: "
-        << elenco(*manifestazioni, [](const model::Manifestazione& m) { return std::to_string(m.codice); }) << "\n";
+    out << "events: " << elenco(*manifestazioni, [](const model::Manifestazione& m) {
+        return std::to_string(m.codice);
+    }) << "\n";
     auto corrente = app.Manifestazione();
     out << "current-event: " << (corrente ? std::to_string(corrente->codice) : "") << "\n";
     out << "active-event-accepted: " << (app.IsManifestazioneAttiva() ? "true" : "false") << "\n";
     if (aziende)
-        for (const auto& a : *aziende) stampaAzienda(out, *a);
-    for (const auto& m : *manifestazioni) stampaManifestazione(out, *m);
+        for (const auto& a : *aziende)
+            stampaAzienda(out, *a);
+    for (const auto& m : *manifestazioni)
+        stampaManifestazione(out, *m);
     return 0;
 }
 

@@ -11,8 +11,10 @@ int CmdInit(CommandContext& ctx) {
         return 2;
     }
     const auto esito = core::PreparaCartelleEModelli();
-    for (const auto& path : esito.modelliFatti) ctx.err << "made " << path << "\n";
-    for (const auto& errore : esito.errori) ctx.err << "kaldu: cannot make " << errore << "\n";
+    for (const auto& path : esito.modelliFatti)
+        ctx.err << "made " << path << "\n";
+    for (const auto& errore : esito.errori)
+        ctx.err << "kaldu: cannot make " << errore << "\n";
     return esito.errori.empty() ? 0 : 1;
 }
 

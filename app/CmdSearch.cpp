@@ -24,7 +24,8 @@ constexpr const char* kUsage =
 // Tabs and line ends would break the one-line-per-customer output.
 std::string inRiga(std::string s) {
     for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
     return s;
 }
 
@@ -37,28 +38,40 @@ int CmdSearch(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         auto valore = [&](std::string& into) {
-            if (a.done()) return false;
+            if (a.done())
+                return false;
             into = a.next();
             return true;
         };
         bool ok = true;
-        if (opt == "--all") criteri.TutteAziende = true;
-        else if (opt == "--initial") criteri.Initial = true;
-        else if (opt == "--name") ok = valore(criteri.RagioneSociale);
-        else if (opt == "--keyrag") ok = valore(criteri.Keyrag);
-        else if (opt == "--line") ok = valore(criteri.Linea);
-        else if (opt == "--ipod") ok = valore(criteri.codiceIPOD);
-        else if (opt == "--mastro") ok = valore(criteri.mastro);
-        else if (opt == "--sotconto") ok = valore(criteri.SotConto);
-        else if (opt == "--company") ok = valore(azienda);
-        else ok = false;
+        if (opt == "--all")
+            criteri.TutteAziende = true;
+        else if (opt == "--initial")
+            criteri.Initial = true;
+        else if (opt == "--name")
+            ok = valore(criteri.RagioneSociale);
+        else if (opt == "--keyrag")
+            ok = valore(criteri.Keyrag);
+        else if (opt == "--line")
+            ok = valore(criteri.Linea);
+        else if (opt == "--ipod")
+            ok = valore(criteri.codiceIPOD);
+        else if (opt == "--mastro")
+            ok = valore(criteri.mastro);
+        else if (opt == "--sotconto")
+            ok = valore(criteri.SotConto);
+        else if (opt == "--company")
+            ok = valore(azienda);
+        else
+            ok = false;
         if (!ok) {
             ctx.err << kUsage;
             return 2;
         }
     }
-    if (azienda.empty() || (criteri.RagioneSociale.empty() && criteri.Keyrag.empty() && criteri.Linea.empty() &&
-                            criteri.codiceIPOD.empty() && criteri.mastro.empty() && criteri.SotConto.empty())) {
+    if (azienda.empty() ||
+        (criteri.RagioneSociale.empty() && criteri.Keyrag.empty() && criteri.Linea.empty() &&
+         criteri.codiceIPOD.empty() && criteri.mastro.empty() && criteri.SotConto.empty())) {
         ctx.err << kUsage << "a company and at least one criterion are needed\n";
         return 2;
     }
@@ -71,7 +84,8 @@ int CmdSearch(CommandContext& ctx) {
         return 1;
     }
     auto& ricerca = core::G().RicercaClienteCorrente;
-    if (!ricerca) ricerca = std::make_shared<model::CSearchClient>();
+    if (!ricerca)
+        ricerca = std::make_shared<model::CSearchClient>();
     // The caller sets every criterion it means and clears the others.
     const std::string databaseName = platform::joinWindowsPath(scelta->GetPath(), "vorsep.mdb");
     *ricerca = criteri;
@@ -86,9 +100,10 @@ int CmdSearch(CommandContext& ctx) {
         return 0;
     }
     for (auto& rs = *ricerca->SearchResult; !rs.eof(); rs.moveNext()) {
-        ctx.out << inRiga(rs.field("codiceazienda").textOr()) << '\t' << inRiga(rs.field("Codice").textOr()) << '\t'
-                << inRiga(rs.field("Ragione Sociale").textOr()) << '\t' << inRiga(rs.field("Citta").textOr())
-                << '\t' << inRiga(rs.field("Nazione").textOr()) << '\t' << rs.field("serial").textOr() << '\n';
+        ctx.out << inRiga(rs.field("codiceazienda").textOr()) << '\t' << inRiga(rs.field("Codice").textOr())
+                << '\t' << inRiga(rs.field("Ragione Sociale").textOr()) << '\t'
+                << inRiga(rs.field("Citta").textOr()) << '\t' << inRiga(rs.field("Nazione").textOr()) << '\t'
+                << rs.field("serial").textOr() << '\n';
     }
     return 0;
 }

@@ -1,15 +1,15 @@
 // Global options of the command line and the dispatch to one command.
-#include <cstring>
-#include <iostream>
-
 #include "app/Command.h"
 #include "app/ShellPredefinita.h"
-#include "core/Risorse.h"
 #include "core/Globals.h"
+#include "core/Risorse.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/DataRoot.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
+
+#include <cstring>
+#include <iostream>
 
 namespace kaldu::app {
 
@@ -17,7 +17,8 @@ namespace {
 
 void usage(std::ostream& err) {
     err << "usage: kaldu [--root DIR] [--answers LIST] COMMAND ...\n\ncommands:\n";
-    for (const auto& c : Commands()) err << "  " << c.usage << "\n";
+    for (const auto& c : Commands())
+        err << "  " << c.usage << "\n";
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ int RunCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
     }
     const std::string name = argv[i++];
     for (const auto& c : Commands()) {
-        if (name != c.name) continue;
+        if (name != c.name)
+            continue;
         platform::ConsoleMessageBox box(answers, err, platform::ConsoleMessageBox::terminalIfInteractive());
         platform::ScopedMessageBoxService scoped(box);
         ShellPredefinita shell;

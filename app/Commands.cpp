@@ -9,9 +9,13 @@ int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
-        {"info", "info                      start up and print the data folder, companies and events", CmdInfo},
+        {"info", "info                      start up and print the data folder, companies and events",
+         CmdInfo},
         {"init", "init                      prepare the data root: template databases and folders", CmdInit},
-        {"search", "search --company C ...     find customers by --name T [--initial], --keyrag T, --line L, --ipod C, --mastro M, --sotconto S; --all: every company of the event", CmdSearch},
+        {"search",
+         "search --company C ...     find customers by --name T [--initial], --keyrag T, --line L, --ipod C, "
+         "--mastro M, --sotconto S; --all: every company of the event",
+         CmdSearch},
     };
     return all;
 }

@@ -23,32 +23,47 @@ namespace {
 // Work-table names and columns come from the system's own code, never from
 // input; they are still checked before they reach a statement.
 std::string identificatore(const std::string& nome) {
-    if (nome.empty()) throw Error(errnum::InvalidProcedureCall, "Empty table or column name");
+    if (nome.empty())
+        throw Error(errnum::InvalidProcedureCall, "Empty table or column name");
     for (char c : nome)
-        if (c == '"' || c == '\0') throw Error(errnum::InvalidProcedureCall, "Bad table or column name: " + nome);
+        if (c == '"' || c == '\0')
+            throw Error(errnum::InvalidProcedureCall, "Bad table or column name: " + nome);
     return "\"" + nome + "\"";
 }
 
 // Jet's field type numbers as the work-table builders pass them.
 std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
     switch (tipo) {
-        case 1: return "BIT";                  // yes/no
-        case 2: return "TINYINT";              // byte
-        case 3: return "SMALLINT";             // integer
-        case 4: return "INTEGER";              // long
-        case 5: return "CURRENCY";
-        case 6: return "SINGLE";
-        case 7: return "DOUBLE";
-        case 8: return "DATETIME";
-        case 10: return "TEXT(" + std::to_string(dimensione.value_or(50)) + ")";
-        case 12: return "TEXT";                // memo
-        default: throw Error(errnum::InvalidProcedureCall, "Unknown field type " + std::to_string(tipo));
+    case 1:
+        return "BIT";  // yes/no
+    case 2:
+        return "TINYINT";  // byte
+    case 3:
+        return "SMALLINT";  // integer
+    case 4:
+        return "INTEGER";  // long
+    case 5:
+        return "CURRENCY";
+    case 6:
+        return "SINGLE";
+    case 7:
+        return "DOUBLE";
+    case 8:
+        return "DATETIME";
+    case 10:
+        return "TEXT(" + std::to_string(dimensione.value_or(50)) + ")";
+    case 12:
+        return "TEXT";  // memo
+    default:
+        throw Error(errnum::InvalidProcedureCall, "Unknown field type " + std::to_string(tipo));
     }
 }
 
 }  // namespace
 
-void ShellPredefinita::CompletaAvvio() { core::CaricaTabellaMessaggi(); }
+void ShellPredefinita::CompletaAvvio() {
+    core::CaricaTabellaMessaggi();
+}
 
 void ShellPredefinita::CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) {
     core::G().ParametriGeneraliCorrenti = model::LeggiParametriGenerali(manifestazione, azienda);
@@ -71,7 +86,8 @@ int32_t ShellPredefinita::ContaAziende() {
 void ShellPredefinita::AttivaAziendaSelezionata() {
     auto& app = model::Applicazione();
     auto aziende = app.Aziende();
-    if (!aziende) return;
+    if (!aziende)
+        return;
     app.Azienda(aziende->Item(core::G().AziendaSelezionata));
 }
 
@@ -94,7 +110,8 @@ void ShellPredefinita::ModificaCampoTabella(storage::Database& db, const std::st
         return;
     }
     if (azione == "APPEND") {
-        if (!tipo) throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
+        if (!tipo)
+            throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
         db.execute("ALTER TABLE " + t + " ADD COLUMN " + c + " " + tipoColonna(*tipo, dimensione));
         return;
     }
@@ -109,13 +126,17 @@ void ShellPredefinita::ImpostaProprietaCampo(storage::Database& db, const std::s
 
 int32_t ShellPredefinita::FinestraZip() {
     auto& g = core::G();
-    if (g.ZipAzione != "EXT") return 1;  // extraction is the one action the system asks for
+    if (g.ZipAzione != "EXT")
+        return 1;  // extraction is the one action the system asks for
     ultimoErroreZip_.clear();
-    const auto esito = platform::extractZip(platform::resolvePath(g.ZipArchivio), platform::resolvePath(g.ZipDestinazione));
+    const auto esito =
+        platform::extractZip(platform::resolvePath(g.ZipArchivio), platform::resolvePath(g.ZipDestinazione));
     // A refused entry fails the whole extraction: the import must not go on
     // with part of the host files.
-    for (const auto& r : esito.refused) ultimoErroreZip_ += r.name + ": " + r.reason + "\n";
-    if (!esito.error.empty()) ultimoErroreZip_ += esito.error + "\n";
+    for (const auto& r : esito.refused)
+        ultimoErroreZip_ += r.name + ": " + r.reason + "\n";
+    if (!esito.error.empty())
+        ultimoErroreZip_ += esito.error + "\n";
     return esito.ok ? 0 : 1;
 }
 

@@ -22,7 +22,8 @@ class ShellPredefinita : public core::ShellBase {
 public:
     void CompletaAvvio() override;
     void CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) override;
-    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda, const std::string& linea) override;
+    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda,
+                               const std::string& linea) override;
     void CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) override;
     int32_t ContaAziende() override;
     void AttivaAziendaSelezionata() override;

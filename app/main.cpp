@@ -1,9 +1,9 @@
 // kaldu: the shell's command line.
+#include "app/Command.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include "app/Command.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -9,11 +9,10 @@
 #include "storage/Templates.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +29,8 @@ struct TempRoot {
     fs::path path;
     TempRoot() {
         std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
         path = tmpl;
         platform::DataRoot::set(path);
     }
@@ -92,7 +92,8 @@ double registra(int orders) {
 }
 
 void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 // The same rows per order, opening the database per order as the
@@ -104,12 +105,15 @@ double raw(const fs::path& file, int orders) {
         const auto start = std::chrono::steady_clock::now();
         sqlite3* db = nullptr;
         check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
-        check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+              db);
         sqlite3_stmt *head = nullptr, *del = nullptr, *line = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente,"
-                                 " CodiceAgente, Note, AreaDivisa, AreaUM) VALUES (12, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &head, nullptr), db);
+        check(sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Data, CodiceCliente,"
+                  " CodiceAgente, Note, AreaDivisa, AreaUM) VALUES (12, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  -1, &head, nullptr),
+              db);
         sqlite3_bind_text(head, 1, o.serie.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(head, 2, o.Numero);
         sqlite3_bind_text(head, 3, o.Data.c_str(), -1, SQLITE_TRANSIENT);
@@ -119,16 +123,20 @@ double raw(const fs::path& file, int orders) {
         sqlite3_bind_text(head, 7, "EUR", -1, SQLITE_STATIC);
         sqlite3_bind_text(head, 8, "MT", -1, SQLITE_STATIC);
         check(sqlite3_step(head), db);
-        check(sqlite3_prepare_v2(db, "DELETE FROM RigheOrdiniFiera WHERE Manifestazione = 12 AND Serie = ? AND Numero = ?",
-                                 -1, &del, nullptr), db);
+        check(sqlite3_prepare_v2(
+                  db, "DELETE FROM RigheOrdiniFiera WHERE Manifestazione = 12 AND Serie = ? AND Numero = ?",
+                  -1, &del, nullptr),
+              db);
         sqlite3_bind_text(del, 1, o.serie.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(del, 2, o.Numero);
         check(sqlite3_step(del), db);
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore,"
-                                 " SerieTipo, CodiceCosto, TipoColore, Um, Qta, Prezzo, L_Collezione, L_Raggr,"
-                                 " L_Divisa, L_Um) VALUES (12, ?, ?, ?, ?, ?, ?, ' ', ' ', ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &line, nullptr), db);
+        check(sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO RigheOrdiniFiera (Manifestazione, Serie, Numero, Riga, Articolo, Colore,"
+                  " SerieTipo, CodiceCosto, TipoColore, Um, Qta, Prezzo, L_Collezione, L_Raggr,"
+                  " L_Divisa, L_Um) VALUES (12, ?, ?, ?, ?, ?, ?, ' ', ' ', ?, ?, ?, ?, ?, ?, ?)",
+                  -1, &line, nullptr),
+              db);
         int riga = 1;
         for (const auto& r : *o.RigheOrdine()) {
             sqlite3_bind_text(line, 1, o.serie.c_str(), -1, SQLITE_TRANSIENT);

@@ -6,14 +6,13 @@
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -36,8 +35,7 @@ constexpr const char* kInsert =
 
 using Row = std::array<std::string, 10>;
 
-void put(std::string& s, const char* prefix, long n)
-{
+void put(std::string& s, const char* prefix, long n) {
     char buf[24];
     const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
     s.assign(prefix);
@@ -46,8 +44,7 @@ void put(std::string& s, const char* prefix, long n)
 
 // The same rows for both roads; keys arrive out of index order, as a
 // loader's do.
-void makeRow(long i, Row& r)
-{
+void makeRow(long i, Row& r) {
     put(r[0], "M", i % 97);
     put(r[1], "S", i % 7);
     put(r[2], "ART", i);
@@ -62,28 +59,29 @@ void makeRow(long i, Row& r)
 
 struct TempDir {
     fs::path path;
-    TempDir()
-    {
+    TempDir() {
         std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp failed");
         path = tmpl;
     }
-    ~TempDir() { std::error_code ec; fs::remove_all(path, ec); }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
 };
 
-void check(int rc, sqlite3* db)
-{
+void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-double rawInsert(const fs::path& file, long rows)
-{
+double rawInsert(const fs::path& file, long rows) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON", nullptr, nullptr,
-                       nullptr), db);
+    check(
+        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr),
+        db);
     const auto start = std::chrono::steady_clock::now();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* st = nullptr;
@@ -103,15 +101,14 @@ double rawInsert(const fs::path& file, long rows)
     return std::chrono::duration<double>(stop - start).count();
 }
 
-double recordsetInsert(const fs::path& file, long rows)
-{
+double recordsetInsert(const fs::path& file, long rows) {
     auto db = Database::open(file);
     const auto start = std::chrono::steady_clock::now();
     kaldu::storage::Transaction tx(*db);
     auto rs = db->openTable("Righe");
-    const std::array<const char*, 10> names = {"Manifestazione", "Serie", "Articolo", "Colore",
-                                               "Descrizione", "Taglia", "Um", "Divisa",
-                                               "Collezione", "Note"};
+    const std::array<const char*, 10> names = {"Manifestazione", "Serie",  "Articolo", "Colore",
+                                               "Descrizione",    "Taglia", "Um",       "Divisa",
+                                               "Collezione",     "Note"};
     std::array<int, 10> ord{};
     for (int c = 0; c < 10; ++c)
         ord[c] = rs.fieldIndex(names[c]);
@@ -128,8 +125,7 @@ double recordsetInsert(const fs::path& file, long rows)
     return std::chrono::duration<double>(stop - start).count();
 }
 
-void BM_InsertRecordsetVsRaw(benchmark::State& state)
-{
+void BM_InsertRecordsetVsRaw(benchmark::State& state) {
     const long rows = state.range(0);
     double raw = 0, rs = 0;
     for (auto _ : state) {

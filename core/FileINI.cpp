@@ -2,14 +2,14 @@
 // layer with the Windows profile functions' semantics.
 #include "core/FileINI.h"
 
-#include <optional>
-
 #include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+
+#include <optional>
 
 namespace kaldu::core {
 
@@ -24,19 +24,27 @@ constexpr const char* kMancaNome = "Manca Nome File Ini";
 constexpr const char* kCartellaDati = "C:\\VORSEP\\KALDU2000";
 
 // VB's Str: one blank before a number that is not negative.
-std::string Str(int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+std::string Str(int64_t n) {
+    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
 
-std::string SiNo(bool b) { return b ? "True" : "False"; }
+std::string SiNo(bool b) {
+    return b ? "True" : "False";
+}
 
 // A setting that is cleared is written as one blank: an empty value would
 // leave the key as it was.
-std::string SeAttivo(bool attivo, const std::string& valore) { return attivo ? valore : " "; }
+std::string SeAttivo(bool attivo, const std::string& valore) {
+    return attivo ? valore : " ";
+}
 
 }  // namespace
 
 std::string TestoColore(const ValoreColore& colore) {
-    if (const auto* testo = std::get_if<std::string>(&colore)) return *testo;
-    if (const auto* numero = std::get_if<int32_t>(&colore)) return std::to_string(*numero);
+    if (const auto* testo = std::get_if<std::string>(&colore))
+        return *testo;
+    if (const auto* numero = std::get_if<int32_t>(&colore))
+        return std::to_string(*numero);
     return {};
 }
 
@@ -47,7 +55,8 @@ void FileINI::ScriviChiave(std::string_view sezione, std::string_view chiave, co
         platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
         return;
     }
-    if (chiave.empty() || valore.empty()) return;
+    if (chiave.empty() || valore.empty())
+        return;
     SkipOnError err;  // a file that cannot be written stays as it was
     err.step([&] { platform::writeIniString(platform::resolvePath(nomeFile_), sezione, chiave, valore); });
 }
@@ -67,7 +76,8 @@ void FileINI::Save() {
     const auto scrivi = [&](std::string_view chiave, const std::string& valore) {
         ScriviChiave(kSezione, chiave, valore);
     };
-    if (Lingua == 0) Lingua = 1;
+    if (Lingua == 0)
+        Lingua = 1;
     scrivi("Lingua", Str(Lingua));
     std::string azienda = Azienda;
     SkipOnError err;
@@ -122,12 +132,14 @@ void FileINI::Load() {
     // that is only blanks (written in quotes) is a value and is kept.
     const auto testo = [&](std::string_view chiave, std::string& campo, const char* seVuoto = nullptr) {
         campo = leggi(chiave);
-        if (seVuoto && campo.empty()) campo = seVuoto;
+        if (seVuoto && campo.empty())
+            campo = seVuoto;
     };
     // A folder setting: a blank folder is no folder, so it takes `seVuoto` too.
     const auto cartella = [&](std::string_view chiave, std::string& campo, const char* seVuoto) {
         campo = leggi(chiave);
-        if (Trim(campo).empty()) campo = seVuoto;
+        if (Trim(campo).empty())
+            campo = seVuoto;
     };
     // A yes/no setting: "True"/"False" in any capitals or a number; an empty
     // value takes `seVuoto` when given, else leaves the field as it was.
@@ -147,7 +159,8 @@ void FileINI::Load() {
     {
         const std::string valore = leggi("Lingua");
         err.step([&] { Lingua = CInt(Val(valore)); });
-        if (Lingua == 0) Lingua = 1;
+        if (Lingua == 0)
+            Lingua = 1;
     }
     testo("Azienda", Azienda);
     {
@@ -171,12 +184,14 @@ void FileINI::Load() {
         err.step([&] { AppTipoImportazione = CInt(valore); });
         // 0 (warehouse) and 1 (files) are the kinds there are; anything else
         // is marked as no kind at all.
-        if (AppTipoImportazione != 0 && AppTipoImportazione != 1) AppTipoImportazione = 9;
+        if (AppTipoImportazione != 0 && AppTipoImportazione != 1)
+            AppTipoImportazione = 9;
     }
     {
         const std::string valore = leggi("NumeroCopie");
         err.step([&] { AppNumeroCopie = CLng(valore); });
-        if (AppNumeroCopie == 0) AppNumeroCopie = 2;
+        if (AppNumeroCopie == 0)
+            AppNumeroCopie = 2;
     }
     siNo("StampaPrezzi", AppStampaPrezzi, true);
     cartella("AppPath", INIApp_Path, kCartellaDati);
@@ -190,7 +205,8 @@ void FileINI::Load() {
     testo("TipoTerm", AppTipoTerm, "1");
     testo("ComPort", AppComPort, "0");
     testo("ComSpeed", AppComSpeed, "115200");
-    if (AppComSpeed == "0") AppComSpeed = "115200";
+    if (AppComSpeed == "0")
+        AppComSpeed = "115200";
     testo("GestioneTirFC", AppGestioneTirFC, "0");
     testo("GestioneTirFCnr", AppGestioneTirFCnr, "0");
     testo("GestioneTirFCQta", AppGestioneTirFCQta, "0");
@@ -203,7 +219,8 @@ void FileINI::Load() {
     // The export path is read before the switch that may clear it.
     testo("PathApache", AppPathExportApache, " ");
     AppIOSDevice = leggi("IOSDevice") == "True";
-    if (!AppIOSDevice) AppPathExportApache = " ";
+    if (!AppIOSDevice)
+        AppPathExportApache = " ";
     testo("IOSLungBarcodeArticolo", AppLungBarcodeArticolo, " ");
     testo("IOSLungBarcodeColore", AppLungBarcodeColore, " ");
     testo("IOSLungBarcodeCliente", AppLungBarcodeCliente, " ");

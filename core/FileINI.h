@@ -19,8 +19,8 @@ using ValoreColore = std::variant<std::monostate, std::string, int32_t>;
 std::string TestoColore(const ValoreColore& colore);
 
 // The two system colours Load puts in place of an empty setting.
-inline constexpr int32_t kColoreTestoPulsanti = -2147483630;  // &H80000012
-inline constexpr int32_t kColoreFacciaPulsanti = -2147483633; // &H8000000F
+inline constexpr int32_t kColoreTestoPulsanti = -2147483630;   // &H80000012
+inline constexpr int32_t kColoreFacciaPulsanti = -2147483633;  // &H8000000F
 
 class FileINI {
 public:

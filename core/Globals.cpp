@@ -16,7 +16,9 @@ Globals& instance() {
 }
 }  // namespace
 
-Globals& G() { return instance(); }
+Globals& G() {
+    return instance();
+}
 
 void ResetGlobals() {
     // The application object's shutdown reads the globals, so it goes first,

@@ -36,9 +36,9 @@ struct Globals {
     // The application object; created on first use by model::Applicazione().
     std::shared_ptr<model::CKALDU> ApplicazioneGlobale;
 
-    std::string PercorsoApplicazione;   // the data folder, a Windows path
-    std::string AziendaSelezionata;     // company being worked on
-    std::string AziendaCorrente;        // company being configured
+    std::string PercorsoApplicazione;  // the data folder, a Windows path
+    std::string AziendaSelezionata;    // company being worked on
+    std::string AziendaCorrente;       // company being configured
     int32_t ManifestazioneCorrenteCodice = 0;
     std::shared_ptr<model::Manifestazione> ManifestazioneCorrente;
 
@@ -46,10 +46,10 @@ struct Globals {
     std::shared_ptr<storage::Database> DatabaseCorrente;
     std::shared_ptr<storage::Database> DatabaseTerminale;
 
-    int16_t LinguaCorrente = 1;         // user-interface language 1..6
+    int16_t LinguaCorrente = 1;  // user-interface language 1..6
     // Italian message text -> number of its string resource for language 1.
     std::shared_ptr<std::map<std::string, std::string, CaseInsensitiveLess>> TabellaMessaggi;
-    bool ModalitaSilenziosa = false;    // no-user mode
+    bool ModalitaSilenziosa = false;  // no-user mode
     std::string SuffissoTitolo;
 
     std::shared_ptr<model::ParametriGenerali> ParametriGeneraliCorrenti;
@@ -65,7 +65,7 @@ struct Globals {
     std::string LunghezzaBarcodeListino;
     std::string LunghezzaBarcodeSerie;
 
-    std::string TestoSql;               // statement being built by the report builders
+    std::string TestoSql;  // statement being built by the report builders
 
     // Host-file reading state beside the table being filled.
     std::shared_ptr<storage::TableRecordset> TabellaCorrente;

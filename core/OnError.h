@@ -10,19 +10,18 @@
 // hands back the first error, for the procedure's handler to report.
 #pragma once
 
+#include "platform/Error.h"
+
 #include <optional>
 #include <string>
 #include <utility>
-
-#include "platform/Error.h"
 
 namespace kaldu::core {
 
 class SkipOnError {
 public:
     // Runs one step; true when it completed, false when it failed.
-    template <class F>
-    bool step(F&& f) {
+    template <class F> bool step(F&& f) {
         try {
             std::forward<F>(f)();
             return true;
@@ -43,7 +42,8 @@ public:
     }
     // The recorded error as a value, for a procedure that reports it.
     std::optional<Error> error() const {
-        if (number_ == 0) return std::nullopt;
+        if (number_ == 0)
+            return std::nullopt;
         return Error(number_, description_);
     }
 
@@ -58,8 +58,7 @@ private:
 };
 
 // Runs the body; returns the first error it raised, or nothing.
-template <class F>
-std::optional<Error> LeaveOnError(F&& body) {
+template <class F> std::optional<Error> LeaveOnError(F&& body) {
     try {
         std::forward<F>(body)();
         return std::nullopt;

@@ -15,7 +15,8 @@ platform::ProcessResult esegui(const std::string& cmdline, int64_t timeoutMs, bo
     opzioni.argv = platform::splitCommandLine(cmdline);
     opzioni.timeoutMs = timeoutMs < 0 ? -1 : timeoutMs;
     opzioni.captureOutput = cattura;
-    if (opzioni.argv.empty()) return {};
+    if (opzioni.argv.empty())
+        return {};
     return platform::runProcess(opzioni);
 }
 
@@ -31,13 +32,16 @@ std::string CTerminalino::Scarico(const std::string& szProgram) {
     SkipOnError err;
     err.step([&] {
         const platform::ProcessResult esito = esegui(szProgram, TimeOut, true);
-        if (!esito.started) return;
+        if (!esito.started)
+            return;
         const char* stato = esito.waitFailed ? kErrore : esito.timedOut ? kTimeout : kOk;
         risultato = stato + esito.output;
     });
     return risultato;
 }
 
-std::string CTerminalino::Carico(const std::string& szProgram) { return Scarico(szProgram); }
+std::string CTerminalino::Carico(const std::string& szProgram) {
+    return Scarico(szProgram);
+}
 
 }  // namespace kaldu::core

@@ -10,7 +10,8 @@ std::string LeggiRegistro(platform::RootKey hKey, const std::string& strPath, co
     SkipOnError err;  // an unreadable registry reads as a missing value
     err.step([&] {
         const auto valore = platform::queryValue(hKey, strPath, strValue);
-        if (!valore || valore->type != platform::REG_SZ) return;
+        if (!valore || valore->type != platform::REG_SZ)
+            return;
         const std::size_t nul = valore->data.find('\0');
         risultato = nul == std::string::npos ? valore->data : valore->data.substr(0, nul);
     });

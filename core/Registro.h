@@ -3,9 +3,9 @@
 // ".DEFAULT\Software\Bresquala\Kaldu2000\Main", "Version").
 #pragma once
 
-#include <string>
-
 #include "platform/Registry.h"
+
+#include <string>
 
 namespace kaldu::core {
 

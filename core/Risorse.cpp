@@ -1,11 +1,11 @@
 // String resources, the message table and the reverse look-up of Italian texts.
 #include "core/Risorse.h"
 
-#include <map>
-
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "data/Stringhe.h"
+
+#include <map>
 
 namespace kaldu::core {
 
@@ -20,7 +20,8 @@ const IndiceTesti& indiceItaliano() {
     static const IndiceTesti indice = [] {
         IndiceTesti i;
         for (const auto& [numero, testo] : data::stringTable())
-            if (numero <= kUltimoItaliano) i.emplace(testo, numero);
+            if (numero <= kUltimoItaliano)
+                i.emplace(testo, numero);
         return i;
     }();
     return indice;
@@ -30,28 +31,34 @@ const IndiceTesti& indiceItaliano() {
 
 std::optional<std::string> StringaRisorsa(int32_t numero) {
     const std::string* testo = data::stringResource(numero);
-    if (!testo) return std::nullopt;
+    if (!testo)
+        return std::nullopt;
     return *testo;
 }
 
 void CaricaTabellaMessaggi() {
     auto& tabella = G().TabellaMessaggi;
-    if (!tabella) tabella = std::make_shared<std::map<std::string, std::string, CaseInsensitiveLess>>();
-    for (const auto& [testo, numero] : indiceItaliano()) tabella->emplace(testo, std::to_string(numero));
+    if (!tabella)
+        tabella = std::make_shared<std::map<std::string, std::string, CaseInsensitiveLess>>();
+    for (const auto& [testo, numero] : indiceItaliano())
+        tabella->emplace(testo, std::to_string(numero));
 }
 
 std::optional<int32_t> NumeroInTabellaMessaggi(std::string_view testoItaliano) {
     const auto& tabella = G().TabellaMessaggi;
-    if (!tabella) return std::nullopt;
+    if (!tabella)
+        return std::nullopt;
     const auto it = tabella->find(Trim(testoItaliano));
-    if (it == tabella->end()) return std::nullopt;
+    if (it == tabella->end())
+        return std::nullopt;
     return CLng(Val(it->second));
 }
 
 std::optional<int32_t> NumeroRisorsaItaliana(std::string_view testoItaliano) {
     const auto& indice = indiceItaliano();
     const auto it = indice.find(Trim(testoItaliano));
-    if (it == indice.end()) return std::nullopt;
+    if (it == indice.end())
+        return std::nullopt;
     return it->second;
 }
 

@@ -2,8 +2,6 @@
 // the test double.
 #include "core/Shell.h"
 
-#include <filesystem>
-
 #include "core/OnError.h"
 #include "core/Risorse.h"
 #include "platform/Error.h"
@@ -11,6 +9,8 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "storage/Value.h"
+
+#include <filesystem>
 
 namespace kaldu::core {
 
@@ -21,18 +21,22 @@ EsitoPreparazione PreparaCartelleEModelli() {
     SkipOnError err;
     const auto passo = [&](const std::string& cosa, const auto& f) {
         err.clear();
-        if (!err.step(f)) esito.errori.push_back(cosa + ": " + err.description());
+        if (!err.step(f))
+            esito.errori.push_back(cosa + ": " + err.description());
     };
     for (const char* cartella : {"c:\\vorsep", "c:\\vorsep\\kaldu2000", "c:\\windows"})
         passo(cartella, [&] { std::filesystem::create_directories(platform::resolvePath(cartella)); });
     for (const auto& modello : storage::Templates())
         passo(modello.windowsPath, [&] {
-            if (storage::EnsureTemplate(modello.name)) esito.modelliFatti.push_back(modello.windowsPath);
+            if (storage::EnsureTemplate(modello.name))
+                esito.modelliFatti.push_back(modello.windowsPath);
         });
     return esito;
 }
 
-void ShellBase::PreparaArchivi() { PreparaCartelleEModelli(); }
+void ShellBase::PreparaArchivi() {
+    PreparaCartelleEModelli();
+}
 
 void ShellBase::ImpostaForm(const Finestra&) {}
 
@@ -44,7 +48,8 @@ namespace {
 // range counts as not found), then the Italian resources themselves.
 std::optional<int32_t> numeroItaliano(const std::string& testo) {
     try {
-        if (const auto numero = NumeroInTabellaMessaggi(testo)) return numero;
+        if (const auto numero = NumeroInTabellaMessaggi(testo))
+            return numero;
     } catch (const Error&) {
     }
     return NumeroRisorsaItaliana(testo);
@@ -54,14 +59,18 @@ std::optional<int32_t> numeroItaliano(const std::string& testo) {
 
 std::string ShellBase::Traduci(const std::string& testo) {
     const auto numero = numeroItaliano(testo);
-    if (!numero) return testo;
+    if (!numero)
+        return testo;
     const int64_t risorsa = int64_t{G().LinguaCorrente} * 10000 + *numero - 10000;
-    if (risorsa < 1 || risorsa > INT32_MAX) return testo;
+    if (risorsa < 1 || risorsa > INT32_MAX)
+        return testo;
     const auto tradotto = StringaRisorsa(static_cast<int32_t>(risorsa));
     return tradotto ? *tradotto : testo;
 }
 
-void ShellBase::EseguiSql(storage::Database& db, const std::string& sql) { db.execute(sql); }
+void ShellBase::EseguiSql(storage::Database& db, const std::string& sql) {
+    db.execute(sql);
+}
 
 void ShellBase::PreparaInvioFileR2(const std::string&, const std::string&, const std::string&) {}
 
@@ -78,11 +87,15 @@ namespace {
 class ShellPredefinita final : public ShellBase {
 public:
     void CompletaAvvio() override {}
-    void CaricaParametriGenerali(int32_t, const std::string&) override { nonDisponibile("CaricaParametriGenerali"); }
+    void CaricaParametriGenerali(int32_t, const std::string&) override {
+        nonDisponibile("CaricaParametriGenerali");
+    }
     void CaricaParametriStampa(int32_t, const std::string&, const std::string&) override {
         nonDisponibile("CaricaParametriStampa");
     }
-    void CaricaMastriCorrenti(int32_t, const std::string&) override { nonDisponibile("CaricaMastriCorrenti"); }
+    void CaricaMastriCorrenti(int32_t, const std::string&) override {
+        nonDisponibile("CaricaMastriCorrenti");
+    }
     int32_t ContaAziende() override { nonDisponibile("ContaAziende"); }
     void AttivaAziendaSelezionata() override { nonDisponibile("AttivaAziendaSelezionata"); }
     void PreparaArchivioAzienda(const std::string&) override { nonDisponibile("PreparaArchivioAzienda"); }
@@ -121,9 +134,13 @@ ShellServices* SetShell(ShellServices* shell) {
 
 namespace {
 
-std::string testoDi(const std::optional<int32_t>& v) { return v ? std::to_string(*v) : std::string(); }
+std::string testoDi(const std::optional<int32_t>& v) {
+    return v ? std::to_string(*v) : std::string();
+}
 
-std::string testoDi(const storage::Value& v) { return v.isNull() ? std::string("Null") : v.textOr(); }
+std::string testoDi(const storage::Value& v) {
+    return v.isNull() ? std::string("Null") : v.textOr();
+}
 
 }  // namespace
 
@@ -134,15 +151,22 @@ void ShellDiProva::registra(std::string nome, std::vector<std::string> argomenti
 std::vector<ShellDiProva::Chiamata> ShellDiProva::chiamate(const std::string& nome) const {
     std::vector<Chiamata> trovate;
     for (const auto& c : chiamate_)
-        if (c.nome == nome) trovate.push_back(c);
+        if (c.nome == nome)
+            trovate.push_back(c);
     return trovate;
 }
 
-void ShellDiProva::PreparaArchivi() { registra("PreparaArchivi"); }
+void ShellDiProva::PreparaArchivi() {
+    registra("PreparaArchivi");
+}
 
-void ShellDiProva::CompletaAvvio() { registra("CompletaAvvio"); }
+void ShellDiProva::CompletaAvvio() {
+    registra("CompletaAvvio");
+}
 
-void ShellDiProva::ImpostaForm(const Finestra& form) { registra("ImpostaForm", {form.nome}); }
+void ShellDiProva::ImpostaForm(const Finestra& form) {
+    registra("ImpostaForm", {form.nome});
+}
 
 void ShellDiProva::GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) {
     registra("GestioneTastiForm", {form.nome, std::to_string(KeyAscii)});
@@ -172,31 +196,36 @@ int32_t ShellDiProva::ContaAziende() {
     return numeroAziende;
 }
 
-void ShellDiProva::AttivaAziendaSelezionata() { registra("AttivaAziendaSelezionata", {G().AziendaSelezionata}); }
+void ShellDiProva::AttivaAziendaSelezionata() {
+    registra("AttivaAziendaSelezionata", {G().AziendaSelezionata});
+}
 
 void ShellDiProva::PreparaArchivioAzienda(const std::string& percorsoDatabase) {
     registra("PreparaArchivioAzienda", {percorsoDatabase});
 }
 
-void ShellDiProva::ModificaCampoTabella(storage::Database&, const std::string& tabella, const std::string& azione,
-                                        const std::string& campo, std::optional<int32_t> tipo,
-                                        std::optional<int32_t> dimensione) {
+void ShellDiProva::ModificaCampoTabella(storage::Database&, const std::string& tabella,
+                                        const std::string& azione, const std::string& campo,
+                                        std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
     registra("ModificaCampoTabella", {tabella, azione, campo, testoDi(tipo), testoDi(dimensione)});
 }
 
-void ShellDiProva::ImpostaProprietaCampo(storage::Database&, const std::string& tabella, const std::string& campo,
-                                         const std::string& proprieta, const storage::Value& valore) {
+void ShellDiProva::ImpostaProprietaCampo(storage::Database&, const std::string& tabella,
+                                         const std::string& campo, const std::string& proprieta,
+                                         const storage::Value& valore) {
     registra("ImpostaProprietaCampo", {tabella, campo, proprieta, testoDi(valore)});
 }
 
 void ShellDiProva::EseguiSql(storage::Database& db, const std::string& sql) {
     registra("EseguiSql", {sql});
-    if (eseguiSql) db.execute(sql);
+    if (eseguiSql)
+        db.execute(sql);
 }
 
 std::string ShellDiProva::NuovoNumeroOrdine(const model::Ordine&) {
     registra("NuovoNumeroOrdine");
-    if (numeriOrdine.empty()) throw Error(errnum::InvalidProcedureCall, "NuovoNumeroOrdine: no number queued");
+    if (numeriOrdine.empty())
+        throw Error(errnum::InvalidProcedureCall, "NuovoNumeroOrdine: no number queued");
     std::string numero = std::move(numeriOrdine.front());
     numeriOrdine.pop_front();
     return numero;

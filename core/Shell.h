@@ -25,14 +25,14 @@
 // from what the test configures.
 #pragma once
 
+#include "core/Globals.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/Globals.h"
 
 namespace kaldu::storage {
 class Database;
@@ -87,12 +87,13 @@ public:
     // Report work tables: `azione` "DELETE" removes column `campo` of
     // `tabella`, "APPEND" appends it with the database type number `tipo`
     // (10 text, 4 long integer) and, for text, `dimensione`.
-    virtual void ModificaCampoTabella(storage::Database& db, const std::string& tabella, const std::string& azione,
-                                      const std::string& campo, std::optional<int32_t> tipo,
-                                      std::optional<int32_t> dimensione) = 0;
+    virtual void ModificaCampoTabella(storage::Database& db, const std::string& tabella,
+                                      const std::string& azione, const std::string& campo,
+                                      std::optional<int32_t> tipo, std::optional<int32_t> dimensione) = 0;
     // Sets property `proprieta` of column `campo` of `tabella`.
-    virtual void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella, const std::string& campo,
-                                       const std::string& proprieta, const storage::Value& valore) = 0;
+    virtual void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella,
+                                       const std::string& campo, const std::string& proprieta,
+                                       const storage::Value& valore) = 0;
     // Runs one SQL statement on an open database.
     virtual void EseguiSql(storage::Database& db, const std::string& sql) = 0;
 
@@ -181,7 +182,8 @@ public:
     void GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) override;
     std::string Traduci(const std::string& testo) override;
     void CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) override;
-    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda, const std::string& linea) override;
+    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda,
+                               const std::string& linea) override;
     void CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) override;
     int32_t ContaAziende() override;
     void AttivaAziendaSelezionata() override;

@@ -1,25 +1,28 @@
 // VB's text and number rules, on UTF-8 text.
 #include "core/Vb.h"
 
+#include "platform/Error.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-#include "platform/Error.h"
-
 namespace kaldu::core {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte offset of character number `chars` (from 0), or s.size().
 std::size_t byteOffset(std::string_view s, std::size_t chars) {
     std::size_t i = 0;
     while (i < s.size() && chars > 0) {
         ++i;
-        while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i])))
+            ++i;
         --chars;
     }
     return i;
@@ -28,30 +31,43 @@ std::size_t byteOffset(std::string_view s, std::size_t chars) {
 // Case mapping for the letters of the Windows ANSI code page: ASCII,
 // Latin-1 and the few letters cp1252 adds (š, œ, ž, ÿ).
 char32_t upper(char32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    if (c >= 'a' && c <= 'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 32;
     switch (c) {
-        case 0xFF: return 0x178;
-        case 0x161: return 0x160;
-        case 0x153: return 0x152;
-        case 0x17E: return 0x17D;
-        default: return c;
+    case 0xFF:
+        return 0x178;
+    case 0x161:
+        return 0x160;
+    case 0x153:
+        return 0x152;
+    case 0x17E:
+        return 0x17D;
+    default:
+        return c;
     }
 }
 char32_t lower(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
     switch (c) {
-        case 0x178: return 0xFF;
-        case 0x160: return 0x161;
-        case 0x152: return 0x153;
-        case 0x17D: return 0x17E;
-        default: return c;
+    case 0x178:
+        return 0xFF;
+    case 0x160:
+        return 0x161;
+    case 0x152:
+        return 0x153;
+    case 0x17D:
+        return 0x17E;
+    default:
+        return c;
     }
 }
 
-template <class Map>
-std::string mapCase(std::string_view s, Map map) {
+template <class Map> std::string mapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -69,7 +85,8 @@ std::string mapCase(std::string_view s, Map map) {
             continue;
         }
         char32_t cp = c & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         char32_t m = map(cp);
         if (m < 0x800) {
             out += static_cast<char>(0xC0 | (m >> 6));
@@ -93,13 +110,17 @@ std::string mapCase(std::string_view s, Map map) {
 // Parses a regional number; false when the text is not one.
 bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
     std::string_view t = s;
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    if (t.empty()) return false;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    if (t.empty())
+        return false;
     std::string plain;
     plain.reserve(t.size());
     std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-') plain += t[i++];
+    if (t[i] == '+' || t[i] == '-')
+        plain += t[i++];
     bool digits = false, decimal = false, exponent = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
@@ -114,12 +135,14 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
         } else if ((c == 'e' || c == 'E') && digits && !exponent) {
             plain += 'e';
             exponent = true;
-            if (i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-')) plain += t[++i];
+            if (i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-'))
+                plain += t[++i];
         } else {
             return false;
         }
     }
-    if (!digits) return false;
+    if (!digits)
+        return false;
     char* end = nullptr;
     out = std::strtod(plain.c_str(), &end);
     return end && *end == '\0';
@@ -137,49 +160,65 @@ std::string RTrim(std::string_view s) {
 }
 std::string Trim(std::string_view s) {
     std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
+    if (b == std::string_view::npos)
+        return {};
     std::size_t e = s.find_last_not_of(' ');
     return std::string(s.substr(b, e - b + 1));
 }
 
-std::string UCase(std::string_view s) { return mapCase(s, upper); }
-std::string LCase(std::string_view s) { return mapCase(s, lower); }
+std::string UCase(std::string_view s) {
+    return mapCase(s, upper);
+}
+std::string LCase(std::string_view s) {
+    return mapCase(s, lower);
+}
 
 std::size_t Len(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char c : s)
-        if (!isContinuation(c)) ++n;
+        if (!isContinuation(c))
+            ++n;
     return n;
 }
-std::string Left(std::string_view s, std::size_t n) { return std::string(s.substr(0, byteOffset(s, n))); }
+std::string Left(std::string_view s, std::size_t n) {
+    return std::string(s.substr(0, byteOffset(s, n)));
+}
 std::string Right(std::string_view s, std::size_t n) {
     std::size_t len = Len(s);
-    if (n >= len) return std::string(s);
+    if (n >= len)
+        return std::string(s);
     return std::string(s.substr(byteOffset(s, len - n)));
 }
 std::string Mid(std::string_view s, std::size_t start, std::size_t n) {
-    if (start < 1) throw Error(errnum::InvalidProcedureCall, "Mid: start must be at least 1");
+    if (start < 1)
+        throw Error(errnum::InvalidProcedureCall, "Mid: start must be at least 1");
     std::size_t b = byteOffset(s, start - 1);
-    if (b >= s.size()) return {};
+    if (b >= s.size())
+        return {};
     std::string_view rest = s.substr(b);
-    if (n == std::string::npos) return std::string(rest);
+    if (n == std::string::npos)
+        return std::string(rest);
     return std::string(rest.substr(0, byteOffset(rest, n)));
 }
-std::string Space(std::size_t n) { return std::string(n, ' '); }
+std::string Space(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 double Val(std::string_view s) {
     // Val ignores blanks, tabs and line feeds anywhere in the text.
     std::string t;
     t.reserve(s.size());
     for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            t += c;
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
         int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
         return static_cast<double>(std::strtoll(t.c_str() + 2, nullptr, base));
     }
     std::size_t i = 0;
     std::string num;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) num += t[i++];
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        num += t[i++];
     bool point = false, digits = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
@@ -193,22 +232,27 @@ double Val(std::string_view s) {
             break;
         }
     }
-    if (!digits) return 0.0;
+    if (!digits)
+        return 0.0;
     if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
         std::string exp = "e";
         std::size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) exp += t[j++];
+        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
+            exp += t[j++];
         bool expDigits = false;
         for (; j < t.size() && t[j] >= '0' && t[j] <= '9'; ++j) {
             exp += t[j];
             expDigits = true;
         }
-        if (expDigits) num += exp;
+        if (expDigits)
+            num += exp;
     }
     return std::strtod(num.c_str(), nullptr);
 }
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }  // default mode rounds to even
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}  // default mode rounds to even
 
 int32_t CLng(double v) {
     double r = RoundHalfEven(v);
@@ -225,11 +269,16 @@ int16_t CInt(double v) {
 
 double CDbl(std::string_view s, const NumberFormat& nf) {
     double v = 0;
-    if (!parseRegional(s, nf, v)) typeMismatch(s);
+    if (!parseRegional(s, nf, v))
+        typeMismatch(s);
     return v;
 }
-int32_t CLng(std::string_view s, const NumberFormat& nf) { return CLng(CDbl(s, nf)); }
-int16_t CInt(std::string_view s, const NumberFormat& nf) { return CInt(CDbl(s, nf)); }
+int32_t CLng(std::string_view s, const NumberFormat& nf) {
+    return CLng(CDbl(s, nf));
+}
+int16_t CInt(std::string_view s, const NumberFormat& nf) {
+    return CInt(CDbl(s, nf));
+}
 bool IsNumeric(std::string_view s, const NumberFormat& nf) {
     double v = 0;
     return parseRegional(s, nf, v);
@@ -237,15 +286,19 @@ bool IsNumeric(std::string_view s, const NumberFormat& nf) {
 
 bool CBool(std::string_view s, const NumberFormat& nf) {
     std::string t = UCase(Trim(s));
-    if (t == "TRUE") return true;
-    if (t == "FALSE") return false;
+    if (t == "TRUE")
+        return true;
+    if (t == "FALSE")
+        return false;
     double v = 0;
-    if (!parseRegional(s, nf, v)) typeMismatch(s);
+    if (!parseRegional(s, nf, v))
+        typeMismatch(s);
     return v != 0;
 }
 
 std::string CStr(double v, const NumberFormat& nf) {
-    if (v == 0) return "0";
+    if (v == 0)
+        return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string s = buf;
@@ -253,14 +306,19 @@ std::string CStr(double v, const NumberFormat& nf) {
     if (s.find('e') != std::string::npos && std::fabs(v) < 1e15 && std::fabs(v) >= 1e-5) {
         std::snprintf(buf, sizeof buf, "%.15f", v);
         s = buf;
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
     }
     for (char& c : s)
-        if (c == '.') c = nf.decimal;
+        if (c == '.')
+            c = nf.decimal;
     return s;
 }
-std::string CStr(int64_t v) { return std::to_string(v); }
+std::string CStr(int64_t v) {
+    return std::to_string(v);
+}
 
 std::string Format(double v, std::string_view pattern, const NumberFormat& nf) {
     std::size_t dot = pattern.find('.');
@@ -269,13 +327,17 @@ std::string Format(double v, std::string_view pattern, const NumberFormat& nf) {
     int minInt = 0;
     bool grouping = false;
     for (char c : intPart) {
-        if (c == '0') ++minInt;
-        if (c == ',') grouping = true;
+        if (c == '0')
+            ++minInt;
+        if (c == ',')
+            grouping = true;
     }
     int minDec = 0, maxDec = 0;
     for (char c : decPart) {
-        if (c == '0') ++minDec, ++maxDec;
-        if (c == '#') ++maxDec;
+        if (c == '0')
+            ++minDec, ++maxDec;
+        if (c == '#')
+            ++maxDec;
     }
     // VB rounds half away from zero when formatting.
     double scale = std::pow(10.0, maxDec);
@@ -286,14 +348,18 @@ std::string Format(double v, std::string_view pattern, const NumberFormat& nf) {
     std::string digits = buf;
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = maxDec > 0 ? digits.substr(digits.find('.') + 1) : std::string();
-    while (static_cast<int>(frac.size()) > minDec && !frac.empty() && frac.back() == '0') frac.pop_back();
-    if (whole == "0" && minInt == 0) whole.clear();
-    while (static_cast<int>(whole.size()) < minInt) whole.insert(whole.begin(), '0');
+    while (static_cast<int>(frac.size()) > minDec && !frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    if (whole == "0" && minInt == 0)
+        whole.clear();
+    while (static_cast<int>(whole.size()) < minInt)
+        whole.insert(whole.begin(), '0');
     if (grouping) {
         std::string g;
         int count = 0;
         for (auto it = whole.rbegin(); it != whole.rend(); ++it) {
-            if (count > 0 && count % 3 == 0) g.insert(g.begin(), nf.thousands);
+            if (count > 0 && count % 3 == 0)
+                g.insert(g.begin(), nf.thousands);
             g.insert(g.begin(), *it);
             ++count;
         }
@@ -310,7 +376,8 @@ std::string Format(double v, std::string_view pattern, const NumberFormat& nf) {
 
 std::string Format(std::string_view text, std::string_view pattern, const NumberFormat& nf) {
     double v = 0;
-    if (!parseRegional(text, nf, v)) return std::string(text);
+    if (!parseRegional(text, nf, v))
+        return std::string(text);
     return Format(v, pattern, nf);
 }
 

@@ -18,7 +18,8 @@ const std::vector<Schema>& schemas();
 // The schema of one template, or nullptr.
 inline const char* schemaSql(const std::string& name) {
     for (const auto& s : schemas())
-        if (name == s.name) return s.sql;
+        if (name == s.name)
+            return s.sql;
     return nullptr;
 }
 

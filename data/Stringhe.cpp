@@ -17,14 +17,18 @@ std::map<int, std::string> parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
 
         const std::size_t tab = line.find('\t');
         int number = 0;
-        const auto [next, ec] = std::from_chars(line.data(), line.data() + (tab == std::string_view::npos ? 0 : tab), number);
+        const auto [next, ec] =
+            std::from_chars(line.data(), line.data() + (tab == std::string_view::npos ? 0 : tab), number);
         if (tab == std::string_view::npos || ec != std::errc{} || next != line.data() + tab || number <= 0)
-            throw std::logic_error("stringhe.tsv line " + std::to_string(lineNumber) + ": expected number<TAB>text");
+            throw std::logic_error("stringhe.tsv line " + std::to_string(lineNumber) +
+                                   ": expected number<TAB>text");
         if (!table.emplace(number, std::string(line.substr(tab + 1))).second)
             throw std::logic_error("stringhe.tsv line " + std::to_string(lineNumber) + ": number used twice");
     }

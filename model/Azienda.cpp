@@ -72,7 +72,8 @@ Aziende::Pointer Aziende::Add(Pointer NewAzienda) {
     // The key and the index ignore case, so the entry replaced is found the
     // same way (an exact test would make a code differing in case fail).
     for (std::int32_t i = 1; i <= list_.Count(); ++i) {
-        if (!platform::equalsNoCase(list_.Item(i)->Azienda, NewAzienda->Azienda)) continue;
+        if (!platform::equalsNoCase(list_.Item(i)->Azienda, NewAzienda->Azienda))
+            continue;
         list_.Remove(i);
         break;
     }
@@ -81,7 +82,10 @@ Aziende::Pointer Aziende::Add(Pointer NewAzienda) {
     auto db = openConfigIntoCurrent();
     auto rs = openKeyedTable(*db, kTabella);
     rs.seek("=", {NewAzienda->Azienda});
-    if (rs.noMatch()) rs.addNew(); else rs.edit();
+    if (rs.noMatch())
+        rs.addNew();
+    else
+        rs.edit();
     scriviCampi(rs, *NewAzienda, campi());
     rs.update();
     return NewAzienda;
@@ -93,7 +97,8 @@ void Aziende::Remove(const IndexKey& vntIndexKey) {
     {
         auto rs = openKeyedTable(*db, kTabella);
         rs.seek("=", {azienda->Azienda});
-        if (!rs.noMatch()) rs.del();
+        if (!rs.noMatch())
+            rs.del();
         rs.close();
     }
     closeCurrent();

@@ -4,14 +4,14 @@
 // when it is created and written through on Add and Remove.
 #pragma once
 
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+#include "model/Linea.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "model/KeyedList.h"
-#include "model/LastError.h"
-#include "model/Linea.h"
 
 namespace kaldu::model {
 
@@ -22,8 +22,8 @@ std::string CartellaAzienda(const std::string& codice);
 
 class Azienda {
 public:
-    std::string Azienda;            // company code, its key in Aziende
-    std::string Ditta;              // code in the host management system
+    std::string Azienda;  // company code, its key in Aziende
+    std::string Ditta;    // code in the host management system
     std::string RagioneSociale;
     std::string PathDataWareHouse;  // the company's warehouse database
     std::int16_t Tipologia = 0;     // 0 Lanificio, 1 Filatura, 2 Tessuti Speciali, 3 Confezione

@@ -15,13 +15,18 @@ constexpr const char* kTabella = "AziendePerManifestazione";
 constexpr char kSeparatore = '\x1f';
 
 void riempiConBlank(std::string& Linea, std::string& collezione, std::string& Descrizione) {
-    if (Linea.empty()) Linea = std::string(2, ' ');
-    if (collezione.empty()) collezione = std::string(5, ' ');
-    if (Descrizione.empty()) Descrizione = std::string(60, ' ');
+    if (Linea.empty())
+        Linea = std::string(2, ' ');
+    if (collezione.empty())
+        collezione = std::string(5, ' ');
+    if (Descrizione.empty())
+        Descrizione = std::string(60, ' ');
 }
 }  // namespace
 
-std::string AziendaManifestazione::GetPath() const { return CartellaAzienda(codice); }
+std::string AziendaManifestazione::GetPath() const {
+    return CartellaAzienda(codice);
+}
 
 std::string AziendeManifestazione::Chiave(const std::string& codice, const std::string& Linea,
                                           const std::string& collezione) {
@@ -48,7 +53,8 @@ std::int32_t AziendeManifestazione::positionOf(const IndexKey& vntIndexKey) cons
     // write a participation's key.
     for (std::int32_t i = 1; i <= list_.Count(); ++i) {
         const auto& p = *list_.Item(i);
-        if (platform::equalsNoCase(p.codice + p.Linea + p.collezione, vntIndexKey.key())) return i;
+        if (platform::equalsNoCase(p.codice + p.Linea + p.collezione, vntIndexKey.key()))
+            return i;
     }
     return 0;
 }
@@ -59,8 +65,7 @@ AziendeManifestazione::Pointer AziendeManifestazione::Item(const IndexKey& vntIn
 }
 
 AziendeManifestazione::Pointer AziendeManifestazione::Add(const std::string& codice, std::string& Linea,
-                                                          std::string& collezione,
-                                                          std::string& Descrizione) {
+                                                          std::string& collezione, std::string& Descrizione) {
     riempiConBlank(Linea, collezione, Descrizione);
     // Same company and collection, same line once trimmed; codes compare
     // without regard to case like the key and the table's index.
@@ -80,7 +85,10 @@ AziendeManifestazione::Pointer AziendeManifestazione::Add(const std::string& cod
         auto db = openConfigIntoCurrent();
         auto rs = openKeyedTable(*db, kTabella);
         rs.seek("=", {Manifestazione, codice, Linea, collezione});
-        if (rs.noMatch()) rs.addNew(); else rs.edit();
+        if (rs.noMatch())
+            rs.addNew();
+        else
+            rs.edit();
         rs.setField("Manifestazione", Manifestazione);
         rs.setField("Azienda", codice);
         rs.setField("Linea", Linea);
@@ -93,8 +101,7 @@ AziendeManifestazione::Pointer AziendeManifestazione::Add(const std::string& cod
     return nuovo;
 }
 
-AziendeManifestazione::Pointer AziendeManifestazione::AddFromDB(const std::string& codice,
-                                                                std::string& Linea,
+AziendeManifestazione::Pointer AziendeManifestazione::AddFromDB(const std::string& codice, std::string& Linea,
                                                                 std::string& collezione,
                                                                 std::string& Descrizione) {
     riempiConBlank(Linea, collezione, Descrizione);
@@ -117,7 +124,8 @@ void AziendeManifestazione::Remove(const IndexKey& vntIndexKey) {
         steps.step([&] {
             auto rs = openKeyedTable(*db, kTabella);
             rs.seek("=", {Manifestazione, p->codice, p->Linea, p->collezione});
-            if (!rs.noMatch()) rs.del();
+            if (!rs.noMatch())
+                rs.del();
             rs.close();
         });
     }
@@ -135,7 +143,8 @@ void AziendeManifestazione::CaricaDaTabella() {
             auto rs = openKeyedTable(*db, kTabella);
             rs.seek(">=", {Manifestazione, "", ""});
             while (!rs.eof()) {
-                if (rs.field("Manifestazione").isNull() || fieldLong(rs.field("Manifestazione")) != Manifestazione)
+                if (rs.field("Manifestazione").isNull() ||
+                    fieldLong(rs.field("Manifestazione")) != Manifestazione)
                     break;
                 const auto& azienda = rs.field("Azienda");
                 const auto& linea = rs.field("Linea");

@@ -4,23 +4,23 @@
 // in table AziendePerManifestazione and written through on Add and Remove.
 #pragma once
 
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/KeyedList.h"
-#include "model/LastError.h"
-
 namespace kaldu::model {
 
 class AziendaManifestazione {
 public:
-    std::string codice = "   ";      // company code
-    std::int32_t Manifestazione = 0; // event code
-    std::string Linea = "  ";        // product line code
-    std::string collezione = "     ";// price-list code
-    std::string Descrizione;         // description of the collection
+    std::string codice = "   ";        // company code
+    std::int32_t Manifestazione = 0;   // event code
+    std::string Linea = "  ";          // product line code
+    std::string collezione = "     ";  // price-list code
+    std::string Descrizione;           // description of the collection
 
     // The company's folder (as Azienda.GetPath gives it).
     std::string GetPath() const;

@@ -28,17 +28,20 @@ constexpr const char* kCartellaPredefinita = "C:\\VORSEP\\KALDU2000";
 constexpr const char* kCartelleFisse[] = {"c:\\vorsep", "c:\\vorsep\\kaldu2000"};
 
 struct CopiaModello {
-    const char* cercato;    // the database looked for
-    const char* modello;    // the empty template
-    const char* copia;      // where the template is copied
+    const char* cercato;  // the database looked for
+    const char* modello;  // the empty template
+    const char* copia;    // where the template is copied
 };
 constexpr CopiaModello kModelli[] = {
     {"C:\\VORSEP\\KALDU2000\\CONFIGURAZIONE.MDB", "c:\\windows\\configurazione.mdb",
      "c:\\vorsep\\kaldu2000\\configurazione.mdb"},
-    {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "c:\\windows\\terminal.mdb", "c:\\vorsep\\kaldu2000\\terminal.mdb"},
+    {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "c:\\windows\\terminal.mdb",
+     "c:\\vorsep\\kaldu2000\\terminal.mdb"},
 };
 
-std::string codiceComeChiave(int32_t codice) { return std::to_string(codice); }
+std::string codiceComeChiave(int32_t codice) {
+    return std::to_string(codice);
+}
 
 }  // namespace
 
@@ -53,15 +56,18 @@ CKALDU::CKALDU() {
     err.step([&] { fileIni_->Load(); });
     err.step([&] { g.PercorsoApplicazione = fileIni_->INIApp_Path; });
 
-    for (const char* cartella : kCartelleFisse) err.step([&] { platform::MkDir(cartella); });
+    for (const char* cartella : kCartelleFisse)
+        err.step([&] { platform::MkDir(cartella); });
     for (const auto& m : kModelli) {
         err.step([&] {
-            if (platform::FileExists(m.cercato)) return;  // matched without regard to case
+            if (platform::FileExists(m.cercato))
+                return;  // matched without regard to case
             platform::FileCopy(m.modello, m.copia);
         });
     }
 
-    if (!g.ModalitaSilenziosa) err.step([] { core::Shell().PreparaArchivi(); });
+    if (!g.ModalitaSilenziosa)
+        err.step([] { core::Shell().PreparaArchivi(); });
 
     err.step([&] { cronometro_ = std::make_shared<core::Cronometro>(); });
     err.step([&] { manifestazione_ = std::make_shared<model::Manifestazione>(); });
@@ -73,7 +79,8 @@ CKALDU::CKALDU() {
     err.step([&] { manifestazione_ = manifestazioni_->Item(manifestazioni_->Count()); });
 
     err.step([&] {
-        if (fileIni_->Azienda.empty()) return;
+        if (fileIni_->Azienda.empty())
+            return;
         azienda_ = aziende_->Item(fileIni_->AppCodiceDitta);
     });
 
@@ -81,13 +88,16 @@ CKALDU::CKALDU() {
     err.step([&] { mastro_ = std::make_shared<model::mastro>(); });
     err.step([&] { parametri_ = std::make_shared<model::Parametri>(); });
 
-    if (!g.ModalitaSilenziosa) err.step([] { core::Shell().CompletaAvvio(); });
+    if (!g.ModalitaSilenziosa)
+        err.step([] { core::Shell().CompletaAvvio(); });
 
     err.step([&] { isManifestazioneAttiva_ = true; });
     err.step([&] {
-        if (!manifestazione_) throw Error(errnum::InvalidProcedureCall, "No current event");
+        if (!manifestazione_)
+            throw Error(errnum::InvalidProcedureCall, "No current event");
         const int32_t attiva = manifestazione_->ManifestazioneAttiva();
-        if (attiva == manifestazione_->codice) return;
+        if (attiva == manifestazione_->codice)
+            return;
         if (attiva < 0) {
             isManifestazioneAttiva_ = false;
             return;
@@ -102,11 +112,15 @@ CKALDU::~CKALDU() {
     err.step([&] { mastro_.reset(); });
     err.step([&] { aziendaManifestazione_.reset(); });
     err.step([&] {
-        if (!azienda_) throw Error(errnum::InvalidProcedureCall, "No current company");
-        if (fileIni_) fileIni_->Azienda = azienda_->Azienda;
+        if (!azienda_)
+            throw Error(errnum::InvalidProcedureCall, "No current company");
+        if (fileIni_)
+            fileIni_->Azienda = azienda_->Azienda;
     });
-    if (!core::G().ModalitaSilenziosa) err.step([&] {
-            if (fileIni_) fileIni_->Save();
+    if (!core::G().ModalitaSilenziosa)
+        err.step([&] {
+            if (fileIni_)
+                fileIni_->Save();
         });
     fileIni_.reset();
     ordine_.reset();
@@ -118,12 +132,14 @@ CKALDU::~CKALDU() {
 }
 
 std::shared_ptr<model::AziendaManifestazione> CKALDU::AziendaManifestazione() {
-    if (!aziendaManifestazione_) aziendaManifestazione_ = std::make_shared<model::AziendaManifestazione>();
+    if (!aziendaManifestazione_)
+        aziendaManifestazione_ = std::make_shared<model::AziendaManifestazione>();
     return aziendaManifestazione_;
 }
 
 std::shared_ptr<model::Manifestazioni> CKALDU::Manifestazioni() {
-    if (!manifestazioni_) manifestazioni_ = std::make_shared<model::Manifestazioni>();
+    if (!manifestazioni_)
+        manifestazioni_ = std::make_shared<model::Manifestazioni>();
     return manifestazioni_;
 }
 
@@ -131,11 +147,13 @@ std::shared_ptr<model::Manifestazione> CKALDU::Manifestazione() {
     core::SkipOnError err;
     // The held list is used as it is: it is not created here.
     err.step([&] {
-        if (!manifestazioni_) throw Error(errnum::InvalidProcedureCall, "No event list");
+        if (!manifestazioni_)
+            throw Error(errnum::InvalidProcedureCall, "No event list");
         manifestazione_ = manifestazioni_->Item(manifestazioni_->Count());
     });
     err.step([&] {
-        if (!manifestazione_) throw Error(errnum::InvalidProcedureCall, "No current event");
+        if (!manifestazione_)
+            throw Error(errnum::InvalidProcedureCall, "No current event");
         const int32_t attiva = manifestazione_->ManifestazioneAttiva();
         manifestazione_ = manifestazioni_->Item(codiceComeChiave(attiva));
     });
@@ -152,9 +170,11 @@ std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
             preso = static_cast<char>(c);
         else if (c >= 'a' && c <= 'z')
             preso = static_cast<char>(c - 32);
-        if (!preso) continue;
+        if (!preso)
+            continue;
         // Only 80 characters fit; the rest of a longer key is dropped.
-        if (presi < chiave.size()) chiave[presi] = preso;
+        if (presi < chiave.size())
+            chiave[presi] = preso;
         ++presi;
     }
     return chiave;
@@ -162,7 +182,8 @@ std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
 
 CKALDU& Applicazione() {
     auto& g = core::G();
-    if (!g.ApplicazioneGlobale) g.ApplicazioneGlobale = std::make_shared<CKALDU>();
+    if (!g.ApplicazioneGlobale)
+        g.ApplicazioneGlobale = std::make_shared<CKALDU>();
     return *g.ApplicazioneGlobale;
 }
 

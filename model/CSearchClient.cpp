@@ -8,12 +8,12 @@
 #include "model/CSearchClient.h"
 
 #include "core/Globals.h"
+#include "core/Messaggio.h"
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
-#include "core/Messaggio.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -21,9 +21,8 @@
 #include "platform/UiServices.h"
 #include "storage/Database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace kaldu::model {
 
@@ -35,7 +34,8 @@ SearchResultSet::SearchResultSet(std::vector<std::string> names, std::vector<std
     : names_(std::move(names)), rows_(std::move(rows)) {}
 
 void SearchResultSet::moveNext() {
-    if (eof()) throw Error(errnum::NoCurrentRecord, "No current record");
+    if (eof())
+        throw Error(errnum::NoCurrentRecord, "No current record");
     ++pos_;
 }
 
@@ -47,13 +47,15 @@ const std::string& SearchResultSet::fieldName(int i) const {
 
 int SearchResultSet::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < names_.size(); ++i)
-        if (platform::equalsNoCase(names_[i], name)) return int(i);
+        if (platform::equalsNoCase(names_[i], name))
+            return int(i);
     throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) + "'");
 }
 
 const Value& SearchResultSet::field(int i) const {
     fieldName(i);
-    if (eof()) throw Error(errnum::NoCurrentRecord, "No current record");
+    if (eof())
+        throw Error(errnum::NoCurrentRecord, "No current record");
     return rows_[pos_][std::size_t(i)];
 }
 
@@ -84,13 +86,15 @@ std::string elencoColonne(const Forma& f) {
     std::string s = "SELECT serial AS serial, cliente AS Codice, ";
     s += f.clientiPerLinea ? "cint || ' ' || Attivita AS \"_\", " : "Attivita AS \"_\", ";
     s += "trim(ragione_sociale1, ' ') || ' ' || trim(ragione_sociale2, ' ')";
-    if (f.belcris) s += " || ' ' || trim(banca_app2, ' ')";
+    if (f.belcris)
+        s += " || ' ' || trim(banca_app2, ' ')";
     s += " AS \"Ragione Sociale\", ";
     s += f.torvendi ? "fatturato_att AS Fatturato, " : "classe1 AS Classe, ";
     s += "Localita AS Citta, Nazione AS Nazione, "
          "indirizzo || char(13) || cap || ' ' || localita AS Indirizzo, "
          "? AS azienda, ? AS codiceazienda";
-    if (f.conKeyrag) s += ", keyrag AS Keyrag";
+    if (f.conKeyrag)
+        s += ", keyrag AS Keyrag";
     s += " FROM clienti WHERE ";
     return s;
 }
@@ -101,10 +105,14 @@ std::string elencoColonne(const Forma& f) {
 std::string motivo(std::string_view valore) {
     std::string out;
     for (char c : valore) {
-        if (c == '*') out += '%';
-        else if (c == '?') out += '_';
-        else if (c == '%' || c == '_' || c == '\\') (out += '\\') += c;
-        else out += c;
+        if (c == '*')
+            out += '%';
+        else if (c == '?')
+            out += '_';
+        else if (c == '%' || c == '_' || c == '\\')
+            (out += '\\') += c;
+        else
+            out += c;
     }
     return out;
 }
@@ -117,7 +125,8 @@ struct Condizioni {
 Condizioni condizioni(const CSearchClient& s) {
     Condizioni c;
     auto aggiungi = [&c](const std::string& condizione) {
-        if (!c.testo.empty()) c.testo += " AND ";
+        if (!c.testo.empty())
+            c.testo += " AND ";
         c.testo += condizione;
     };
     const char* like = " LIKE ? ESCAPE '\\'";
@@ -139,7 +148,8 @@ Condizioni condizioni(const CSearchClient& s) {
         // Names are compared in capitals of the ANSI code page, so that an
         // accented letter matches its capital as it always has; SQLite's
         // LIKE folds plain ASCII letters only.
-        aggiungi(std::string("kaldu_ucase(ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, ''))") + like);
+        aggiungi(std::string("kaldu_ucase(ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, ''))") +
+                 like);
         c.valori.emplace_back(core::UCase((s.Initial ? "" : "%") + motivo(s.RagioneSociale) + "%"));
     }
     if (!s.Linea.empty()) {
@@ -171,15 +181,18 @@ void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // Runs the query on a read-only connection of its own and reads every row.
 void leggi(const std::string& percorso, const std::string& sql, std::vector<Value> valori, Righe& out) {
-    auto db = storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
-    sqlite3_create_function(db->handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiuscole,
-                            nullptr, nullptr);
+    auto db =
+        storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
+    sqlite3_create_function(db->handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            maiuscole, nullptr, nullptr);
     auto rs = db->openQuery(sql, std::move(valori));
     out.nomi.clear();
-    for (int i = 0; i < rs.fieldCount(); ++i) out.nomi.push_back(rs.fieldName(i));
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        out.nomi.push_back(rs.fieldName(i));
     for (; !rs.eof(); rs.moveNext()) {
         std::vector<Value> riga(std::size_t(rs.fieldCount()));
-        for (int i = 0; i < rs.fieldCount(); ++i) riga[std::size_t(i)] = rs.field(i);
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            riga[std::size_t(i)] = rs.field(i);
         out.righe.push_back(std::move(riga));
     }
 }
@@ -238,7 +251,8 @@ bool CSearchClient::SEARCH() {
         keepError(Error(errnum::InvalidProcedureCall, kMancaCriterio));
         return false;
     }
-    if (TutteAziende) return CostruisciSql();
+    if (TutteAziende)
+        return CostruisciSql();
 
     PuntatoreOccupato occupato;
     SearchResult.reset();
@@ -254,11 +268,12 @@ bool CSearchClient::SEARCH() {
         f.torvendi = iniziaCon(azienda->RagioneSociale, 20, "MANIFATTURE TORVENDI");
         f.conKeyrag = true;
         const Condizioni c = condizioni(*this);
-        const std::string sql = elencoColonne(f) + c.testo +
-                                " ORDER BY ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, '') COLLATE NOCASE";
+        const std::string sql =
+            elencoColonne(f) + c.testo +
+            " ORDER BY ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, '') COLLATE NOCASE";
         Righe r;
-        leggi(DatabaseName, sql, conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c),
-              r);
+        leggi(DatabaseName, sql,
+              conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c), r);
         SearchResult = std::make_shared<SearchResultSet>(std::move(r.nomi), std::move(r.righe));
     });
     keepError(errore);
@@ -270,12 +285,14 @@ bool CSearchClient::CostruisciSql() {
     SearchResult.reset();
     auto errore = core::LeaveOnError([&] {
         const auto manifestazione = Applicazione().Manifestazione();
-        if (!manifestazione) throw Error(errnum::InvalidProcedureCall, "There is no active fair event");
+        if (!manifestazione)
+            throw Error(errnum::InvalidProcedureCall, "There is no active fair event");
         // The event's companies, once each, in the order they first take part.
         std::vector<std::string> codici;
         for (const auto& p : *manifestazione->AziendeManifestazione()) {
             const std::string codice = core::Trim(p->codice);
-            if (std::find(codici.begin(), codici.end(), codice) == codici.end()) codici.push_back(codice);
+            if (std::find(codici.begin(), codici.end(), codice) == codici.end())
+                codici.push_back(codice);
         }
         if (codici.empty())
             throw Error(errnum::InvalidProcedureCall,

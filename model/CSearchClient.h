@@ -56,7 +56,7 @@ public:
     std::string codiceIPOD;      // column CodiceIPOD equals it
     bool Initial = false;
     bool TutteAziende = false;
-    std::string Linea;           // column cint equals it
+    std::string Linea;  // column cint equals it
     // A condition in the database's SQL, used when mastro is empty. It is
     // not a criterion by itself.
     std::string SqlFilter;

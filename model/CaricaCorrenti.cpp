@@ -17,25 +17,27 @@ namespace {
 
 // Fills `obj` from the row found by `chiave`; a member that does not convert
 // is an error for the caller, as the rest of this road is leave-on-error.
-template <class C>
-void leggiRiga(const char* tabella, std::initializer_list<storage::Value> chiave, C& obj) {
+template <class C> void leggiRiga(const char* tabella, std::initializer_list<storage::Value> chiave, C& obj) {
     auto db = openConfigDatabase();
     auto rs = openKeyedTable(*db, tabella);
     rs.seek("=", chiave);
-    if (rs.noMatch()) return;
+    if (rs.noMatch())
+        return;
     core::SkipOnError passi;
     leggiCampi(rs, obj, C::Campi(), passi);
-    if (auto e = passi.error()) throw *e;
+    if (auto e = passi.error())
+        throw *e;
 }
 
 }  // namespace
 
-std::shared_ptr<ParametriGenerali> LeggiParametriGenerali(int32_t manifestazione, const std::string& azienda) {
+std::shared_ptr<ParametriGenerali> LeggiParametriGenerali(int32_t manifestazione,
+                                                          const std::string& azienda) {
     auto p = std::make_shared<ParametriGenerali>();
     p->CodiceAzienda = azienda;
     p->Manifestazione = manifestazione;
-    leggiRiga("ParametriPerAzienda/Manifestazione", {storage::Value(azienda), storage::Value(int64_t{manifestazione})},
-              *p);
+    leggiRiga("ParametriPerAzienda/Manifestazione",
+              {storage::Value(azienda), storage::Value(int64_t{manifestazione})}, *p);
     // The key fields are the ones asked for, whatever the row spells.
     p->CodiceAzienda = azienda;
     p->Manifestazione = manifestazione;
@@ -65,10 +67,13 @@ std::shared_ptr<Mastri> LeggiMastri(int32_t manifestazione, const std::string& a
               cDescr = rs.fieldIndex("DescrizioneMastro"), cSerie = rs.fieldIndex("Serie"),
               cNumero = rs.fieldIndex("NumeroPartenza");
     for (; !rs.noMatch() && !rs.eof(); rs.moveNext()) {
-        if (fieldLong(rs.field(cManif)) != manifestazione) break;
-        if (!platform::equalsNoCase(rs.field(cAzienda).textOr(""), azienda)) break;
+        if (fieldLong(rs.field(cManif)) != manifestazione)
+            break;
+        if (!platform::equalsNoCase(rs.field(cAzienda).textOr(""), azienda))
+            break;
         std::string linea = rs.field(cLinea).textOr("");
-        m->AddFromDB(rs.field(cMastro).textOr(""), linea, rs.field(cDescr).textOr(""), rs.field(cSerie).textOr(""),
+        m->AddFromDB(rs.field(cMastro).textOr(""), linea, rs.field(cDescr).textOr(""),
+                     rs.field(cSerie).textOr(""),
                      fieldLong(rs.field(cNumero).isNull() ? storage::Value(int64_t{0}) : rs.field(cNumero)));
     }
     return m;

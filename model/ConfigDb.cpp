@@ -22,7 +22,8 @@ std::shared_ptr<storage::Database> openConfigIntoCurrent() {
 }
 
 void closeCurrent() noexcept {
-    if (auto& db = core::G().DatabaseCorrente) db->close();
+    if (auto& db = core::G().DatabaseCorrente)
+        db->close();
 }
 
 void closeAndReleaseCurrent() noexcept {

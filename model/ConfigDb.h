@@ -8,13 +8,13 @@
 // leaves DatabaseCorrente in is part of its contract (see each class).
 #pragma once
 
+#include "storage/Database.h"
+#include "storage/TableRecordset.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "storage/Database.h"
-#include "storage/TableRecordset.h"
 
 namespace kaldu::model {
 

@@ -14,8 +14,11 @@
 // ItemOrRaise() is for the lists that let the error reach their caller.
 #pragma once
 
-#include <cstdint>
+#include "platform/Error.h"
+#include "platform/TextCase.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -23,9 +26,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/Error.h"
-#include "platform/TextCase.h"
 
 namespace kaldu::model {
 
@@ -51,8 +51,7 @@ private:
     std::string key_;
 };
 
-template <class T>
-class KeyedList {
+template <class T> class KeyedList {
 public:
     using Pointer = std::shared_ptr<T>;
 
@@ -74,8 +73,15 @@ public:
         explicit const_iterator(Base it) : it_(it) {}
         reference operator*() const { return it_->item; }
         const Pointer* operator->() const { return &it_->item; }
-        const_iterator& operator++() { ++it_; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++it_; return old; }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++it_;
+            return old;
+        }
         bool operator==(const const_iterator& o) const { return it_ == o.it_; }
         bool operator!=(const const_iterator& o) const { return it_ != o.it_; }
 
@@ -95,7 +101,8 @@ public:
     // The item under the key or at the position; error 5 when none.
     Pointer ItemOrRaise(const IndexKey& indexKey) const {
         const std::size_t at = find(indexKey);
-        if (at == npos) raiseNotListed(indexKey);
+        if (at == npos)
+            raiseNotListed(indexKey);
         return entries_[at].item;
     }
 
@@ -110,7 +117,8 @@ public:
     // The key of the entry at a position (1..Count); error 5 outside.
     const std::string& KeyAt(std::int32_t position) const {
         const std::size_t at = find(IndexKey(position));
-        if (at == npos) raiseNotListed(IndexKey(position));
+        if (at == npos)
+            raiseNotListed(IndexKey(position));
         return entries_[at].key;
     }
 
@@ -131,8 +139,10 @@ public:
     // Takes the entry out of the list; 5 when not listed.
     void Remove(const IndexKey& indexKey) {
         const std::size_t at = find(indexKey);
-        if (at == npos) raiseNotListed(indexKey);
-        if (entries_[at].hasKey) keys_.erase(platform::asciiLower(entries_[at].key));
+        if (at == npos)
+            raiseNotListed(indexKey);
+        if (entries_[at].hasKey)
+            keys_.erase(platform::asciiLower(entries_[at].key));
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
@@ -146,7 +156,8 @@ public:
     std::vector<Pointer> NewEnum() const {
         std::vector<Pointer> items;
         items.reserve(entries_.size());
-        for (const Entry& e : entries_) items.push_back(e.item);
+        for (const Entry& e : entries_)
+            items.push_back(e.item);
         return items;
     }
 
@@ -160,12 +171,15 @@ private:
     std::size_t find(const IndexKey& indexKey) const {
         if (indexKey.byPosition()) {
             const std::int64_t p = indexKey.position();
-            if (p < 1 || p > static_cast<std::int64_t>(entries_.size())) return npos;
+            if (p < 1 || p > static_cast<std::int64_t>(entries_.size()))
+                return npos;
             return static_cast<std::size_t>(p - 1);
         }
-        if (keys_.count(platform::asciiLower(indexKey.key())) == 0) return npos;
+        if (keys_.count(platform::asciiLower(indexKey.key())) == 0)
+            return npos;
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].hasKey && platform::equalsNoCase(entries_[i].key, indexKey.key())) return i;
+            if (entries_[i].hasKey && platform::equalsNoCase(entries_[i].key, indexKey.key()))
+                return i;
         return npos;
     }
 

@@ -7,10 +7,10 @@
 // successful run clears it.
 #pragma once
 
-#include <optional>
-
 #include "core/OnError.h"
 #include "platform/Error.h"
+
+#include <optional>
 
 namespace kaldu::model {
 

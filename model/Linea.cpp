@@ -28,7 +28,8 @@ Linee::Pointer Linee::Add(const std::string& Linea, const std::string& Descrizio
         // is found the same way; an exact test would let a code differing
         // only in case collide with the listed one.
         for (std::int32_t i = 1; i <= list_.Count(); ++i) {
-            if (!platform::equalsNoCase(list_.Item(i)->Linea, Linea)) continue;
+            if (!platform::equalsNoCase(list_.Item(i)->Linea, Linea))
+                continue;
             list_.Remove(i);
             break;
         }
@@ -44,7 +45,10 @@ Linee::Pointer Linee::Add(const std::string& Linea, const std::string& Descrizio
         steps.step([&] {
             auto rs = openKeyedTable(*db, kTabella);
             rs.seek("=", {Azienda, Linea});
-            if (rs.noMatch()) rs.addNew(); else rs.edit();
+            if (rs.noMatch())
+                rs.addNew();
+            else
+                rs.edit();
             rs.setField("Azienda", Azienda);
             rs.setField("Linea", Linea);
             rs.setField("DescrizioneLinea", Descrizione);
@@ -68,7 +72,8 @@ void Linee::Remove(const IndexKey& vntIndexKey) {
         auto db = openConfigIntoCurrent();
         auto rs = openKeyedTable(*db, kTabella);
         rs.seek("=", {Azienda, linea->Linea});
-        if (!rs.noMatch()) rs.del();
+        if (!rs.noMatch())
+            rs.del();
         rs.close();
     }
     closeAndReleaseCurrent();
@@ -86,7 +91,8 @@ void Linee::CaricaDaTabella() {
             while (!rs.eof()) {
                 // The index ignores case; the owner test is exact, so a
                 // company whose code differs only in case is not ours.
-                if (rs.field("Azienda").textOr() != Azienda) break;
+                if (rs.field("Azienda").textOr() != Azienda)
+                    break;
                 const auto& codice = rs.field("Linea");
                 const auto& descrizione = rs.field("DescrizioneLinea");
                 if (!codice.isNull() && !descrizione.isNull())

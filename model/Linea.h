@@ -3,19 +3,19 @@
 // the configuration database and written through on Add and Remove.
 #pragma once
 
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/KeyedList.h"
-#include "model/LastError.h"
-
 namespace kaldu::model {
 
 class Linea {
 public:
-    std::string Linea;        // line code, the key within its company
+    std::string Linea;  // line code, the key within its company
     std::string Descrizione;
 };
 

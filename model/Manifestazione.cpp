@@ -17,7 +17,9 @@ constexpr const char* kTabella = "Manifestazioni";
 constexpr const char* kTabellaAttiva = "ManifestazioneAttiva";
 constexpr const char* kTabellaAziende = "AziendePerManifestazione";
 
-std::string chiave(std::int32_t codice) { return std::to_string(codice); }
+std::string chiave(std::int32_t codice) {
+    return std::to_string(codice);
+}
 
 // The row of an event but its counter, which the database alone writes.
 const std::vector<CampoRecord<Manifestazione>>& campi() {
@@ -40,7 +42,8 @@ const std::vector<CampoRecord<Manifestazione>>& campi() {
 // ---- Manifestazione ----
 
 std::shared_ptr<AziendeManifestazione> Manifestazione::AziendeManifestazione() {
-    if (!aziende_) CaricaAziendeManifestazione();
+    if (!aziende_)
+        CaricaAziendeManifestazione();
     return aziende_;
 }
 
@@ -51,7 +54,8 @@ void Manifestazione::CaricaAziendeManifestazione() {
 }
 
 std::int32_t Manifestazione::ManifestazioneAttiva() {
-    if (ManifAttiva != 0) return ManifAttiva;
+    if (ManifAttiva != 0)
+        return ManifAttiva;
     std::int32_t attiva = codice;
     core::SkipOnError steps;
     std::shared_ptr<storage::Database> db;
@@ -78,7 +82,8 @@ std::int32_t Manifestazione::ManifestazioneAttiva() {
 // ---- Manifestazioni ----
 
 bool Manifestazioni::prima(const Posto& a, const Posto& b) {
-    if (!platform::equalsNoCase(a.data, b.data)) return platform::lessNoCase(a.data, b.data);
+    if (!platform::equalsNoCase(a.data, b.data))
+        return platform::lessNoCase(a.data, b.data);
     return a.codice < b.codice;
 }
 
@@ -151,7 +156,10 @@ Manifestazioni::Pointer Manifestazioni::Add(Pointer NewManifestazione) {
             rs.seek("=", {vecchioCodice});
             nuova = rs.noMatch();
         }
-        if (nuova) rs.addNew(); else rs.edit();
+        if (nuova)
+            rs.addNew();
+        else
+            rs.edit();
         numero = fieldLong(rs.field("Manifestazione"));
         scriviCampi(rs, e, campi());
         rs.update();
@@ -160,10 +168,12 @@ Manifestazioni::Pointer Manifestazioni::Add(Pointer NewManifestazione) {
     // row had gone was stored under a new counter value and takes it, so
     // that memory and table keep naming the same row.
     if (vecchioCodice != 0) {
-        if (const std::int32_t at = list_.PositionOf(chiave(vecchioCodice)); at != 0) togli(at);
+        if (const std::int32_t at = list_.PositionOf(chiave(vecchioCodice)); at != 0)
+            togli(at);
     }
     e.codice = numero;
-    if (const std::int32_t at = list_.PositionOf(chiave(numero)); at != 0) togli(at);
+    if (const std::int32_t at = list_.PositionOf(chiave(numero)); at != 0)
+        togli(at);
     inserisciPerData(NewManifestazione);
     return NewManifestazione;
 }
@@ -189,13 +199,15 @@ void Manifestazioni::Remove(const IndexKey& vntIndexKey) {
                 auto rs = openKeyedTable(*db, kTabellaAziende);
                 for (const auto& p : *partecipazioni) {
                     rs.seek("=", {evento->codice, p->codice, p->Linea, p->collezione});
-                    if (!rs.noMatch()) rs.del();
+                    if (!rs.noMatch())
+                        rs.del();
                 }
                 rs.close();
             }
             auto rs = openKeyedTable(*db, kTabella);
             rs.seek("=", {evento->codice});
-            if (!rs.noMatch()) rs.del();
+            if (!rs.noMatch())
+                rs.del();
             rs.close();
             tx.commit();
         }
@@ -207,7 +219,8 @@ void Manifestazioni::Remove(const IndexKey& vntIndexKey) {
     // since this operation never opened it.
     core::G().DatabaseCorrente.reset();
     if (fatto) {
-        if (partecipazioni) partecipazioni->SvuotaElenco();
+        if (partecipazioni)
+            partecipazioni->SvuotaElenco();
         togli(at);
     }
     keepError(steps);

@@ -4,30 +4,30 @@
 // order, loaded when it is created and written through on Add and Remove.
 #pragma once
 
+#include "model/AziendaManifestazione.h"
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/AziendaManifestazione.h"
-#include "model/KeyedList.h"
-#include "model/LastError.h"
-
 namespace kaldu::model {
 
 class Manifestazione : public LastError {
 public:
-    std::int32_t codice = 0;          // 0: not stored yet
+    std::int32_t codice = 0;  // 0: not stored yet
     std::string Descrizione;
-    std::string DataInizio;           // yyyymmdd; the list's sort key
+    std::string DataInizio;  // yyyymmdd; the list's sort key
     std::string Sigla;
-    bool OffertaPerLinea = true;      // column OffertaUnica
+    bool OffertaPerLinea = true;  // column OffertaUnica
     bool ClientiDiversiPerLinea = false;
     std::string DataArc;
     std::string OraArc;
     std::string Supporto;
     std::string scadenza;
-    std::int32_t ManifAttiva = 0;     // the active event's code once read; 0 = not read
+    std::int32_t ManifAttiva = 0;  // the active event's code once read; 0 = not read
 
     // The participations; the first read of an event without a list loads
     // it from the table.

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kTabella = "MastriPerAzienda/Manifestazione";
 
 void riempiLinea(std::string& Linea) {
-    if (core::Trim(Linea).empty()) Linea = "  ";
+    if (core::Trim(Linea).empty())
+        Linea = "  ";
 }
 
 std::shared_ptr<mastro> nuovo(const std::string& codice, const std::string& Linea,
@@ -37,7 +38,10 @@ Mastri::Pointer Mastri::Add(const std::string& codice, std::string& Linea, const
         auto db = openConfigIntoCurrent();
         auto rs = openKeyedTable(*db, kTabella);
         rs.seek("=", {Manifestazione, CodiceAzienda, codice, Linea});
-        if (rs.noMatch()) rs.addNew(); else rs.edit();
+        if (rs.noMatch())
+            rs.addNew();
+        else
+            rs.edit();
         rs.setField("Azienda", CodiceAzienda);
         rs.setField("Manifestazione", Manifestazione);
         rs.setField("Mastro", codice);
@@ -70,7 +74,8 @@ void Mastri::Remove(const IndexKey& vntIndexKey) {
         steps.step([&] {
             auto rs = openKeyedTable(*db, kTabella);
             rs.seek("=", {Manifestazione, CodiceAzienda, m->codice, m->Linea});
-            if (!rs.noMatch()) rs.del();
+            if (!rs.noMatch())
+                rs.del();
             rs.close();
         });
     }

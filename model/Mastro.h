@@ -5,23 +5,23 @@
 // "MastriPerAzienda/Manifestazione" and written through on Add and Remove.
 #pragma once
 
+#include "model/KeyedList.h"
+#include "model/LastError.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/KeyedList.h"
-#include "model/LastError.h"
-
 namespace kaldu::model {
 
 class mastro {
 public:
-    std::string codice;              // master account code
-    std::string Linea;               // product line; 2 blanks for none
+    std::string codice;  // master account code
+    std::string Linea;   // product line; 2 blanks for none
     std::string Descrizione;
-    std::string serie;               // offer series
-    std::int32_t NumeroPartenza = 0; // starting number of the series
+    std::string serie;                // offer series
+    std::int32_t NumeroPartenza = 0;  // starting number of the series
 };
 
 class Mastri : public LastError {

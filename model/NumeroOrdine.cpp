@@ -12,9 +12,9 @@
 namespace kaldu::model {
 
 int32_t ProssimoNumeroLibero(storage::Database& db, int32_t manifestazione, std::string_view serie) {
-    auto rs = db.openQuery(
-        "SELECT MAX(Numero) FROM TestateOrdiniFiera WHERE Manifestazione = ?1 AND Serie = ?2",
-        {storage::Value(manifestazione), storage::Value(serie)});
+    auto rs =
+        db.openQuery("SELECT MAX(Numero) FROM TestateOrdiniFiera WHERE Manifestazione = ?1 AND Serie = ?2",
+                     {storage::Value(manifestazione), storage::Value(serie)});
     const std::int64_t massimo = rs.eof() ? 0 : rs.field(0).intOr(0);
     if (massimo >= std::numeric_limits<int32_t>::max())
         throw Error(errnum::Overflow, "Overflow: the order series " + std::string(serie) +
@@ -23,7 +23,8 @@ int32_t ProssimoNumeroLibero(storage::Database& db, int32_t manifestazione, std:
 }
 
 std::string ProssimoNumeroOrdine(const Ordine& ordine) {
-    auto db = storage::Database::open(platform::resolvePath(ordine.DbName), {.exclusive = false, .readOnly = true});
+    auto db =
+        storage::Database::open(platform::resolvePath(ordine.DbName), {.exclusive = false, .readOnly = true});
     return std::to_string(ProssimoNumeroLibero(*db, core::CLng(ordine.CodiceManifestazione), ordine.serie));
 }
 

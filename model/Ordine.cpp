@@ -12,14 +12,15 @@ Ordine::Ordine() : riga_(std::make_shared<model::RigaOrdine>()) {
 }
 
 std::shared_ptr<model::RigheOrdine> Ordine::RigheOrdine() {
-    if (!righe_) righe_ = std::make_shared<model::RigheOrdine>();
+    if (!righe_)
+        righe_ = std::make_shared<model::RigheOrdine>();
     return righe_;
 }
 
 std::string TestoDataOra(const platform::LocalDateTime& t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return buf;
 }
 

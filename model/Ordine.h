@@ -44,9 +44,9 @@ public:
     std::string CodiceDestinazione;
     std::string Filler;
     std::string AreaDescr;
-    std::string CodiceAzienda;          // not used by the registration
-    std::string CodiceManifestazione;   // event code in decimal digits
-    std::string DataConsegna;           // stored only for the QUERLO company
+    std::string CodiceAzienda;         // not used by the registration
+    std::string CodiceManifestazione;  // event code in decimal digits
+    std::string DataConsegna;          // stored only for the QUERLO company
     std::string codiceOperatore;
     std::string RiferimentoCliente;
 

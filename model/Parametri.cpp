@@ -4,7 +4,8 @@
 namespace kaldu::model {
 
 std::shared_ptr<Parametri::ListaStampa> Parametri::ParametriPerLinea() {
-    if (!perLinea_) perLinea_ = std::make_shared<ListaStampa>();
+    if (!perLinea_)
+        perLinea_ = std::make_shared<ListaStampa>();
     return perLinea_;
 }
 
@@ -14,7 +15,8 @@ std::shared_ptr<ParametriStampa> Parametri::Stampa(const std::string& Linea) {
 
 void Parametri::Stampa(const std::string& Linea, std::shared_ptr<ParametriStampa> vNewValue) {
     auto lista = ParametriPerLinea();
-    if (lista->Contains(Linea)) lista->Remove(Linea);
+    if (lista->Contains(Linea))
+        lista->Remove(Linea);
     lista->Add(std::move(vNewValue), Linea);
 }
 

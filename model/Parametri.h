@@ -3,12 +3,12 @@
 // its product lines, filed by line code.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "model/KeyedList.h"
 #include "model/ParametriGenerali.h"
 #include "model/ParametriStampa.h"
+
+#include <memory>
+#include <string>
 
 namespace kaldu::model {
 

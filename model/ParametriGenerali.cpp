@@ -41,7 +41,10 @@ void ParametriGenerali::Update() const {
     auto db = openConfigIntoCurrent();
     auto rs = openKeyedTable(*db, kTabella);
     rs.seek("=", {CodiceAzienda, Manifestazione});
-    if (rs.noMatch()) rs.addNew(); else rs.edit();
+    if (rs.noMatch())
+        rs.addNew();
+    else
+        rs.edit();
     scriviCampi(rs, *this, Campi());
     rs.update();
 }

@@ -4,11 +4,11 @@
 // table "ParametriPerAzienda/Manifestazione"; Update writes it.
 #pragma once
 
+#include "model/RecordFields.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "model/RecordFields.h"
 
 namespace kaldu::model {
 

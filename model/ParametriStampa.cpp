@@ -77,7 +77,10 @@ void ParametriStampa::Update() const {
     auto db = openConfigIntoCurrent();
     auto rs = openKeyedTable(*db, kTabella);
     rs.seek("=", {CodiceAzienda, Manifestazione, Linea});
-    if (rs.noMatch()) rs.addNew(); else rs.edit();
+    if (rs.noMatch())
+        rs.addNew();
+    else
+        rs.edit();
     scriviCampi(rs, *this, Campi());
     rs.update();
 }

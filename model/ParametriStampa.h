@@ -5,11 +5,11 @@
 // Update writes it.
 #pragma once
 
+#include "model/RecordFields.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "model/RecordFields.h"
 
 namespace kaldu::model {
 
@@ -18,9 +18,10 @@ public:
     std::string CodiceAzienda;
     std::int32_t Manifestazione = 0;
     std::string Linea;
-    std::string Intestazione;   // heading of the offer print
+    std::string Intestazione;  // heading of the offer print
     // The sixteen address lines.
-    std::string indirizzo1, Indirizzo2, Indirizzo3, Indirizzo4, Indirizzo5, Indirizzo6, Indirizzo7, Indirizzo8;
+    std::string indirizzo1, Indirizzo2, Indirizzo3, Indirizzo4, Indirizzo5, Indirizzo6, Indirizzo7,
+        Indirizzo8;
     std::string Indirizzo9, Indirizzo10, Indirizzo11, Indirizzo12, Indirizzo13, Indirizzo14, Indirizzo15,
         Indirizzo16;
     std::string Stagione;

@@ -3,22 +3,22 @@
 // order they are written, and the same table serves writing and reading.
 #pragma once
 
+#include "core/OnError.h"
+#include "core/Vb.h"
+#include "model/ConfigDb.h"
+#include "storage/TableRecordset.h"
+
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
-#include "core/OnError.h"
-#include "core/Vb.h"
-#include "model/ConfigDb.h"
-#include "storage/TableRecordset.h"
-
 namespace kaldu::model {
 
-template <class C>
-struct CampoRecord {
-    using Membro = std::variant<std::string C::*, bool C::*, std::int16_t C::*, std::int32_t C::*, double C::*>;
+template <class C> struct CampoRecord {
+    using Membro =
+        std::variant<std::string C::*, bool C::*, std::int16_t C::*, std::int32_t C::*, double C::*>;
     const char* colonna;
     Membro membro;
     bool senzaBlank = false;  // text written without surrounding blanks
@@ -53,7 +53,8 @@ void leggiCampi(const storage::TableRecordset& rs, C& obj, const std::vector<Cam
     for (const auto& c : campi) {
         steps.step([&] {
             const storage::Value& f = rs.field(c.colonna);
-            if (f.isNull()) return;
+            if (f.isNull())
+                return;
             std::visit(
                 [&](auto membro) {
                     using T = std::decay_t<decltype(obj.*membro)>;

@@ -10,12 +10,12 @@
 #include "model/RegistraOrdine.h"
 
 #include "core/Globals.h"
+#include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "core/Messaggio.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
@@ -72,7 +72,9 @@ const std::array<ColonnaTestata, 26> kTestata = {{
     {"CodiceOperatore", [](const DatiRegistrazione& d) { return Value(d.ordine.codiceOperatore); }},
     {"RiferimentoCliente", [](const DatiRegistrazione& d) { return Value(d.ordine.RiferimentoCliente); }},
     {"DataConsegna",
-     [](const DatiRegistrazione& d) { return Value(d.conDataConsegna ? d.ordine.DataConsegna : std::string()); }},
+     [](const DatiRegistrazione& d) {
+         return Value(d.conDataConsegna ? d.ordine.DataConsegna : std::string());
+     }},
     {"AreaDescr", [](const DatiRegistrazione& d) { return Value(d.ordine.AreaDescr); }},
     {"AreaDivisa", [](const DatiRegistrazione& d) { return Value(d.primaRiga->L_Divisa); }},
     {"AreaUM", [](const DatiRegistrazione& d) { return Value(d.primaRiga->L_Um); }},
@@ -80,12 +82,27 @@ const std::array<ColonnaTestata, 26> kTestata = {{
 
 // RigheOrdiniFiera, in the order the columns are assigned.
 enum ColonnaRiga {
-    cManifestazione, cSerie, cNumero, cRiga, cArticolo, cColore, cSerieTipo, cCodiceCosto,
-    cTipoColore, cUm, cQta, cPrezzo, cL_Collezione, cL_Raggr, cL_Divisa, cL_Um, kColonneRiga
+    cManifestazione,
+    cSerie,
+    cNumero,
+    cRiga,
+    cArticolo,
+    cColore,
+    cSerieTipo,
+    cCodiceCosto,
+    cTipoColore,
+    cUm,
+    cQta,
+    cPrezzo,
+    cL_Collezione,
+    cL_Raggr,
+    cL_Divisa,
+    cL_Um,
+    kColonneRiga
 };
 const std::array<const char*, kColonneRiga> kRiga = {
-    "Manifestazione", "Serie", "Numero", "Riga", "Articolo", "Colore", "SerieTipo", "CodiceCosto",
-    "TipoColore", "Um", "Qta", "Prezzo", "L_Collezione", "L_Raggr", "L_Divisa", "L_Um"};
+    "Manifestazione", "Serie", "Numero", "Riga",   "Articolo",     "Colore",  "SerieTipo", "CodiceCosto",
+    "TipoColore",     "Um",    "Qta",    "Prezzo", "L_Collezione", "L_Raggr", "L_Divisa",  "L_Um"};
 
 // A cost code or colour type made only of blanks is stored as one blank.
 std::string unBlancoSeVuoto(const std::string& s) {
@@ -95,7 +112,8 @@ std::string unBlancoSeVuoto(const std::string& s) {
 // For a company of type 2 the article code is what comes before the first
 // carriage return, trimmed; the rest of the text is the article's note.
 std::string articolo(const std::string& a, bool taglia) {
-    if (!taglia) return a;
+    if (!taglia)
+        return a;
     const auto cr = a.find('\r');
     return cr == std::string::npos ? a : core::Trim(a.substr(0, cr));
 }
@@ -112,7 +130,8 @@ double prezzo(const RigaOrdine& r, int32_t posizione) {
 int32_t numeroDa(const std::string& testo) {
     const std::string t = core::Trim(testo);
     bool cifre = !t.empty() && t.size() <= 10;
-    for (char c : t) cifre = cifre && c >= '0' && c <= '9';
+    for (char c : t)
+        cifre = cifre && c >= '0' && c <= '9';
     if (!cifre || std::stoll(t) > INT32_MAX)
         throw Error(errnum::TypeMismatch,
                     "Type mismatch: the new order number \"" + testo + "\" is not an order number");
@@ -125,7 +144,8 @@ void modifica(TableRecordset& rs) {
             rs.edit();
             return;
         } catch (const Error&) {
-            if (tentativo >= kMaxTentativiModifica) throw;
+            if (tentativo >= kMaxTentativiModifica)
+                throw;
             platform::currentClock().sleepMs(kPausaTentativoModificaMs);
         }
     }
@@ -137,7 +157,8 @@ void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
     const bool nuovo = o.FUNZIONE_ODL == "ADD";
     TableRecordset rs = db.openTable("TestateOrdiniFiera");
     std::array<int, kTestata.size()> ordinali{};
-    for (std::size_t i = 0; i < kTestata.size(); ++i) ordinali[i] = rs.fieldIndex(kTestata[i].nome);
+    for (std::size_t i = 0; i < kTestata.size(); ++i)
+        ordinali[i] = rs.fieldIndex(kTestata[i].nome);
     const int colNumero = rs.fieldIndex("Numero");
 
     int ripetizioni = 0;
@@ -158,17 +179,20 @@ void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
             else
                 modifica(rs);
         }
-        for (std::size_t i = 0; i < kTestata.size(); ++i) rs.setField(ordinali[i], kTestata[i].valore(d));
+        for (std::size_t i = 0; i < kTestata.size(); ++i)
+            rs.setField(ordinali[i], kTestata[i].valore(d));
         for (;;) {
             try {
                 rs.update();
                 rs.close();
                 return;
             } catch (const Error& e) {
-                if (e.number() != errnum::DuplicateKey) throw;
+                if (e.number() != errnum::DuplicateKey)
+                    throw;
             }
             ancoraUnaVolta();
-            if (!nuovo) break;  // another writer stored the key meanwhile: look it up again
+            if (!nuovo)
+                break;  // another writer stored the key meanwhile: look it up again
             o.Numero = numeroDa(nuovoNumero(o));
             rs.setField(colNumero, Value(o.Numero));
         }
@@ -181,7 +205,8 @@ void scriviRighe(storage::Database& db, const Ordine& o, const DatiRegistrazione
                {Value(d.manifestazione), Value(o.serie), Value(o.Numero)});
     TableRecordset rs = db.openTable("RigheOrdiniFiera");
     std::array<int, kColonneRiga> c{};
-    for (int i = 0; i < kColonneRiga; ++i) c[i] = rs.fieldIndex(kRiga[i]);
+    for (int i = 0; i < kColonneRiga; ++i)
+        c[i] = rs.fieldIndex(kRiga[i]);
     int32_t contatore = 1;
     for (const auto& r : righe) {
         rs.addNew();
@@ -220,7 +245,8 @@ void ScriviOrdine(Ordine& ordine, const AziendaInLavoro& azienda, const FonteNum
     d.primaRiga = ordine.RigheOrdine()->Item(1).get();  // an order without lines: error 5
     std::vector<double> prezzi;
     prezzi.reserve(righe.size());
-    for (std::size_t i = 0; i < righe.size(); ++i) prezzi.push_back(prezzo(*righe[i], int32_t(i + 1)));
+    for (std::size_t i = 0; i < righe.size(); ++i)
+        prezzi.push_back(prezzo(*righe[i], int32_t(i + 1)));
 
     auto db = storage::Database::open(platform::resolvePath(ordine.DbName));
     const int32_t numeroIniziale = ordine.Numero;
@@ -257,7 +283,8 @@ std::optional<Error> Ordine::Registra() {
         ScriviOrdine(*this, aziendaInLavoro(),
                      [](const Ordine& o) { return core::Shell().NuovoNumeroOrdine(o); });
     });
-    if (errore) platform::showMessageBox(errore->what(), core::kTitoloApplicazione, platform::MB_OK);
+    if (errore)
+        platform::showMessageBox(errore->what(), core::kTitoloApplicazione, platform::MB_OK);
     return errore;
 }
 

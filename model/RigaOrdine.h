@@ -42,7 +42,9 @@ public:
 class RigheOrdine {
 public:
     std::shared_ptr<RigaOrdine> Add(const RigaOrdine& riga, std::string_view sKey = {});
-    std::shared_ptr<RigaOrdine> Item(const IndexKey& vntIndexKey) const { return linee_.ItemOrRaise(vntIndexKey); }
+    std::shared_ptr<RigaOrdine> Item(const IndexKey& vntIndexKey) const {
+        return linee_.ItemOrRaise(vntIndexKey);
+    }
     int32_t Count() const noexcept { return linee_.Count(); }
     void Remove(const IndexKey& vntIndexKey) { linee_.Remove(vntIndexKey); }
     std::vector<std::shared_ptr<RigaOrdine>> NewEnum() const { return linee_.NewEnum(); }

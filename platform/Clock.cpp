@@ -54,33 +54,40 @@ LocalDateTime SystemClock::now() const {
     t.hour = local.tm_hour;
     t.minute = local.tm_min;
     t.second = local.tm_sec;
-    t.millisecond = static_cast<int>(
-        chr::duration_cast<chr::milliseconds>(nowPoint.time_since_epoch()).count() % 1000);
+    t.millisecond =
+        static_cast<int>(chr::duration_cast<chr::milliseconds>(nowPoint.time_since_epoch()).count() % 1000);
     return t;
 }
 
 void SystemClock::sleepMs(std::int64_t ms) {
-    if (ms > 0) std::this_thread::sleep_for(chr::milliseconds(ms));
+    if (ms > 0)
+        std::this_thread::sleep_for(chr::milliseconds(ms));
 }
 
 FakeClock::FakeClock(LocalDateTime start, std::int64_t steadyStart)
     : steady_(steadyStart), localMs_(toLocalMs(start)) {}
 
-LocalDateTime FakeClock::now() const { return fromLocalMs(localMs_); }
+LocalDateTime FakeClock::now() const {
+    return fromLocalMs(localMs_);
+}
 
 void FakeClock::advance(std::int64_t ms) {
-    if (ms <= 0) return;
+    if (ms <= 0)
+        return;
     steady_ += ms;
     localMs_ += ms;
 }
 
 void FakeClock::sleepMs(std::int64_t ms) {
-    if (ms <= 0) return;
+    if (ms <= 0)
+        return;
     slept_ += ms;
     advance(ms);
 }
 
-void FakeClock::setNow(LocalDateTime when) { localMs_ = toLocalMs(when); }
+void FakeClock::setNow(LocalDateTime when) {
+    localMs_ = toLocalMs(when);
+}
 
 Clock& currentClock() {
     static SystemClock system;
@@ -88,6 +95,8 @@ Clock& currentClock() {
     return c ? *c : system;
 }
 
-Clock* setClock(Clock* c) { return current.exchange(c); }
+Clock* setClock(Clock* c) {
+    return current.exchange(c);
+}
 
 }  // namespace kaldu::platform

@@ -5,7 +5,9 @@ namespace kaldu::platform {
 
 namespace {
 
-bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+bool isBlank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -13,25 +15,32 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::size_t i = 0;
     const std::size_t n = line.size();
-    while (i < n && isBlank(line[i])) ++i;
-    if (i == n) return args;
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i == n)
+        return args;
 
     // The program name: quotes only delimit it, backslashes are literal.
     std::string program;
     if (line[i] == '"') {
         ++i;
-        while (i < n && line[i] != '"') program += line[i++];
-        if (i < n) ++i;
+        while (i < n && line[i] != '"')
+            program += line[i++];
+        if (i < n)
+            ++i;
     }
     while (i < n && !isBlank(line[i])) {
-        if (line[i] != '"') program += line[i];
+        if (line[i] != '"')
+            program += line[i];
         ++i;
     }
     args.push_back(std::move(program));
 
     while (true) {
-        while (i < n && isBlank(line[i])) ++i;
-        if (i == n) break;
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i == n)
+            break;
         std::string arg;
         bool quoted = false;
         while (i < n && (quoted || !isBlank(line[i]))) {

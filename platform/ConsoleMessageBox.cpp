@@ -13,8 +13,10 @@ namespace kaldu::platform {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -23,16 +25,19 @@ int parseAnswer(std::string_view item) {
     item = trim(item);
     int id = 0;
     const auto r = std::from_chars(item.data(), item.data() + item.size(), id);
-    if (r.ec == std::errc{} && r.ptr == item.data() + item.size()) return (id >= IDOK && id <= IDNO) ? id : 0;
+    if (r.ec == std::errc{} && r.ptr == item.data() + item.size())
+        return (id >= IDOK && id <= IDNO) ? id : 0;
     for (int b = IDOK; b <= IDNO; ++b)
-        if (equalsNoCase(item, buttonName(b))) return b;
+        if (equalsNoCase(item, buttonName(b)))
+            return b;
     return 0;
 }
 
 std::string buttonList(const MessageBoxStyle& style) {
     std::string out;
     for (int id : style.buttonIds) {
-        if (!out.empty()) out += " / ";
+        if (!out.empty())
+            out += " / ";
         out += buttonName(id);
     }
     return out;
@@ -40,7 +45,8 @@ std::string buttonList(const MessageBoxStyle& style) {
 
 bool offers(const MessageBoxStyle& style, int id) {
     for (int b : style.buttonIds)
-        if (b == id) return true;
+        if (b == id)
+            return true;
     return false;
 }
 
@@ -57,13 +63,16 @@ std::istream* ConsoleMessageBox::terminalIfInteractive() {
 
 std::optional<std::vector<int>> ConsoleMessageBox::parseAnswers(std::string_view list) {
     std::vector<int> answers;
-    if (trim(list).empty()) return answers;
+    if (trim(list).empty())
+        return answers;
     while (true) {
         const std::size_t comma = list.find(',');
         const int id = parseAnswer(list.substr(0, comma));
-        if (id == 0) return std::nullopt;
+        if (id == 0)
+            return std::nullopt;
         answers.push_back(id);
-        if (comma == std::string_view::npos) break;
+        if (comma == std::string_view::npos)
+            break;
         list.remove_prefix(comma + 1);
     }
     return answers;
@@ -72,7 +81,8 @@ std::optional<std::vector<int>> ConsoleMessageBox::parseAnswers(std::string_view
 int ConsoleMessageBox::show(const std::string& text, const std::string& title, int style) {
     const MessageBoxStyle s = decodeStyle(style);
     std::ostream& out = *out_;
-    out << "\n[" << title << "]\n" << text << "\n"
+    out << "\n[" << title << "]\n"
+        << text << "\n"
         << "Buttons: " << buttonList(s) << " (default " << buttonName(s.defaultButton) << ")\n";
 
     if (!answers_.empty()) {
@@ -86,7 +96,8 @@ int ConsoleMessageBox::show(const std::string& text, const std::string& title, i
             << buttonName(s.defaultButton) << "\n";
         return s.defaultButton;
     }
-    if (terminal_ != nullptr) return askTerminal(s);
+    if (terminal_ != nullptr)
+        return askTerminal(s);
     out << "Answer: " << buttonName(s.defaultButton) << " (default)\n";
     return s.defaultButton;
 }
@@ -101,13 +112,16 @@ int ConsoleMessageBox::askTerminal(const MessageBoxStyle& s) {
             return s.defaultButton;
         }
         const std::string_view item = trim(line);
-        if (item.empty()) return s.defaultButton;
+        if (item.empty())
+            return s.defaultButton;
         int id = parseAnswer(item);
         // A single letter picks the button whose name starts with it.
         if (id == 0 && item.size() == 1)
             for (int b : s.buttonIds)
-                if (asciiLower(buttonName(b)[0]) == asciiLower(item[0])) id = b;
-        if (offers(s, id)) return id;
+                if (asciiLower(buttonName(b)[0]) == asciiLower(item[0]))
+                    id = b;
+        if (offers(s, id))
+            return id;
         out << "Not a button of this box.\n";
     }
 }

@@ -14,23 +14,28 @@ std::optional<std::filesystem::path> rootSetByCode;
 
 std::filesystem::path fromVariable(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return {};
+    if (value == nullptr || *value == '\0')
+        return {};
     return std::filesystem::path(value);
 }
 
 }  // namespace
 
 std::filesystem::path DataRoot::fromEnvironment() {
-    if (auto root = fromVariable("KALDU_ROOT"); !root.empty()) return root;
-    if (auto xdg = fromVariable("XDG_DATA_HOME"); !xdg.empty()) return xdg / "kaldu";
-    if (auto home = fromVariable("HOME"); !home.empty()) return home / ".local" / "share" / "kaldu";
+    if (auto root = fromVariable("KALDU_ROOT"); !root.empty())
+        return root;
+    if (auto xdg = fromVariable("XDG_DATA_HOME"); !xdg.empty())
+        return xdg / "kaldu";
+    if (auto home = fromVariable("HOME"); !home.empty())
+        return home / ".local" / "share" / "kaldu";
     // No home at all (a bare service account): fall back to the working folder.
     return std::filesystem::current_path() / ".kaldu";
 }
 
 std::filesystem::path DataRoot::current() {
     std::lock_guard lock(rootMutex);
-    if (rootSetByCode) return *rootSetByCode;
+    if (rootSetByCode)
+        return *rootSetByCode;
     return fromEnvironment();
 }
 

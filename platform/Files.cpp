@@ -1,9 +1,9 @@
 // VB-like file helpers over Windows paths.
 #include "platform/Files.h"
-#include "platform/ReplacementFile.h"
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "platform/Wildcard.h"
 
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace kaldu::platform {
 
@@ -29,7 +29,8 @@ namespace {
 int numberFor(const std::error_code& ec) {
     if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
         return errnum::PermissionDenied;
-    if (ec == std::errc::no_such_file_or_directory) return errnum::PathNotFound;
+    if (ec == std::errc::no_such_file_or_directory)
+        return errnum::PathNotFound;
     return errnum::PathFileAccess;
 }
 
@@ -61,16 +62,17 @@ FolderAndPattern splitPattern(std::string_view windowsPattern) {
     WindowsPathParts parts = splitWindowsPath(windowsPattern);
     if (parts.name.find('\0') != std::string::npos || parts.name.find(':') != std::string::npos)
         fail(errnum::BadFileName, "Bad file name", windowsPattern);
-    if (parts.name.empty()) parts.name = "*";
+    if (parts.name.empty())
+        parts.name = "*";
     return {resolvePath(parts.folder), parts.name};
 }
 
-template <typename Keep>
-std::vector<std::string> listFolder(const fs::path& folder, Keep keep) {
+template <typename Keep> std::vector<std::string> listFolder(const fs::path& folder, Keep keep) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (keep(*it)) names.push_back(it->path().filename().string());
+        if (keep(*it))
+            names.push_back(it->path().filename().string());
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
@@ -88,64 +90,82 @@ std::vector<std::string> matchingFiles(const FolderAndPattern& fp) {
 
 void MkDir(std::string_view windowsPath) {
     const fs::path p = resolvePath(windowsPath);
-    if (entryExists(p)) fail(errnum::PathFileAccess, "Path/file access error (exists)", windowsPath);
-    if (!isDirectory(p.parent_path())) fail(errnum::PathNotFound, "Path not found", windowsPath);
+    if (entryExists(p))
+        fail(errnum::PathFileAccess, "Path/file access error (exists)", windowsPath);
+    if (!isDirectory(p.parent_path()))
+        fail(errnum::PathNotFound, "Path not found", windowsPath);
     std::error_code ec;
     fs::create_directory(p, ec);
-    if (ec) failWith(ec, windowsPath);
+    if (ec)
+        failWith(ec, windowsPath);
 }
 
 void RmDir(std::string_view windowsPath) {
     const fs::path p = resolvePath(windowsPath);
-    if (!isDirectory(p)) fail(errnum::PathNotFound, "Path not found", windowsPath);
+    if (!isDirectory(p))
+        fail(errnum::PathNotFound, "Path not found", windowsPath);
     std::error_code ec;
     if (!fs::is_empty(p, ec) || ec)
         fail(errnum::PathFileAccess, "Path/file access error (folder not empty)", windowsPath);
     fs::remove(p, ec);
-    if (ec) failWith(ec, windowsPath);
+    if (ec)
+        failWith(ec, windowsPath);
 }
 
 void FileCopy(std::string_view source, std::string_view target) {
     const fs::path from = resolvePath(source);
-    if (!isFile(from)) fail(errnum::FileNotFound, "File not found", source);
+    if (!isFile(from))
+        fail(errnum::FileNotFound, "File not found", source);
     const fs::path to = resolvePath(target);
-    if (!isDirectory(to.parent_path())) fail(errnum::PathNotFound, "Path not found", target);
-    if (isDirectory(to)) fail(errnum::PathFileAccess, "Path/file access error (a folder)", target);
+    if (!isDirectory(to.parent_path()))
+        fail(errnum::PathNotFound, "Path not found", target);
+    if (isDirectory(to))
+        fail(errnum::PathFileAccess, "Path/file access error (a folder)", target);
 
     std::error_code ec;
-    if (entryExists(to) && fs::equivalent(from, to, ec)) return;  // a file copied onto itself
+    if (entryExists(to) && fs::equivalent(from, to, ec))
+        return;  // a file copied onto itself
 
     std::ifstream in(from, std::ios::binary);
-    if (!in) fail(errnum::PermissionDenied, "Permission denied", source);
+    if (!in)
+        fail(errnum::PermissionDenied, "Permission denied", source);
     ReplacementFile out(to.parent_path());
-    if (!out.opened()) failWith(std::error_code(errno, std::generic_category()), target);
+    if (!out.opened())
+        failWith(std::error_code(errno, std::generic_category()), target);
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         if (!out.write(buffer.data(), static_cast<std::size_t>(in.gcount())))
             failWith(std::error_code(errno, std::generic_category()), target);
     }
-    if (in.bad()) fail(errnum::PathFileAccess, "Path/file access error (reading)", source);
-    if (!out.commit(to)) failWith(std::error_code(errno, std::generic_category()), target);
+    if (in.bad())
+        fail(errnum::PathFileAccess, "Path/file access error (reading)", source);
+    if (!out.commit(to))
+        failWith(std::error_code(errno, std::generic_category()), target);
 }
 
 void Kill(std::string_view windowsPattern) {
     const FolderAndPattern fp = splitPattern(windowsPattern);
-    if (!isDirectory(fp.folder)) fail(errnum::PathNotFound, "Path not found", windowsPattern);
+    if (!isDirectory(fp.folder))
+        fail(errnum::PathNotFound, "Path not found", windowsPattern);
     const std::vector<std::string> names = matchingFiles(fp);
-    if (names.empty()) fail(errnum::FileNotFound, "File not found", windowsPattern);
+    if (names.empty())
+        fail(errnum::FileNotFound, "File not found", windowsPattern);
     for (const std::string& name : names) {
         std::error_code ec;
         fs::remove(fp.folder / name, ec);
-        if (ec) failWith(ec, joinWindowsPath(splitWindowsPath(windowsPattern).folder, name));
+        if (ec)
+            failWith(ec, joinWindowsPath(splitWindowsPath(windowsPattern).folder, name));
     }
 }
 
 void Name(std::string_view oldPath, std::string_view newPath) {
     const fs::path from = resolvePath(oldPath);
-    if (!entryExists(from)) fail(errnum::FileNotFound, "File not found", oldPath);
+    if (!entryExists(from))
+        fail(errnum::FileNotFound, "File not found", oldPath);
     fs::path to = resolvePath(newPath);
-    if (!isDirectory(to.parent_path())) fail(errnum::PathNotFound, "Path not found", newPath);
+    if (!isDirectory(to.parent_path()))
+        fail(errnum::PathNotFound, "Path not found", newPath);
 
     std::error_code ec;
     if (entryExists(to)) {
@@ -154,22 +174,29 @@ void Name(std::string_view oldPath, std::string_view newPath) {
         // Only the case changes: take the spelling given, which resolving
         // replaced with the existing entry's.
         std::string spelled = splitWindowsPath(newPath).name;
-        while (!spelled.empty() && (spelled.back() == '.' || spelled.back() == ' ')) spelled.pop_back();
+        while (!spelled.empty() && (spelled.back() == '.' || spelled.back() == ' '))
+            spelled.pop_back();
         to = to.parent_path() / spelled;
     }
     fs::rename(from, to, ec);
-    if (ec) failWith(ec, newPath);
+    if (ec)
+        failWith(ec, newPath);
 }
 
-bool FileExists(std::string_view windowsPath) { return isFile(resolvePath(windowsPath)); }
+bool FileExists(std::string_view windowsPath) {
+    return isFile(resolvePath(windowsPath));
+}
 
-bool FolderExists(std::string_view windowsPath) { return isDirectory(resolvePath(windowsPath)); }
+bool FolderExists(std::string_view windowsPath) {
+    return isDirectory(resolvePath(windowsPath));
+}
 
 std::int64_t FileLen(std::string_view windowsPath) {
     const fs::path p = resolvePath(windowsPath);
     std::error_code ec;
     const auto size = fs::file_size(p, ec);
-    if (ec || !isFile(p)) fail(errnum::FileNotFound, "File not found", windowsPath);
+    if (ec || !isFile(p))
+        fail(errnum::FileNotFound, "File not found", windowsPath);
     return static_cast<std::int64_t>(size);
 }
 

@@ -1,7 +1,7 @@
 // INI files read and updated in place with Windows semantics.
 #include "platform/IniFile.h"
-#include "platform/ReplacementFile.h"
 
+#include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "platform/cp1252.h"
 
@@ -19,11 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
+bool isBlank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) noexcept {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -43,14 +47,15 @@ bool validSection(std::string_view s) noexcept {
 
 bool validKey(std::string_view k) noexcept {
     k = trim(k);
-    return !k.empty() && !hasLineBreak(k) && k.find('=') == std::string_view::npos &&
-           k.front() != '[' && k.front() != ';';
+    return !k.empty() && !hasLineBreak(k) && k.find('=') == std::string_view::npos && k.front() != '[' &&
+           k.front() != ';';
 }
 
 // The section name of a header line, or nullopt for other lines.
 std::optional<std::string_view> headerName(std::string_view line) {
     line = trim(line);
-    if (line.empty() || line.front() != '[') return std::nullopt;
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
     line.remove_prefix(1);
     const std::size_t close = line.find(']');
     return trim(close == std::string_view::npos ? line : line.substr(0, close));
@@ -63,9 +68,11 @@ struct Entry {
 
 std::optional<Entry> keyEntry(std::string_view line) {
     line = trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '[') return std::nullopt;
+    if (line.empty() || line.front() == ';' || line.front() == '[')
+        return std::nullopt;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return std::nullopt;
+    if (eq == std::string_view::npos)
+        return std::nullopt;
     return Entry{trim(line.substr(0, eq)), unquote(trim(line.substr(eq + 1)))};
 }
 
@@ -80,9 +87,11 @@ IniDocument IniDocument::parse(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         doc.lines_.emplace_back(line);
         start = end + 1;
     }
@@ -91,9 +100,11 @@ IniDocument IniDocument::parse(std::string_view text) {
 
 std::optional<IniDocument> IniDocument::load(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return parse(cp1252ToUtf8(bytes));
 }
 
@@ -101,14 +112,16 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view section) co
     section = trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = headerName(lines_[i]);
-        if (name && equalsNoCase(*name, section)) return i;
+        if (name && equalsNoCase(*name, section))
+            return i;
     }
     return std::nullopt;
 }
 
 std::size_t IniDocument::sectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
-    while (i < lines_.size() && !headerName(lines_[i])) ++i;
+    while (i < lines_.size() && !headerName(lines_[i]))
+        ++i;
     return i;
 }
 
@@ -125,21 +138,26 @@ std::optional<IniDocument::KeyLine> IniDocument::findKey(std::size_t header, std
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
     const auto header = findSection(section);
-    if (!header) return std::nullopt;
+    if (!header)
+        return std::nullopt;
     const auto found = findKey(*header, key);
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return found->value;
 }
 
 bool IniDocument::addSection(std::string_view section) {
-    if (!validSection(section)) return false;
-    if (findSection(section)) return true;
+    if (!validSection(section))
+        return false;
+    if (findSection(section))
+        return true;
     lines_.push_back("[" + std::string(trim(section)) + "]");
     return true;
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) return false;
+    if (!validSection(section) || !validKey(key) || hasLineBreak(value))
+        return false;
     addSection(section);
     const std::size_t header = *findSection(section);
     if (const auto found = findKey(header, key)) {
@@ -149,7 +167,8 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     // After the last non-blank line of the section, so blank lines that
     // separate it from the next section stay where they are.
     std::size_t at = sectionEnd(header);
-    while (at > header + 1 && trim(lines_[at - 1]).empty()) --at;
+    while (at > header + 1 && trim(lines_[at - 1]).empty())
+        --at;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                   std::string(trim(key)) + "=" + std::string(value));
     return true;
@@ -157,29 +176,36 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
 
 bool IniDocument::remove(std::string_view section, std::string_view key) {
     const auto header = findSection(section);
-    if (!header) return false;
+    if (!header)
+        return false;
     const auto found = findKey(*header, key);
-    if (!found) return false;
+    if (!found)
+        return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->index));
     return true;
 }
 
-bool IniDocument::hasSection(std::string_view section) const { return findSection(section).has_value(); }
+bool IniDocument::hasSection(std::string_view section) const {
+    return findSection(section).has_value();
+}
 
 std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> out;
     for (const std::string& line : lines_)
-        if (const auto name = headerName(line)) out.emplace_back(*name);
+        if (const auto name = headerName(line))
+            out.emplace_back(*name);
     return out;
 }
 
 std::vector<std::string> IniDocument::keys(std::string_view section) const {
     std::vector<std::string> out;
     const auto header = findSection(section);
-    if (!header) return out;
+    if (!header)
+        return out;
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i)
-        if (const auto entry = keyEntry(lines_[i])) out.emplace_back(entry->key);
+        if (const auto entry = keyEntry(lines_[i]))
+            out.emplace_back(entry->key);
     return out;
 }
 
@@ -201,8 +227,10 @@ bool IniDocument::save(const fs::path& file) const {
 std::string readIniString(const fs::path& file, std::string_view section, std::string_view key,
                           std::string_view defaultValue) {
     const auto doc = IniDocument::load(file);
-    if (!doc) return std::string(defaultValue);
-    if (auto value = doc->get(section, key)) return *value;
+    if (!doc)
+        return std::string(defaultValue);
+    if (auto value = doc->get(section, key))
+        return *value;
     return std::string(defaultValue);
 }
 
@@ -212,12 +240,15 @@ bool writeIniString(const fs::path& file, std::string_view section, std::string_
     std::optional<IniDocument> doc;
     if (fs::exists(file, ec)) {
         doc = IniDocument::load(file);
-        if (!doc) return false;  // present but unreadable: never replace it blindly
+        if (!doc)
+            return false;  // present but unreadable: never replace it blindly
     } else {
-        if (ec) return false;
+        if (ec)
+            return false;
         doc = IniDocument{};
     }
-    if (!doc->set(section, key, value)) return false;
+    if (!doc->set(section, key, value))
+        return false;
     return doc->save(file);
 }
 

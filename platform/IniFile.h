@@ -29,13 +29,13 @@ namespace kaldu::platform {
 
 // The value of a key, or `defaultValue` when the file, the section or the
 // key is missing.
-std::string readIniString(const std::filesystem::path& file, std::string_view section,
-                          std::string_view key, std::string_view defaultValue = {});
+std::string readIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue = {});
 
 // Writes one key. False when the file cannot be read or written (its folder
 // missing, no permission) or the names or value cannot be stored.
-bool writeIniString(const std::filesystem::path& file, std::string_view section,
-                    std::string_view key, std::string_view value);
+bool writeIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                    std::string_view value);
 
 // An INI file held in memory as its lines, for callers that read or write
 // several keys at once. readIniString/writeIniString are built on it.

@@ -25,12 +25,25 @@ MessageBoxStyle decodeStyle(int style) {
     s.defaultIndex = (style & 0xF00) >> 8;
     s.modality = style & 0x3000;
     switch (s.buttons) {
-        case MB_OKCANCEL: s.buttonIds = {IDOK, IDCANCEL}; break;
-        case MB_ABORTRETRYIGNORE: s.buttonIds = {IDABORT, IDRETRY, IDIGNORE}; break;
-        case MB_YESNOCANCEL: s.buttonIds = {IDYES, IDNO, IDCANCEL}; break;
-        case MB_YESNO: s.buttonIds = {IDYES, IDNO}; break;
-        case MB_RETRYCANCEL: s.buttonIds = {IDRETRY, IDCANCEL}; break;
-        default: s.buttons = MB_OK; s.buttonIds = {IDOK}; break;
+    case MB_OKCANCEL:
+        s.buttonIds = {IDOK, IDCANCEL};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        s.buttonIds = {IDABORT, IDRETRY, IDIGNORE};
+        break;
+    case MB_YESNOCANCEL:
+        s.buttonIds = {IDYES, IDNO, IDCANCEL};
+        break;
+    case MB_YESNO:
+        s.buttonIds = {IDYES, IDNO};
+        break;
+    case MB_RETRYCANCEL:
+        s.buttonIds = {IDRETRY, IDCANCEL};
+        break;
+    default:
+        s.buttons = MB_OK;
+        s.buttonIds = {IDOK};
+        break;
     }
     const auto index = static_cast<std::size_t>(s.defaultIndex);
     s.defaultButton = index < s.buttonIds.size() ? s.buttonIds[index] : s.buttonIds.front();
@@ -39,14 +52,22 @@ MessageBoxStyle decodeStyle(int style) {
 
 std::string buttonName(int id) {
     switch (id) {
-        case IDOK: return "OK";
-        case IDCANCEL: return "Cancel";
-        case IDABORT: return "Abort";
-        case IDRETRY: return "Retry";
-        case IDIGNORE: return "Ignore";
-        case IDYES: return "Yes";
-        case IDNO: return "No";
-        default: return {};
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "Abort";
+    case IDRETRY:
+        return "Retry";
+    case IDIGNORE:
+        return "Ignore";
+    case IDYES:
+        return "Yes";
+    case IDNO:
+        return "No";
+    default:
+        return {};
     }
 }
 
@@ -55,7 +76,9 @@ MessageBoxService& messageBoxService() {
     return s ? *s : builtIn();
 }
 
-MessageBoxService* setMessageBoxService(MessageBoxService* service) { return current.exchange(service); }
+MessageBoxService* setMessageBoxService(MessageBoxService* service) {
+    return current.exchange(service);
+}
 
 int showMessageBox(const std::string& text, const std::string& title, int style) {
     return messageBoxService().show(text, title, style);

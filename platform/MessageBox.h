@@ -44,12 +44,12 @@ inline constexpr int IDNO = 7;
 // values, so a sum such as 4112 + 256 + 4096 = 8464 decodes as what Windows
 // sees: task modal (8192), stop icon (16), second button the default (256).
 struct MessageBoxStyle {
-    int buttons = MB_OK;           // MB_OK .. MB_RETRYCANCEL
-    int icon = 0;                  // 0 or MB_ICONSTOP .. MB_ICONINFORMATION
-    int defaultIndex = 0;          // 0-based; past the last button means the first
-    int modality = MB_APPLMODAL;   // MB_APPLMODAL, MB_SYSTEMMODAL or MB_TASKMODAL
-    std::vector<int> buttonIds;    // the buttons shown, in order (IDOK ...)
-    int defaultButton = IDOK;      // id of the default button
+    int buttons = MB_OK;          // MB_OK .. MB_RETRYCANCEL
+    int icon = 0;                 // 0 or MB_ICONSTOP .. MB_ICONINFORMATION
+    int defaultIndex = 0;         // 0-based; past the last button means the first
+    int modality = MB_APPLMODAL;  // MB_APPLMODAL, MB_SYSTEMMODAL or MB_TASKMODAL
+    std::vector<int> buttonIds;   // the buttons shown, in order (IDOK ...)
+    int defaultButton = IDOK;     // id of the default button
 };
 MessageBoxStyle decodeStyle(int style);
 

@@ -19,7 +19,9 @@ namespace {
                 "Bad file name: " + std::string(why) + ": \"" + std::string(path) + "\"");
 }
 
-bool isSeparator(char c) noexcept { return c == '\\' || c == '/'; }
+bool isSeparator(char c) noexcept {
+    return c == '\\' || c == '/';
+}
 
 // The components of a relative Windows path, checked so that none can leave
 // the folder it is resolved in.
@@ -28,33 +30,42 @@ std::vector<std::string> checkedComponents(std::string_view whole, std::string_v
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = start;
-        while (end < rest.size() && !isSeparator(rest[end])) ++end;
+        while (end < rest.size() && !isSeparator(rest[end]))
+            ++end;
         std::string part(rest.substr(start, end - start));
         start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") refuse(whole, "\"..\" would leave the data root");
-        if (part.find(':') != std::string::npos) refuse(whole, "a drive inside a path");
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            refuse(whole, "\"..\" would leave the data root");
+        if (part.find(':') != std::string::npos)
+            refuse(whole, "a drive inside a path");
         // Windows drops trailing dots and blanks from a name.
-        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-        if (part.empty()) refuse(whole, "a name made only of dots or blanks");
+        while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+            part.pop_back();
+        if (part.empty())
+            refuse(whole, "a name made only of dots or blanks");
         out.push_back(std::move(part));
     }
     return out;
 }
 
 fs::path resolveComponents(fs::path folder, const std::vector<std::string>& components) {
-    for (const std::string& name : components) folder /= matchEntryName(folder, name);
+    for (const std::string& name : components)
+        folder /= matchEntryName(folder, name);
     return folder;
 }
 
 void refuseNul(std::string_view path) {
-    if (path.find('\0') != std::string_view::npos) refuse("(with NUL)", "a NUL character in a path");
+    if (path.find('\0') != std::string_view::npos)
+        refuse("(with NUL)", "a NUL character in a path");
 }
 
 }  // namespace
 
 bool hasDrive(std::string_view path) noexcept {
-    if (path.size() < 2 || path[1] != ':') return false;
+    if (path.size() < 2 || path[1] != ':')
+        return false;
     const char d = path[0];
     return (d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z');
 }
@@ -62,14 +73,17 @@ bool hasDrive(std::string_view path) noexcept {
 std::string matchEntryName(const fs::path& folder, std::string_view name) {
     std::error_code ec;
     const fs::path exact = folder / fs::path(std::string(name));
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return std::string(name);
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec)
+        return std::string(name);
 
     std::string best;
     bool found = false;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (!equalsNoCase(entry, name)) continue;
-        if (!found || lessNoCase(entry, best)) best = std::move(entry);
+        if (!equalsNoCase(entry, name))
+            continue;
+        if (!found || lessNoCase(entry, best))
+            best = std::move(entry);
         found = true;
     }
     return found ? best : std::string(name);
@@ -89,17 +103,21 @@ fs::path resolvePath(std::string_view windowsPath) {
 
 fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) {
     refuseNul(relativePath);
-    if (hasDrive(relativePath)) refuse(relativePath, "a drive in a relative path");
+    if (hasDrive(relativePath))
+        refuse(relativePath, "a drive in a relative path");
     if (!relativePath.empty() && isSeparator(relativePath[0]))
         refuse(relativePath, "an absolute path where a relative one is expected");
     return resolveComponents(folder, checkedComponents(relativePath, relativePath));
 }
 
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {
-    while (!name.empty() && isSeparator(name.front())) name.remove_prefix(1);
+    while (!name.empty() && isSeparator(name.front()))
+        name.remove_prefix(1);
     std::string out(folder);
-    if (out.empty()) return std::string(name);
-    if (!isSeparator(out.back())) out += '\\';
+    if (out.empty())
+        return std::string(name);
+    if (!isSeparator(out.back()))
+        out += '\\';
     out += name;
     return out;
 }
@@ -112,12 +130,14 @@ WindowsPathParts splitWindowsPath(std::string_view path) {
             break;
         }
     if (cut == std::string_view::npos) {
-        if (hasDrive(path)) return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
+        if (hasDrive(path))
+            return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
         return {"", std::string(path)};
     }
     std::string folder(path.substr(0, cut));
     // Keep the separator of a drive's root so the folder stays "C:\".
-    if (folder.size() == 2 && hasDrive(folder)) folder += path[cut];
+    if (folder.size() == 2 && hasDrive(folder))
+        folder += path[cut];
     return {folder, std::string(path.substr(cut + 1))};
 }
 

@@ -26,8 +26,7 @@ std::filesystem::path resolvePath(std::string_view windowsPath);
 // Host path of a relative Windows path ("Azienda01\vorsep.mdb") inside a host
 // folder, matched the same way; the result never leaves `folder`. A drive,
 // a leading separator or ".." is refused with error 52.
-std::filesystem::path resolveRelative(const std::filesystem::path& folder,
-                                      std::string_view relativePath);
+std::filesystem::path resolveRelative(const std::filesystem::path& folder, std::string_view relativePath);
 
 // The name of the entry of host folder `folder` that matches `name` without
 // regard to case (an exact match first), else `name` unchanged.

@@ -43,20 +43,25 @@ struct CaptureFile {
     }
     std::string readAll() const {
         std::string out;
-        if (fd < 0) return out;
+        if (fd < 0)
+            return out;
         ::lseek(fd, 0, SEEK_SET);
         char buf[65536];
         while (true) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
             out.append(buf, static_cast<std::size_t>(n));
         }
         return out;
     }
     ~CaptureFile() {
-        if (fd >= 0) ::close(fd);
-        if (!path.empty() && fd >= 0) ::unlink(path.c_str());
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.empty() && fd >= 0)
+            ::unlink(path.c_str());
     }
 };
 
@@ -67,7 +72,8 @@ enum class WaitOutcome { Ended, TimedOut, Failed };
 WaitOutcome waitFor(pid_t pid, std::int64_t limitMs, int& status) {
     if (limitMs < 0) {
         while (::waitpid(pid, &status, 0) < 0)
-            if (errno != EINTR) return WaitOutcome::Failed;
+            if (errno != EINTR)
+                return WaitOutcome::Failed;
         return WaitOutcome::Ended;
     }
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
@@ -76,14 +82,17 @@ WaitOutcome waitFor(pid_t pid, std::int64_t limitMs, int& status) {
     auto pause = std::chrono::milliseconds(1);
     while (true) {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
+        if (r == pid)
+            break;
         if (r < 0 && errno != EINTR) {
-            if (pidfd >= 0) ::close(pidfd);
+            if (pidfd >= 0)
+                ::close(pidfd);
             return WaitOutcome::Failed;
         }
         const auto now = SteadyClock::now();
         if (now >= deadline) {
-            if (pidfd >= 0) ::close(pidfd);
+            if (pidfd >= 0)
+                ::close(pidfd);
             return WaitOutcome::TimedOut;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
@@ -96,7 +105,8 @@ WaitOutcome waitFor(pid_t pid, std::int64_t limitMs, int& status) {
             pause = std::min(pause * 2, std::chrono::milliseconds(20));
         }
     }
-    if (pidfd >= 0) ::close(pidfd);
+    if (pidfd >= 0)
+        ::close(pidfd);
     return WaitOutcome::Ended;
 }
 
@@ -115,7 +125,8 @@ void endChild(pid_t pid, std::int64_t graceMs, int& status) {
 }  // namespace
 
 std::optional<fs::path> findProgram(std::string_view program) {
-    if (program.empty() || program.find('\0') != std::string_view::npos) return std::nullopt;
+    if (program.empty() || program.find('\0') != std::string_view::npos)
+        return std::nullopt;
     if (hasDrive(program)) {
         try {
             fs::path p = resolvePath(program);
@@ -125,8 +136,10 @@ std::optional<fs::path> findProgram(std::string_view program) {
         }
     }
     const fs::path given{std::string(program)};
-    if (given.is_absolute()) return isExecutableFile(given) ? std::optional(given) : std::nullopt;
-    if (program.find('/') != std::string_view::npos) return std::nullopt;
+    if (given.is_absolute())
+        return isExecutableFile(given) ? std::optional(given) : std::nullopt;
+    if (program.find('/') != std::string_view::npos)
+        return std::nullopt;
 
     const char* path = std::getenv("PATH");
     std::string_view dirs = (path && *path) ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -136,9 +149,11 @@ std::optional<fs::path> findProgram(std::string_view program) {
         // An empty or relative PATH entry would mean the working folder: skip it.
         if (!dir.empty() && dir.front() == '/') {
             fs::path candidate = fs::path(std::string(dir)) / given;
-            if (isExecutableFile(candidate)) return candidate;
+            if (isExecutableFile(candidate))
+                return candidate;
         }
-        if (colon == std::string_view::npos) break;
+        if (colon == std::string_view::npos)
+            break;
         dirs.remove_prefix(colon + 1);
     }
     return std::nullopt;
@@ -167,16 +182,19 @@ ProcessResult runProcess(const ProcessOptions& options) {
     const std::string exe = program->string();
     std::vector<char*> argv;
     argv.reserve(options.argv.size() + 1);
-    for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : options.argv)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string folder = options.workingFolder.string();
     int devNull = -1;
-    if (options.captureOutput) devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (options.captureOutput)
+        devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
     int report[2];  // the child writes errno here when exec fails
     if (::pipe2(report, O_CLOEXEC) != 0) {
         result.error = std::string("pipe: ") + std::strerror(errno);
-        if (devNull >= 0) ::close(devNull);
+        if (devNull >= 0)
+            ::close(devNull);
         return result;
     }
 
@@ -185,7 +203,8 @@ ProcessResult runProcess(const ProcessOptions& options) {
         result.error = std::string("fork: ") + std::strerror(errno);
         ::close(report[0]);
         ::close(report[1]);
-        if (devNull >= 0) ::close(devNull);
+        if (devNull >= 0)
+            ::close(devNull);
         return result;
     }
     if (pid == 0) {
@@ -195,9 +214,12 @@ ProcessResult runProcess(const ProcessOptions& options) {
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
         int err = 0;
-        if (!folder.empty() && ::chdir(folder.c_str()) != 0) err = errno;
-        if (!err && capture.fd >= 0 && ::dup2(capture.fd, STDOUT_FILENO) < 0) err = errno;
-        if (!err && devNull >= 0 && ::dup2(devNull, STDIN_FILENO) < 0) err = errno;
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+            err = errno;
+        if (!err && capture.fd >= 0 && ::dup2(capture.fd, STDOUT_FILENO) < 0)
+            err = errno;
+        if (!err && devNull >= 0 && ::dup2(devNull, STDIN_FILENO) < 0)
+            err = errno;
         if (!err) {
             ::execv(exe.c_str(), argv.data());
             err = errno;
@@ -209,10 +231,12 @@ ProcessResult runProcess(const ProcessOptions& options) {
     result.pid = pid;
     ::setpgid(pid, pid);  // also here, so a kill of the group cannot race the child's own call
     ::close(report[1]);
-    if (devNull >= 0) ::close(devNull);
+    if (devNull >= 0)
+        ::close(devNull);
     int childErr = 0;
     ssize_t got;
-    do got = ::read(report[0], &childErr, sizeof childErr);
+    do
+        got = ::read(report[0], &childErr, sizeof childErr);
     while (got < 0 && errno == EINTR);
     ::close(report[0]);
 
@@ -241,7 +265,8 @@ ProcessResult runProcess(const ProcessOptions& options) {
         result.signal = WTERMSIG(status);
         result.exitCode = 128 + result.signal;
     }
-    if (options.captureOutput) result.output = capture.readAll();
+    if (options.captureOutput)
+        result.output = capture.readAll();
     return result;
 }
 

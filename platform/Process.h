@@ -23,22 +23,22 @@
 namespace kaldu::platform {
 
 struct ProcessOptions {
-    std::vector<std::string> argv;          // argv[0] is the program
-    std::filesystem::path workingFolder;    // empty: the caller's
-    std::int64_t timeoutMs = -1;            // -1: wait without limit
-    bool captureOutput = false;             // standard output into ProcessResult::output
-    std::int64_t terminateGraceMs = 1000;   // after SIGTERM, how long before SIGKILL
+    std::vector<std::string> argv;         // argv[0] is the program
+    std::filesystem::path workingFolder;   // empty: the caller's
+    std::int64_t timeoutMs = -1;           // -1: wait without limit
+    bool captureOutput = false;            // standard output into ProcessResult::output
+    std::int64_t terminateGraceMs = 1000;  // after SIGTERM, how long before SIGKILL
 };
 
 struct ProcessResult {
-    bool started = false;   // false: no program, not executable, bad working folder
-    int pid = 0;            // the child's id (already reaped on return)
-    int exitCode = -1;      // the exit status; 128 + signal when a signal ended it
-    int signal = 0;         // the signal that ended the child, 0 when it exited
-    bool timedOut = false;  // the limit passed and the child was ended
+    bool started = false;     // false: no program, not executable, bad working folder
+    int pid = 0;              // the child's id (already reaped on return)
+    int exitCode = -1;        // the exit status; 128 + signal when a signal ended it
+    int signal = 0;           // the signal that ended the child, 0 when it exited
+    bool timedOut = false;    // the limit passed and the child was ended
     bool waitFailed = false;  // the wait itself failed: the exit status is unknown
-    std::string output;     // captured standard output (bytes as written)
-    std::string error;      // why it did not start, for messages
+    std::string output;       // captured standard output (bytes as written)
+    std::string error;        // why it did not start, for messages
 };
 
 ProcessResult runProcess(const ProcessOptions& options);

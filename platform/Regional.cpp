@@ -14,14 +14,18 @@ constexpr const char* kSection = "Regional";
 
 }  // namespace
 
-std::filesystem::path regionalFile() { return DataRoot::current() / "regional.ini"; }
+std::filesystem::path regionalFile() {
+    return DataRoot::current() / "regional.ini";
+}
 
 RegionalSettings regionalSettings() {
     RegionalSettings s;
     const auto doc = IniDocument::load(regionalFile());
-    if (!doc) return s;
+    if (!doc)
+        return s;
     auto text = [&](const char* key, std::string& field) {
-        if (auto v = doc->get(kSection, key); v && !v->empty()) field = *v;
+        if (auto v = doc->get(kSection, key); v && !v->empty())
+            field = *v;
     };
     text("Country", s.country);
     text("DecimalSeparator", s.decimalSeparator);
@@ -30,7 +34,8 @@ RegionalSettings regionalSettings() {
     if (auto v = doc->get(kSection, "CountryCode")) {
         int code = 0;
         const auto r = std::from_chars(v->data(), v->data() + v->size(), code);
-        if (r.ec == std::errc{} && r.ptr == v->data() + v->size()) s.countryCode = code;
+        if (r.ec == std::errc{} && r.ptr == v->data() + v->size())
+            s.countryCode = code;
     }
     return s;
 }

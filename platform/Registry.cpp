@@ -28,14 +28,17 @@ constexpr std::array<RootName, 5> kRoots = {{
 // empty when the root is unknown or the path cannot be a section name.
 std::string sectionFor(RootKey root, std::string_view keyPath) {
     std::string out = rootKeyName(root);
-    if (out.empty()) return {};
+    if (out.empty())
+        return {};
     std::size_t start = 0;
     while (start <= keyPath.size()) {
         std::size_t end = keyPath.find('\\', start);
-        if (end == std::string_view::npos) end = keyPath.size();
+        if (end == std::string_view::npos)
+            end = keyPath.size();
         const std::string_view part = keyPath.substr(start, end - start);
         if (!part.empty()) {
-            if (part.find_first_of("]\r\n") != std::string_view::npos || part.find('\0') != std::string_view::npos)
+            if (part.find_first_of("]\r\n") != std::string_view::npos ||
+                part.find('\0') != std::string_view::npos)
                 return {};
             out += '\\';
             out += part;
@@ -46,12 +49,16 @@ std::string sectionFor(RootKey root, std::string_view keyPath) {
 }
 
 // The unnamed default value is written "@", as in .reg files.
-std::string valueKey(std::string_view name) { return name.empty() ? std::string("@") : std::string(name); }
+std::string valueKey(std::string_view name) {
+    return name.empty() ? std::string("@") : std::string(name);
+}
 
 bool validValueName(std::string_view name) {
-    if (name == "@") return false;  // would be read back as the default value
+    if (name == "@")
+        return false;  // would be read back as the default value
     for (char c : name)
-        if (c == '=' || c == '\r' || c == '\n' || c == '\0') return false;
+        if (c == '=' || c == '\r' || c == '\n' || c == '\0')
+            return false;
     return name.empty() || (name.front() != ' ' && name.back() != ' ' && name.front() != ';' &&
                             name.front() != '[' && name.front() != '\t' && name.back() != '\t');
 }
@@ -68,13 +75,15 @@ std::string toHex(std::string_view bytes) {
 }
 
 std::optional<std::string> fromHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
     std::string out;
     out.reserve(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         unsigned v = 0;
         const auto r = std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
-        if (r.ec != std::errc{} || r.ptr != hex.data() + i + 2) return std::nullopt;
+        if (r.ec != std::errc{} || r.ptr != hex.data() + i + 2)
+            return std::nullopt;
         out += static_cast<char>(v);
     }
     return out;
@@ -87,45 +96,58 @@ IniDocument loadRegistry() {
 
 }  // namespace
 
-std::filesystem::path registryFile() { return DataRoot::current() / "registry.ini"; }
+std::filesystem::path registryFile() {
+    return DataRoot::current() / "registry.ini";
+}
 
 std::string rootKeyName(RootKey root) {
     for (const RootName& r : kRoots)
-        if (r.key == root) return r.name;
+        if (r.key == root)
+            return r.name;
     return {};
 }
 
 bool openKey(RootKey root, std::string_view keyPath) {
     const std::string section = sectionFor(root, keyPath);
-    if (section.empty()) return false;
+    if (section.empty())
+        return false;
     const std::string prefix = asciiLower(section) + "\\";
     for (const std::string& s : loadRegistry().sections()) {
-        if (equalsNoCase(s, section)) return true;
-        if (asciiLower(s).starts_with(prefix)) return true;
+        if (equalsNoCase(s, section))
+            return true;
+        if (asciiLower(s).starts_with(prefix))
+            return true;
     }
     return false;
 }
 
 bool createKey(RootKey root, std::string_view keyPath) {
     const std::string section = sectionFor(root, keyPath);
-    if (section.empty()) return false;
+    if (section.empty())
+        return false;
     IniDocument doc = loadRegistry();
-    if (doc.hasSection(section)) return true;
+    if (doc.hasSection(section))
+        return true;
     return doc.addSection(section) && doc.save(registryFile());
 }
 
 std::optional<RegistryValue> queryValue(RootKey root, std::string_view keyPath, std::string_view name) {
     const std::string section = sectionFor(root, keyPath);
-    if (section.empty() || !validValueName(name)) return std::nullopt;
+    if (section.empty() || !validValueName(name))
+        return std::nullopt;
     const auto stored = loadRegistry().get(section, valueKey(name));
-    if (!stored) return std::nullopt;
+    if (!stored)
+        return std::nullopt;
     const std::size_t colon = stored->find(':');
-    if (colon == std::string::npos) return std::nullopt;
+    if (colon == std::string::npos)
+        return std::nullopt;
     RegistryValue value;
     const auto r = std::from_chars(stored->data(), stored->data() + colon, value.type);
-    if (r.ec != std::errc{} || r.ptr != stored->data() + colon) return std::nullopt;
+    if (r.ec != std::errc{} || r.ptr != stored->data() + colon)
+        return std::nullopt;
     auto bytes = fromHex(std::string_view(*stored).substr(colon + 1));
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     value.data = std::move(*bytes);
     return value;
 }
@@ -133,9 +155,11 @@ std::optional<RegistryValue> queryValue(RootKey root, std::string_view keyPath, 
 bool setValue(RootKey root, std::string_view keyPath, std::string_view name, std::uint32_t type,
               std::string_view data) {
     const std::string section = sectionFor(root, keyPath);
-    if (section.empty() || !validValueName(name)) return false;
+    if (section.empty() || !validValueName(name))
+        return false;
     IniDocument doc = loadRegistry();
-    if (!doc.set(section, valueKey(name), std::to_string(type) + ":" + toHex(data))) return false;
+    if (!doc.set(section, valueKey(name), std::to_string(type) + ":" + toHex(data)))
+        return false;
     return doc.save(registryFile());
 }
 
@@ -147,7 +171,8 @@ bool setStringValue(RootKey root, std::string_view keyPath, std::string_view nam
 
 bool setDwordValue(RootKey root, std::string_view keyPath, std::string_view name, std::uint32_t value) {
     std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        data[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return setValue(root, keyPath, name, REG_DWORD, data);
 }
 

@@ -15,16 +15,21 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& folder)
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (created_ && !committed_) ::unlink(path_.c_str());
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (created_ && !committed_)
+        ::unlink(path_.c_str());
 }
 
 bool ReplacementFile::write(const char* data, std::size_t size) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0)
+        return false;
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -32,7 +37,8 @@ bool ReplacementFile::write(const char* data, std::size_t size) {
 }
 
 bool ReplacementFile::commit(const std::filesystem::path& target) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0)
+        return false;
     struct stat st {};
     const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;

@@ -21,6 +21,8 @@ UiServices& uiServices() {
     return s ? *s : builtIn();
 }
 
-UiServices* setUiServices(UiServices* services) { return current.exchange(services); }
+UiServices* setUiServices(UiServices* services) {
+    return current.exchange(services);
+}
 
 }  // namespace kaldu::platform

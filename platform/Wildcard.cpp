@@ -26,7 +26,8 @@ bool glob(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -37,15 +38,15 @@ bool hasWildcard(std::string_view text) noexcept {
 }
 
 bool matchesWildcard(std::string_view name, std::string_view pattern) {
-    if (pattern == "*" || pattern == "*.*") return true;
+    if (pattern == "*" || pattern == "*.*")
+        return true;
     if (pattern.size() > 1 && pattern.ends_with(".*")) {
-        if (glob(name, pattern)) return true;
-        return name.find('.') == std::string_view::npos &&
-               glob(name, pattern.substr(0, pattern.size() - 2));
+        if (glob(name, pattern))
+            return true;
+        return name.find('.') == std::string_view::npos && glob(name, pattern.substr(0, pattern.size() - 2));
     }
     if (pattern.size() > 1 && pattern.back() == '.') {
-        return name.find('.') == std::string_view::npos &&
-               glob(name, pattern.substr(0, pattern.size() - 1));
+        return name.find('.') == std::string_view::npos && glob(name, pattern.substr(0, pattern.size() - 1));
     }
     return glob(name, pattern);
 }

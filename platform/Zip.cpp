@@ -2,13 +2,11 @@
 // its sizes before a byte of it is written; then it is streamed into a
 // temporary file in the folder and renamed into place.
 #include "platform/Zip.h"
-#include "platform/ReplacementFile.h"
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/cp1252.h"
-
-#include <zip.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 namespace kaldu::platform {
 namespace {
@@ -25,14 +24,17 @@ namespace fs = std::filesystem;
 
 using Problem = std::optional<std::string>;
 
-std::string sizeText(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
+std::string sizeText(std::uint64_t bytes) {
+    return std::to_string(bytes) + " bytes";
+}
 
 // The archive, opened read-only and discarded (never written back) at the end.
 class Archive {
 public:
     explicit Archive(zip_t* za) : za_(za) {}
     ~Archive() {
-        if (za_) zip_discard(za_);
+        if (za_)
+            zip_discard(za_);
     }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -56,32 +58,45 @@ std::string openErrorText(int code) {
 // plain ASCII), and differ for a legacy name, which here is Windows-1252.
 std::optional<std::string> entryName(zip_t* za, zip_uint64_t index) {
     const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
-    if (!raw) return std::nullopt;
+    if (!raw)
+        return std::nullopt;
     const std::string rawName(raw);
     const char* strict = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
-    if (!strict) return std::nullopt;
-    if (rawName == strict) return rawName;
+    if (!strict)
+        return std::nullopt;
+    if (rawName == strict)
+        return rawName;
     return cp1252ToUtf8(rawName);
 }
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Only a plain name at the top level may be written.
 Problem nameProblem(std::string_view name) {
-    if (name.empty()) return "an empty name";
-    if (isSeparator(name.front())) return "an absolute name";
-    if (hasDrive(name)) return "a name with a drive";
-    if (name == "." || name == "..") return "a name that leaves the folder (\"..\")";
-    if (name.find_first_of("/\\") == std::string_view::npos) return std::nullopt;
+    if (name.empty())
+        return "an empty name";
+    if (isSeparator(name.front()))
+        return "an absolute name";
+    if (hasDrive(name))
+        return "a name with a drive";
+    if (name == "." || name == "..")
+        return "a name that leaves the folder (\"..\")";
+    if (name.find_first_of("/\\") == std::string_view::npos)
+        return std::nullopt;
 
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return "a name that leaves the folder (\"..\")";
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return "a name that leaves the folder (\"..\")";
         start = end + 1;
     }
-    if (name.find_first_of("/\\") == name.size() - 1) return "a folder entry";
+    if (name.find_first_of("/\\") == name.size() - 1)
+        return "a folder entry";
     return "an entry inside a sub-folder";
 }
 
@@ -98,9 +113,12 @@ Problem kindProblem(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
         return "unreadable attributes";
     if (opsys == ZIP_OPSYS_UNIX) {
         const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
-        if (type == S_IFLNK) return "a symbolic link";
-        if (type == S_IFDIR) return "a folder entry";
-        if (type != 0 && type != S_IFREG) return "not a plain file";
+        if (type == S_IFLNK)
+            return "a symbolic link";
+        if (type == S_IFDIR)
+            return "a folder entry";
+        if (type != 0 && type != S_IFREG)
+            return "not a plain file";
     } else if (opsys == ZIP_OPSYS_DOS && (attributes & 0x10u)) {
         return "a folder entry";
     }
@@ -108,13 +126,15 @@ Problem kindProblem(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
 }
 
 Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar) {
-    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) return "no size in its header";
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return "no size in its header";
     if (st.size > limits.maxEntrySize)
         return "larger than the cap of " + sizeText(limits.maxEntrySize) + " (" + sizeText(st.size) + ")";
     if (st.size > limits.maxTotalSize || totalSoFar > limits.maxTotalSize - st.size)
         return "the archive passes the total cap of " + sizeText(limits.maxTotalSize);
     if (st.size >= limits.ratioFloor && (st.comp_size == 0 || st.size / st.comp_size > limits.maxRatio))
-        return "a suspicious compression ratio (" + sizeText(st.size) + " from " + sizeText(st.comp_size) + ")";
+        return "a suspicious compression ratio (" + sizeText(st.size) + " from " + sizeText(st.comp_size) +
+               ")";
     return std::nullopt;
 }
 
@@ -126,17 +146,21 @@ struct WriteOutcome {
     std::uint64_t bytes = 0;
 };
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string systemError(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
-WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared,
-                        const fs::path& folder, const fs::path& target) {
+WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared, const fs::path& folder,
+                        const fs::path& target) {
     zip_file_t* file = zip_fopen_index(za, index, 0);
-    if (!file) return {WriteOutcome::Damaged, std::string("cannot be read: ") + zip_strerror(za)};
+    if (!file)
+        return {WriteOutcome::Damaged, std::string("cannot be read: ") + zip_strerror(za)};
 
     ReplacementFile temp(folder);
     if (!temp.opened()) {
         zip_fclose(file);
-        return {WriteOutcome::WriteFailed, systemError("cannot create a temporary file in " + folder.string())};
+        return {WriteOutcome::WriteFailed,
+                systemError("cannot create a temporary file in " + folder.string())};
     }
 
     static constexpr std::size_t chunk = 64 * 1024;
@@ -149,18 +173,24 @@ WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared,
             outcome = {WriteOutcome::Damaged, std::string("damaged data: ") + zip_file_strerror(file)};
             break;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         done += static_cast<std::uint64_t>(n);
         // The header's size passed the caps; data beyond it would not have.
-        if (done > declared) outcome = {WriteOutcome::Damaged, "more data than its header declares"};
+        if (done > declared)
+            outcome = {WriteOutcome::Damaged, "more data than its header declares"};
         else if (!temp.write(buffer.data(), static_cast<std::size_t>(n)))
             outcome = {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
     }
     const int closeError = zip_fclose(file);
-    if (outcome.kind != WriteOutcome::Written) return outcome;
-    if (closeError != 0) return {WriteOutcome::Damaged, "damaged data: " + openErrorText(closeError)};
-    if (done != declared) return {WriteOutcome::Damaged, "less data than its header declares"};
-    if (!temp.commit(target)) return {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
+    if (outcome.kind != WriteOutcome::Written)
+        return outcome;
+    if (closeError != 0)
+        return {WriteOutcome::Damaged, "damaged data: " + openErrorText(closeError)};
+    if (done != declared)
+        return {WriteOutcome::Damaged, "less data than its header declares"};
+    if (!temp.commit(target))
+        return {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
     return {WriteOutcome::Written, "", done};
 }
 
@@ -204,12 +234,24 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
         }
         auto refuse = [&](std::string reason) { result.refused.push_back({*name, std::move(reason)}); };
 
-        if (Problem p = nameProblem(*name)) { refuse(*p); continue; }
+        if (Problem p = nameProblem(*name)) {
+            refuse(*p);
+            continue;
+        }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), index, 0, &st) != 0) { refuse("an unreadable header"); continue; }
-        if (Problem p = kindProblem(za.get(), index, st)) { refuse(*p); continue; }
-        if (Problem p = sizeProblem(st, limits, total)) { refuse(*p); continue; }
+        if (zip_stat_index(za.get(), index, 0, &st) != 0) {
+            refuse("an unreadable header");
+            continue;
+        }
+        if (Problem p = kindProblem(za.get(), index, st)) {
+            refuse(*p);
+            continue;
+        }
+        if (Problem p = sizeProblem(st, limits, total)) {
+            refuse(*p);
+            continue;
+        }
 
         fs::path target;
         try {
@@ -218,10 +260,16 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
             refuse(e.what());
             continue;
         }
-        if (isDirectory(target)) { refuse("a folder of that name exists"); continue; }
+        if (isDirectory(target)) {
+            refuse("a folder of that name exists");
+            continue;
+        }
 
         const WriteOutcome out = writeEntry(za.get(), index, st.size, folder, target);
-        if (out.kind == WriteOutcome::Damaged) { refuse(out.text); continue; }
+        if (out.kind == WriteOutcome::Damaged) {
+            refuse(out.text);
+            continue;
+        }
         if (out.kind == WriteOutcome::WriteFailed) {
             result.error = out.text;
             return result;

@@ -26,14 +26,17 @@ struct Utf8Form {
 };
 
 constexpr Utf8Form encode(char32_t cp) {
-    if (cp < 0x80) return {1, {char(cp), 0, 0}};
-    if (cp < 0x800) return {2, {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0}};
+    if (cp < 0x80)
+        return {1, {char(cp), 0, 0}};
+    if (cp < 0x800)
+        return {2, {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0}};
     return {3, {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))}};
 }
 
 constexpr std::array<Utf8Form, 256> makeDecodeTable() {
     std::array<Utf8Form, 256> t{};
-    for (unsigned b = 0; b < 256; ++b) t[b] = encode(codePointOf(b));
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] = encode(codePointOf(b));
     return t;
 }
 
@@ -41,9 +44,11 @@ constexpr auto kDecode = makeDecodeTable();
 
 // Byte for a code point, or -1 when the code page has none.
 int byteFor(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return int(cp);
     for (unsigned i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == cp) return int(0x80 + i);
+        if (kHighControls[i] == cp)
+            return int(0x80 + i);
     return -1;
 }
 
@@ -77,13 +82,21 @@ std::string utf8ToCp1252(std::string_view utf8) {
         }
         std::size_t len = 0;
         char32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) { len = 2; cp = lead & 0x1F; }
-        else if ((lead & 0xF0) == 0xE0) { len = 3; cp = lead & 0x0F; }
-        else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) { len = 4; cp = lead & 0x07; }
+        if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
+            len = 2;
+            cp = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            len = 3;
+            cp = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
+            len = 4;
+            cp = lead & 0x07;
+        }
         bool valid = len != 0 && i + len <= n;
         for (std::size_t k = 1; valid && k < len; ++k) {
             const unsigned char c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) valid = false;
+            if ((c & 0xC0) != 0x80)
+                valid = false;
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid) {  // one '?' per byte that starts no valid sequence

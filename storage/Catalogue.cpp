@@ -2,18 +2,16 @@
 // saved action queries (QueryDefs) and properties of fields, tables and the
 // database. Both are made on first write, so a read on a database without
 // them is simply "not found".
-#include "storage/Database.h"
-
 #include "platform/Error.h"
+#include "storage/Database.h"
 #include "storage/Statement.h"
 
 namespace kaldu::storage {
 
 namespace {
 
-constexpr const char* kQueriesTable =
-    "CREATE TABLE IF NOT EXISTS _kaldu_queries ("
-    "name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)";
+constexpr const char* kQueriesTable = "CREATE TABLE IF NOT EXISTS _kaldu_queries ("
+                                      "name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)";
 
 constexpr const char* kPropertiesTable =
     "CREATE TABLE IF NOT EXISTS _kaldu_field_props ("
@@ -22,8 +20,7 @@ constexpr const char* kPropertiesTable =
 
 }  // namespace
 
-void Database::saveQuery(std::string_view name, std::string_view sql)
-{
+void Database::saveQuery(std::string_view name, std::string_view sql) {
     if (name.empty())
         throw Error(errnum::InvalidArgument, "A saved query needs a name");
     execute(kQueriesTable);
@@ -32,8 +29,7 @@ void Database::saveQuery(std::string_view name, std::string_view sql)
             {Value(name), Value(sql)});
 }
 
-bool Database::hasSavedQuery(std::string_view name)
-{
+bool Database::hasSavedQuery(std::string_view name) {
     if (!tableExists("_kaldu_queries"))
         return false;
     Statement st(handle(), "SELECT 1 FROM _kaldu_queries WHERE name = ?1");
@@ -41,20 +37,18 @@ bool Database::hasSavedQuery(std::string_view name)
     return st.step();
 }
 
-std::string Database::savedQuery(std::string_view name)
-{
+std::string Database::savedQuery(std::string_view name) {
     if (tableExists("_kaldu_queries")) {
         Statement st(handle(), "SELECT sql FROM _kaldu_queries WHERE name = ?1");
         st.bind(1, Value(name));
         if (st.step())
             return st.column(0).rawText();
     }
-    throw Error(errnum::NoSuchField, "Item not found in this collection: saved query '" +
-                                         std::string(name) + "'");
+    throw Error(errnum::NoSuchField,
+                "Item not found in this collection: saved query '" + std::string(name) + "'");
 }
 
-std::vector<std::string> Database::savedQueryNames()
-{
+std::vector<std::string> Database::savedQueryNames() {
     std::vector<std::string> names;
     if (!tableExists("_kaldu_queries"))
         return names;
@@ -64,21 +58,18 @@ std::vector<std::string> Database::savedQueryNames()
     return names;
 }
 
-void Database::deleteSavedQuery(std::string_view name)
-{
+void Database::deleteSavedQuery(std::string_view name) {
     if (!hasSavedQuery(name))
-        throw Error(errnum::NoSuchField, "Item not found in this collection: saved query '" +
-                                             std::string(name) + "'");
+        throw Error(errnum::NoSuchField,
+                    "Item not found in this collection: saved query '" + std::string(name) + "'");
     execute("DELETE FROM _kaldu_queries WHERE name = ?1", {Value(name)});
 }
 
-std::int64_t Database::executeSaved(std::string_view name, const std::vector<Value>& params)
-{
+std::int64_t Database::executeSaved(std::string_view name, const std::vector<Value>& params) {
     return execute(savedQuery(name), params);
 }
 
-Value Database::property(std::string_view table, std::string_view field, std::string_view property)
-{
+Value Database::property(std::string_view table, std::string_view field, std::string_view property) {
     if (!table.empty() && !tableExists(table))
         throw Error(errnum::NoSuchTable,
                     "The database engine cannot find the input table '" + std::string(table) + "'");
@@ -101,8 +92,7 @@ Value Database::property(std::string_view table, std::string_view field, std::st
 }
 
 void Database::setProperty(std::string_view table, std::string_view field, std::string_view property,
-                           const Value& value)
-{
+                           const Value& value) {
     if (property.empty())
         throw Error(errnum::InvalidArgument, "A property needs a name");
     if (!table.empty() && !tableExists(table))
@@ -123,44 +113,36 @@ void Database::setProperty(std::string_view table, std::string_view field, std::
             {Value(table), Value(field), Value(property), value});
 }
 
-Value Database::fieldProperty(std::string_view table, std::string_view field,
-                              std::string_view property)
-{
+Value Database::fieldProperty(std::string_view table, std::string_view field, std::string_view property) {
     if (field.empty())
         throw Error(errnum::NoSuchField, "Item not found in this collection: field ''");
     return this->property(table, field, property);
 }
 
-void Database::setFieldProperty(std::string_view table, std::string_view field,
-                                std::string_view property, const Value& value)
-{
+void Database::setFieldProperty(std::string_view table, std::string_view field, std::string_view property,
+                                const Value& value) {
     if (field.empty())
         throw Error(errnum::NoSuchField, "Item not found in this collection: field ''");
     setProperty(table, field, property, value);
 }
 
-Value Database::tableProperty(std::string_view table, std::string_view property)
-{
+Value Database::tableProperty(std::string_view table, std::string_view property) {
     if (table.empty())
         throw Error(errnum::NoSuchTable, "The database engine cannot find the input table ''");
     return this->property(table, "", property);
 }
 
-void Database::setTableProperty(std::string_view table, std::string_view property,
-                                const Value& value)
-{
+void Database::setTableProperty(std::string_view table, std::string_view property, const Value& value) {
     if (table.empty())
         throw Error(errnum::NoSuchTable, "The database engine cannot find the input table ''");
     setProperty(table, "", property, value);
 }
 
-Value Database::databaseProperty(std::string_view property)
-{
+Value Database::databaseProperty(std::string_view property) {
     return this->property("", "", property);
 }
 
-void Database::setDatabaseProperty(std::string_view property, const Value& value)
-{
+void Database::setDatabaseProperty(std::string_view property, const Value& value) {
     setProperty("", "", property, value);
 }
 

@@ -5,15 +5,13 @@
 // 3163 and 3421. The triggers check the row as stored (after SQLite's own
 // type conversion), so "12" into an INTEGER column passes and "abc" does not.
 #include "storage/Database.h"
-
 #include "storage/TableSchema.h"
 
 namespace kaldu::storage {
 
 namespace {
 
-std::string quoteText(std::string_view s)
-{
+std::string quoteText(std::string_view s) {
     std::string q = "'";
     for (char c : s) {
         if (c == '\'')
@@ -26,8 +24,7 @@ std::string quoteText(std::string_view s)
 
 }  // namespace
 
-void Database::enforceColumnRules(std::string_view table)
-{
+void Database::enforceColumnRules(std::string_view table) {
     const TableSchema schema = loadTableSchema(handle(), table);
     std::string checks;
     for (const auto& c : schema.columns) {
@@ -36,15 +33,17 @@ void Database::enforceColumnRules(std::string_view table)
             checks += "SELECT RAISE(ABORT, " +
                       quoteText("kaldu:3163:The field '" + c.name +
                                 "' is too small to accept the amount of data you attempted to add "
-                                "(at most " + std::to_string(c.maxChars) + " characters)") +
+                                "(at most " +
+                                std::to_string(c.maxChars) + " characters)") +
                       ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") > " +
                       std::to_string(c.maxChars) + ";\n";
         }
-        if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double ||
-            c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo) {
+        if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
+            c.kind == ColumnKind::YesNo) {
             checks += "SELECT RAISE(ABORT, " +
                       quoteText("kaldu:3421:Data type conversion error: text cannot be stored in "
-                                "field '" + c.name + "'") +
+                                "field '" +
+                                c.name + "'") +
                       ") WHERE typeof(" + col + ") = 'text';\n";
         }
     }

@@ -7,11 +7,10 @@
 #include "storage/Statement.h"
 #include "storage/Transaction.h"
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +20,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-bool isIdentifier(std::string_view s)
-{
+bool isIdentifier(std::string_view s) {
     if (s.empty() || s.size() > 64)
         return false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -37,8 +35,7 @@ bool isIdentifier(std::string_view s)
 
 // Windows' read-only attribute is the lack of any write permission; access()
 // alone would not say so to a privileged user.
-bool isWritable(const std::filesystem::path& p)
-{
+bool isWritable(const std::filesystem::path& p) {
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0)
         return false;
@@ -47,8 +44,7 @@ bool isWritable(const std::filesystem::path& p)
     return ::access(p.c_str(), W_OK) == 0;
 }
 
-void runSql(sqlite3* db, const char* sql)
-{
+void runSql(sqlite3* db, const char* sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -58,8 +54,7 @@ void runSql(sqlite3* db, const char* sql)
 
 }  // namespace
 
-void checkDatabaseFile(const std::filesystem::path& file)
-{
+void checkDatabaseFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         throw Error(errnum::CannotFindFile, "Could not find file '" + file.string() + "'");
@@ -78,18 +73,15 @@ void checkDatabaseFile(const std::filesystem::path& file)
 }
 
 Database::Database(std::filesystem::path path, OpenOptions options)
-    : path_(std::move(path)), options_(options)
-{
-}
+    : path_(std::move(path)), options_(options) {}
 
-std::shared_ptr<Database> Database::open(const std::filesystem::path& file, OpenOptions options)
-{
+std::shared_ptr<Database> Database::open(const std::filesystem::path& file, OpenOptions options) {
     const std::filesystem::path path = std::filesystem::absolute(file);
     checkDatabaseFile(path);
     if (!options.readOnly) {
         if (!isWritable(path))
-            throw Error(errnum::CannotOpenFile, "The database '" + path.string() +
-                                                    "' is read-only; it can only be opened read-only");
+            throw Error(errnum::CannotOpenFile,
+                        "The database '" + path.string() + "' is read-only; it can only be opened read-only");
         if (!isWritable(path.parent_path()))
             throw Error(errnum::CannotOpenFile, "The folder of '" + path.string() +
                                                     "' is read-only; the database can only be opened "
@@ -100,8 +92,7 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
     db->lock_ = FileLock(path, options.exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared,
                          options.readOnly);
 
-    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -120,8 +111,7 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
     return db;
 }
 
-void Database::createEmpty(const std::filesystem::path& file, std::string_view schemaSql)
-{
+void Database::createEmpty(const std::filesystem::path& file, std::string_view schemaSql) {
     const std::filesystem::path path = std::filesystem::absolute(file);
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
@@ -170,13 +160,11 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
     }
 }
 
-Database::~Database()
-{
+Database::~Database() {
     close();
 }
 
-void Database::close()
-{
+void Database::close() {
     if (!db_)
         return;
     // Stop any statement a record set still holds, and undo an unfinished
@@ -191,28 +179,24 @@ void Database::close()
     lock_.release();
 }
 
-sqlite3* Database::handle() const
-{
+sqlite3* Database::handle() const {
     if (!db_)
         throw Error(errnum::ObjectInvalid, "The database '" + path_.string() + "' is closed");
     return db_;
 }
 
-std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params)
-{
+std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {
     Statement st(handle(), sql);
     st.bindAll(params);
     recordsAffected_ = st.execute();
     return recordsAffected_;
 }
 
-std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value> params)
-{
+std::int64_t Database::execute(std::string_view sql, std::initializer_list<Value> params) {
     return execute(sql, std::vector<Value>(params));
 }
 
-void Database::executeScript(std::string_view sql)
-{
+void Database::executeScript(std::string_view sql) {
     const std::string text(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(handle(), text.c_str(), nullptr, nullptr, &err);
@@ -221,35 +205,28 @@ void Database::executeScript(std::string_view sql)
         throwSqlite(db_, rc, sql.substr(0, 200));
 }
 
-Statement Database::prepare(std::string_view sql)
-{
+Statement Database::prepare(std::string_view sql) {
     return Statement(handle(), sql);
 }
 
-TableRecordset Database::openTable(std::string_view name)
-{
+TableRecordset Database::openTable(std::string_view name) {
     handle();
     return TableRecordset(shared_from_this(), name);
 }
 
-Recordset Database::openQuery(std::string_view sql, const std::vector<Value>& params,
-                              QueryOptions options)
-{
+Recordset Database::openQuery(std::string_view sql, const std::vector<Value>& params, QueryOptions options) {
     handle();
     return Recordset(shared_from_this(), sql, params, options);
 }
 
 Recordset Database::openQuery(std::string_view sql, std::initializer_list<Value> params,
-                              QueryOptions options)
-{
+                              QueryOptions options) {
     return openQuery(sql, std::vector<Value>(params), options);
 }
 
-void Database::attach(const std::filesystem::path& file, std::string_view alias)
-{
+void Database::attach(const std::filesystem::path& file, std::string_view alias) {
     if (!isIdentifier(alias) || equalsNoCase(alias, "main") || equalsNoCase(alias, "temp"))
-        throw Error(errnum::InvalidArgument, "'" + std::string(alias) +
-                                                 "' cannot name an attached database");
+        throw Error(errnum::InvalidArgument, "'" + std::string(alias) + "' cannot name an attached database");
     const std::filesystem::path path = std::filesystem::absolute(file);
     checkDatabaseFile(path);
     Statement st(handle(), "ATTACH DATABASE ?1 AS " + quoteIdentifier(alias));
@@ -257,25 +234,21 @@ void Database::attach(const std::filesystem::path& file, std::string_view alias)
     st.execute();
 }
 
-void Database::detach(std::string_view alias)
-{
+void Database::detach(std::string_view alias) {
     if (!isIdentifier(alias))
-        throw Error(errnum::InvalidArgument, "'" + std::string(alias) +
-                                                 "' cannot name an attached database");
+        throw Error(errnum::InvalidArgument, "'" + std::string(alias) + "' cannot name an attached database");
     Statement st(handle(), "DETACH DATABASE " + quoteIdentifier(alias));
     st.execute();
 }
 
-bool Database::tableExists(std::string_view name)
-{
+bool Database::tableExists(std::string_view name) {
     Statement st(handle(), "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND "
                            "name = ?1 COLLATE NOCASE");
     st.bind(1, Value(name));
     return st.step();
 }
 
-std::vector<std::string> Database::tableNames()
-{
+std::vector<std::string> Database::tableNames() {
     Statement st(handle(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
                            "'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_kaldu\\_%' ESCAPE '\\' "
                            "ORDER BY name");
@@ -285,8 +258,7 @@ std::vector<std::string> Database::tableNames()
     return names;
 }
 
-std::vector<std::string> Database::fieldNames(std::string_view table)
-{
+std::vector<std::string> Database::fieldNames(std::string_view table) {
     if (!tableExists(table))
         throw Error(errnum::NoSuchTable,
                     "The database engine cannot find the input table '" + std::string(table) + "'");
@@ -298,8 +270,7 @@ std::vector<std::string> Database::fieldNames(std::string_view table)
     return names;
 }
 
-void Database::begin()
-{
+void Database::begin() {
     if (depth_ == 0)
         runSql(handle(), options_.readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     else
@@ -307,8 +278,7 @@ void Database::begin()
     ++depth_;
 }
 
-void Database::commitLevel()
-{
+void Database::commitLevel() {
     const int level = depth_ - 1;
     if (level == 0)
         runSql(handle(), "COMMIT");
@@ -317,8 +287,7 @@ void Database::commitLevel()
     depth_ = level;
 }
 
-void Database::rollbackLevel() noexcept
-{
+void Database::rollbackLevel() noexcept {
     if (!db_ || depth_ == 0)
         return;
     const int level = depth_ - 1;
@@ -326,8 +295,7 @@ void Database::rollbackLevel() noexcept
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         const std::string sp = "kaldu_level" + std::to_string(level);
-        sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
     }
     depth_ = level;
 }

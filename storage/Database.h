@@ -16,10 +16,10 @@
 // of a database property. Both tables are created on first write.
 #pragma once
 
+#include "storage/FileLock.h"
 #include "storage/Recordset.h"
 #include "storage/TableRecordset.h"
 #include "storage/Value.h"
-#include "storage/FileLock.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -70,8 +70,7 @@ public:
     TableRecordset openTable(std::string_view name);
     Recordset openQuery(std::string_view sql, const std::vector<Value>& params = {},
                         QueryOptions options = {});
-    Recordset openQuery(std::string_view sql, std::initializer_list<Value> params,
-                        QueryOptions options = {});
+    Recordset openQuery(std::string_view sql, std::initializer_list<Value> params, QueryOptions options = {});
 
     // Another database file under an alias, for statements across files.
     // The file name is bound, the alias must be a plain identifier. The file
@@ -97,8 +96,8 @@ public:
     Value databaseProperty(std::string_view property);
     void setDatabaseProperty(std::string_view property, const Value& value);
 
-    bool tableExists(std::string_view name);  // tables and views, without regard to case
-    std::vector<std::string> tableNames();     // user tables, without the _kaldu_ ones
+    bool tableExists(std::string_view name);                      // tables and views, without regard to case
+    std::vector<std::string> tableNames();                        // user tables, without the _kaldu_ ones
     std::vector<std::string> fieldNames(std::string_view table);  // 3078 when absent
 
     // Makes this connection refuse, in every statement it runs on `table`,

@@ -9,8 +9,7 @@ namespace kaldu::storage {
 
 namespace {
 
-[[noreturn]] void noCurrentRecord()
-{
+[[noreturn]] void noCurrentRecord() {
     throw Error(errnum::NoCurrentRecord, "No current record");
 }
 
@@ -19,8 +18,7 @@ namespace {
 Recordset::Recordset(std::shared_ptr<Database> db, std::string_view sql, std::vector<Value> params,
                      QueryOptions options)
     : db_(std::move(db)), stmt_(db_->handle(), sql), params_(std::move(params)),
-      materialised_(options.materialise)
-{
+      materialised_(options.materialise) {
     if (int(params_.size()) != stmt_.parameterCount())
         stmt_.bindAll(params_);  // raises the count mismatch
     for (std::size_t i = 0; i < params_.size(); ++i)
@@ -51,29 +49,25 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
 
-void Recordset::close()
-{
+void Recordset::close() {
     stmt_ = Statement();
     rows_.clear();
     db_.reset();
     bof_ = eof_ = true;
 }
 
-void Recordset::requireOpen() const
-{
+void Recordset::requireOpen() const {
     if (!db_ || !db_->isOpen())
         throw Error(errnum::ObjectInvalid, "The record set or its database is closed");
 }
 
-void Recordset::requireMaterialised() const
-{
+void Recordset::requireMaterialised() const {
     if (!materialised_)
         throw Error(errnum::OperationNotSupported,
                     "Operation is not supported for this type of object (forward-only record set)");
 }
 
-bool Recordset::stepRow()
-{
+bool Recordset::stepRow() {
     if (!stmt_.step()) {
         stmt_.reset();
         return false;
@@ -84,8 +78,7 @@ bool Recordset::stepRow()
     return true;
 }
 
-void Recordset::moveNext()
-{
+void Recordset::moveNext() {
     if (eof_)
         noCurrentRecord();
     if (materialised_) {
@@ -103,22 +96,19 @@ void Recordset::moveNext()
         eof_ = true;
 }
 
-void Recordset::moveFirst()
-{
+void Recordset::moveFirst() {
     requireMaterialised();
     cur_ = 0;
     bof_ = eof_ = rows_.empty();
 }
 
-void Recordset::moveLast()
-{
+void Recordset::moveLast() {
     requireMaterialised();
     cur_ = rows_.empty() ? 0 : rows_.size() - 1;
     bof_ = eof_ = rows_.empty();
 }
 
-void Recordset::movePrevious()
-{
+void Recordset::movePrevious() {
     requireMaterialised();
     if (bof_)
         noCurrentRecord();
@@ -132,30 +122,24 @@ void Recordset::movePrevious()
         --cur_;
 }
 
-std::int64_t Recordset::recordCount() const noexcept
-{
+std::int64_t Recordset::recordCount() const noexcept {
     return reached_;
 }
 
-const std::string& Recordset::fieldName(int i) const
-{
+const std::string& Recordset::fieldName(int i) const {
     if (i < 0 || i >= fieldCount())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field " +
-                                             std::to_string(i));
+        throw Error(errnum::NoSuchField, "Item not found in this collection: field " + std::to_string(i));
     return names_[std::size_t(i)];
 }
 
-int Recordset::fieldIndex(std::string_view name) const
-{
+int Recordset::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < names_.size(); ++i)
         if (equalsNoCase(names_[i], name))
             return int(i);
-    throw Error(errnum::NoSuchField,
-                "Item not found in this collection: field '" + std::string(name) + "'");
+    throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) + "'");
 }
 
-const Value& Recordset::field(int i) const
-{
+const Value& Recordset::field(int i) const {
     fieldName(i);  // 3265 when out of range
     if (bof_ || eof_)
         noCurrentRecord();

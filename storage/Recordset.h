@@ -64,7 +64,7 @@ private:
     bool materialised_ = false;
     bool bof_ = true, eof_ = true;
     std::int64_t reached_ = 0;
-    std::vector<Value> row_;                 // forward-only
+    std::vector<Value> row_;                // forward-only
     std::vector<std::vector<Value>> rows_;  // materialised
     std::size_t cur_ = 0;
 };

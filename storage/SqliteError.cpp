@@ -8,21 +8,18 @@
 #include "platform/Error.h"
 
 #include <sqlite3.h>
-
 #include <string>
 
 namespace kaldu::storage {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part)
-{
+bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
 // "kaldu:3163:message" -> 3163, or 0.
-int ruleNumber(std::string_view message)
-{
+int ruleNumber(std::string_view message) {
     constexpr std::string_view prefix = "kaldu:";
     if (message.substr(0, prefix.size()) != prefix)
         return 0;
@@ -37,8 +34,7 @@ int ruleNumber(std::string_view message)
 
 }  // namespace
 
-int jetNumberFor(int rc, std::string_view message)
-{
+int jetNumberFor(int rc, std::string_view message) {
     switch (rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -56,7 +52,8 @@ int jetNumberFor(int rc, std::string_view message)
         if (int n = ruleNumber(message))
             return n;
         return errnum::ValidationRule;
-    default: break;
+    default:
+        break;
     }
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -75,8 +72,8 @@ int jetNumberFor(int rc, std::string_view message)
             return errnum::NoSuchTable;
         if (contains(message, "no such column"))
             return errnum::TooFewParameters;
-        if (contains(message, "syntax error") || contains(message, "incomplete input")
-            || contains(message, "unrecognized token"))
+        if (contains(message, "syntax error") || contains(message, "incomplete input") ||
+            contains(message, "unrecognized token"))
             return errnum::SqlError;
         return errnum::GenericDbError;
     default:
@@ -84,8 +81,7 @@ int jetNumberFor(int rc, std::string_view message)
     }
 }
 
-void throwSqlite(sqlite3* db, int rc, std::string_view context)
-{
+void throwSqlite(sqlite3* db, int rc, std::string_view context) {
     const char* raw = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     std::string message = raw ? raw : "";
     const int extended = db ? sqlite3_extended_errcode(db) : rc;

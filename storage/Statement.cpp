@@ -6,23 +6,20 @@
 #include "storage/SqliteError.h"
 
 #include <sqlite3.h>
-
 #include <string>
 
 namespace kaldu::storage {
 
 namespace {
 
-bool isBlank(std::string_view s)
-{
+bool isBlank(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
             return false;
     return true;
 }
 
-bool startsWithWord(const char* sql, std::string_view word)
-{
+bool startsWithWord(const char* sql, std::string_view word) {
     while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
         ++sql;
     return sqlite3_strnicmp(sql, word.data(), int(word.size())) == 0;
@@ -30,11 +27,10 @@ bool startsWithWord(const char* sql, std::string_view word)
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
-{
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt_, &tail);
+    const int rc =
+        sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
     if (rc != SQLITE_OK)
         throwSqlite(db, rc, sql);
     if (stmt_ == nullptr)
@@ -47,19 +43,16 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
     }
 }
 
-Statement::~Statement()
-{
+Statement::~Statement() {
     if (stmt_)
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
-{
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
     other.stmt_ = nullptr;
 }
 
-Statement& Statement::operator=(Statement&& other) noexcept
-{
+Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         if (stmt_)
             sqlite3_finalize(stmt_);
@@ -70,53 +63,51 @@ Statement& Statement::operator=(Statement&& other) noexcept
     return *this;
 }
 
-int Statement::parameterCount() const noexcept
-{
+int Statement::parameterCount() const noexcept {
     return sqlite3_bind_parameter_count(stmt_);
 }
 
-void Statement::bind(int index, const Value& v, bool copy)
-{
+void Statement::bind(int index, const Value& v, bool copy) {
     const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int rc = SQLITE_OK;
     switch (v.type()) {
-    case Value::Type::Null: rc = sqlite3_bind_null(stmt_, index); break;
-    case Value::Type::Integer: rc = sqlite3_bind_int64(stmt_, index, v.rawInt()); break;
-    case Value::Type::Double: rc = sqlite3_bind_double(stmt_, index, v.rawDouble()); break;
+    case Value::Type::Null:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    case Value::Type::Integer:
+        rc = sqlite3_bind_int64(stmt_, index, v.rawInt());
+        break;
+    case Value::Type::Double:
+        rc = sqlite3_bind_double(stmt_, index, v.rawDouble());
+        break;
     case Value::Type::Text:
-        rc = sqlite3_bind_text(stmt_, index, v.rawText().data(), int(v.rawText().size()),
-                               keep);
+        rc = sqlite3_bind_text(stmt_, index, v.rawText().data(), int(v.rawText().size()), keep);
         break;
     case Value::Type::Blob:
-        rc = sqlite3_bind_blob(stmt_, index, v.rawText().data(), int(v.rawText().size()),
-                               keep);
+        rc = sqlite3_bind_blob(stmt_, index, v.rawText().data(), int(v.rawText().size()), keep);
         break;
     }
     if (rc == SQLITE_RANGE)
-        throw Error(errnum::InvalidArgument, "Too many parameter values for: " +
-                                                 std::string(sqlite3_sql(stmt_)));
+        throw Error(errnum::InvalidArgument,
+                    "Too many parameter values for: " + std::string(sqlite3_sql(stmt_)));
     if (rc != SQLITE_OK)
         throwSqlite(db_, rc, sqlite3_sql(stmt_));
 }
 
-void Statement::bindAll(const std::vector<Value>& values)
-{
+void Statement::bindAll(const std::vector<Value>& values) {
     if (int(values.size()) != parameterCount())
-        throw Error(errnum::TooFewParameters,
-                    "The statement expects " + std::to_string(parameterCount()) +
-                        " parameter values, " + std::to_string(values.size()) + " given (" +
-                        sqlite3_sql(stmt_) + ")");
+        throw Error(errnum::TooFewParameters, "The statement expects " + std::to_string(parameterCount()) +
+                                                  " parameter values, " + std::to_string(values.size()) +
+                                                  " given (" + sqlite3_sql(stmt_) + ")");
     for (std::size_t i = 0; i < values.size(); ++i)
         bind(int(i) + 1, values[i]);
 }
 
-void Statement::bindAll(std::initializer_list<Value> values)
-{
+void Statement::bindAll(std::initializer_list<Value> values) {
     bindAll(std::vector<Value>(values));
 }
 
-bool Statement::step()
-{
+bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -125,8 +116,7 @@ bool Statement::step()
     fail(rc);
 }
 
-void Statement::fail(int rc)
-{
+void Statement::fail(int rc) {
     // sqlite3_reset gives back the extended code and keeps the message.
     const int extended = sqlite3_reset(stmt_);
     (void)rc;
@@ -138,8 +128,7 @@ void Statement::fail(int rc)
     throwSqlite(db_, extended, sql);
 }
 
-std::int64_t Statement::execute()
-{
+std::int64_t Statement::execute() {
     // The difference of the running total, so that a statement that changes
     // no rows (DDL) reports 0 and not the count of an earlier one.
     const std::int64_t before = sqlite3_total_changes64(db_);
@@ -150,36 +139,37 @@ std::int64_t Statement::execute()
     return changes;
 }
 
-void Statement::reset() noexcept
-{
+void Statement::reset() noexcept {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const noexcept
-{
+int Statement::columnCount() const noexcept {
     return sqlite3_column_count(stmt_);
 }
 
-std::string_view Statement::columnName(int i) const
-{
+std::string_view Statement::columnName(int i) const {
     const char* n = sqlite3_column_name(stmt_, i);
     return n ? std::string_view(n) : std::string_view();
 }
 
-Value Statement::column(int i) const
-{
+Value Statement::column(int i) const {
     Value v;
     readColumn(i, v);
     return v;
 }
 
-void Statement::readColumn(int i, Value& into) const
-{
+void Statement::readColumn(int i, Value& into) const {
     switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_NULL: into.setNull(); break;
-    case SQLITE_INTEGER: into.setInt(sqlite3_column_int64(stmt_, i)); break;
-    case SQLITE_FLOAT: into.setDouble(sqlite3_column_double(stmt_, i)); break;
+    case SQLITE_NULL:
+        into.setNull();
+        break;
+    case SQLITE_INTEGER:
+        into.setInt(sqlite3_column_int64(stmt_, i));
+        break;
+    case SQLITE_FLOAT:
+        into.setDouble(sqlite3_column_double(stmt_, i));
+        break;
     case SQLITE_BLOB: {
         const void* p = sqlite3_column_blob(stmt_, i);
         const int n = sqlite3_column_bytes(stmt_, i);

@@ -13,8 +13,7 @@ namespace {
 
 enum SeekOp { Eq, Ge, Gt, Le, Lt };
 
-int parseSeekOp(std::string_view op)
-{
+int parseSeekOp(std::string_view op) {
     if (op == "=")
         return Eq;
     if (op == ">=")
@@ -28,13 +27,11 @@ int parseSeekOp(std::string_view op)
     throw Error(errnum::InvalidArgument, "Invalid Seek comparison '" + std::string(op) + "'");
 }
 
-[[noreturn]] void noCurrentRecord()
-{
+[[noreturn]] void noCurrentRecord() {
     throw Error(errnum::NoCurrentRecord, "No current record");
 }
 
-Statement& ensure(Statement& st, sqlite3* db, const std::string& sql)
-{
+Statement& ensure(Statement& st, sqlite3* db, const std::string& sql) {
     if (!st.valid())
         st = Statement(db, sql);
     return st;
@@ -43,8 +40,7 @@ Statement& ensure(Statement& st, sqlite3* db, const std::string& sql)
 }  // namespace
 
 TableRecordset::TableRecordset(std::shared_ptr<Database> db, std::string_view tableName)
-    : db_(std::move(db)), schema_(loadTableSchema(db_->handle(), tableName))
-{
+    : db_(std::move(db)), schema_(loadTableSchema(db_->handle(), tableName)) {
     const std::size_t n = schema_.columns.size();
     row_.resize(n);
     buffer_.resize(n);
@@ -59,47 +55,40 @@ TableRecordset::TableRecordset(TableRecordset&&) noexcept = default;
 TableRecordset& TableRecordset::operator=(TableRecordset&&) noexcept = default;
 TableRecordset::~TableRecordset() = default;
 
-void TableRecordset::close()
-{
+void TableRecordset::close() {
     dropEdit();
-    for (Statement* st : {&first_, &last_, &next_, &prev_, &byRowid_, &count_, &insert_, &update_,
-                          &delete_, &nextCounter_})
+    for (Statement* st :
+         {&first_, &last_, &next_, &prev_, &byRowid_, &count_, &insert_, &update_, &delete_, &nextCounter_})
         *st = Statement();
     seeks_.clear();
     db_.reset();
 }
 
-sqlite3* TableRecordset::handle() const
-{
+sqlite3* TableRecordset::handle() const {
     if (!db_)
         throw Error(errnum::ObjectInvalid, "The record set is closed");
     return db_->handle();
 }
 
-void TableRecordset::requireOpen() const
-{
+void TableRecordset::requireOpen() const {
     if (!db_ || !db_->isOpen())
         throw Error(errnum::ObjectInvalid, "The record set or its database is closed");
 }
 
-void TableRecordset::requireRow() const
-{
+void TableRecordset::requireRow() const {
     if (bof_ || eof_ || deleted_)
         noCurrentRecord();
 }
 
-const IndexInfo* TableRecordset::currentIndex() const noexcept
-{
+const IndexInfo* TableRecordset::currentIndex() const noexcept {
     return indexPos_ < 0 ? nullptr : &schema_.indexes[std::size_t(indexPos_)];
 }
 
-const std::string& TableRecordset::index() const noexcept
-{
+const std::string& TableRecordset::index() const noexcept {
     return indexName_;
 }
 
-std::string TableRecordset::selectList() const
-{
+std::string TableRecordset::selectList() const {
     std::string s;
     for (const auto& c : schema_.columns)
         s += quoteIdentifier(c.name) + ", ";
@@ -109,8 +98,7 @@ std::string TableRecordset::selectList() const
 
 // "k1, k2[, rowid]" with " DESC" after each term when asked. A key column
 // whose index collation differs from the column's names it explicitly.
-std::string TableRecordset::keyList(int keys, bool withRowid, bool desc) const
-{
+std::string TableRecordset::keyList(int keys, bool withRowid, bool desc) const {
     std::string s;
     const IndexInfo* ix = currentIndex();
     for (int k = 0; ix && k < keys; ++k) {
@@ -132,8 +120,7 @@ std::string TableRecordset::keyList(int keys, bool withRowid, bool desc) const
     return s;
 }
 
-void TableRecordset::prepareOrderStatements()
-{
+void TableRecordset::prepareOrderStatements() {
     if (first_.valid())
         return;
     sqlite3* h = handle();
@@ -182,8 +169,7 @@ void TableRecordset::prepareOrderStatements()
     prev_ = Statement(h, sel + " WHERE " + spelled(false) + " ORDER BY " + desc + " LIMIT 1");
 }
 
-bool TableRecordset::load(Statement& st)
-{
+bool TableRecordset::load(Statement& st) {
     const bool found = st.step();
     if (found) {
         const int n = int(row_.size());
@@ -199,8 +185,7 @@ bool TableRecordset::load(Statement& st)
     return found;
 }
 
-void TableRecordset::bindCurrentKey(Statement& st) const
-{
+void TableRecordset::bindCurrentKey(Statement& st) const {
     int p = 1;
     if (const IndexInfo* ix = currentIndex())
         for (const auto& ic : ix->columns)
@@ -208,15 +193,14 @@ void TableRecordset::bindCurrentKey(Statement& st) const
     st.bind(p, Value(static_cast<long long>(rowid_)));
 }
 
-void TableRecordset::setIndex(std::string_view name)
-{
+void TableRecordset::setIndex(std::string_view name) {
     requireOpen();
     int pos = -1;
     if (!name.empty()) {
         const IndexInfo* ix = schema_.findIndex(name);
         if (!ix)
-            throw Error(errnum::IndexNotFound, "'" + std::string(name) +
-                                                   "' isn't an index in table '" + schema_.name + "'");
+            throw Error(errnum::IndexNotFound,
+                        "'" + std::string(name) + "' isn't an index in table '" + schema_.name + "'");
         pos = int(ix - schema_.indexes.data());
     }
     dropEdit();
@@ -228,8 +212,7 @@ void TableRecordset::setIndex(std::string_view name)
     moveFirst();
 }
 
-void TableRecordset::moveFirst()
-{
+void TableRecordset::moveFirst() {
     requireOpen();
     dropEdit();
     prepareOrderStatements();
@@ -237,8 +220,7 @@ void TableRecordset::moveFirst()
         bof_ = eof_ = true;
 }
 
-void TableRecordset::moveLast()
-{
+void TableRecordset::moveLast() {
     requireOpen();
     dropEdit();
     prepareOrderStatements();
@@ -246,8 +228,7 @@ void TableRecordset::moveLast()
         bof_ = eof_ = true;
 }
 
-void TableRecordset::moveNext()
-{
+void TableRecordset::moveNext() {
     requireOpen();
     if (eof_)
         noCurrentRecord();
@@ -264,8 +245,7 @@ void TableRecordset::moveNext()
     }
 }
 
-void TableRecordset::movePrevious()
-{
+void TableRecordset::movePrevious() {
     requireOpen();
     if (bof_)
         noCurrentRecord();
@@ -282,8 +262,7 @@ void TableRecordset::movePrevious()
     }
 }
 
-std::int64_t TableRecordset::recordCount()
-{
+std::int64_t TableRecordset::recordCount() {
     requireOpen();
     Statement& st = ensure(count_, handle(), "SELECT count(*) FROM " + quoteIdentifier(schema_.name));
     st.step();
@@ -292,8 +271,7 @@ std::int64_t TableRecordset::recordCount()
     return n;
 }
 
-Statement& TableRecordset::seekStatement(int op, int keys)
-{
+Statement& TableRecordset::seekStatement(int op, int keys) {
     for (auto& s : seeks_)
         if (s.op == op && s.keys == keys)
             return s.stmt;
@@ -304,25 +282,22 @@ Statement& TableRecordset::seekStatement(int op, int keys)
     for (int k = 0; k < keys; ++k)
         marks += k ? ", ?" : "?";
     const int all = int(ix->columns.size());
-    const std::string sql = selectList() + " WHERE (" + keyList(keys, false, false) + ") " +
-                            ops[op] + " (" + marks + ") ORDER BY " +
-                            keyList(all, true, backwards) + " LIMIT 1";
+    const std::string sql = selectList() + " WHERE (" + keyList(keys, false, false) + ") " + ops[op] + " (" +
+                            marks + ") ORDER BY " + keyList(all, true, backwards) + " LIMIT 1";
     seeks_.push_back({op, keys, Statement(handle(), sql)});
     return seeks_.back().stmt;
 }
 
-void TableRecordset::seek(std::string_view op, const std::vector<Value>& keys)
-{
+void TableRecordset::seek(std::string_view op, const std::vector<Value>& keys) {
     requireOpen();
     const IndexInfo* ix = currentIndex();
     if (!ix)
         throw Error(errnum::NoCurrentIndex, "Operation is not supported without a current index");
     const int kind = parseSeekOp(op);
     if (keys.empty() || keys.size() > ix->columns.size())
-        throw Error(errnum::InvalidArgument,
-                    "Seek on index '" + ix->logicalName + "' takes 1 to " +
-                        std::to_string(ix->columns.size()) + " key values, " +
-                        std::to_string(keys.size()) + " given");
+        throw Error(errnum::InvalidArgument, "Seek on index '" + ix->logicalName + "' takes 1 to " +
+                                                 std::to_string(ix->columns.size()) + " key values, " +
+                                                 std::to_string(keys.size()) + " given");
     dropEdit();
     Statement& st = seekStatement(kind, int(keys.size()));
     // Keys compare as the column stores them: "12" finds 12 in a numeric key.
@@ -347,26 +322,22 @@ void TableRecordset::seek(std::string_view op, const std::vector<Value>& keys)
     }
 }
 
-void TableRecordset::seek(std::string_view op, std::initializer_list<Value> keys)
-{
+void TableRecordset::seek(std::string_view op, std::initializer_list<Value> keys) {
     seek(op, std::vector<Value>(keys));
 }
 
-TableRecordset::Bookmark TableRecordset::bookmark() const
-{
+TableRecordset::Bookmark TableRecordset::bookmark() const {
     requireRow();
     return rowid_;
 }
 
-TableRecordset::Bookmark TableRecordset::lastModified() const
-{
+TableRecordset::Bookmark TableRecordset::lastModified() const {
     if (!hasLastModified_)
         noCurrentRecord();
     return lastModified_;
 }
 
-void TableRecordset::moveToBookmark(Bookmark b)
-{
+void TableRecordset::moveToBookmark(Bookmark b) {
     requireOpen();
     dropEdit();
     Statement& st = ensure(byRowid_, handle(), selectList() + " WHERE rowid = ?1");
@@ -375,21 +346,20 @@ void TableRecordset::moveToBookmark(Bookmark b)
         throw Error(errnum::NoCurrentRecord, "No current record: the bookmarked row is gone");
 }
 
-void TableRecordset::fillDefaults()
-{
+void TableRecordset::fillDefaults() {
     for (std::size_t i = 0; i < buffer_.size(); ++i)
         buffer_[i].assign(defaults_[i]);
 }
 
-void TableRecordset::reserveCounter()
-{
+void TableRecordset::reserveCounter() {
     if (schema_.counterColumn < 0)
         return;
     const std::string table = quoteIdentifier(schema_.name);
     std::string sql = "SELECT coalesce(max(rowid), 0) + 1 FROM " + table;
     if (schema_.autoincrement)
         sql = "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
-              "coalesce((SELECT max(rowid) FROM " + table + "), 0)) + 1";
+              "coalesce((SELECT max(rowid) FROM " +
+              table + "), 0)) + 1";
     Statement& st = ensure(nextCounter_, handle(), sql);
     if (schema_.autoincrement)
         st.bind(1, Value(schema_.name));
@@ -398,16 +368,14 @@ void TableRecordset::reserveCounter()
     st.reset();
 }
 
-void TableRecordset::addNew()
-{
+void TableRecordset::addNew() {
     requireOpen();
     fillDefaults();
     reserveCounter();
     mode_ = EditMode::Add;
 }
 
-void TableRecordset::edit()
-{
+void TableRecordset::edit() {
     requireOpen();
     requireRow();
     for (std::size_t i = 0; i < buffer_.size(); ++i)
@@ -415,15 +383,13 @@ void TableRecordset::edit()
     mode_ = EditMode::Edit;
 }
 
-void TableRecordset::cancelUpdate()
-{
+void TableRecordset::cancelUpdate() {
     if (mode_ == EditMode::None)
         throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
     dropEdit();
 }
 
-void TableRecordset::update()
-{
+void TableRecordset::update() {
     if (mode_ == EditMode::None)
         throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
     requireOpen();
@@ -452,8 +418,8 @@ void TableRecordset::update()
         std::string sets;
         for (int i = 0; i < n; ++i)
             sets += (i ? ", " : "") + quoteIdentifier(schema_.columns[std::size_t(i)].name) + " = ?";
-        update_ = Statement(h, "UPDATE " + quoteIdentifier(schema_.name) + " SET " + sets +
-                                   " WHERE rowid = ?");
+        update_ =
+            Statement(h, "UPDATE " + quoteIdentifier(schema_.name) + " SET " + sets + " WHERE rowid = ?");
     }
     for (int i = 0; i < n; ++i)
         update_.bindNoCopy(i + 1, buffer_[std::size_t(i)]);
@@ -474,37 +440,32 @@ void TableRecordset::update()
     load(st);
 }
 
-void TableRecordset::del()
-{
+void TableRecordset::del() {
     requireOpen();
     requireRow();
     dropEdit();
-    Statement& st = ensure(delete_, handle(), "DELETE FROM " + quoteIdentifier(schema_.name) +
-                                                  " WHERE rowid = ?1");
+    Statement& st =
+        ensure(delete_, handle(), "DELETE FROM " + quoteIdentifier(schema_.name) + " WHERE rowid = ?1");
     st.bind(1, Value(static_cast<long long>(rowid_)));
     st.execute();
     deleted_ = true;
 }
 
-const std::string& TableRecordset::fieldName(int i) const
-{
+const std::string& TableRecordset::fieldName(int i) const {
     if (i < 0 || i >= fieldCount())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field " +
-                                             std::to_string(i));
+        throw Error(errnum::NoSuchField, "Item not found in this collection: field " + std::to_string(i));
     return schema_.columns[std::size_t(i)].name;
 }
 
-int TableRecordset::fieldIndex(std::string_view name) const
-{
+int TableRecordset::fieldIndex(std::string_view name) const {
     const int i = schema_.columnIndex(name);
     if (i < 0)
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field '" +
-                                             std::string(name) + "' of table '" + schema_.name + "'");
+        throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) +
+                                             "' of table '" + schema_.name + "'");
     return i;
 }
 
-const Value& TableRecordset::field(int i) const
-{
+const Value& TableRecordset::field(int i) const {
     if (i < 0 || i >= fieldCount())
         fieldName(i);  // throws 3265
     if (mode_ != EditMode::None)
@@ -513,22 +474,19 @@ const Value& TableRecordset::field(int i) const
     return row_[std::size_t(i)];
 }
 
-void TableRecordset::requireEditing(int i) const
-{
+void TableRecordset::requireEditing(int i) const {
     if (i < 0 || i >= fieldCount())
         fieldName(i);  // throws 3265
     if (mode_ == EditMode::None)
         throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
 }
 
-void TableRecordset::setField(int i, const Value& v)
-{
+void TableRecordset::setField(int i, const Value& v) {
     requireEditing(i);
     convertForColumn(schema_.columns[std::size_t(i)], v, buffer_[std::size_t(i)]);
 }
 
-void TableRecordset::setField(int i, std::string_view text)
-{
+void TableRecordset::setField(int i, std::string_view text) {
     requireEditing(i);
     const ColumnInfo& col = schema_.columns[std::size_t(i)];
     if (col.kind == ColumnKind::Text) {
@@ -544,12 +502,10 @@ void TableRecordset::setField(int i, std::string_view text)
     convertForColumn(col, scratch_, buffer_[std::size_t(i)]);
 }
 
-void TableRecordset::setField(int i, std::int64_t v)
-{
+void TableRecordset::setField(int i, std::int64_t v) {
     requireEditing(i);
     const ColumnInfo& col = schema_.columns[std::size_t(i)];
-    if (col.kind == ColumnKind::Integer || col.kind == ColumnKind::Number ||
-        col.kind == ColumnKind::Any) {
+    if (col.kind == ColumnKind::Integer || col.kind == ColumnKind::Number || col.kind == ColumnKind::Any) {
         buffer_[std::size_t(i)].setInt(v);
         return;
     }

@@ -80,8 +80,8 @@ public:
     bool bof() const noexcept { return bof_; }
     std::int64_t recordCount();
 
-    Bookmark bookmark() const;  // current row; 3021 without one
-    Bookmark lastModified() const;  // row of the last Update (3021 if none)
+    Bookmark bookmark() const;        // current row; 3021 without one
+    Bookmark lastModified() const;    // row of the last Update (3021 if none)
     void moveToBookmark(Bookmark b);  // 3021 when the row is gone
 
     void addNew();
@@ -103,8 +103,9 @@ public:
     void setField(int i, const std::string& text) { setField(i, std::string_view(text)); }
     void setField(int i, std::int64_t v);
     void setField(int i, int v) { setField(i, std::int64_t(v)); }
-    template <class T>
-    void setField(std::string_view name, T&& v) { setField(fieldIndex(name), std::forward<T>(v)); }
+    template <class T> void setField(std::string_view name, T&& v) {
+        setField(fieldIndex(name), std::forward<T>(v));
+    }
 
 private:
     const IndexInfo* currentIndex() const noexcept;

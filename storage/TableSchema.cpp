@@ -6,21 +6,18 @@
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
+#include <sqlite3.h>
 
 namespace kaldu::storage {
 
 namespace {
 
-char lower(char c) noexcept
-{
+char lower(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-bool containsNoCase(std::string_view text, std::string_view part) noexcept
-{
+bool containsNoCase(std::string_view text, std::string_view part) noexcept {
     if (part.size() > text.size())
         return false;
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
@@ -29,8 +26,7 @@ bool containsNoCase(std::string_view text, std::string_view part) noexcept
     return false;
 }
 
-[[noreturn]] void conversionError(const ColumnInfo& column, const Value& v)
-{
+[[noreturn]] void conversionError(const ColumnInfo& column, const Value& v) {
     std::string shown = v.type() == Value::Type::Blob ? std::string("(binary data)") : v.rawText();
     throw Error(errnum::DataTypeConversion, "Data type conversion error: '" + shown +
                                                 "' cannot be stored in field '" + column.name + "'");
@@ -38,8 +34,7 @@ bool containsNoCase(std::string_view text, std::string_view part) noexcept
 
 }  // namespace
 
-bool equalsNoCase(std::string_view a, std::string_view b) noexcept
-{
+bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -48,8 +43,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) noexcept
     return true;
 }
 
-std::string quoteIdentifier(std::string_view name)
-{
+std::string quoteIdentifier(std::string_view name) {
     std::string q = "\"";
     for (char c : name) {
         if (c == '"')
@@ -60,8 +54,7 @@ std::string quoteIdentifier(std::string_view name)
     return q;
 }
 
-ColumnKind kindOfDeclaredType(std::string_view t)
-{
+ColumnKind kindOfDeclaredType(std::string_view t) {
     // Yes/no and memo first: SQLite's own rules would file them as numeric.
     if (containsNoCase(t, "BIT") || containsNoCase(t, "BOOL") || containsNoCase(t, "YESNO") ||
         containsNoCase(t, "LOGICAL"))
@@ -83,8 +76,7 @@ ColumnKind kindOfDeclaredType(std::string_view t)
     return ColumnKind::Number;
 }
 
-std::size_t declaredTextSize(std::string_view t)
-{
+std::size_t declaredTextSize(std::string_view t) {
     const auto open = t.find('(');
     if (open == std::string_view::npos)
         return 0;
@@ -104,16 +96,14 @@ std::size_t declaredTextSize(std::string_view t)
     return 0;
 }
 
-int TableSchema::columnIndex(std::string_view columnName) const noexcept
-{
+int TableSchema::columnIndex(std::string_view columnName) const noexcept {
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (equalsNoCase(columns[i].name, columnName))
             return int(i);
     return -1;
 }
 
-const IndexInfo* TableSchema::findIndex(std::string_view logicalName) const noexcept
-{
+const IndexInfo* TableSchema::findIndex(std::string_view logicalName) const noexcept {
     for (const auto& ix : indexes)
         if (equalsNoCase(ix.logicalName, logicalName))
             return &ix;
@@ -123,8 +113,7 @@ const IndexInfo* TableSchema::findIndex(std::string_view logicalName) const noex
     return nullptr;
 }
 
-TableSchema loadTableSchema(sqlite3* db, std::string_view name)
-{
+TableSchema loadTableSchema(sqlite3* db, std::string_view name) {
     TableSchema schema;
     std::string createSql;
     {
@@ -167,8 +156,8 @@ TableSchema loadTableSchema(sqlite3* db, std::string_view name)
             }
             const char* coll = nullptr;
             int autoinc = 0;
-            if (sqlite3_table_column_metadata(db, "main", schema.name.c_str(), c.name.c_str(),
-                                              nullptr, &coll, nullptr, nullptr, &autoinc) == SQLITE_OK) {
+            if (sqlite3_table_column_metadata(db, "main", schema.name.c_str(), c.name.c_str(), nullptr, &coll,
+                                              nullptr, nullptr, &autoinc) == SQLITE_OK) {
                 c.collation = coll ? coll : "BINARY";
                 if (autoinc)
                     schema.autoincrement = true;
@@ -240,8 +229,7 @@ TableSchema loadTableSchema(sqlite3* db, std::string_view name)
     return schema;
 }
 
-void convertForColumn(const ColumnInfo& column, const Value& in, Value& out)
-{
+void convertForColumn(const ColumnInfo& column, const Value& in, Value& out) {
     using T = Value::Type;
     if (in.isNull()) {
         out.setNull();
@@ -252,10 +240,11 @@ void convertForColumn(const ColumnInfo& column, const Value& in, Value& out)
         if (in.type() == T::Text) {
             const std::string& s = in.rawText();
             if (column.maxChars && s.size() > column.maxChars && utf8Length(s) > column.maxChars)
-                throw Error(errnum::TextTooLong,
-                            "The field '" + column.name + "' is too small to accept the amount of "
-                            "data you attempted to add (" + std::to_string(utf8Length(s)) +
-                            " characters, at most " + std::to_string(column.maxChars) + ")");
+                throw Error(errnum::TextTooLong, "The field '" + column.name +
+                                                     "' is too small to accept the amount of "
+                                                     "data you attempted to add (" +
+                                                     std::to_string(utf8Length(s)) + " characters, at most " +
+                                                     std::to_string(column.maxChars) + ")");
             out.setText(s);
             return;
         }

@@ -43,10 +43,10 @@ struct ColumnInfo {
     std::string name;
     std::string declaredType;
     ColumnKind kind = ColumnKind::Any;
-    std::size_t maxChars = 0;      // 0: no declared size
+    std::size_t maxChars = 0;  // 0: no declared size
     bool notNull = false;
-    bool counter = false;          // rowid alias: readable between AddNew and Update
-    std::string collation;         // "BINARY", "NOCASE", ...
+    bool counter = false;               // rowid alias: readable between AddNew and Update
+    std::string collation;              // "BINARY", "NOCASE", ...
     std::optional<Value> defaultValue;  // evaluated once from the schema's DEFAULT
 };
 

@@ -19,7 +19,8 @@ const std::vector<Template>& Templates() {
         };
         std::vector<Template> present;
         for (const auto& t : known)
-            if (data::schemaSql(t.name)) present.push_back(t);
+            if (data::schemaSql(t.name))
+                present.push_back(t);
         return present;
     }();
     return all;
@@ -27,15 +28,18 @@ const std::vector<Template>& Templates() {
 
 void CreateFromSchema(const std::string& name, const std::filesystem::path& file) {
     const char* sql = data::schemaSql(name);
-    if (!sql) throw Error(errnum::InvalidProcedureCall, "No schema for template \"" + name + "\"");
+    if (!sql)
+        throw Error(errnum::InvalidProcedureCall, "No schema for template \"" + name + "\"");
     Database::createEmpty(file, sql);
 }
 
 bool EnsureTemplate(const std::string& name) {
     for (const auto& t : Templates()) {
-        if (t.name != name) continue;
+        if (t.name != name)
+            continue;
         auto file = platform::resolvePath(t.windowsPath);
-        if (std::filesystem::exists(file)) return false;
+        if (std::filesystem::exists(file))
+            return false;
         std::filesystem::create_directories(file.parent_path());
         CreateFromSchema(name, file);
         return true;

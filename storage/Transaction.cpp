@@ -6,19 +6,16 @@
 
 namespace kaldu::storage {
 
-Transaction::Transaction(Database& db) : db_(db), level_(db.transactionDepth())
-{
+Transaction::Transaction(Database& db) : db_(db), level_(db.transactionDepth()) {
     db_.begin();
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (active_)
         rollback();
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     if (!active_)
         throw Error(errnum::InvalidArgument, "The transaction has already ended");
     if (db_.transactionDepth() != level_ + 1)
@@ -27,8 +24,7 @@ void Transaction::commit()
     active_ = false;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (!active_)
         return;
     // Inner levels left open are undone with this one.

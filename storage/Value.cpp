@@ -13,18 +13,15 @@ namespace kaldu::storage {
 
 namespace {
 
-[[noreturn]] void nullError()
-{
+[[noreturn]] void nullError() {
     throw Error(errnum::InvalidUseOfNull, "Invalid use of Null");
 }
 
-[[noreturn]] void mismatch(const std::string& text)
-{
+[[noreturn]] void mismatch(const std::string& text) {
     throw Error(errnum::TypeMismatch, "Type mismatch: '" + text + "' is not a number");
 }
 
-bool iequals(std::string_view a, std::string_view b)
-{
+bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -39,15 +36,13 @@ bool iequals(std::string_view a, std::string_view b)
     return true;
 }
 
-std::int64_t roundHalfEven(double d)
-{
+std::int64_t roundHalfEven(double d) {
     // The default rounding mode of the FPU rounds an exact half to even,
     // as VB's CLng does.
     return static_cast<std::int64_t>(std::nearbyint(d));
 }
 
-std::string_view trimBlanks(std::string_view s)
-{
+std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -57,8 +52,7 @@ std::string_view trimBlanks(std::string_view s)
 
 }  // namespace
 
-bool parseNumber(std::string_view text, Value& out)
-{
+bool parseNumber(std::string_view text, Value& out) {
     std::string_view s = trimBlanks(text);
     if (s.empty())
         return false;
@@ -91,38 +85,43 @@ bool parseNumber(std::string_view text, Value& out)
     return true;
 }
 
-std::size_t utf8Length(std::string_view text) noexcept
-{
+std::size_t utf8Length(std::string_view text) noexcept {
     std::size_t n = 0;
     for (unsigned char c : text)
         n += (c & 0xC0) != 0x80;
     return n;
 }
 
-Value Value::blob(std::string_view bytes)
-{
+Value Value::blob(std::string_view bytes) {
     Value v;
     v.setBlob(bytes);
     return v;
 }
 
-void Value::assign(const Value& other)
-{
+void Value::assign(const Value& other) {
     type_ = other.type_;
     switch (other.type_) {
-    case Type::Null: break;
-    case Type::Integer: i_ = other.i_; break;
-    case Type::Double: d_ = other.d_; break;
+    case Type::Null:
+        break;
+    case Type::Integer:
+        i_ = other.i_;
+        break;
+    case Type::Double:
+        d_ = other.d_;
+        break;
     case Type::Text:
-    case Type::Blob: s_.assign(other.s_); break;
+    case Type::Blob:
+        s_.assign(other.s_);
+        break;
     }
 }
 
-std::string Value::toText() const
-{
+std::string Value::toText() const {
     switch (type_) {
-    case Type::Null: nullError();
-    case Type::Integer: return std::to_string(i_);
+    case Type::Null:
+        nullError();
+    case Type::Integer:
+        return std::to_string(i_);
     case Type::Double: {
         // Fifteen significant digits and no trailing zeros, as CStr gives.
         char buf[32];
@@ -130,17 +129,20 @@ std::string Value::toText() const
         return buf;
     }
     case Type::Text:
-    case Type::Blob: return s_;
+    case Type::Blob:
+        return s_;
     }
     return {};
 }
 
-std::int64_t Value::toInt() const
-{
+std::int64_t Value::toInt() const {
     switch (type_) {
-    case Type::Null: nullError();
-    case Type::Integer: return i_;
-    case Type::Double: return roundHalfEven(d_);
+    case Type::Null:
+        nullError();
+    case Type::Integer:
+        return i_;
+    case Type::Double:
+        return roundHalfEven(d_);
     case Type::Text:
     case Type::Blob: {
         Value n;
@@ -152,12 +154,14 @@ std::int64_t Value::toInt() const
     return 0;
 }
 
-double Value::toDouble() const
-{
+double Value::toDouble() const {
     switch (type_) {
-    case Type::Null: nullError();
-    case Type::Integer: return static_cast<double>(i_);
-    case Type::Double: return d_;
+    case Type::Null:
+        nullError();
+    case Type::Integer:
+        return static_cast<double>(i_);
+    case Type::Double:
+        return d_;
     case Type::Text:
     case Type::Blob: {
         Value n;
@@ -169,12 +173,14 @@ double Value::toDouble() const
     return 0;
 }
 
-bool Value::toBool() const
-{
+bool Value::toBool() const {
     switch (type_) {
-    case Type::Null: nullError();
-    case Type::Integer: return i_ != 0;
-    case Type::Double: return d_ != 0;
+    case Type::Null:
+        nullError();
+    case Type::Integer:
+        return i_ != 0;
+    case Type::Double:
+        return d_ != 0;
     case Type::Text:
     case Type::Blob: {
         const std::string_view t = trimBlanks(s_);
@@ -191,28 +197,23 @@ bool Value::toBool() const
     return false;
 }
 
-std::string Value::textOr(std::string_view dflt) const
-{
+std::string Value::textOr(std::string_view dflt) const {
     return isNull() ? std::string(dflt) : toText();
 }
 
-std::int64_t Value::intOr(std::int64_t dflt) const
-{
+std::int64_t Value::intOr(std::int64_t dflt) const {
     return isNull() ? dflt : toInt();
 }
 
-double Value::doubleOr(double dflt) const
-{
+double Value::doubleOr(double dflt) const {
     return isNull() ? dflt : toDouble();
 }
 
-bool Value::boolOr(bool dflt) const
-{
+bool Value::boolOr(bool dflt) const {
     return isNull() ? dflt : toBool();
 }
 
-bool Value::operator==(const Value& other) const
-{
+bool Value::operator==(const Value& other) const {
     if (isNumber() && other.isNumber()) {
         if (type_ == Type::Integer && other.type_ == Type::Integer)
             return i_ == other.i_;

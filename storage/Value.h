@@ -46,7 +46,7 @@ public:
     std::string toText() const;
     std::int64_t toInt() const;  // doubles and numeric text round half to even
     double toDouble() const;
-    bool toBool() const;         // numbers: non-zero; text: "True"/"False" or a number
+    bool toBool() const;  // numbers: non-zero; text: "True"/"False" or a number
 
     // Lenient conversions: a Null gives the default.
     std::string textOr(std::string_view dflt = {}) const;
@@ -61,10 +61,22 @@ public:
 
     // In-place setters that keep the text capacity.
     void setNull() noexcept { type_ = Type::Null; }
-    void setInt(std::int64_t v) noexcept { type_ = Type::Integer; i_ = v; }
-    void setDouble(double v) noexcept { type_ = Type::Double; d_ = v; }
-    void setText(std::string_view v) { type_ = Type::Text; s_.assign(v.data(), v.size()); }
-    void setBlob(std::string_view v) { type_ = Type::Blob; s_.assign(v.data(), v.size()); }
+    void setInt(std::int64_t v) noexcept {
+        type_ = Type::Integer;
+        i_ = v;
+    }
+    void setDouble(double v) noexcept {
+        type_ = Type::Double;
+        d_ = v;
+    }
+    void setText(std::string_view v) {
+        type_ = Type::Text;
+        s_.assign(v.data(), v.size());
+    }
+    void setBlob(std::string_view v) {
+        type_ = Type::Blob;
+        s_.assign(v.data(), v.size());
+    }
     void assign(const Value& other);  // like operator= but never gives up capacity
 
     // Same type and same content (1 and 1.0 are equal; Null equals Null).

@@ -20,8 +20,8 @@ public:
     int show(const std::string& text, const std::string& title, int style) override;
 
     // The box for a style, ready to exec; tests look at it without showing it.
-    static std::unique_ptr<QMessageBox> build(const std::string& text, const std::string& title,
-                                              int style, QWidget* parent = nullptr);
+    static std::unique_ptr<QMessageBox> build(const std::string& text, const std::string& title, int style,
+                                              QWidget* parent = nullptr);
     // The Windows id of one of the box's buttons (0 for none of them).
     static int buttonId(const QMessageBox& box, const QAbstractButton* button);
 

@@ -1,14 +1,6 @@
 // `kaldu info` runs the application object's real start-up and shutdown:
 // each case lays out a data root as an installation could find it and
 // checks the lines printed and what start-up left on disk.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "app/Command.h"
 #include "platform/DataRoot.h"
 #include "platform/Files.h"
@@ -17,6 +9,13 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kaldu::app {
 namespace {
@@ -34,7 +33,8 @@ protected:
         const auto file = platform::resolvePath(cartella + "\\" + nomeFile);
         storage::CreateFromSchema("configurazione", file);
         auto db = storage::Database::open(file);
-        db->execute("INSERT INTO Aziende (Azienda, RagioneSociale) VALUES ('02', 'DUE'), ('01', 'UNO'), ('10', 'DIECI')");
+        db->execute("INSERT INTO Aziende (Azienda, RagioneSociale) VALUES ('02', 'DUE'), ('01', 'UNO'), "
+                    "('10', 'DIECI')");
         db->execute("INSERT INTO LineeAzienda (Azienda, Linea, DescrizioneLinea) VALUES ('01', 'B1', 'b'), "
                     "('01', 'A1', 'a'), ('02', 'C1', 'c')");
         db->execute("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data) VALUES "
@@ -48,7 +48,8 @@ protected:
     }
     void ini(const std::map<std::string, std::string>& chiavi) {
         std::filesystem::create_directories(platform::resolvePath("C:\\VORSEP\\KALDU2000"));
-        for (const auto& [k, v] : chiavi) platform::writeIniString(platform::resolvePath(kIni), "GENERAL", k, v);
+        for (const auto& [k, v] : chiavi)
+            platform::writeIniString(platform::resolvePath(kIni), "GENERAL", k, v);
     }
     std::string iniValue(const char* key) {
         return platform::readIniString(platform::resolvePath(kIni), "GENERAL", key, "<missing>");
@@ -64,7 +65,8 @@ protected:
         std::istringstream in(out.str());
         for (std::string line; std::getline(in, line);) {
             auto colon = line.find(": ");
-            if (colon == std::string::npos && !line.empty() && line.back() == ':') colon = line.size() - 1;
+            if (colon == std::string::npos && !line.empty() && line.back() == ':')
+                colon = line.size() - 1;
             EXPECT_NE(colon, std::string::npos) << line;
             righe[line.substr(0, colon)] = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
         }
@@ -131,7 +133,8 @@ TEST_F(CmdInfoTest, ActiveEventTable) {
         SCOPED_TRACE(c.name);
         test::TempRoot root;
         configurazione("C:\\VORSEP\\KALDU2000");
-        if (c.attiva != 0) attiva("C:\\VORSEP\\KALDU2000", c.attiva);
+        if (c.attiva != 0)
+            attiva("C:\\VORSEP\\KALDU2000", c.attiva);
         auto r = info();
         EXPECT_EQ(r["current-event"], c.current);
         EXPECT_EQ(r["active-event-accepted"], c.accepted);
@@ -146,9 +149,9 @@ TEST_F(CmdInfoTest, CurrentCompanyFromTheSettings) {
         const char* current;
         const char* savedAzienda;  // key Azienda after shutdown
     } cases[] = {
-        {"", "02", "01", "001"},      // Azienda empty: the first company
-        {"5", "02", "02", "002"},     // CodiceDitta names a company
-        {"5", "", "", "005"},         // no current company: the value read stays
+        {"", "02", "01", "001"},   // Azienda empty: the first company
+        {"5", "02", "02", "002"},  // CodiceDitta names a company
+        {"5", "", "", "005"},      // no current company: the value read stays
         {"5", "99", "", "005"},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,11 @@
 // `kaldu init` prepares a data root and says when it could not.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <sstream>
-
 #include "app/Command.h"
 #include "platform/Files.h"
 #include "tests/support/TempRoot.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace kaldu::app {
 namespace {
@@ -23,7 +22,8 @@ protected:
 
 TEST_F(CmdInitTest, MakesFoldersAndTemplatesOnce) {
     EXPECT_EQ(init(), 0) << err.str();
-    for (const char* p : {"c:\\windows\\configurazione.mdb", "c:\\windows\\terminal.mdb", "c:\\windows\\vorsep.mdb"})
+    for (const char* p :
+         {"c:\\windows\\configurazione.mdb", "c:\\windows\\terminal.mdb", "c:\\windows\\vorsep.mdb"})
         EXPECT_TRUE(platform::FileExists(p)) << p;
     EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "c/vorsep/kaldu2000"));
     EXPECT_EQ(init(), 0);

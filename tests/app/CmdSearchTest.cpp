@@ -8,7 +8,6 @@
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,8 +31,9 @@ protected:
         db->execute("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data) "
                     "VALUES (1, 'Fiera', '20240101')");
         db->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (1)");
-        db->execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
-                    "DescrizioneCollezione) VALUES (1, '01', 'L1', 'C1', 'Estate'), (1, '02', 'L1', 'C1', 'Estate')");
+        db->execute(
+            "INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
+            "DescrizioneCollezione) VALUES (1, '01', 'L1', 'C1', 'Estate'), (1, '02', 'L1', 'C1', 'Estate')");
         clienti("01", {{"010000001", "TESSILE BIANCHI"}, {"010000002", "ALFA\tTESSILE"}});
         clienti("02", {{"010000001", "BETA TESSILE"}});
     }
@@ -45,9 +45,10 @@ protected:
         storage::CreateFromSchema("vorsep", file);
         auto db = storage::Database::open(file);
         for (const auto& [codice, nome] : righe)
-            db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, ragione_sociale2, Localita, Nazione) "
-                        "VALUES (?, ?, 'SPA', 'PRATO', 'ITALIA')",
-                        {Value(codice), Value(nome)});
+            db->execute(
+                "INSERT INTO Clienti (cliente, ragione_sociale1, ragione_sociale2, Localita, Nazione) "
+                "VALUES (?, ?, 'SPA', 'PRATO', 'ITALIA')",
+                {Value(codice), Value(nome)});
     }
 
     int run(std::vector<std::string> args) {
@@ -62,17 +63,15 @@ protected:
 
 TEST_F(CmdSearchTest, PrintsOneLinePerCustomerInNameOrder) {
     EXPECT_EQ(run({"--company", "01", "--name", "tessil"}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "01\t010000002\tALFA TESSILE SPA\tPRATO\tITALIA\t2\n"
-              "01\t010000001\tTESSILE BIANCHI SPA\tPRATO\tITALIA\t1\n");
+    EXPECT_EQ(out.str(), "01\t010000002\tALFA TESSILE SPA\tPRATO\tITALIA\t2\n"
+                         "01\t010000001\tTESSILE BIANCHI SPA\tPRATO\tITALIA\t1\n");
 
     EXPECT_EQ(run({"--company", "01", "--name", "tessil", "--initial"}), 0) << err.str();
     EXPECT_EQ(out.str(), "01\t010000001\tTESSILE BIANCHI SPA\tPRATO\tITALIA\t1\n");
 
     EXPECT_EQ(run({"--all", "--company", "01", "--sotconto", "0001"}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "02\t010000001\tBETA TESSILE SPA\tPRATO\tITALIA\t1\n"
-              "01\t010000001\tTESSILE BIANCHI SPA\tPRATO\tITALIA\t1\n");
+    EXPECT_EQ(out.str(), "02\t010000001\tBETA TESSILE SPA\tPRATO\tITALIA\t1\n"
+                         "01\t010000001\tTESSILE BIANCHI SPA\tPRATO\tITALIA\t1\n");
 }
 
 TEST_F(CmdSearchTest, NobodyFoundIsNotAFailure) {
@@ -88,8 +87,10 @@ TEST_F(CmdSearchTest, NobodyFoundIsNotAFailure) {
 }
 
 TEST_F(CmdSearchTest, BadUsage) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--company", "01"}, {"--name", "X"}, {"--company", "01", "--name"}, {"--company", "01", "--bogus"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--company", "01"},
+                                                                  {"--name", "X"},
+                                                                  {"--company", "01", "--name"},
+                                                                  {"--company", "01", "--bogus"}}) {
         EXPECT_EQ(run(args), 2);
         EXPECT_EQ(out.str(), "");
     }

@@ -1,13 +1,6 @@
 // The application's shell procedures over a real data root: the current
 // parameters and master accounts read back, the company count, the work
 // table columns and the zip window.
-#include <gtest/gtest.h>
-
-#include <zip.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "app/ShellPredefinita.h"
 #include "core/Globals.h"
 #include "model/Azienda.h"
@@ -20,6 +13,11 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <zip.h>
 
 namespace kaldu::app {
 namespace {
@@ -124,7 +122,8 @@ TEST_F(ShellPredefinitaTest, WorkTableColumnsAppendAndDrop) {
 }
 
 // Writes an archive with the given entries.
-void archivio(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& voci) {
+void archivio(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& voci) {
     int errore = 0;
     zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
     ASSERT_NE(z, nullptr);

@@ -1,16 +1,6 @@
 // The settings file: Load's reading rules and defaults, Save's writing rules,
 // the round trip, the 126-character cut and the missing file name.
 #include "core/FileINI.h"
-
-#include <functional>
-#include <map>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "platform/MessageBox.h"
@@ -18,17 +8,29 @@
 #include "platform/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kaldu::core {
 namespace {
 
 constexpr const char* kIni = "C:\\VORSEP\\KALDU2000\\Kaldu.ini";
 constexpr int kChiavi = 40;  // keys read by Load and written by Save
 
-std::string b(bool v) { return v ? "True" : "False"; }
+std::string b(bool v) {
+    return v ? "True" : "False";
+}
 
 std::string colore(const ValoreColore& c) {
-    if (std::holds_alternative<int32_t>(c)) return "n:" + std::to_string(std::get<int32_t>(c));
-    if (std::holds_alternative<std::string>(c)) return "t:" + std::get<std::string>(c);
+    if (std::holds_alternative<int32_t>(c))
+        return "n:" + std::to_string(std::get<int32_t>(c));
+    if (std::holds_alternative<std::string>(c))
+        return "t:" + std::get<std::string>(c);
     return "empty";
 }
 
@@ -88,13 +90,17 @@ std::optional<std::string> grezzo(const std::string& testo, const std::string& c
     std::istringstream in(testo);
     std::string riga;
     while (std::getline(in, riga)) {
-        if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-        if (riga.rfind(chiave + "=", 0) == 0) return riga.substr(chiave.size() + 1);
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        if (riga.rfind(chiave + "=", 0) == 0)
+            return riga.substr(chiave.size() + 1);
     }
     return std::nullopt;
 }
 
-std::string ini(const std::string& righe) { return "[GENERAL]\r\n" + righe; }
+std::string ini(const std::string& righe) {
+    return "[GENERAL]\r\n" + righe;
+}
 
 class FileINITest : public test::TempRootTest {
 protected:
@@ -110,87 +116,148 @@ protected:
 
 struct CasoLoad {
     const char* nome;
-    std::optional<std::string> file;             // nullopt: no file at all
-    std::function<void(FileINI&)> prima;         // fields set before Load
+    std::optional<std::string> file;      // nullopt: no file at all
+    std::function<void(FileINI&)> prima;  // fields set before Load
     std::vector<std::pair<std::string, std::string>> attesi;
 };
 
 TEST_F(FileINITest, LoadReadsEveryKeyWithItsDefaults) {
     const std::string lungo(200, 'x');
     const std::vector<CasoLoad> casi = {
-        {"no file: a complete set of defaults", std::nullopt, nullptr,
-         {{"Lingua", "1"}, {"Azienda", ""}, {"Manifestazione", "0"}, {"AppFontName", "Ms Sans Serif"},
-          {"AppFontSize", "8"}, {"AppFontBold", "False"}, {"AppFontItalic", "False"},
-          {"AppForeColor", "n:-2147483630"}, {"AppBackColor", "n:-2147483633"}, {"AppTipoImportazione", "0"},
-          {"AppNumeroCopie", "2"}, {"AppStampaPrezzi", "True"}, {"INIApp_Path", "C:\\VORSEP\\KALDU2000"},
-          {"AppIniziale", "True"}, {"AppCercaSuTutte", "True"}, {"AppImpNuoviClienti", "False"},
-          {"AppPathImportazione", "A:\\"}, {"AppZipFormat", "True"}, {"AppCodiceLinea", ""},
-          {"AppCodiceDitta", ""}, {"AppTipoTerm", "1"}, {"AppComPort", "0"}, {"AppComSpeed", "115200"},
-          {"AppGestioneTirFC", "0"}, {"AppGestioneTirFCnr", "0"}, {"AppGestioneTirFCQta", "0"},
-          {"AppGestioneCodiceOperatore", "0"}, {"AppSchedaClienteConInfoStag", "0"},
-          {"AppGestioneCommerciale", ""}, {"AppEmailMittenteBrondavisse", ""}, {"AppCodiceLDAP", ""},
-          {"AppPrefissoTestDitta", ""}, {"AppIOSDevice", "False"}, {"AppPathExportApache", " "},
-          {"AppLungBarcodeArticolo", " "}, {"AppLungBarcodeColore", " "}, {"AppLungBarcodeCliente", " "},
-          {"AppLungBarcodeListino", " "}, {"AppLungBarcodeSerie", " "}, {"AppAziendaMobile", " "}}},
-        {"TipoImportazione other than 0 and 1 reads as 9", ini("TipoImportazione=5\r\n"), nullptr,
+        {"no file: a complete set of defaults",
+         std::nullopt,
+         nullptr,
+         {{"Lingua", "1"},
+          {"Azienda", ""},
+          {"Manifestazione", "0"},
+          {"AppFontName", "Ms Sans Serif"},
+          {"AppFontSize", "8"},
+          {"AppFontBold", "False"},
+          {"AppFontItalic", "False"},
+          {"AppForeColor", "n:-2147483630"},
+          {"AppBackColor", "n:-2147483633"},
+          {"AppTipoImportazione", "0"},
+          {"AppNumeroCopie", "2"},
+          {"AppStampaPrezzi", "True"},
+          {"INIApp_Path", "C:\\VORSEP\\KALDU2000"},
+          {"AppIniziale", "True"},
+          {"AppCercaSuTutte", "True"},
+          {"AppImpNuoviClienti", "False"},
+          {"AppPathImportazione", "A:\\"},
+          {"AppZipFormat", "True"},
+          {"AppCodiceLinea", ""},
+          {"AppCodiceDitta", ""},
+          {"AppTipoTerm", "1"},
+          {"AppComPort", "0"},
+          {"AppComSpeed", "115200"},
+          {"AppGestioneTirFC", "0"},
+          {"AppGestioneTirFCnr", "0"},
+          {"AppGestioneTirFCQta", "0"},
+          {"AppGestioneCodiceOperatore", "0"},
+          {"AppSchedaClienteConInfoStag", "0"},
+          {"AppGestioneCommerciale", ""},
+          {"AppEmailMittenteBrondavisse", ""},
+          {"AppCodiceLDAP", ""},
+          {"AppPrefissoTestDitta", ""},
+          {"AppIOSDevice", "False"},
+          {"AppPathExportApache", " "},
+          {"AppLungBarcodeArticolo", " "},
+          {"AppLungBarcodeColore", " "},
+          {"AppLungBarcodeCliente", " "},
+          {"AppLungBarcodeListino", " "},
+          {"AppLungBarcodeSerie", " "},
+          {"AppAziendaMobile", " "}}},
+        {"TipoImportazione other than 0 and 1 reads as 9",
+         ini("TipoImportazione=5\r\n"),
+         nullptr,
          {{"AppTipoImportazione", "9"}}},
         {"TipoImportazione 1 stays", ini("TipoImportazione=1\r\n"), nullptr, {{"AppTipoImportazione", "1"}}},
-        {"TipoImportazione not a number keeps the field's value", ini("TipoImportazione=abc\r\n"),
-         [](FileINI& f) { f.AppTipoImportazione = 1; }, {{"AppTipoImportazione", "1"}}},
+        {"TipoImportazione not a number keeps the field's value",
+         ini("TipoImportazione=abc\r\n"),
+         [](FileINI& f) { f.AppTipoImportazione = 1; },
+         {{"AppTipoImportazione", "1"}}},
         {"ComSpeed 0 reads as 115200", ini("ComSpeed=0\r\n"), nullptr, {{"AppComSpeed", "115200"}}},
         {"ComSpeed kept", ini("ComSpeed=9600\r\n"), nullptr, {{"AppComSpeed", "9600"}}},
         {"IOSDevice in small letters is false and blanks the export path",
-         ini("PathApache=/srv/www\r\nIOSDevice=true\r\n"), nullptr,
+         ini("PathApache=/srv/www\r\nIOSDevice=true\r\n"),
+         nullptr,
          {{"AppIOSDevice", "False"}, {"AppPathExportApache", " "}}},
-        {"IOSDevice True keeps the export path", ini("PathApache=/srv/www\r\nIOSDevice=True\r\n"), nullptr,
+        {"IOSDevice True keeps the export path",
+         ini("PathApache=/srv/www\r\nIOSDevice=True\r\n"),
+         nullptr,
          {{"AppIOSDevice", "True"}, {"AppPathExportApache", "/srv/www"}}},
         {"Lingua: the number at the start", ini("Lingua= 3 lingue\r\n"), nullptr, {{"Lingua", "3"}}},
         {"Lingua 0 becomes 1", ini("Lingua=0\r\n"), nullptr, {{"Lingua", "1"}}},
-        {"Manifestazione: the number at the start", ini("Manifestazione= 12\r\n"), nullptr,
+        {"Manifestazione: the number at the start",
+         ini("Manifestazione= 12\r\n"),
+         nullptr,
          {{"Manifestazione", "12"}}},
         {"no FontName: the whole default font, whatever the other keys say",
-         ini("FontSize=12\r\nFontBold=True\r\nFontItalic=1\r\n"), nullptr,
-         {{"AppFontName", "Ms Sans Serif"}, {"AppFontSize", "8"}, {"AppFontBold", "False"},
+         ini("FontSize=12\r\nFontBold=True\r\nFontItalic=1\r\n"),
+         nullptr,
+         {{"AppFontName", "Ms Sans Serif"},
+          {"AppFontSize", "8"},
+          {"AppFontBold", "False"},
           {"AppFontItalic", "False"}}},
         {"font read; a boolean that is no boolean keeps the field",
          ini("FontName=Arial\r\nFontSize=10\r\nFontBold=-1\r\nFontItalic=forse\r\n"),
          [](FileINI& f) { f.AppFontItalic = true; },
-         {{"AppFontName", "Arial"}, {"AppFontSize", "10"}, {"AppFontBold", "True"}, {"AppFontItalic", "True"}}},
+         {{"AppFontName", "Arial"},
+          {"AppFontSize", "10"},
+          {"AppFontBold", "True"},
+          {"AppFontItalic", "True"}}},
         {"NumeroCopie 0 becomes 2, 3 stays", ini("NumeroCopie=3\r\n"), nullptr, {{"AppNumeroCopie", "3"}}},
         {"booleans that default to true read False and 0",
          ini("StampaPrezzi=False\r\nIniziale=0\r\nCercaSuTutte=FALSE\r\nImportZipFormat=false\r\n"
              "ImpNuoviClienti=True\r\n"),
          nullptr,
-         {{"AppStampaPrezzi", "False"}, {"AppIniziale", "False"}, {"AppCercaSuTutte", "False"},
-          {"AppZipFormat", "False"}, {"AppImpNuoviClienti", "True"}}},
-        {"colours read as text", ini("ForeColor=255\r\nBackColor=&H8000000F\r\n"), nullptr,
+         {{"AppStampaPrezzi", "False"},
+          {"AppIniziale", "False"},
+          {"AppCercaSuTutte", "False"},
+          {"AppZipFormat", "False"},
+          {"AppImpNuoviClienti", "True"}}},
+        {"colours read as text",
+         ini("ForeColor=255\r\nBackColor=&H8000000F\r\n"),
+         nullptr,
          {{"AppForeColor", "t:255"}, {"AppBackColor", "t:&H8000000F"}}},
-        {"a value longer than 126 characters is cut", ini("CodiceLDAP=" + lungo + "\r\n"), nullptr,
+        {"a value longer than 126 characters is cut",
+         ini("CodiceLDAP=" + lungo + "\r\n"),
+         nullptr,
          {{"AppCodiceLDAP", std::string(126, 'x')}}},
         {"keys and section matched without regard to case; quotes removed",
-         "[general]\r\ncodiceditta=\"05\"\r\nAPPPATH=D:\\DATI\r\n", nullptr,
+         "[general]\r\ncodiceditta=\"05\"\r\nAPPPATH=D:\\DATI\r\n",
+         nullptr,
          {{"AppCodiceDitta", "05"}, {"INIApp_Path", "D:\\DATI"}}},
         {"a blank value in quotes: the folders take their default, the other settings keep the blank",
          ini("AppPath=\" \"\r\nImportPath=\"  \"\r\nTipoTerm=\" \"\r\nComPort=\" \"\r\nComSpeed=\" \"\r\n"
              "GestioneTirFC=\" \"\r\nSchedaClienteInfoStagioniPrecedenti=\" \"\r\n"),
          nullptr,
-         {{"INIApp_Path", "C:\\VORSEP\\KALDU2000"}, {"AppPathImportazione", "A:\\"}, {"AppTipoTerm", " "},
-          {"AppComPort", " "}, {"AppComSpeed", " "}, {"AppGestioneTirFC", " "},
+         {{"INIApp_Path", "C:\\VORSEP\\KALDU2000"},
+          {"AppPathImportazione", "A:\\"},
+          {"AppTipoTerm", " "},
+          {"AppComPort", " "},
+          {"AppComSpeed", " "},
+          {"AppGestioneTirFC", " "},
           {"AppSchedaClienteConInfoStag", " "}}},
-        {"PrefissoTestDitta and the mobile keys as written", ini("PrefissoTestDitta=T\r\nIOSDevice=True\r\n"
-                                                                 "IOSLungBarcodeSerie=2\r\nIOSAziendaMobile=01\r\n"),
-         nullptr, {{"AppPrefissoTestDitta", "T"}, {"AppLungBarcodeSerie", "2"}, {"AppAziendaMobile", "01"}}},
+        {"PrefissoTestDitta and the mobile keys as written",
+         ini("PrefissoTestDitta=T\r\nIOSDevice=True\r\n"
+             "IOSLungBarcodeSerie=2\r\nIOSAziendaMobile=01\r\n"),
+         nullptr,
+         {{"AppPrefissoTestDitta", "T"}, {"AppLungBarcodeSerie", "2"}, {"AppAziendaMobile", "01"}}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const auto file = platform::resolvePath(kIni);
         std::filesystem::remove(file);
-        if (caso.file) root_.write(kIni, *caso.file);
+        if (caso.file)
+            root_.write(kIni, *caso.file);
         FileINI f(kIni);
-        if (caso.prima) caso.prima(f);
+        if (caso.prima)
+            caso.prima(f);
         f.Load();
         const auto letti = campi(f);
-        for (const auto& [campo, atteso] : caso.attesi) EXPECT_EQ(letti.at(campo), atteso) << campo;
+        for (const auto& [campo, atteso] : caso.attesi)
+            EXPECT_EQ(letti.at(campo), atteso) << campo;
     }
     EXPECT_TRUE(box_.calls().empty());
 }
@@ -199,35 +266,54 @@ TEST_F(FileINITest, LoadReadsEveryKeyWithItsDefaults) {
 
 struct CasoSave {
     const char* nome;
-    std::string file;                      // content before Save ("" for none)
-    std::function<void(FileINI&)> prima;   // fields set before Save
+    std::string file;                     // content before Save ("" for none)
+    std::function<void(FileINI&)> prima;  // fields set before Save
     std::vector<std::pair<std::string, std::optional<std::string>>> attesi;  // raw values; nullopt: no key
 };
 
 TEST_F(FileINITest, SaveWritesEveryKeyByItsRule) {
     const std::vector<CasoSave> casi = {
-        {"Lingua 0 is written as 1 with a leading blank", "", [](FileINI& f) { f.Lingua = 0; },
+        {"Lingua 0 is written as 1 with a leading blank",
+         "",
+         [](FileINI& f) { f.Lingua = 0; },
          {{"Lingua", " 1"}}},
-        {"Manifestazione with a leading blank; negative without", "", [](FileINI& f) { f.Manifestazione = 12; },
+        {"Manifestazione with a leading blank; negative without",
+         "",
+         [](FileINI& f) { f.Manifestazione = 12; },
          {{"Manifestazione", " 12"}}},
-        {"negative Manifestazione", "", [](FileINI& f) { f.Manifestazione = -3; }, {{"Manifestazione", "-3"}}},
+        {"negative Manifestazione",
+         "",
+         [](FileINI& f) { f.Manifestazione = -3; },
+         {{"Manifestazione", "-3"}}},
         {"Azienda 7 is written 007", "", [](FileINI& f) { f.Azienda = "7"; }, {{"Azienda", "007"}}},
         {"Azienda 01 is written 001", "", [](FileINI& f) { f.Azienda = "01"; }, {{"Azienda", "001"}}},
-        {"Azienda that is no number unchanged", "", [](FileINI& f) { f.Azienda = "AB"; }, {{"Azienda", "AB"}}},
+        {"Azienda that is no number unchanged",
+         "",
+         [](FileINI& f) { f.Azienda = "AB"; },
+         {{"Azienda", "AB"}}},
         {"empty Azienda leaves the key as it was", ini("Azienda=005\r\n"), nullptr, {{"Azienda", "005"}}},
-        {"empty CodiceLinea leaves the old line code", ini("CodiceLinea=07\r\n"), nullptr,
+        {"empty CodiceLinea leaves the old line code",
+         ini("CodiceLinea=07\r\n"),
+         nullptr,
          {{"CodiceLinea", "07"}}},
-        {"empty text fields write no key", "", nullptr,
+        {"empty text fields write no key",
+         "",
+         nullptr,
          {{"FontName", std::nullopt}, {"CodiceDitta", std::nullopt}, {"AppPath", std::nullopt}}},
-        {"booleans and plain integers", "",
+        {"booleans and plain integers",
+         "",
          [](FileINI& f) {
              f.AppFontBold = true;
              f.AppTipoImportazione = 1;
              f.AppNumeroCopie = 2;
          },
-         {{"FontBold", "True"}, {"FontItalic", "False"}, {"TipoImportazione", "1"}, {"NumeroCopie", "2"},
+         {{"FontBold", "True"},
+          {"FontItalic", "False"},
+          {"TipoImportazione", "1"},
+          {"NumeroCopie", "2"},
           {"StampaPrezzi", "False"}}},
-        {"AppIOSDevice false blanks the mobile keys whatever the fields hold", "",
+        {"AppIOSDevice false blanks the mobile keys whatever the fields hold",
+         "",
          [](FileINI& f) {
              f.AppIOSDevice = false;
              f.AppPathExportApache = "/srv/www";
@@ -238,46 +324,68 @@ TEST_F(FileINITest, SaveWritesEveryKeyByItsRule) {
              f.AppLungBarcodeSerie = "2";
              f.AppAziendaMobile = "01";
          },
-         {{"IOSDevice", "False"}, {"PathApache", " "}, {"IOSLungBarcodeArticolo", " "},
-          {"IOSLungBarcodeColore", " "}, {"IOSLungBarcodeCliente", " "}, {"IOSLungBarcodeListino", " "},
-          {"IOSLungBarcodeSerie", " "}, {"IOSAziendaMobile", " "}}},
-        {"AppIOSDevice true writes the mobile keys", "",
+         {{"IOSDevice", "False"},
+          {"PathApache", " "},
+          {"IOSLungBarcodeArticolo", " "},
+          {"IOSLungBarcodeColore", " "},
+          {"IOSLungBarcodeCliente", " "},
+          {"IOSLungBarcodeListino", " "},
+          {"IOSLungBarcodeSerie", " "},
+          {"IOSAziendaMobile", " "}}},
+        {"AppIOSDevice true writes the mobile keys",
+         "",
          [](FileINI& f) {
              f.AppIOSDevice = true;
              f.AppPathExportApache = "/srv/www";
              f.AppAziendaMobile = "01";
          },
-         {{"IOSDevice", "True"}, {"PathApache", "/srv/www"}, {"IOSAziendaMobile", "01"},
+         {{"IOSDevice", "True"},
+          {"PathApache", "/srv/www"},
+          {"IOSAziendaMobile", "01"},
           {"IOSLungBarcodeSerie", std::nullopt}}},
-        {"empty or blank PrefissoTestDitta is written as one blank", "",
-         [](FileINI& f) { f.AppPrefissoTestDitta = "   "; }, {{"PrefissoTestDitta", " "}}},
-        {"PrefissoTestDitta as it is", "", [](FileINI& f) { f.AppPrefissoTestDitta = "T"; },
+        {"empty or blank PrefissoTestDitta is written as one blank",
+         "",
+         [](FileINI& f) { f.AppPrefissoTestDitta = "   "; },
+         {{"PrefissoTestDitta", " "}}},
+        {"PrefissoTestDitta as it is",
+         "",
+         [](FileINI& f) { f.AppPrefissoTestDitta = "T"; },
          {{"PrefissoTestDitta", "T"}}},
         {"colours: a number as its decimal text, a text as it is, nothing leaves the key",
          ini("BackColor=255\r\n"),
          [](FileINI& f) { f.AppForeColor = kColoreTestoPulsanti; },
          {{"ForeColor", "-2147483630"}, {"BackColor", "255"}}},
-        {"colour held as text", "", [](FileINI& f) { f.AppForeColor = std::string("&H00FF00&"); },
+        {"colour held as text",
+         "",
+         [](FileINI& f) { f.AppForeColor = std::string("&H00FF00&"); },
          {{"ForeColor", "&H00FF00&"}}},
-        {"fields without a key are not written", "",
+        {"fields without a key are not written",
+         "",
          [](FileINI& f) {
              f.Euro1 = "EUR";
              f.AppEmailBrondavisse = "a@b";
          },
-         {{"Euro1", std::nullopt}, {"AppEmailBrondavisse", std::nullopt}, {"EmailBrondavisse", std::nullopt}}},
-        {"other sections and lines are kept", "; note\r\n[ALTRO]\r\nChiave=1\r\n", nullptr,
+         {{"Euro1", std::nullopt},
+          {"AppEmailBrondavisse", std::nullopt},
+          {"EmailBrondavisse", std::nullopt}}},
+        {"other sections and lines are kept",
+         "; note\r\n[ALTRO]\r\nChiave=1\r\n",
+         nullptr,
          {{"Chiave", "1"}, {"Lingua", " 1"}}},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const auto file = platform::resolvePath(kIni);
         std::filesystem::remove(file);
-        if (!caso.file.empty()) root_.write(kIni, caso.file);
+        if (!caso.file.empty())
+            root_.write(kIni, caso.file);
         FileINI f(kIni);
-        if (caso.prima) caso.prima(f);
+        if (caso.prima)
+            caso.prima(f);
         f.Save();
         const std::string scritto = root_.read(kIni);
-        for (const auto& [chiave, atteso] : caso.attesi) EXPECT_EQ(grezzo(scritto, chiave), atteso) << chiave;
+        for (const auto& [chiave, atteso] : caso.attesi)
+            EXPECT_EQ(grezzo(scritto, chiave), atteso) << chiave;
     }
     EXPECT_TRUE(box_.calls().empty());
 }
@@ -298,14 +406,31 @@ TEST_F(FileINITest, RoundTripGivesBackEveryKeyedField) {
     FileINI f(kIni);
     int n = 0;
     // Distinct, non-empty texts for every text field.
-    for (std::string* campo :
-         {&f.AppSchedaClienteConInfoStag, &f.INIApp_Path, &f.AppFontName, &f.AppFontSize,
-          &f.AppPathImportazione, &f.AppCodiceLinea, &f.AppCodiceDitta, &f.AppTipoTerm, &f.AppComPort,
-          &f.AppComSpeed, &f.AppGestioneTirFC, &f.AppGestioneTirFCnr, &f.AppGestioneTirFCQta,
-          &f.AppGestioneCodiceOperatore, &f.AppPathExportApache, &f.AppLungBarcodeArticolo,
-          &f.AppLungBarcodeColore, &f.AppLungBarcodeCliente, &f.AppLungBarcodeListino, &f.AppLungBarcodeSerie,
-          &f.AppAziendaMobile, &f.AppGestioneCommerciale, &f.AppEmailMittenteBrondavisse, &f.AppCodiceLDAP,
-          &f.AppPrefissoTestDitta})
+    for (std::string* campo : {&f.AppSchedaClienteConInfoStag,
+                               &f.INIApp_Path,
+                               &f.AppFontName,
+                               &f.AppFontSize,
+                               &f.AppPathImportazione,
+                               &f.AppCodiceLinea,
+                               &f.AppCodiceDitta,
+                               &f.AppTipoTerm,
+                               &f.AppComPort,
+                               &f.AppComSpeed,
+                               &f.AppGestioneTirFC,
+                               &f.AppGestioneTirFCnr,
+                               &f.AppGestioneTirFCQta,
+                               &f.AppGestioneCodiceOperatore,
+                               &f.AppPathExportApache,
+                               &f.AppLungBarcodeArticolo,
+                               &f.AppLungBarcodeColore,
+                               &f.AppLungBarcodeCliente,
+                               &f.AppLungBarcodeListino,
+                               &f.AppLungBarcodeSerie,
+                               &f.AppAziendaMobile,
+                               &f.AppGestioneCommerciale,
+                               &f.AppEmailMittenteBrondavisse,
+                               &f.AppCodiceLDAP,
+                               &f.AppPrefissoTestDitta})
         *campo = "v" + std::to_string(++n) + " città";
     f.AppComSpeed = "57600";
     f.Azienda = "5";

@@ -1,18 +1,16 @@
 // The message box (translation, title, style arithmetic, answers), the
 // shell's default translation and the string-resource table behind both.
-#include "core/Messaggio.h"
-
-#include <set>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "core/Globals.h"
+#include "core/Messaggio.h"
 #include "core/Risorse.h"
 #include "core/Shell.h"
 #include "data/Stringhe.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace kaldu::core {
 namespace {
@@ -63,7 +61,8 @@ TEST_F(MessaggioTest, CreatesTheTableWhenThereIsNone) {
 
 TEST_F(MessaggioTest, StyleIsTheArithmeticSum) {
     const std::pair<std::optional<int>, int> casi[] = {
-        {std::nullopt, 4096}, {0, 4352}, {4, 4356}, {16, 4368}, {49, 4401}, {4096, 8448}, {4100, 8452}, {4112, 8464},
+        {std::nullopt, 4096}, {0, 4352},    {4, 4356},    {16, 4368},
+        {49, 4401},           {4096, 8448}, {4100, 8452}, {4112, 8464},
     };
     for (const auto& [pulsanti, stile] : casi) {
         Messaggio("x", pulsanti);
@@ -117,10 +116,13 @@ TEST_F(MessaggioTest, TraduciFindsTheTextByTableOrByItalianResource) {
         const char* atteso;
     };
     const Caso casi[] = {
-        {1, "Attenzione", "Attenzione"},     {2, "Attenzione", "Attention"},
-        {4, "ATTENZIONE", "Achtung"},        {6, "Attenzione", "Atenção"},
+        {1, "Attenzione", "Attenzione"},
+        {2, "Attenzione", "Attention"},
+        {4, "ATTENZIONE", "Achtung"},
+        {6, "Attenzione", "Atenção"},
         {5, "Parola di tabella", "¡¡Línea obligatoria!!"},
-        {2, "Non tradotto", "Non tradotto"}, {9, "Attenzione", "Attenzione"},
+        {2, "Non tradotto", "Non tradotto"},
+        {9, "Attenzione", "Attenzione"},
     };
     tabella("Parola di tabella", "165");
     for (const auto& c : casi) {
@@ -135,7 +137,8 @@ TEST(Stringhe, EveryItalianTextHasItsFiveTranslationsAndNothingElse) {
     std::set<int> italiani;
     for (const auto& [numero, testo] : data::stringTable()) {
         EXPECT_FALSE(testo.empty()) << numero;
-        if (numero < 10000) italiani.insert(numero);
+        if (numero < 10000)
+            italiani.insert(numero);
     }
     ASSERT_TRUE(italiani.count(1));
     EXPECT_EQ(*data::stringResource(1), "Vedadudi Zezave");

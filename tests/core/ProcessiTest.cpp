@@ -3,19 +3,17 @@
 // of EseguiEAttendi. Programs are started from an argv, never through a
 // shell; the tests use sh only as a program of their own.
 #include "core/Processi.h"
+#include "tests/support/TempRoot.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/TempRoot.h"
 
 namespace kaldu::core {
 namespace {
@@ -28,13 +26,16 @@ int viviNelGruppo(int gruppo) {
     for (const auto& voce : fs::directory_iterator("/proc")) {
         std::ifstream in(voce.path() / "stat");
         std::string stat;
-        if (!std::getline(in, stat)) continue;
+        if (!std::getline(in, stat))
+            continue;
         const auto fine = stat.rfind(')');
-        if (fine == std::string::npos) continue;
+        if (fine == std::string::npos)
+            continue;
         std::istringstream campi(stat.substr(fine + 1));
         char stato = 0;
         int genitore = 0, pgrp = 0;
-        if (campi >> stato >> genitore >> pgrp && pgrp == gruppo && stato != 'Z') ++vivi;
+        if (campi >> stato >> genitore >> pgrp && pgrp == gruppo && stato != 'Z')
+            ++vivi;
     }
     return vivi;
 }
@@ -46,12 +47,15 @@ protected:
         cattura_ = root_.path() / "tmp";
         fs::create_directories(cattura_);
         const char* prima = std::getenv("TMPDIR");
-        if (prima) tmpdirPrima_ = prima;
+        if (prima)
+            tmpdirPrima_ = prima;
         ::setenv("TMPDIR", cattura_.c_str(), 1);
     }
     void TearDown() override {
-        if (tmpdirPrima_) ::setenv("TMPDIR", tmpdirPrima_->c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (tmpdirPrima_)
+            ::setenv("TMPDIR", tmpdirPrima_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
     bool catturaVuota() const { return fs::is_empty(cattura_); }
 
@@ -90,7 +94,8 @@ TEST_F(ProcessiTest, TimeOutEndsTheProgramBeforeReadingItsOutput) {
 TEST_F(ProcessiTest, AFailingWaitGivesTheErrorWordAndTheCapture) {
     // With SIGCHLD ignored the system reaps the child itself, so the wait
     // fails with ECHILD: the run must not pass for a normal end.
-    struct sigaction ignora {}, prima {};
+    struct sigaction ignora {
+    }, prima{};
     ignora.sa_handler = SIG_IGN;
     ::sigaction(SIGCHLD, &ignora, &prima);
     CTerminalino t;

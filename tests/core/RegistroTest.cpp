@@ -1,12 +1,10 @@
 // Registry string values: with and without their NUL, other types, missing keys.
 #include "core/Registro.h"
-
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "platform/Registry.h"
 #include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kaldu::core {
 namespace {
@@ -20,11 +18,13 @@ TEST_F(RegistroTest, ReadsStringValuesUpToTheirNul) {
     ScriviRegistro(HKEY_USERS, kChiave, "Version", "2.0.13");
     EXPECT_EQ(LeggiRegistro(HKEY_USERS, kChiave, "Version"), "2.0.13");
     // Key path and name without regard to case.
-    EXPECT_EQ(LeggiRegistro(HKEY_USERS, ".default\\SOFTWARE\\bresquala\\kaldu2000\\main", "VERSION"), "2.0.13");
+    EXPECT_EQ(LeggiRegistro(HKEY_USERS, ".default\\SOFTWARE\\bresquala\\kaldu2000\\main", "VERSION"),
+              "2.0.13");
 
     ASSERT_TRUE(platform::setValue(HKEY_USERS, kChiave, "SenzaNul", platform::REG_SZ, "3.1"));
     EXPECT_EQ(LeggiRegistro(HKEY_USERS, kChiave, "SenzaNul"), "3.1");
-    ASSERT_TRUE(platform::setValue(HKEY_USERS, kChiave, "Sporco", platform::REG_SZ, std::string("1.5\0xyz", 7)));
+    ASSERT_TRUE(
+        platform::setValue(HKEY_USERS, kChiave, "Sporco", platform::REG_SZ, std::string("1.5\0xyz", 7)));
     EXPECT_EQ(LeggiRegistro(HKEY_USERS, kChiave, "Sporco"), "1.5");
 }
 

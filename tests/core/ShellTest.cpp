@@ -1,12 +1,7 @@
 // The shell services: the current instance, the model-free defaults and
 // the double's record.
-#include "core/Shell.h"
-
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "core/Globals.h"
+#include "core/Shell.h"
 #include "data/Schemas.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -15,6 +10,9 @@
 #include "storage/Templates.h"
 #include "storage/Value.h"
 #include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kaldu::core {
 namespace {
@@ -62,7 +60,8 @@ TEST_F(ShellTest, PreparaArchiviMakesTheFixedFoldersAndTheTemplates) {
     for (const char* cartella : {"c:\\vorsep", "c:\\vorsep\\kaldu2000", "c:\\windows"})
         EXPECT_TRUE(platform::FolderExists(cartella)) << cartella;
     for (const auto& modello : storage::Templates()) {
-        if (!data::schemaSql(modello.name)) continue;  // a schema not written yet
+        if (!data::schemaSql(modello.name))
+            continue;  // a schema not written yet
         EXPECT_TRUE(platform::FileExists(modello.windowsPath)) << modello.name;
     }
     // A second start finds everything in place.

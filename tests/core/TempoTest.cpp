@@ -1,13 +1,11 @@
 // The stopwatches and Attendi on a clock moved by hand.
 #include "core/Tempo.h"
-
-#include <cstdint>
-
-#include <gtest/gtest.h>
-
 #include "platform/Clock.h"
 #include "platform/Regional.h"
 #include "tests/support/TempRoot.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
 
 namespace kaldu::core {
 namespace {

@@ -1,10 +1,9 @@
 // TroncaAlNull and ProfonditaNodo.
 #include "core/Testi.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace kaldu::core {
 namespace {
@@ -13,9 +12,11 @@ using namespace std::string_literals;
 
 TEST(Testi, TroncaAlNull) {
     const std::pair<std::string, std::string> casi[] = {
-        {"It\0aly"s, "It"}, {"Italy"s, ""}, {"\0Italy"s, ""}, {""s, ""}, {"L.\0\0\0\0"s, "L."}, {"39\0"s, "39"},
+        {"It\0aly"s, "It"}, {"Italy"s, ""},        {"\0Italy"s, ""},
+        {""s, ""},          {"L.\0\0\0\0"s, "L."}, {"39\0"s, "39"},
     };
-    for (const auto& [testo, atteso] : casi) EXPECT_EQ(TroncaAlNull(testo), atteso) << testo.size();
+    for (const auto& [testo, atteso] : casi)
+        EXPECT_EQ(TroncaAlNull(testo), atteso) << testo.size();
 }
 
 struct Nodo {
@@ -37,7 +38,9 @@ TEST(Testi, ProfonditaNodoCountsTheAncestors) {
         int padre;
     };
     const std::vector<Voce> albero = {{-1}, {0}, {1}, {1}, {3}};
-    const auto padreDi = [&](const Voce* v) -> const Voce* { return v->padre < 0 ? nullptr : &albero[v->padre]; };
+    const auto padreDi = [&](const Voce* v) -> const Voce* {
+        return v->padre < 0 ? nullptr : &albero[v->padre];
+    };
     EXPECT_EQ(ProfonditaNodo(&albero[0], padreDi), 0);
     EXPECT_EQ(ProfonditaNodo(&albero[4], padreDi), 3);
 }

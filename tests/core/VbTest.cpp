@@ -1,8 +1,8 @@
 // VB's text and number rules, case by case.
-#include <gtest/gtest.h>
-
 #include "core/OnError.h"
 #include "core/Vb.h"
+
+#include <gtest/gtest.h>
 
 using namespace kaldu;
 using namespace kaldu::core;
@@ -33,18 +33,26 @@ TEST(Vb, CaseMappingCoversAnsiLetters) {
 }
 
 TEST(Vb, ValReadsTheLeadingNumber) {
-    struct Case { const char* text; double value; } cases[] = {
-        {"", 0}, {"abc", 0}, {"  12abc", 12}, {"1 2 3", 123}, {"-7", -7},
-        {"3.5", 3.5}, {"3,5", 3}, {"&H1F", 31}, {"&O17", 15}, {"1e3", 1000}, {" +4", 4},
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},    {"abc", 0},   {"  12abc", 12}, {"1 2 3", 123}, {"-7", -7}, {"3.5", 3.5},
+        {"3,5", 3}, {"&H1F", 31}, {"&O17", 15},    {"1e3", 1000},  {" +4", 4},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
 TEST(Vb, CLngRoundsHalfToEven) {
-    struct Case { double in; int32_t out; } cases[] = {
+    struct Case {
+        double in;
+        int32_t out;
+    } cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {2.4999, 2}, {3.5, 4}, {-0.6, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(CLng(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(CLng(c.in), c.out) << c.in;
     EXPECT_THROW(CLng(3e9), Error);
     try {
         CInt(40000.0);
@@ -86,12 +94,25 @@ TEST(Vb, CBoolAcceptsTrueFalseAndNumbers) {
 }
 
 TEST(Vb, FormatDigitPatterns) {
-    struct Case { const char* text; const char* pattern; const char* out; } cases[] = {
-        {"7", "000", "007"},   {"01", "000", "001"}, {"1234", "000", "1234"}, {" 7 ", "00", "07"},
-        {"A1", "00", "A1"},    {"", "00", ""},       {"5", "##0,000", "0.005"}, {"1234", "##0,000", "1.234"},
-        {"1234567", "##0,000", "1.234.567"}, {"-3", "000", "-003"}, {"2,5", "0", "3"},
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {"7", "000", "007"},
+        {"01", "000", "001"},
+        {"1234", "000", "1234"},
+        {" 7 ", "00", "07"},
+        {"A1", "00", "A1"},
+        {"", "00", ""},
+        {"5", "##0,000", "0.005"},
+        {"1234", "##0,000", "1.234"},
+        {"1234567", "##0,000", "1.234.567"},
+        {"-3", "000", "-003"},
+        {"2,5", "0", "3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format(std::string_view(c.text), c.pattern), c.out) << c.text << " " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(std::string_view(c.text), c.pattern), c.out) << c.text << " " << c.pattern;
     EXPECT_EQ(Format(3.14159, "0.00"), "3,14");
     EXPECT_EQ(Format(3.1, "0.0#"), "3,1");
 }

@@ -1,8 +1,7 @@
 // Participations: blank filling by reference, replacement by Add, the
 // unambiguous key, loading one event's rows, removal.
-#include "model/AziendaManifestazione.h"
-
 #include "ConfigFixture.h"
+#include "model/AziendaManifestazione.h"
 #include "model/Manifestazione.h"
 
 namespace kaldu::model::test {
@@ -21,7 +20,8 @@ protected:
     }
     static std::string voci(const AziendeManifestazione& l) {
         std::string s;
-        for (const auto& p : l) s += p->codice + "/" + p->Linea + "/" + p->collezione + "=" + p->Descrizione + " ";
+        for (const auto& p : l)
+            s += p->codice + "/" + p->Linea + "/" + p->collezione + "=" + p->Descrizione + " ";
         return s;
     }
     std::string tabella() {
@@ -120,7 +120,8 @@ TEST_F(PartecipazioniTest, RemoveByPositionOrKeyAndOfWhatIsNotListed) {
 
 TEST_F(PartecipazioniTest, ARemoveThatCannotDeleteSkipsTheDeleteAndKeepsWhatFailed) {
     riga(3, "01", "AA", "L0001", "a");
-    sql("CREATE TRIGGER rifiuta BEFORE DELETE ON AziendePerManifestazione BEGIN SELECT RAISE(ABORT, 'no'); END");
+    sql("CREATE TRIGGER rifiuta BEFORE DELETE ON AziendePerManifestazione BEGIN SELECT RAISE(ABORT, 'no'); "
+        "END");
     lista.CaricaDaTabella();
     lista.Remove(1);
     EXPECT_EQ(lista.Count(), 0);  // skip-on-error: the entry still goes

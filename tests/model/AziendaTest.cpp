@@ -1,9 +1,8 @@
 // Companies: loading in code order with their lines, the write-through of
 // Add and Remove, Clear, and the company folder.
-#include "model/Azienda.h"
-
 #include "ConfigFixture.h"
 #include "core/Globals.h"
+#include "model/Azienda.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -20,7 +19,8 @@ protected:
     }
     static std::string codici(const Aziende& a) {
         std::string s;
-        for (const auto& x : a) s += x->Azienda + " ";
+        for (const auto& x : a)
+            s += x->Azienda + " ";
         return s;
     }
     static std::shared_ptr<Azienda> nuova(const char* codice, const char* nome) {
@@ -156,10 +156,8 @@ TEST_F(AziendeTest, GetPathFormatsNumericCodesWithTwoDigits) {
         const char* codice;
         const char* cartella;
     } casi[] = {
-        {" 7 ", "C:\\VORSEP\\KALDU2000\\Azienda07"},
-        {"1", "C:\\VORSEP\\KALDU2000\\Azienda01"},
-        {"001", "C:\\VORSEP\\KALDU2000\\Azienda01"},
-        {"12", "C:\\VORSEP\\KALDU2000\\Azienda12"},
+        {" 7 ", "C:\\VORSEP\\KALDU2000\\Azienda07"}, {"1", "C:\\VORSEP\\KALDU2000\\Azienda01"},
+        {"001", "C:\\VORSEP\\KALDU2000\\Azienda01"}, {"12", "C:\\VORSEP\\KALDU2000\\Azienda12"},
         {"A1", "C:\\VORSEP\\KALDU2000\\AziendaA1"},
     };
     for (const auto& c : casi) {

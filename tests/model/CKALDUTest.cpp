@@ -1,7 +1,5 @@
 // The application object beyond what `kaldu info` shows: the search key,
 // no-user mode, the current event chosen anew on every read, and shutdown.
-#include <gtest/gtest.h>
-
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -14,6 +12,8 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
+
+#include <gtest/gtest.h>
 
 namespace kaldu::model {
 namespace {
@@ -28,8 +28,8 @@ TEST(GETKEYRAG, KeepsBlanksDigitsAndCapitals) {
     } cases[] = {
         {"Tessile & C. s.r.l.", "TESSILE  C SRL"},
         {"", ""},
-        {"àbc", "BC"},             // accented letters are dropped, not raised
-        {"a@b_c[1]", "A@BC1"},     // 64..90 kept: the at sign and capitals
+        {"àbc", "BC"},          // accented letters are dropped, not raised
+        {"a@b_c[1]", "A@BC1"},  // 64..90 kept: the at sign and capitals
         {"  x9 ", "  X9 "},
     };
     for (const auto& c : cases) {
@@ -51,7 +51,8 @@ protected:
         storage::CreateFromSchema("configurazione", platform::resolvePath(kConfig));
         db_ = storage::Database::open(platform::resolvePath(kConfig));
         db_->execute("INSERT INTO Aziende (Azienda) VALUES ('01'), ('02')");
-        db_->execute("INSERT INTO Manifestazioni (Manifestazione, Data) VALUES (1, '20250101'), (2, '20250201')");
+        db_->execute(
+            "INSERT INTO Manifestazioni (Manifestazione, Data) VALUES (1, '20250101'), (2, '20250201')");
     }
     void TearDown() override {
         core::ResetGlobals();

@@ -10,7 +10,6 @@
 #include "tests/model/ConfigFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -65,7 +64,8 @@ protected:
             {Value(codice), Value(nome)});
     }
     void partecipa(const char* codice, const char* linea) {
-        sql("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, DescrizioneCollezione) "
+        sql("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
+            "DescrizioneCollezione) "
             "VALUES (1, ?, ?, 'C1', 'Estate')",
             {Value(codice), Value(linea)});
     }
@@ -77,18 +77,20 @@ protected:
         storage::CreateFromSchema("vorsep", platform::resolvePath(dbAzienda(codice)));
         auto db = storage::Database::open(platform::resolvePath(dbAzienda(codice)));
         for (const auto& c : clienti)
-            db->execute("INSERT INTO Clienti (cliente, keyrag, Attivita, ragione_sociale1, ragione_sociale2, "
-                        "Mastro, Sotconto, Cint, CodiceIPOD, Classe1, fatturato_att, Localita, Nazione, "
-                        "Indirizzo, CAP, Banca_app2) VALUES (?, ?, 'ABBIGL', ?, ?, ?, substr(?, 3), ?, ?, 'A1', "
-                        "'1000', 'PRATO', 'ITALIA', 'VIA ROMA 1', '59100', ' BANCA DUE ')",
-                        {Value(c.cliente), Value(c.keyrag), Value(c.rs1), Value(c.rs2), Value(c.mastro),
-                         Value(c.cliente), Value(c.cint), c.ipod[0] ? Value(c.ipod) : Value()});
+            db->execute(
+                "INSERT INTO Clienti (cliente, keyrag, Attivita, ragione_sociale1, ragione_sociale2, "
+                "Mastro, Sotconto, Cint, CodiceIPOD, Classe1, fatturato_att, Localita, Nazione, "
+                "Indirizzo, CAP, Banca_app2) VALUES (?, ?, 'ABBIGL', ?, ?, ?, substr(?, 3), ?, ?, 'A1', "
+                "'1000', 'PRATO', 'ITALIA', 'VIA ROMA 1', '59100', ' BANCA DUE ')",
+                {Value(c.cliente), Value(c.keyrag), Value(c.rs1), Value(c.rs2), Value(c.mastro),
+                 Value(c.cliente), Value(c.cint), c.ipod[0] ? Value(c.ipod) : Value()});
     }
 
     // Codice (and, over all companies, "company:Codice") of every row.
     std::vector<std::string> trovati(bool conAzienda = false) {
         std::vector<std::string> out;
-        if (!ricerca.SearchResult) return out;
+        if (!ricerca.SearchResult)
+            return out;
         auto& rs = *ricerca.SearchResult;
         for (; !rs.eof(); rs.moveNext())
             out.push_back((conAzienda ? rs.field("codiceazienda").toText() + ":" : std::string()) +
@@ -110,20 +112,44 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
         {"mastro", [](CSearchClient& s) { s.mastro = " 02 "; }, {"020000003", "020000004"}},
         {"part of the code", [](CSearchClient& s) { s.SotConto = "0002"; }, {"010000002"}},
         {"keyrag, any case", [](CSearchClient& s) { s.Keyrag = " ross "; }, {"010000001"}},
-        {"name begins", [](CSearchClient& s) { s.RagioneSociale = "tessile"; s.Initial = true; }, {"010000001"}},
+        {"name begins",
+         [](CSearchClient& s) {
+             s.RagioneSociale = "tessile";
+             s.Initial = true;
+         },
+         {"010000001"}},
         {"name contains, across both columns",
-         [](CSearchClient& s) { s.RagioneSociale = "TESSILE"; }, {"010000002", "010000001"}},
+         [](CSearchClient& s) { s.RagioneSociale = "TESSILE"; },
+         {"010000002", "010000001"}},
         {"name with a quote", [](CSearchClient& s) { s.RagioneSociale = "L'ALBA"; }, {"020000003"}},
-        {"user's wildcard", [](CSearchClient& s) { s.RagioneSociale = "ZETA*ATI"; s.Initial = true; }, {"020000004"}},
+        {"user's wildcard",
+         [](CSearchClient& s) {
+             s.RagioneSociale = "ZETA*ATI";
+             s.Initial = true;
+         },
+         {"020000004"}},
         {"percent is literal", [](CSearchClient& s) { s.RagioneSociale = "%"; }, {}},
         {"line", [](CSearchClient& s) { s.Linea = "l2"; }, {"010000002"}},
         {"mobile code", [](CSearchClient& s) { s.codiceIPOD = "IP1"; }, {"010000001"}},
         {"mobile code is taken as given", [](CSearchClient& s) { s.codiceIPOD = " IP1"; }, {}},
         {"mastro wins over the filter",
-         [](CSearchClient& s) { s.mastro = "01"; s.SqlFilter = "cliente = '020000003'"; }, {"010000002", "010000001"}},
+         [](CSearchClient& s) {
+             s.mastro = "01";
+             s.SqlFilter = "cliente = '020000003'";
+         },
+         {"010000002", "010000001"}},
         {"filter with another criterion",
-         [](CSearchClient& s) { s.SqlFilter = "cliente LIKE '02%'"; s.Linea = "L1"; }, {"020000003", "020000004"}},
-        {"criteria together", [](CSearchClient& s) { s.mastro = "02"; s.Keyrag = "zet"; }, {"020000004"}},
+         [](CSearchClient& s) {
+             s.SqlFilter = "cliente LIKE '02%'";
+             s.Linea = "L1";
+         },
+         {"020000003", "020000004"}},
+        {"criteria together",
+         [](CSearchClient& s) {
+             s.mastro = "02";
+             s.Keyrag = "zet";
+         },
+         {"020000004"}},
     };
     for (const auto& c : cases) {
         ricerca = CSearchClient{};
@@ -139,7 +165,8 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
 
 TEST_F(CSearchClientTest, NamesMatchAccentedLettersWhateverTheirCase) {
     auto db = storage::Database::open(platform::resolvePath(dbAzienda("01")));
-    db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, Mastro) VALUES ('010000011', 'CITTÀ DI PRATO', '03')");
+    db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, Mastro) VALUES ('010000011', 'CITTÀ DI "
+                "PRATO', '03')");
     ricerca.RagioneSociale = "città";
     ricerca.Initial = true;
     EXPECT_TRUE(ricerca.SEARCH());
@@ -162,7 +189,8 @@ TEST_F(CSearchClientTest, ColumnsOfTheOneCompanySearch) {
     EXPECT_EQ(ricerca.RagioneSociale, "tessile");
     auto& rs = *ricerca.SearchResult;
     std::vector<std::string> nomi;
-    for (int i = 0; i < rs.fieldCount(); ++i) nomi.push_back(rs.fieldName(i));
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        nomi.push_back(rs.fieldName(i));
     EXPECT_EQ(nomi, (std::vector<std::string>{"serial", "Codice", "_", "Ragione Sociale", "Classe", "Citta",
                                               "Nazione", "Indirizzo", "azienda", "codiceazienda", "Keyrag"}));
     EXPECT_EQ(rs.field("SERIAL").toInt(), 1);
@@ -230,7 +258,7 @@ TEST_F(CSearchClientTest, AllCompaniesOfTheEventMergedByName) {
     EXPECT_EQ(rs.field("azienda").toText(), "L ALBA SPA");
     // Every customer of both companies once, by name without regard to case.
     EXPECT_EQ(trovati(true), (std::vector<std::string>{"02:010000009", "01:020000003", "01:010000002",
-                                                        "02:010000010", "01:010000001", "01:020000004"}));
+                                                       "02:010000010", "01:010000001", "01:020000004"}));
 }
 
 TEST_F(CSearchClientTest, FailureIsToldApartFromNoCustomerFound) {
@@ -245,19 +273,24 @@ TEST_F(CSearchClientTest, FailureIsToldApartFromNoCustomerFound) {
         std::function<void(CSearchClient&)> guasta;
         int error;
     } cases[] = {
-        {"missing database", [](CSearchClient& s) { s.DatabaseName = dbAzienda("07"); }, errnum::CannotFindFile},
+        {"missing database", [](CSearchClient& s) { s.DatabaseName = dbAzienda("07"); },
+         errnum::CannotFindFile},
         {"invalid filter", [](CSearchClient& s) { s.SqlFilter = "cliente ==== 3"; }, errnum::SqlError},
         {"selected company not configured", [](CSearchClient&) { core::G().AziendaSelezionata = "09"; },
          errnum::InvalidProcedureCall},
-        {"event company not configured", [this](CSearchClient& s) {
+        {"event company not configured",
+         [this](CSearchClient& s) {
              s.TutteAziende = true;
              partecipa("09", "L1");
-         }, errnum::InvalidProcedureCall},
-        {"event company without database", [this](CSearchClient& s) {
+         },
+         errnum::InvalidProcedureCall},
+        {"event company without database",
+         [this](CSearchClient& s) {
              s.TutteAziende = true;
              azienda("04", "SENZA ARCHIVIO");
              partecipa("04", "L1");
-         }, errnum::CannotFindFile},
+         },
+         errnum::CannotFindFile},
     };
     for (const auto& c : cases) {
         core::ResetGlobals();  // the next search loads companies and event again

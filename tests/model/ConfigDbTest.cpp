@@ -1,10 +1,9 @@
 // The state each operation of the model leaves the shared DatabaseCorrente
 // in: callers working on another database through it must open theirs again
 // after any writer, and the loaders must leave it alone.
-#include "model/ConfigDb.h"
-
 #include "ConfigFixture.h"
 #include "model/Azienda.h"
+#include "model/ConfigDb.h"
 #include "model/Manifestazione.h"
 #include "model/Mastro.h"
 #include "model/Parametri.h"

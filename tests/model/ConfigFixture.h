@@ -3,20 +3,19 @@
 // that folder, and small helpers to fill and read its tables directly.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "core/Globals.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
+
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace kaldu::model::test {
 
@@ -45,19 +44,24 @@ protected:
 
     // A connection of the test's own to the configuration database.
     storage::Database& db() {
-        if (!db_) db_ = storage::Database::open(platform::resolvePath(kConfigurazione));
+        if (!db_)
+            db_ = storage::Database::open(platform::resolvePath(kConfigurazione));
         return *db_;
     }
-    void sql(const char* text, std::initializer_list<storage::Value> params = {}) { db().execute(text, params); }
+    void sql(const char* text, std::initializer_list<storage::Value> params = {}) {
+        db().execute(text, params);
+    }
 
     // The rows of a query as "a|b;c|d", Nulls as "<null>".
     std::string righe(const char* query, std::initializer_list<storage::Value> params = {}) {
         auto rs = db().openQuery(query, params);
         std::string out;
         for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty()) out += ";";
+            if (!out.empty())
+                out += ";";
             for (int i = 0; i < rs.fieldCount(); ++i) {
-                if (i) out += "|";
+                if (i)
+                    out += "|";
                 const auto& v = rs.field(i);
                 out += v.isNull() ? "<null>" : v.toText();
             }

@@ -1,8 +1,7 @@
 // The keyed list under every collection of the model: keys without regard
 // to case, positions from 1, VB's collection errors.
-#include "model/KeyedList.h"
-
 #include "ConfigFixture.h"
+#include "model/KeyedList.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -11,11 +10,14 @@ struct Voce {
     std::string nome;
 };
 
-std::shared_ptr<Voce> voce(std::string nome) { return std::make_shared<Voce>(Voce{std::move(nome)}); }
+std::shared_ptr<Voce> voce(std::string nome) {
+    return std::make_shared<Voce>(Voce{std::move(nome)});
+}
 
 std::string ordine(const KeyedList<Voce>& l) {
     std::string s;
-    for (const auto& v : l) s += v->nome + " ";
+    for (const auto& v : l)
+        s += v->nome + " ";
     return s;
 }
 
@@ -64,8 +66,10 @@ TEST(KeyedListTest, InsertRemoveAndTheirErrors) {
 
 TEST(KeyedListTest, NewEnumIsASnapshotSafeToWalkWhileRemoving) {
     KeyedList<Voce> l;
-    for (const char* k : {"a", "b", "c"}) l.Add(voce(k), k);
-    for (const auto& v : l.NewEnum()) l.Remove(v->nome);
+    for (const char* k : {"a", "b", "c"})
+        l.Add(voce(k), k);
+    for (const auto& v : l.NewEnum())
+        l.Remove(v->nome);
     EXPECT_EQ(l.Count(), 0);
 }
 

@@ -1,8 +1,7 @@
 // Product lines: replacement by Add, removal one by one, the memory-only
 // AddFromDB, and Add's silence when the database cannot be written.
-#include "model/Linea.h"
-
 #include "ConfigFixture.h"
+#include "model/Linea.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -15,7 +14,8 @@ protected:
     }
     static std::string codici(const Linee& l) {
         std::string s;
-        for (const auto& x : l) s += x->Linea + "=" + x->Descrizione + " ";
+        for (const auto& x : l)
+            s += x->Linea + "=" + x->Descrizione + " ";
         return s;
     }
     Linee linee;
@@ -44,7 +44,8 @@ TEST_F(LineeTest, RemovingPositionOneUntilEmptyDeletesTheCompanysRowsOnly) {
     linee.Add("AA", "a");
     linee.Add("BB", "b");
     sql("DELETE FROM LineeAzienda WHERE Azienda = '01' AND Linea = 'BB'");  // a row already gone
-    while (linee.Count() > 0) linee.Remove(1);
+    while (linee.Count() > 0)
+        linee.Remove(1);
     EXPECT_EQ(righe("SELECT Azienda, Linea FROM LineeAzienda"), "02|AA");
     EXPECT_EQ(core::G().DatabaseCorrente, nullptr);
 }

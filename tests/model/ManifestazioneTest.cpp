@@ -1,9 +1,8 @@
 // Fair events: start-date order (stable for events of the same day), the
 // counter read between AddNew and Update, replacement by Add, Remove of an
 // event with its participations in one transaction, and the active event.
-#include "model/Manifestazione.h"
-
 #include "ConfigFixture.h"
+#include "model/Manifestazione.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -11,17 +10,20 @@ namespace {
 class ManifestazioniTest : public ConfigTest {
 protected:
     void evento(int codice, storage::Value data, const char* descrizione = "fiera") {
-        sql("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data, Sigla, OffertaUnica, "
+        sql("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data, Sigla, "
+            "OffertaUnica, "
             "ClientiDiversi, DataArc, OraArc, Supporto, Scadenza) VALUES (?, ?, ?, 'FI', 0, 1, '20240105', "
             "'10:30', 'CD', '20240110')",
             {codice, descrizione, data});
     }
     void partecipazione(int evento, const char* azienda) {
-        sql("INSERT INTO AziendePerManifestazione VALUES (?, ?, 'AA', 'L0001', 'listino')", {evento, azienda});
+        sql("INSERT INTO AziendePerManifestazione VALUES (?, ?, 'AA', 'L0001', 'listino')",
+            {evento, azienda});
     }
     static std::string codici(const Manifestazioni& m) {
         std::string s;
-        for (const auto& e : m) s += std::to_string(e->codice) + " ";
+        for (const auto& e : m)
+            s += std::to_string(e->codice) + " ";
         return s;
     }
     static std::shared_ptr<Manifestazione> nuova(const char* data, int codice = 0) {
@@ -86,9 +88,10 @@ TEST_F(ManifestazioniTest, ANewEventTakesTheCounterAndItsDatePlace) {
     m.Add(presto);
     EXPECT_EQ(presto->codice, 4);
     EXPECT_EQ(codici(m), "2 4 1 3 ");
-    EXPECT_EQ(righe("SELECT Manifestazione, DescrizioneManifestazione, Data, OffertaUnica FROM Manifestazioni "
-                    "WHERE Manifestazione >= 3"),
-              "3|evento del 20240401|20240401|1;4|evento del 20240201|20240201|1");
+    EXPECT_EQ(
+        righe("SELECT Manifestazione, DescrizioneManifestazione, Data, OffertaUnica FROM Manifestazioni "
+              "WHERE Manifestazione >= 3"),
+        "3|evento del 20240401|20240401|1;4|evento del 20240201|20240201|1");
     ASSERT_NE(core::G().DatabaseCorrente, nullptr);
     EXPECT_TRUE(core::G().DatabaseCorrente->isOpen());
 }

@@ -1,8 +1,7 @@
 // Master accounts: line filling by reference, the duplicate key refused
 // before the table is touched, removal one by one, and Item's error.
-#include "model/Mastro.h"
-
 #include "ConfigFixture.h"
+#include "model/Mastro.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -15,8 +14,9 @@ protected:
         mastri.Manifestazione = 5;
     }
     std::string tabella() {
-        return righe("SELECT Azienda, Manifestazione, Mastro, Linea, DescrizioneMastro, Serie, NumeroPartenza "
-                     "FROM \"MastriPerAzienda/Manifestazione\" ORDER BY Manifestazione, Azienda, Mastro, Linea");
+        return righe(
+            "SELECT Azienda, Manifestazione, Mastro, Linea, DescrizioneMastro, Serie, NumeroPartenza "
+            "FROM \"MastriPerAzienda/Manifestazione\" ORDER BY Manifestazione, Azienda, Mastro, Linea");
     }
     Mastri mastri;
 };
@@ -54,13 +54,16 @@ TEST_F(MastriTest, AddOfAStoredButUnlistedAccountEditsItsRow) {
 }
 
 TEST_F(MastriTest, RemovingPositionOneUntilEmptyLeavesOtherRowsAlone) {
-    sql("INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('02', 5, '4110', '01', 'altra azienda', 'A', 1)");
-    sql("INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('01', 6, '4110', '01', 'altro evento', 'A', 1)");
+    sql("INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('02', 5, '4110', '01', 'altra azienda', "
+        "'A', 1)");
+    sql("INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('01', 6, '4110', '01', 'altro evento', 'A', "
+        "1)");
     for (const char* codice : {"4110", "4120"}) {
         std::string linea = "01";
         mastri.Add(codice, linea, "d", "A", 1);
     }
-    while (mastri.Count() > 0) mastri.Remove(1);
+    while (mastri.Count() > 0)
+        mastri.Remove(1);
     EXPECT_EQ(tabella(), "02|5|4110|01|altra azienda|A|1;01|6|4110|01|altro evento|A|1");
     EXPECT_EQ(core::G().DatabaseCorrente, nullptr);
     EXPECT_FALSE(mastri.lastError());

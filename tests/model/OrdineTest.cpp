@@ -13,7 +13,6 @@
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -117,9 +116,7 @@ protected:
         return o;
     }
 
-    void registra(Ordine& o, AziendaInLavoro az = {"TESSITURA BIANCHI", 1}) {
-        ScriviOrdine(o, az, numeri);
-    }
+    void registra(Ordine& o, AziendaInLavoro az = {"TESSITURA BIANCHI", 1}) { ScriviOrdine(o, az, numeri); }
 
     int64_t count(const std::string& sql, std::vector<Value> params = {}) {
         auto rs = db->openQuery(sql, params);
@@ -145,7 +142,8 @@ protected:
     int chiamate = 0;
     FonteNumeroOrdine numeri = [this](const Ordine& o) {
         ++chiamate;
-        if (nuoviNumeri.empty()) return ProssimoNumeroOrdine(o);
+        if (nuoviNumeri.empty())
+            return ProssimoNumeroOrdine(o);
         std::string n = nuoviNumeri.front();
         nuoviNumeri.erase(nuoviNumeri.begin());
         return n;
@@ -192,8 +190,8 @@ TEST_F(RegistraTest, NewOrderRoundTripsHeaderAndLines) {
 TEST_F(RegistraTest, LineTextRules) {
     struct Case {
         std::string in;
-        std::string costo;    // stored CodiceCosto for `in`
-        std::string serie;    // stored SerieTipo for `in`
+        std::string costo;  // stored CodiceCosto for `in`
+        std::string serie;  // stored SerieTipo for `in`
     } cases[] = {{"", " ", " "}, {"   ", " ", "    "}, {" A", " A", " A "}, {"X", "X", "X "}};
     Ordine o = ordine(1, 0);
     for (const auto& c : cases) {
@@ -233,7 +231,8 @@ TEST_F(RegistraTest, CompanyRulesForDeliveryDateAndArticle) {
         Ordine o = ordine(numero, 1);
         o.RigheOrdine()->Item(1)->articolo = c.articolo;
         registra(o, c.azienda);
-        auto h = db->openQuery("SELECT DataConsegna FROM TestateOrdiniFiera WHERE Numero = ?", {Value(numero)});
+        auto h =
+            db->openQuery("SELECT DataConsegna FROM TestateOrdiniFiera WHERE Numero = ?", {Value(numero)});
         EXPECT_EQ(h.field(0).toText(), c.dataConsegna) << c.azienda.RagioneSociale;
         EXPECT_EQ(articoli(numero), std::vector<std::string>{c.storedArticolo}) << c.azienda.RagioneSociale;
         ++numero;
@@ -298,8 +297,10 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
         int error;
         std::function<void(Ordine&)> guasta;
     } cases[] = {
-        {"no lines", errnum::InvalidProcedureCall, [](Ordine& o) { o.RigheOrdine(std::make_shared<RigheOrdine>()); }},
-        {"price not a number", errnum::TypeMismatch, [](Ordine& o) { o.RigheOrdine()->Item(3)->prezzo = "12,5 EUR"; }},
+        {"no lines", errnum::InvalidProcedureCall,
+         [](Ordine& o) { o.RigheOrdine(std::make_shared<RigheOrdine>()); }},
+        {"price not a number", errnum::TypeMismatch,
+         [](Ordine& o) { o.RigheOrdine()->Item(3)->prezzo = "12,5 EUR"; }},
         {"empty price", errnum::TypeMismatch, [](Ordine& o) { o.RigheOrdine()->Item(1)->prezzo = ""; }},
         {"event not a number", errnum::TypeMismatch, [](Ordine& o) { o.CodiceManifestazione = "XII"; }},
         {"last line refused by its column", errnum::TextTooLong,
@@ -366,7 +367,8 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         core::G().ModalitaSilenziosa = true;
-        sql("INSERT INTO Aziende (Azienda, RagioneSociale, \"Tipologia Azienda\") VALUES ('01', 'Querlo Spa', 2)");
+        sql("INSERT INTO Aziende (Azienda, RagioneSociale, \"Tipologia Azienda\") VALUES ('01', 'Querlo "
+            "Spa', 2)");
         root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
         storage::CreateFromSchema("vorsep", platform::resolvePath(kDb));
         core::G().AziendaSelezionata = "01";

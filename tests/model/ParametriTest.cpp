@@ -1,9 +1,8 @@
 // General and print parameters: Update adds the row once and then changes
 // it, and a round trip stores every column; the holder files print
 // parameters by line.
-#include "model/Parametri.h"
-
 #include "ConfigFixture.h"
+#include "model/Parametri.h"
 
 namespace kaldu::model::test {
 namespace {
@@ -11,9 +10,11 @@ namespace {
 using ParametriTest = ConfigTest;
 
 constexpr const char* kGenerali =
-    "SELECT Azienda, Manifestazione, CntArticoloColore, CntAreaVendita, AutoTCC, CntSerieArticolo, GestioneCC, "
+    "SELECT Azienda, Manifestazione, CntArticoloColore, CntAreaVendita, AutoTCC, CntSerieArticolo, "
+    "GestioneCC, "
     "GestioneSerieAlfanumeriche, TipoStampaOfferta, SegnalazioneScelte, LungMaxTaglio, Scaduto1, "
-    "Rappresentazione1, Scaduto2, Rappresentazione2, Rappresentazione3, DescrArticoloSuTerminalino, obb_agente, "
+    "Rappresentazione1, Scaduto2, Rappresentazione2, Rappresentazione3, DescrArticoloSuTerminalino, "
+    "obb_agente, "
     "obb_nazione, obb_codfis, esp_per_agente FROM \"ParametriPerAzienda/Manifestazione\" "
     "ORDER BY Azienda, Manifestazione";
 
@@ -74,7 +75,8 @@ TEST_F(ParametriTest, AFreshGeneraliObjectStoresZerosAndEmptyTexts) {
     p.CodiceAzienda = "01";
     p.Manifestazione = 4;
     p.Update();
-    EXPECT_EQ(righe(kGenerali), "01|4|0|0|0|0|0|0|0|0|0|0||0|||0|0|0|0|0;02|4|0|0|0|0|0|0|0|0|0|0|X|0|||0|0|0|0|0");
+    EXPECT_EQ(righe(kGenerali),
+              "01|4|0|0|0|0|0|0|0|0|0|0||0|||0|0|0|0|0;02|4|0|0|0|0|0|0|0|0|0|0|X|0|||0|0|0|0|0");
 }
 
 TEST_F(ParametriTest, GeneraliErrorsReachTheCallerAndLeaveTheRow) {
@@ -94,20 +96,48 @@ TEST_F(ParametriTest, StampaRoundTripStoresAll57ColumnsInTheirOrder) {
     p.Manifestazione = 4;
     p.Linea = "AA";
     p.Intestazione = "Intestazione";
-    p.indirizzo1 = "i1"; p.Indirizzo2 = "i2"; p.Indirizzo3 = "i3"; p.Indirizzo4 = "i4";
-    p.Indirizzo5 = "i5"; p.Indirizzo6 = "i6"; p.Indirizzo7 = "i7"; p.Indirizzo8 = "i8";
-    p.Indirizzo9 = "i9"; p.Indirizzo10 = "i10"; p.Indirizzo11 = "i11"; p.Indirizzo12 = "i12";
-    p.Indirizzo13 = "i13"; p.Indirizzo14 = "i14"; p.Indirizzo15 = "i15"; p.Indirizzo16 = " i16 ";
+    p.indirizzo1 = "i1";
+    p.Indirizzo2 = "i2";
+    p.Indirizzo3 = "i3";
+    p.Indirizzo4 = "i4";
+    p.Indirizzo5 = "i5";
+    p.Indirizzo6 = "i6";
+    p.Indirizzo7 = "i7";
+    p.Indirizzo8 = "i8";
+    p.Indirizzo9 = "i9";
+    p.Indirizzo10 = "i10";
+    p.Indirizzo11 = "i11";
+    p.Indirizzo12 = "i12";
+    p.Indirizzo13 = "i13";
+    p.Indirizzo14 = "i14";
+    p.Indirizzo15 = "i15";
+    p.Indirizzo16 = " i16 ";
     p.Stagione = "2024";
-    p.PieDiPaginaIta = "pIta"; p.PieDiPaginaIng = "pIng"; p.PieDiPaginaTed = "pTed";
-    p.PieDiPaginaFra = "pFra"; p.PieDiPaginaSpa = "pSpa";
-    p.PieDiPaginaItaBis1 = "b1Ita"; p.PieDiPaginaIngBis1 = "b1Ing"; p.PieDiPaginaTedBis1 = "b1Ted";
-    p.PieDiPaginaFraBis1 = "b1Fra"; p.PieDiPaginaSpaBis1 = "b1Spa";
-    p.PieDiPaginaItaBis2 = "b2Ita"; p.PieDiPaginaIngBis2 = "b2Ing"; p.PieDiPaginaTedBis2 = "b2Ted";
-    p.PieDiPaginaFraBis2 = "b2Fra"; p.PieDiPaginaSpaBis2 = "riga 1\r\nriga 2";
-    p.ConsegnaIta1 = "cIta1"; p.ConsegnaIta2 = "cIta2"; p.ConsegnaIng1 = "cIng1"; p.ConsegnaIng2 = "cIng2";
-    p.ConsegnaTed1 = "cTed1"; p.ConsegnaTed2 = "cTed2"; p.ConsegnaFra1 = "cFra1"; p.ConsegnaFra2 = "cFra2";
-    p.ConsegnaSpa1 = "cSpa1"; p.ConsegnaSpa2 = "cSpa2";
+    p.PieDiPaginaIta = "pIta";
+    p.PieDiPaginaIng = "pIng";
+    p.PieDiPaginaTed = "pTed";
+    p.PieDiPaginaFra = "pFra";
+    p.PieDiPaginaSpa = "pSpa";
+    p.PieDiPaginaItaBis1 = "b1Ita";
+    p.PieDiPaginaIngBis1 = "b1Ing";
+    p.PieDiPaginaTedBis1 = "b1Ted";
+    p.PieDiPaginaFraBis1 = "b1Fra";
+    p.PieDiPaginaSpaBis1 = "b1Spa";
+    p.PieDiPaginaItaBis2 = "b2Ita";
+    p.PieDiPaginaIngBis2 = "b2Ing";
+    p.PieDiPaginaTedBis2 = "b2Ted";
+    p.PieDiPaginaFraBis2 = "b2Fra";
+    p.PieDiPaginaSpaBis2 = "riga 1\r\nriga 2";
+    p.ConsegnaIta1 = "cIta1";
+    p.ConsegnaIta2 = "cIta2";
+    p.ConsegnaIng1 = "cIng1";
+    p.ConsegnaIng2 = "cIng2";
+    p.ConsegnaTed1 = "cTed1";
+    p.ConsegnaTed2 = "cTed2";
+    p.ConsegnaFra1 = "cFra1";
+    p.ConsegnaFra2 = "cFra2";
+    p.ConsegnaSpa1 = "cSpa1";
+    p.ConsegnaSpa2 = "cSpa2";
     p.Pagamento = true;
     p.Resa = false;
     p.Spedizioniere = true;
@@ -148,14 +178,16 @@ TEST_F(ParametriTest, StampaUpdateAddsOnceAndLeavesOtherLinesAlone) {
     p.Manifestazione = 4;
     p.Linea = "AA";
     p.Update();
-    EXPECT_EQ(righe("SELECT Linea, Intestazione, indirizzo16, PieDiPaginaSpaBis2, ConsegnaSpa2, Pagamento, "
-                    "\"2DesArticolo\", ReportStampa, TOP, BOTTOM FROM \"ParametriPerAzienda/ManifestazioneLinea\" "
-                    "ORDER BY Linea"),
-              "AA|||||0|0||0|0;BB|altra||||0|0||0|0");
+    EXPECT_EQ(
+        righe("SELECT Linea, Intestazione, indirizzo16, PieDiPaginaSpaBis2, ConsegnaSpa2, Pagamento, "
+              "\"2DesArticolo\", ReportStampa, TOP, BOTTOM FROM \"ParametriPerAzienda/ManifestazioneLinea\" "
+              "ORDER BY Linea"),
+        "AA|||||0|0||0|0;BB|altra||||0|0||0|0");
     p.Intestazione = "cambiata";
     p.Update();
-    EXPECT_EQ(righe("SELECT Linea, Intestazione FROM \"ParametriPerAzienda/ManifestazioneLinea\" ORDER BY Linea"),
-              "AA|cambiata;BB|altra");
+    EXPECT_EQ(
+        righe("SELECT Linea, Intestazione FROM \"ParametriPerAzienda/ManifestazioneLinea\" ORDER BY Linea"),
+        "AA|cambiata;BB|altra");
 }
 
 TEST_F(ParametriTest, TheHolderFilesPrintParametersByLine) {

@@ -8,7 +8,8 @@ namespace {
 
 TEST(Cp1252, EveryByteRoundTrips) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     const std::string utf8 = cp1252ToUtf8(all);
     EXPECT_EQ(utf8ToCp1252(utf8), all);
 }
@@ -31,11 +32,11 @@ TEST(Cp1252, DecodesAndEncodesKnownCharacters) {
 }
 
 TEST(Cp1252, CharactersWithoutAFormBecomeQuestionMarks) {
-    EXPECT_EQ(utf8ToCp1252("a\u0080b"), "a?b");      // C1 control 0x80 is the euro's byte
+    EXPECT_EQ(utf8ToCp1252("a\u0080b"), "a?b");  // C1 control 0x80 is the euro's byte
     EXPECT_EQ(utf8ToCp1252("日本"), "??");
     EXPECT_EQ(utf8ToCp1252("😀x"), "?x");
-    EXPECT_EQ(utf8ToCp1252("\xC3"), "?");             // truncated sequence
-    EXPECT_EQ(utf8ToCp1252("\xFFz"), "?z");           // not UTF-8 at all
+    EXPECT_EQ(utf8ToCp1252("\xC3"), "?");    // truncated sequence
+    EXPECT_EQ(utf8ToCp1252("\xFFz"), "?z");  // not UTF-8 at all
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(FilesTest, FileHelpersWork) {
 
     FileCopy("C:\\D\\c.txt", "C:\\D\\b.dat");  // overwrites, keeps the existing name
     EXPECT_EQ(root_.read("C:\\D\\b.DAT"), "ccc");
-    EXPECT_EQ(Dir("C:\\D\\.*copy*"), Names{});   // no temporary left behind
+    EXPECT_EQ(Dir("C:\\D\\.*copy*"), Names{});  // no temporary left behind
 
     Name("C:\\D\\c.txt", "C:\\D\\sub\\moved.txt");
     EXPECT_TRUE(FileExists("C:\\D\\SUB\\MOVED.TXT"));
@@ -78,7 +78,8 @@ TEST_F(FilesTest, FailuresRaiseVbNumbers) {
         {"RmDir missing", [] { RmDir("C:\\D\\none"); }, errnum::PathNotFound},
         {"RmDir not empty", [] { RmDir("C:\\D"); }, errnum::PathFileAccess},
         {"FileCopy missing source", [] { FileCopy("C:\\D\\none", "C:\\D\\x"); }, errnum::FileNotFound},
-        {"FileCopy missing target folder", [] { FileCopy("C:\\D\\c.txt", "C:\\none\\x"); }, errnum::PathNotFound},
+        {"FileCopy missing target folder", [] { FileCopy("C:\\D\\c.txt", "C:\\none\\x"); },
+         errnum::PathNotFound},
         {"FileCopy onto a folder", [] { FileCopy("C:\\D\\c.txt", "C:\\D\\sub"); }, errnum::PathFileAccess},
         {"Kill no match", [] { Kill("C:\\D\\*.mdb"); }, errnum::FileNotFound},
         {"Kill missing folder", [] { Kill("C:\\none\\*.*"); }, errnum::PathNotFound},
@@ -89,7 +90,8 @@ TEST_F(FilesTest, FailuresRaiseVbNumbers) {
         {"Dir escaping", [] { Dir("C:\\..\\*.*"); }, errnum::BadFileName},
         {"Kill escaping", [] { Kill("/tmp/*"); }, errnum::BadFileName},
     };
-    for (const Case& c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.call), c.number) << c.what;
     EXPECT_EQ(root_.read("C:\\D\\c.txt"), "ccc");  // nothing above touched it
 }
 

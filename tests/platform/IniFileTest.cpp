@@ -13,9 +13,7 @@ class IniFileTest : public test::TempRootTest {
 protected:
     std::filesystem::path file_ = root_.path() / "Kaldu.ini";
 
-    void put(const std::string& bytes) {
-        std::ofstream(file_, std::ios::binary) << bytes;
-    }
+    void put(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
     std::string bytes() const {
         std::ifstream in(file_, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -40,13 +38,13 @@ TEST_F(IniFileTest, ReadsAsWindowsDoes) {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"GENERAL", "lingua", "2"},            // names without regard to case, first key wins
+        {"GENERAL", "lingua", "2"},  // names without regard to case, first key wins
         {"general", "APPPATH", "C:\\VORSEP\\KALDU2000"},
-        {"GENERAL", "Quoted", " x "},          // one pair of quotes, what they hold kept
+        {"GENERAL", "Quoted", " x "},  // one pair of quotes, what they hold kept
         {"GENERAL", "Half", "\"x"},
-        {"GENERAL", "Empty", ""},               // present but empty: not the default
+        {"GENERAL", "Empty", ""},  // present but empty: not the default
         {"GENERAL", "Blank", ""},
-        {"GENERAL", "Citta", "Città"},        // Windows-1252 on disk, UTF-8 here
+        {"GENERAL", "Citta", "Città"},  // Windows-1252 on disk, UTF-8 here
         {"Other", "Lingua", "3"},
         {"GENERAL", "Missing", "dflt"},
         {"Missing", "Lingua", "dflt"},
@@ -68,18 +66,17 @@ TEST_F(IniFileTest, WritesInPlaceKeepingEveryOtherLine) {
     EXPECT_TRUE(writeIniString(file_, "general", "LINGUA", " 2"));
     EXPECT_TRUE(writeIniString(file_, "General", "Nuova", "Città"));
     EXPECT_TRUE(writeIniString(file_, "Third", "K", "x"));
-    EXPECT_EQ(bytes(),
-              "; comment\r\n"
-              "[GENERAL]\r\n"
-              "Lingua= 2\r\n"
-              "; inside\r\n"
-              "Azienda=001\r\n"
-              "Nuova=Citt\xE0\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "Key=v\r\n"
-              "[Third]\r\n"
-              "K=x\r\n");
+    EXPECT_EQ(bytes(), "; comment\r\n"
+                       "[GENERAL]\r\n"
+                       "Lingua= 2\r\n"
+                       "; inside\r\n"
+                       "Azienda=001\r\n"
+                       "Nuova=Citt\xE0\r\n"
+                       "\r\n"
+                       "[Other]\r\n"
+                       "Key=v\r\n"
+                       "[Third]\r\n"
+                       "K=x\r\n");
     EXPECT_EQ(readIniString(file_, "GENERAL", "Lingua"), "2");
 }
 

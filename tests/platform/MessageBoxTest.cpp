@@ -73,8 +73,8 @@ TEST(ConsoleMessageBox, AnswersFromTheListThenTheTerminalThenTheDefault) {
     ConsoleMessageBox box({IDYES, IDRETRY}, out, &terminal);
     EXPECT_EQ(box.show("Primo", "Titolo", MB_YESNO), IDYES);
     EXPECT_EQ(box.show("Secondo", "Titolo", MB_YESNO + MB_DEFBUTTON2), IDNO);  // 4 is not offered: default
-    EXPECT_EQ(box.show("Terzo", "Titolo", MB_YESNO), IDNO);   // "x" refused, then "n"
-    EXPECT_EQ(box.show("Quarto", "Titolo", MB_OKCANCEL), IDOK);  // terminal at its end: default
+    EXPECT_EQ(box.show("Terzo", "Titolo", MB_YESNO), IDNO);                    // "x" refused, then "n"
+    EXPECT_EQ(box.show("Quarto", "Titolo", MB_OKCANCEL), IDOK);                // terminal at its end: default
     const std::string shown = out.str();
     EXPECT_NE(shown.find("[Titolo]\nPrimo\nButtons: Yes / No (default Yes)"), std::string::npos);
     EXPECT_NE(shown.find("Not a button of this box."), std::string::npos);

@@ -21,14 +21,16 @@ TEST_F(PathsTest, MapsDrivesAndMatchesExistingEntriesWhateverTheirCase) {
     } cases[] = {
         {"C:\\VORSEP\\KALDU2000\\R0.dat", r / "c/VORSEP/KALDU2000/R0.DAT"},
         {"c:\\vorsep\\kaldu2000\\r0.dat", r / "c/VORSEP/KALDU2000/R0.DAT"},
-        {"c:/vorsep/kaldu2000/tmp/01", r / "c/VORSEP/KALDU2000/TMP/01"},         // new entry keeps its spelling
+        {"c:/vorsep/kaldu2000/tmp/01", r / "c/VORSEP/KALDU2000/TMP/01"},  // new entry keeps its spelling
         {"C:\\VORSEP\\Kaldu2000\\New\\Nuovo.Ini", r / "c/VORSEP/KALDU2000/New/Nuovo.Ini"},
-        {"C:\\vorsep\\\\kaldu2000\\.\\tmp\\", r / "c/VORSEP/KALDU2000/TMP"},   // doubled separators, ".", trailing "\"
+        {"C:\\vorsep\\\\kaldu2000\\.\\tmp\\",
+         r / "c/VORSEP/KALDU2000/TMP"},  // doubled separators, ".", trailing "\"
         {"A:\\", r / "a"},
         {"a:", r / "a"},
-        {"C:\\VORSEP\\Azienda01.", r / "c/VORSEP/Azienda01"},                // Windows drops trailing dots
+        {"C:\\VORSEP\\Azienda01.", r / "c/VORSEP/Azienda01"},  // Windows drops trailing dots
     };
-    for (const Case& c : cases) EXPECT_EQ(resolvePath(c.windows), c.host) << c.windows;
+    for (const Case& c : cases)
+        EXPECT_EQ(resolvePath(c.windows), c.host) << c.windows;
 }
 
 TEST_F(PathsTest, RefusesPathsThatWouldLeaveTheRoot) {

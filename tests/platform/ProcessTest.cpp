@@ -23,8 +23,10 @@ protected:
         ::setenv("TMPDIR", tmp_.c_str(), 1);
     }
     void TearDown() override {
-        if (hadTmp_) ::setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (hadTmp_)
+            ::setenv("TMPDIR", oldTmp_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
     bool tmpIsEmpty() const { return std::filesystem::is_empty(tmp_); }
 
@@ -33,8 +35,8 @@ protected:
     bool hadTmp_ = false;
 };
 
-ProcessOptions options(std::vector<std::string> argv, bool capture = false,
-                       std::filesystem::path folder = {}, std::int64_t timeoutMs = -1) {
+ProcessOptions options(std::vector<std::string> argv, bool capture = false, std::filesystem::path folder = {},
+                       std::int64_t timeoutMs = -1) {
     ProcessOptions o;
     o.argv = std::move(argv);
     o.captureOutput = capture;
@@ -43,7 +45,9 @@ ProcessOptions options(std::vector<std::string> argv, bool capture = false,
     return o;
 }
 
-bool gone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+bool gone(int pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 TEST_F(ProcessTest, CapturesOutputAndDeletesTheCaptureFile) {
     const ProcessResult r = runProcess(options({"printf", "one\\ntwo\\n"}, true));
@@ -96,8 +100,8 @@ TEST_F(ProcessTest, ProgramsThatCannotStart) {
 TEST_F(ProcessTest, WindowsProgramPathsMapOntoTheRoot) {
     const auto script = root_.write("C:\\WINDOWS\\MSCOMM", "#!/bin/sh\necho \"$1\"\n");
     ::chmod(script.c_str(), 0755);
-    const ProcessResult r = runProcess(
-        options(splitCommandLine("c:\\windows\\mscomm C:\\VORSEP\\KALDU2000\\R0.DAT"), true));
+    const ProcessResult r =
+        runProcess(options(splitCommandLine("c:\\windows\\mscomm C:\\VORSEP\\KALDU2000\\R0.DAT"), true));
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.output, "C:\\VORSEP\\KALDU2000\\R0.DAT\n");
 }
@@ -108,16 +112,18 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
         const char* line;
         Args args;
     } cases[] = {
-        {"C:\\WINDOWS\\MSCOMM C:\\x\\R0.DAT 1 115200", {"C:\\WINDOWS\\MSCOMM", "C:\\x\\R0.DAT", "1", "115200"}},
+        {"C:\\WINDOWS\\MSCOMM C:\\x\\R0.DAT 1 115200",
+         {"C:\\WINDOWS\\MSCOMM", "C:\\x\\R0.DAT", "1", "115200"}},
         {"\"C:\\Program Files\\x.exe\"  \"a b\"\tc", {"C:\\Program Files\\x.exe", "a b", "c"}},
-        {"p a\\\\\\\"b", {"p", "a\\\"b"}},       // 3 backslashes + quote: 1 backslash, literal quote
-        {"p \"a\\\\\" b", {"p", "a\\", "b"}},     // 2 backslashes + quote: 1 backslash, quote closes
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},     // 3 backslashes + quote: 1 backslash, literal quote
+        {"p \"a\\\\\" b", {"p", "a\\", "b"}},  // 2 backslashes + quote: 1 backslash, quote closes
         {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},
         {"p \"\"", {"p", ""}},
         {"p a\"b c\"d", {"p", "ab cd"}},
         {"   ", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
 }
 
 }  // namespace

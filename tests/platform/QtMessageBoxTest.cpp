@@ -37,7 +37,8 @@ TEST(QtMessageBox, MapsStyleToButtonsIconAndDefault) {
     for (const Case& c : cases) {
         auto box = QtMessageBox::build("<b>Testo</b> & altro", "Titolo", c.style);
         std::vector<int> ids;
-        for (QAbstractButton* b : box->buttons()) ids.push_back(QtMessageBox::buttonId(*box, b));
+        for (QAbstractButton* b : box->buttons())
+            ids.push_back(QtMessageBox::buttonId(*box, b));
         std::sort(ids.begin(), ids.end());
         std::vector<int> expected = c.buttons;
         std::sort(expected.begin(), expected.end());

@@ -4,12 +4,11 @@
 #include "platform/Zip.h"
 #include "tests/support/TempRoot.h"
 
-#include <zip.h>
-
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <zip.h>
 
 namespace kaldu::platform {
 namespace {
@@ -26,8 +25,7 @@ struct Entry {
     bool stored = false;  // no compression, so the bytes can be found and damaged
 };
 
-void writeArchive(const fs::path& path, const std::vector<Entry>& entries,
-                  const char* password = nullptr) {
+void writeArchive(const fs::path& path, const std::vector<Entry>& entries, const char* password = nullptr) {
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr) << err;
@@ -61,7 +59,8 @@ void writeFile(const fs::path& p, std::string_view bytes) {
 
 Names refusedNames(const ZipResult& r) {
     Names out;
-    for (const ZipRefusal& refusal : r.refused) out.push_back(refusal.name);
+    for (const ZipRefusal& refusal : r.refused)
+        out.push_back(refusal.name);
     return out;
 }
 
@@ -112,14 +111,17 @@ TEST_F(ZipTest, RefusesEverythingButPlainTopLevelFiles) {
     EXPECT_FALSE(r.ok);  // the folder does not hold all the archive sent
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.extracted, Names{"good"});
-    EXPECT_EQ(refusedNames(r), (Names{"../evil", "/abs", "sub/x", "sub\\y", "dir/", "C:drive", "..", "link", "fifo"}));
-    for (const ZipRefusal& refusal : r.refused) EXPECT_NE(refusal.reason, "") << refusal.name;
+    EXPECT_EQ(refusedNames(r),
+              (Names{"../evil", "/abs", "sub/x", "sub\\y", "dir/", "C:drive", "..", "link", "fifo"}));
+    for (const ZipRefusal& refusal : r.refused)
+        EXPECT_NE(refusal.reason, "") << refusal.name;
     EXPECT_EQ(folderFiles(), (Files{{"good", "g"}}));
     EXPECT_FALSE(fs::exists(root_.path() / "evil"));
 }
 
 TEST_F(ZipTest, RefusesEncryptedEntries) {
-    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip cannot encrypt here";
+    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+        GTEST_SKIP() << "libzip cannot encrypt here";
     writeArchive(archive_, {{"secret", "s"}}, "password");
     const ZipResult r = extractZip(archive_, folder_);
     EXPECT_FALSE(r.ok);
@@ -142,9 +144,18 @@ TEST_F(ZipTest, RefusesEntriesOverTheCaps) {
         const char* reason;
     } cases[] = {
         {"entry cap", {{"big", ten + "b"}, {"fits", ten}}, small, {"fits"}, {"big"}, "cap"},
-        {"total cap", {{"one", ten}, {"two", ten}, {"three", "12345"}}, small, {"one", "three"}, {"two"}, "total"},
-        {"ratio", {{"blanks", std::string(2 << 20, ' ')}, {"small", std::string(1000, ' ')}}, {},
-         {"small"}, {"blanks"}, "ratio"},
+        {"total cap",
+         {{"one", ten}, {"two", ten}, {"three", "12345"}},
+         small,
+         {"one", "three"},
+         {"two"},
+         "total"},
+        {"ratio",
+         {{"blanks", std::string(2 << 20, ' ')}, {"small", std::string(1000, ' ')}},
+         {},
+         {"small"},
+         {"blanks"},
+         "ratio"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

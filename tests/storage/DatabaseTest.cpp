@@ -1,26 +1,21 @@
 // Execute with bound parameters, transactions, attached files, the saved
 // query catalogue, properties, and column rules for statements.
 #include "StorageFixture.h"
-
 #include "storage/Transaction.h"
 
 namespace kaldu::storage::test {
 
 namespace {
 
-std::int64_t count(Database& db, const std::string& table)
-{
+std::int64_t count(Database& db, const std::string& table) {
     return db.openQuery("SELECT count(*) FROM " + table).field(0).toInt();
 }
 
 }  // namespace
 
-TEST_F(StorageTest, ExecuteBindsValuesAndCountsRows)
-{
+TEST_F(StorageTest, ExecuteBindsValuesAndCountsRows) {
     const std::string hostile = "x'); DROP TABLE Aziende; --";
-    EXPECT_EQ(db->execute("INSERT INTO Aziende (Azienda, RagioneSociale) VALUES (?, ?)",
-                          {"01", hostile}),
-              1);
+    EXPECT_EQ(db->execute("INSERT INTO Aziende (Azienda, RagioneSociale) VALUES (?, ?)", {"01", hostile}), 1);
     db->execute("INSERT INTO Aziende (Azienda) VALUES (?1), (?2)", {"02", "03"});
     EXPECT_EQ(db->recordsAffected(), 2);
     EXPECT_EQ(db->execute("UPDATE Aziende SET Tipologia = :t WHERE Azienda <> ?", {2, "01"}), 2);
@@ -31,8 +26,7 @@ TEST_F(StorageTest, ExecuteBindsValuesAndCountsRows)
     expectError(errnum::SqlError, [&] { db->execute("DELETE FROM Aziende; DELETE FROM Linee"); });
 }
 
-TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers)
-{
+TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers) {
     db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
     struct Case {
         const char* sql;
@@ -53,8 +47,7 @@ TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers)
     }
 }
 
-TEST_F(StorageTest, ColumnRulesForStatements)
-{
+TEST_F(StorageTest, ColumnRulesForStatements) {
     db->enforceColumnRules("TestateOrdiniFiera");
     struct Case {
         std::string sql;
@@ -67,8 +60,7 @@ TEST_F(StorageTest, ColumnRulesForStatements)
          errnum::DataTypeConversion},
         {"INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Qta) VALUES (1, 'A', 1, 'x')",
          errnum::DataTypeConversion},
-        {"INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Note) VALUES ('1', 12, 1, 'ok')",
-         0},
+        {"INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Note) VALUES ('1', 12, 1, 'ok')", 0},
         {"UPDATE TestateOrdiniFiera SET Note = '" + std::string(61, 'n') + "'", errnum::TextTooLong},
     };
     for (const auto& c : cases) {
@@ -81,8 +73,7 @@ TEST_F(StorageTest, ColumnRulesForStatements)
     EXPECT_EQ(count(*db, "TestateOrdiniFiera"), 1);
 }
 
-TEST_F(StorageTest, TransactionsCommitRollBackAndNest)
-{
+TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {
     {
         Transaction tx(*db);
         db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
@@ -118,8 +109,7 @@ TEST_F(StorageTest, TransactionsCommitRollBackAndNest)
     EXPECT_EQ(rs.field(0).toText(), "01,03,05");
 }
 
-TEST_F(StorageTest, CloseRollsBackAnOpenTransaction)
-{
+TEST_F(StorageTest, CloseRollsBackAnOpenTransaction) {
     Transaction tx(*db);
     db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
     db->close();
@@ -128,8 +118,7 @@ TEST_F(StorageTest, CloseRollsBackAnOpenTransaction)
     EXPECT_EQ(count(*again, "Aziende"), 0);
 }
 
-TEST_F(StorageTest, AttachBindsTheFileName)
-{
+TEST_F(StorageTest, AttachBindsTheFileName) {
     const auto other = dir / "it's here.mdb";
     Database::createEmpty(other, "CREATE TABLE Clienti (Codice TEXT(10) COLLATE NOCASE);"
                                  "INSERT INTO Clienti VALUES ('C1'), ('C2');");
@@ -145,8 +134,7 @@ TEST_F(StorageTest, AttachBindsTheFileName)
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.mdb"));
 }
 
-TEST_F(StorageTest, SavedQueryCatalogue)
-{
+TEST_F(StorageTest, SavedQueryCatalogue) {
     db->saveQuery("AccodaAziende", "INSERT INTO Aziende (Azienda, Tipologia) VALUES (?, ?)");
     db->saveQuery("CancellaAziende", "DELETE FROM Aziende");
     EXPECT_EQ(db->executeSaved("accodaaziende", {"01", 3}), 1);
@@ -160,8 +148,7 @@ TEST_F(StorageTest, SavedQueryCatalogue)
     EXPECT_EQ(db->tableNames().size(), 5u);  // the catalogue is not a user table
 }
 
-TEST_F(StorageTest, Properties)
-{
+TEST_F(StorageTest, Properties) {
     expectError(errnum::PropertyNotFound, [&] { db->fieldProperty("Aziende", "Azienda", "Caption"); });
     expectError(errnum::PropertyNotFound, [&] { db->databaseProperty("Replicable"); });
     db->setFieldProperty("Aziende", "Azienda", "Caption", "Codice ditta");
@@ -178,13 +165,11 @@ TEST_F(StorageTest, Properties)
     expectError(errnum::NoSuchField, [&] { db->fieldProperty("Aziende", "Nessuno", "Caption"); });
 }
 
-TEST_F(StorageTest, CatalogueQueries)
-{
+TEST_F(StorageTest, CatalogueQueries) {
     EXPECT_TRUE(db->tableExists("aziende"));
     EXPECT_TRUE(db->tableExists("MASTRIPERAZIENDA/MANIFESTAZIONE"));
     EXPECT_FALSE(db->tableExists("Nessuna"));
-    EXPECT_EQ(db->fieldNames("lineeazienda"),
-              (std::vector<std::string>{"Azienda", "Linea", "Descrizione"}));
+    EXPECT_EQ(db->fieldNames("lineeazienda"), (std::vector<std::string>{"Azienda", "Linea", "Descrizione"}));
     expectError(errnum::NoSuchTable, [&] { db->fieldNames("Nessuna"); });
     EXPECT_EQ(db->path(), file);
     EXPECT_NE(db->handle(), nullptr);

@@ -7,8 +7,7 @@ namespace {
 
 class StorageQuery : public StorageTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StorageTest::SetUp();
         db->execute("INSERT INTO Aziende (Azienda, RagioneSociale) VALUES "
                     "('01', 'Uno'), ('02', NULL), ('03', 'Tre')");
@@ -17,8 +16,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StorageQuery, ForwardOnly)
-{
+TEST_F(StorageQuery, ForwardOnly) {
     auto rs = db->openQuery("SELECT Azienda AS Codice, RagioneSociale FROM Aziende "
                             "WHERE Azienda >= ? ORDER BY Azienda",
                             {"02"});
@@ -39,18 +37,16 @@ TEST_F(StorageQuery, ForwardOnly)
     expectError(errnum::NoSuchField, [&] { rs.fieldIndex("Nessuno"); });
 }
 
-TEST_F(StorageQuery, EmptyResult)
-{
+TEST_F(StorageQuery, EmptyResult) {
     auto rs = db->openQuery("SELECT * FROM Aziende WHERE Azienda = ?", {"99"});
     EXPECT_TRUE(rs.eof());
     EXPECT_TRUE(rs.bof());
     EXPECT_EQ(rs.recordCount(), 0);
 }
 
-TEST_F(StorageQuery, Materialised)
-{
-    auto rs = db->openQuery("SELECT Azienda FROM Aziende ORDER BY Azienda", {},
-                            QueryOptions{.materialise = true});
+TEST_F(StorageQuery, Materialised) {
+    auto rs =
+        db->openQuery("SELECT Azienda FROM Aziende ORDER BY Azienda", {}, QueryOptions{.materialise = true});
     EXPECT_EQ(rs.recordCount(), 3);
     rs.moveLast();
     EXPECT_EQ(rs.field(0).toText(), "03");

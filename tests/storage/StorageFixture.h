@@ -10,11 +10,10 @@
 #include "platform/Error.h"
 #include "storage/Database.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace kaldu::storage::test {
@@ -66,15 +65,13 @@ CREATE TABLE TestateOrdiniFiera (
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "kaldu_storage_XXXXXX").string();
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = tmpl;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
@@ -88,8 +85,7 @@ private:
 };
 
 // Runs f and checks that it raises kaldu::Error with `number`.
-inline void expectError(int number, const std::function<void()>& f)
-{
+inline void expectError(int number, const std::function<void()>& f) {
     try {
         f();
         ADD_FAILURE() << "expected error " << number << ", nothing was raised";
@@ -100,8 +96,7 @@ inline void expectError(int number, const std::function<void()>& f)
 
 class StorageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         file = dir / "vorsep.mdb";
         Database::createEmpty(file, ExampleSchema);
         db = Database::open(file);

@@ -1,7 +1,6 @@
 // Table record sets: Seek and NoMatch in index order, moves, the edit cycle,
 // counters, and the refusals Jet makes on assignment and Update.
 #include "StorageFixture.h"
-
 #include "storage/Transaction.h"
 
 namespace kaldu::storage::test {
@@ -10,17 +9,14 @@ namespace {
 
 class StorageLinee : public StorageTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StorageTest::SetUp();
         // Inserted out of key order: the record set must sort them.
-        for (auto [a, l] : {std::pair{"A2", "L2"}, {"A1", "L3"}, {"A4", "L9"}, {"A2", "L1"},
-                            {"a1", "L1"}})
+        for (auto [a, l] : {std::pair{"A2", "L2"}, {"A1", "L3"}, {"A4", "L9"}, {"A2", "L1"}, {"a1", "L1"}})
             db->execute("INSERT INTO LineeAzienda (Azienda, Linea) VALUES (?, ?)", {a, l});
     }
 
-    static std::string at(TableRecordset& rs)
-    {
+    static std::string at(TableRecordset& rs) {
         if (rs.eof())
             return "EOF";
         if (rs.bof())
@@ -28,8 +24,7 @@ protected:
         return rs.field("Azienda").toText() + "/" + rs.field("linea").toText();
     }
 
-    static std::string walk(TableRecordset& rs)
-    {
+    static std::string walk(TableRecordset& rs) {
         std::string s;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             s += at(rs) + " ";
@@ -39,8 +34,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StorageLinee, RowsInIndexOrderOrRowidOrder)
-{
+TEST_F(StorageLinee, RowsInIndexOrderOrRowidOrder) {
     auto rs = db->openTable("lineeazienda");
     EXPECT_EQ(rs.tableName(), "LineeAzienda");
     EXPECT_EQ(walk(rs), "A2/L2 A1/L3 A4/L9 A2/L1 a1/L1 ");
@@ -51,22 +45,19 @@ TEST_F(StorageLinee, RowsInIndexOrderOrRowidOrder)
     EXPECT_EQ(rs.recordCount(), 5);
 }
 
-TEST_F(StorageLinee, SeekOnFullAndLeadingKeys)
-{
+TEST_F(StorageLinee, SeekOnFullAndLeadingKeys) {
     struct Case {
         const char* op;
         std::vector<Value> keys;
         const char* expected;  // row, or "EOF"/"BOF" with NoMatch
     };
     const Case cases[] = {
-        {"=", {"A2"}, "A2/L1"},        {"=", {"a2", "l2"}, "A2/L2"},
-        {"=", {"A3"}, "EOF"},          {"=", {"A2", "L7"}, "EOF"},
-        {">=", {"A3"}, "A4/L9"},       {">=", {"A1", ""}, "a1/L1"},
-        {">=", {"A2", "L2"}, "A2/L2"}, {">", {"A1"}, "A2/L1"},
-        {">", {"A2", "L1"}, "A2/L2"},  {">", {"A4"}, "EOF"},
-        {"<=", {"A2"}, "A2/L2"},       {"<=", {"A3", "X"}, "A2/L2"},
-        {"<=", {"A0"}, "BOF"},         {"<", {"A2"}, "A1/L3"},
-        {"<", {"A2", "L2"}, "A2/L1"},  {"<", {"a1", "L1"}, "BOF"},
+        {"=", {"A2"}, "A2/L1"},        {"=", {"a2", "l2"}, "A2/L2"}, {"=", {"A3"}, "EOF"},
+        {"=", {"A2", "L7"}, "EOF"},    {">=", {"A3"}, "A4/L9"},      {">=", {"A1", ""}, "a1/L1"},
+        {">=", {"A2", "L2"}, "A2/L2"}, {">", {"A1"}, "A2/L1"},       {">", {"A2", "L1"}, "A2/L2"},
+        {">", {"A4"}, "EOF"},          {"<=", {"A2"}, "A2/L2"},      {"<=", {"A3", "X"}, "A2/L2"},
+        {"<=", {"A0"}, "BOF"},         {"<", {"A2"}, "A1/L3"},       {"<", {"A2", "L2"}, "A2/L1"},
+        {"<", {"a1", "L1"}, "BOF"},
     };
     auto rs = db->openTable("LineeAzienda");
     rs.setIndex("PrimaryKey");
@@ -79,8 +70,7 @@ TEST_F(StorageLinee, SeekOnFullAndLeadingKeys)
     }
 }
 
-TEST_F(StorageLinee, SeekThenWalkTheOwnersRows)
-{
+TEST_F(StorageLinee, SeekThenWalkTheOwnersRows) {
     auto rs = db->openTable("LineeAzienda");
     rs.setIndex("PrimaryKey");
     std::string lines;
@@ -95,8 +85,7 @@ TEST_F(StorageLinee, SeekThenWalkTheOwnersRows)
     EXPECT_EQ(at(rs), "A4/L9");  // a later owner: the caller's loop ends at once
 }
 
-TEST_F(StorageLinee, SeekRefusals)
-{
+TEST_F(StorageLinee, SeekRefusals) {
     auto rs = db->openTable("LineeAzienda");
     expectError(errnum::NoCurrentIndex, [&] { rs.seek("=", {"A1"}); });
     expectError(errnum::IndexNotFound, [&] { rs.setIndex("Codice"); });
@@ -105,8 +94,7 @@ TEST_F(StorageLinee, SeekRefusals)
     expectError(errnum::InvalidArgument, [&] { rs.seek("=", {"A1", "L1", "x"}); });
 }
 
-TEST_F(StorageLinee, MovesAndTheirEnds)
-{
+TEST_F(StorageLinee, MovesAndTheirEnds) {
     auto rs = db->openTable("LineeAzienda");
     rs.setIndex("PrimaryKey");
     rs.moveLast();
@@ -131,8 +119,7 @@ TEST_F(StorageLinee, MovesAndTheirEnds)
     EXPECT_EQ(backwards, "A4/L9 A2/L2 A2/L1 A1/L3 a1/L1 ");
 }
 
-TEST_F(StorageTest, EmptyTableIsAtBothEnds)
-{
+TEST_F(StorageTest, EmptyTableIsAtBothEnds) {
     auto rs = db->openTable("Aziende");
     EXPECT_TRUE(rs.bof());
     EXPECT_TRUE(rs.eof());
@@ -142,8 +129,7 @@ TEST_F(StorageTest, EmptyTableIsAtBothEnds)
     expectError(errnum::NoCurrentRecord, [&] { rs.del(); });
 }
 
-TEST_F(StorageTest, DuplicateAndNullKeysInAPlainIndexAreAllVisited)
-{
+TEST_F(StorageTest, DuplicateAndNullKeysInAPlainIndexAreAllVisited) {
     for (const char* codice : {"B", "a", "A", "b", "A", "c"})
         db->execute("INSERT INTO Manifestazioni (Codice) VALUES (?)", {codice});
     db->execute("INSERT INTO Manifestazioni (Codice) VALUES (NULL), (NULL)");
@@ -162,8 +148,7 @@ TEST_F(StorageTest, DuplicateAndNullKeysInAPlainIndexAreAllVisited)
     EXPECT_EQ(rs.field("Manifestazione").toInt(), 5);
 }
 
-TEST_F(StorageTest, DeclaredPrimaryKeyAndCounterServeAsPrimaryKey)
-{
+TEST_F(StorageTest, DeclaredPrimaryKeyAndCounterServeAsPrimaryKey) {
     db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES "
                 "(3, 'A', 2), (3, 'A', 1), (1, 'B', 9)");
     auto rs = db->openTable("TestateOrdiniFiera");
@@ -181,8 +166,7 @@ TEST_F(StorageTest, DeclaredPrimaryKeyAndCounterServeAsPrimaryKey)
     EXPECT_EQ(m.field("Descrizione").toText(), "y");
 }
 
-TEST_F(StorageTest, TableNamesWithSlashAndFieldsWithBlanks)
-{
+TEST_F(StorageTest, TableNamesWithSlashAndFieldsWithBlanks) {
     auto rs = db->openTable("MastriPerAzienda/Manifestazione");
     rs.setIndex("PrimaryKey");
     rs.addNew();
@@ -203,8 +187,7 @@ TEST_F(StorageTest, TableNamesWithSlashAndFieldsWithBlanks)
     EXPECT_EQ(az.field("Tipologia Azienda").toText(), "Ingrosso");
 }
 
-TEST_F(StorageTest, AddNewShowsDefaultsAndTheReservedCounter)
-{
+TEST_F(StorageTest, AddNewShowsDefaultsAndTheReservedCounter) {
     auto az = db->openTable("Aziende");
     az.addNew();
     EXPECT_EQ(az.field("Tipologia").toInt(), 1);
@@ -229,8 +212,7 @@ TEST_F(StorageTest, AddNewShowsDefaultsAndTheReservedCounter)
     EXPECT_EQ(db->openQuery("SELECT max(Manifestazione) FROM Manifestazioni").field(0).toInt(), 2);
 }
 
-TEST_F(StorageTest, EditCycle)
-{
+TEST_F(StorageTest, EditCycle) {
     auto rs = db->openTable("Aziende");
     rs.setIndex("PrimaryKey");
     for (const char* code : {"10", "20", "30"}) {
@@ -273,16 +255,14 @@ TEST_F(StorageTest, EditCycle)
     EXPECT_EQ(rs.field("RagioneSociale").toText(), "Ditta 10");
 }
 
-TEST_F(StorageTest, UpdateWithoutAddNewOrEdit)
-{
+TEST_F(StorageTest, UpdateWithoutAddNewOrEdit) {
     auto rs = db->openTable("Aziende");
     expectError(errnum::UpdateWithoutAddNew, [&] { rs.update(); });
     expectError(errnum::UpdateWithoutAddNew, [&] { rs.cancelUpdate(); });
     expectError(errnum::UpdateWithoutAddNew, [&] { rs.setField("Azienda", "x"); });
 }
 
-TEST_F(StorageTest, DuplicateKeyKeepsThePendingRowForAnotherTry)
-{
+TEST_F(StorageTest, DuplicateKeyKeepsThePendingRowForAnotherTry) {
     db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 7)");
     auto rs = db->openTable("TestateOrdiniFiera");
     rs.setIndex("Primarykey");
@@ -300,8 +280,7 @@ TEST_F(StorageTest, DuplicateKeyKeepsThePendingRowForAnotherTry)
     EXPECT_EQ(rs.field("Note").toText(), "nuovo");
 }
 
-TEST_F(StorageTest, RefusalsOnAssignment)
-{
+TEST_F(StorageTest, RefusalsOnAssignment) {
     struct Case {
         const char* field;
         Value value;
@@ -346,12 +325,11 @@ TEST_F(StorageTest, RefusalsOnAssignment)
     az.setField("Attiva", true);
     EXPECT_EQ(az.field("Attiva").toInt(), 1);
     az.setField("Attiva", -1);
-    EXPECT_EQ(az.field("Attiva").toInt(), 1);  // yes/no columns hold 0/1
+    EXPECT_EQ(az.field("Attiva").toInt(), 1);                  // yes/no columns hold 0/1
     expectError(errnum::FieldRequired, [&] { az.update(); });  // Azienda is required
 }
 
-TEST_F(StorageTest, OpenTableRefusals)
-{
+TEST_F(StorageTest, OpenTableRefusals) {
     expectError(errnum::NoSuchTable, [&] { db->openTable("Nessuna"); });
     auto rs = db->openTable("Aziende");
     expectError(errnum::NoSuchField, [&] { rs.fieldIndex("Nessuno"); });
@@ -360,8 +338,7 @@ TEST_F(StorageTest, OpenTableRefusals)
     expectError(errnum::ObjectInvalid, [&] { rs.moveFirst(); });
 }
 
-TEST_F(StorageTest, UpdatesInsideARolledBackTransactionAreUndone)
-{
+TEST_F(StorageTest, UpdatesInsideARolledBackTransactionAreUndone) {
     {
         Transaction tx(*db);
         auto rs = db->openTable("Aziende");

@@ -1,12 +1,10 @@
 // Value conversions: VB's results and errors for Null and non-numeric text.
 #include "StorageFixture.h"
-
 #include "storage/Value.h"
 
 namespace kaldu::storage::test {
 
-TEST(StorageValue, StrictGettersRefuseNull)
-{
+TEST(StorageValue, StrictGettersRefuseNull) {
     const Value null;
     EXPECT_TRUE(null.isNull());
     expectError(errnum::InvalidUseOfNull, [&] { (void)null.toText(); });
@@ -15,8 +13,7 @@ TEST(StorageValue, StrictGettersRefuseNull)
     expectError(errnum::InvalidUseOfNull, [&] { (void)null.toBool(); });
 }
 
-TEST(StorageValue, LenientGettersGiveTheDefaultForNull)
-{
+TEST(StorageValue, LenientGettersGiveTheDefaultForNull) {
     const Value null;
     EXPECT_EQ(null.textOr("x"), "x");
     EXPECT_EQ(null.textOr(), "");
@@ -26,8 +23,7 @@ TEST(StorageValue, LenientGettersGiveTheDefaultForNull)
     EXPECT_EQ(Value(3).intOr(7), 3);
 }
 
-TEST(StorageValue, Conversions)
-{
+TEST(StorageValue, Conversions) {
     EXPECT_EQ(Value(42).toText(), "42");
     EXPECT_EQ(Value(2.5).toText(), "2.5");
     EXPECT_EQ(Value(0.1).toText(), "0.1");
@@ -43,8 +39,7 @@ TEST(StorageValue, Conversions)
     expectError(errnum::TypeMismatch, [] { (void)Value("").toDouble(); });
 }
 
-TEST(StorageValue, EqualityAndBufferReuse)
-{
+TEST(StorageValue, EqualityAndBufferReuse) {
     EXPECT_EQ(Value(1), Value(1.0));
     EXPECT_EQ(Value(), Value());
     EXPECT_FALSE(Value("1") == Value(1));

@@ -18,15 +18,18 @@ using platform::DataRoot;
 TempRoot::TempRoot() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string((tmp && *tmp) ? tmp : "/tmp") + "/kaldu-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary data root");
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary data root");
     path_ = fs::path(pattern);
     previous_ = DataRoot::setByCode();
     DataRoot::set(path_);
 }
 
 TempRoot::~TempRoot() {
-    if (previous_) DataRoot::set(*previous_);
-    else DataRoot::reset();
+    if (previous_)
+        DataRoot::set(*previous_);
+    else
+        DataRoot::reset();
     std::error_code ec;
     fs::remove_all(path_, ec);
 }
@@ -42,7 +45,8 @@ fs::path TempRoot::write(std::string_view windowsPath, std::string_view bytes) c
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + p.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
     return p;
 }
 
