@@ -122,17 +122,33 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
     if (t[i] == '+' || t[i] == '-')
         plain += t[i++];
     bool digits = false, decimal = false, exponent = false;
+    // Digits of the integer part since the start or the last thousands
+    // separator. A separator groups exactly three digits: "1.250" is 1250,
+    // while "12.50" (a decimal point typed where the comma belongs) is no
+    // number at all rather than a price a hundred times too high.
+    std::size_t group = 0;
+    bool grouped = false;
+    const auto groupComplete = [&] { return !grouped || group == 3; };
     for (; i < t.size(); ++i) {
         char c = t[i];
         if (c >= '0' && c <= '9') {
             plain += c;
             digits = true;
+            if (!decimal && !exponent)
+                ++group;
         } else if (c == nf.decimal && !decimal && !exponent) {
+            if (!groupComplete())
+                return false;
             plain += '.';
             decimal = true;
         } else if (c == nf.thousands && !decimal && !exponent && digits) {
-            // grouping separators are ignored in the integer part
+            if (grouped ? group != 3 : group > 3)
+                return false;
+            grouped = true;
+            group = 0;
         } else if ((c == 'e' || c == 'E') && digits && !exponent) {
+            if (!decimal && !groupComplete())
+                return false;
             plain += 'e';
             exponent = true;
             if (i + 1 < t.size() && (t[i + 1] == '+' || t[i + 1] == '-'))
@@ -141,7 +157,7 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
             return false;
         }
     }
-    if (!digits)
+    if (!digits || (!decimal && !exponent && !groupComplete()))
         return false;
     char* end = nullptr;
     out = std::strtod(plain.c_str(), &end);

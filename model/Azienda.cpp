@@ -8,14 +8,17 @@
 #include "model/RecordFields.h"
 #include "platform/TextCase.h"
 
+#include <optional>
+
 namespace kaldu::model {
 
 namespace {
 constexpr const char* kTabella = "Aziende";
+constexpr const char* kTabellaLinee = "LineeAzienda";
 
 // The row of a company, in the order Add writes it.
-const std::vector<CampoRecord<Azienda>>& campi() {
-    static const std::vector<CampoRecord<Azienda>> c = {
+const CampiRecord<Azienda>& campi() {
+    static const CampiRecord<Azienda> c = {
         {"Azienda", &Azienda::Azienda},
         {"Ditta", &Azienda::Ditta},
         {"RagioneSociale", &Azienda::RagioneSociale},
@@ -31,18 +34,26 @@ std::string CartellaAzienda(const std::string& codice) {
     return core::G().PercorsoApplicazione + "\\Azienda" + core::Format(core::Trim(codice), "00");
 }
 
+std::shared_ptr<Linee> Azienda::nuoveLinee() {
+    auto linee = std::make_shared<model::Linee>();
+    linee->Azienda = Azienda;
+    return linee;
+}
+
 std::shared_ptr<Linee> Azienda::Linee() {
-    if (!linee_) {
-        linee_ = std::make_shared<model::Linee>();
-        linee_->Azienda = Azienda;
-    }
+    if (!linee_)
+        linee_ = nuoveLinee();
     return linee_;
 }
 
 void Azienda::CaricaLinee() {
-    linee_ = std::make_shared<model::Linee>();
-    linee_->Azienda = Azienda;
+    linee_ = nuoveLinee();
     linee_->CaricaDaTabella();
+}
+
+void Azienda::CaricaLinee(storage::TableRecordset& righe) {
+    linee_ = nuoveLinee();
+    linee_->CaricaDa(righe);
 }
 
 void Aziende::CaricaAziende() {
@@ -56,15 +67,26 @@ void Aziende::CaricaAziende() {
             while (!rs.eof()) {
                 auto azienda = std::make_shared<model::Azienda>();
                 leggiCampi(rs, *azienda, campi(), steps);
-                azienda->CaricaLinee();
                 // A code already listed (codes equal but for case) is left out.
                 steps.step([&] { list_.Add(azienda, azienda->Azienda); });
                 rs.moveNext();
             }
             rs.close();
         });
+        // Every company's lines through one record set: one Seek each.
+        std::optional<storage::TableRecordset> righe;
+        steps.step([&] { righe.emplace(openKeyedTable(*db, kTabellaLinee)); });
+        for (const auto& azienda : list_) {
+            if (righe)
+                azienda->CaricaLinee(*righe);
+            else
+                azienda->Linee(nullptr);
+        }
+        righe.reset();
         db->close();
     }
+    if (!list_.empty())
+        core::G().DatabaseCorrente.reset();
     keepError(steps);
 }
 

@@ -40,8 +40,14 @@ public:
     // Skip-on-error (what failed is kept in the new list's lastError());
     // DatabaseCorrente ends released.
     void CaricaLinee();
+    // The same through a record set on LineeAzienda kept open by the caller
+    // (the company list reads every company's lines on one connection);
+    // DatabaseCorrente is not touched.
+    void CaricaLinee(storage::TableRecordset& righe);
 
 private:
+    std::shared_ptr<model::Linee> nuoveLinee();
+
     std::shared_ptr<model::Linee> linee_;
 };
 
@@ -65,8 +71,10 @@ public:
     auto end() const { return list_.end(); }
 
     // Replaces the list by every row of table Aziende in code order, each
-    // company with its lines. Skip-on-error; DatabaseCorrente is not used
-    // for the table but ends released by the line loads.
+    // company with its lines, reading both tables once on one connection.
+    // Skip-on-error; DatabaseCorrente is not used for the tables but ends
+    // released, as a company's own line load leaves it, once a company is
+    // listed.
     void CaricaAziende();
     // Lists the object itself under its code (a company with the same code
     // leaves the list; the new one goes to the end) and writes its row.

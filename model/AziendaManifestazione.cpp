@@ -5,6 +5,7 @@
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/ConfigDb.h"
+#include "model/RecordFields.h"
 #include "platform/TextCase.h"
 
 namespace kaldu::model {
@@ -13,6 +14,20 @@ namespace {
 constexpr const char* kTabella = "AziendePerManifestazione";
 // A control character: no company, line or collection code holds one.
 constexpr char kSeparatore = '\x1f';
+
+using AM = AziendaManifestazione;
+
+// The row of a participation, in the order Add writes it.
+const CampiRecord<AM>& campi() {
+    static const CampiRecord<AM> c = {
+        {"Manifestazione", &AM::Manifestazione},
+        {"Azienda", &AM::codice},
+        {"Linea", &AM::Linea},
+        {"Collezione", &AM::collezione},
+        {"DescrizioneCollezione", &AM::Descrizione},
+    };
+    return c;
+}
 
 void riempiConBlank(std::string& Linea, std::string& collezione, std::string& Descrizione) {
     if (Linea.empty())
@@ -89,11 +104,7 @@ AziendeManifestazione::Pointer AziendeManifestazione::Add(const std::string& cod
             rs.addNew();
         else
             rs.edit();
-        rs.setField("Manifestazione", Manifestazione);
-        rs.setField("Azienda", codice);
-        rs.setField("Linea", Linea);
-        rs.setField("Collezione", collezione);
-        rs.setField("DescrizioneCollezione", Descrizione);
+        scriviCampi(rs, *nuovo, campi());
         rs.update();
         rs.close();
     }
@@ -134,6 +145,24 @@ void AziendeManifestazione::Remove(const IndexKey& vntIndexKey) {
     keepError(steps);
 }
 
+void AziendeManifestazione::CaricaDa(storage::TableRecordset& righe) {
+    core::SkipOnError steps;
+    steps.step([&] {
+        righe.seek(">=", {Manifestazione, "", ""});
+        for (; !righe.eof(); righe.moveNext()) {
+            if (righe.field("Manifestazione").isNull() ||
+                fieldLong(righe.field("Manifestazione")) != Manifestazione)
+                break;
+            if (!rigaCompleta(righe, campi()))
+                continue;
+            AM riga;
+            leggiCampi(righe, riga, campi(), steps);
+            steps.step([&] { AddFromDB(riga.codice, riga.Linea, riga.collezione, riga.Descrizione); });
+        }
+    });
+    keepError(steps);
+}
+
 void AziendeManifestazione::CaricaDaTabella() {
     core::SkipOnError steps;
     std::shared_ptr<storage::Database> db;
@@ -141,26 +170,13 @@ void AziendeManifestazione::CaricaDaTabella() {
     if (db) {
         steps.step([&] {
             auto rs = openKeyedTable(*db, kTabella);
-            rs.seek(">=", {Manifestazione, "", ""});
-            while (!rs.eof()) {
-                if (rs.field("Manifestazione").isNull() ||
-                    fieldLong(rs.field("Manifestazione")) != Manifestazione)
-                    break;
-                const auto& azienda = rs.field("Azienda");
-                const auto& linea = rs.field("Linea");
-                const auto& collezione = rs.field("Collezione");
-                const auto& descrizione = rs.field("DescrizioneCollezione");
-                if (!azienda.isNull() && !linea.isNull() && !collezione.isNull() && !descrizione.isNull()) {
-                    std::string l = linea.toText(), c = collezione.toText(), d = descrizione.toText();
-                    steps.step([&] { AddFromDB(azienda.toText(), l, c, d); });
-                }
-                rs.moveNext();
-            }
+            CaricaDa(rs);
             rs.close();
         });
         db->close();
     }
-    keepError(steps);
+    if (steps.error())
+        keepError(steps);
 }
 
 }  // namespace kaldu::model

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace kaldu::storage {
+class TableRecordset;
+}
+
 namespace kaldu::model {
 
 class AziendaManifestazione {
@@ -69,6 +73,10 @@ public:
     // index order (company, line, collection), through a database reference
     // of its own. Skip-on-error; rows with a Null field are left out.
     void CaricaDaTabella();
+    // The same through a record set on AziendePerManifestazione that the
+    // caller keeps open, so that every event's participations are read on
+    // one connection.
+    void CaricaDa(storage::TableRecordset& righe);
 
     // Takes every entry out of the list; memory only.
     void SvuotaElenco() noexcept { list_.Clear(); }

@@ -16,7 +16,11 @@
 #include "model/Ordine.h"
 #include "model/Parametri.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/cp1252.h"
+#include "storage/Templates.h"
+
+#include <filesystem>
 
 namespace kaldu::model {
 
@@ -29,18 +33,35 @@ constexpr const char* kCartelleFisse[] = {"c:\\vorsep", "c:\\vorsep\\kaldu2000"}
 
 struct CopiaModello {
     const char* cercato;  // the database looked for
+    const char* schema;   // the template's schema, built when the template is missing
     const char* modello;  // the empty template
     const char* copia;    // where the template is copied
 };
 constexpr CopiaModello kModelli[] = {
-    {"C:\\VORSEP\\KALDU2000\\CONFIGURAZIONE.MDB", "c:\\windows\\configurazione.mdb",
+    {"C:\\VORSEP\\KALDU2000\\CONFIGURAZIONE.MDB", "configurazione", "c:\\windows\\configurazione.mdb",
      "c:\\vorsep\\kaldu2000\\configurazione.mdb"},
-    {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "c:\\windows\\terminal.mdb",
+    {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "terminal", "c:\\windows\\terminal.mdb",
      "c:\\vorsep\\kaldu2000\\terminal.mdb"},
 };
 
 std::string codiceComeChiave(int32_t codice) {
     return std::to_string(codice);
+}
+
+// A held object that a caller may have replaced by none: using it is an
+// error of the step, which skip-on-error then skips, never a dereference of
+// an empty pointer.
+template <class T> T& presente(const std::shared_ptr<T>& oggetto, const char* cosa) {
+    if (!oggetto)
+        throw Error(errnum::InvalidProcedureCall, std::string("No ") + cosa);
+    return *oggetto;
+}
+
+// MkDir makes one level only; on a new root the drive folder itself may be
+// missing, and without it neither fixed folder could be made.
+void preparaGenitore(const char* cartella) {
+    const auto genitore = platform::resolvePath(platform::splitWindowsPath(cartella).folder);
+    std::filesystem::create_directories(genitore);
 }
 
 }  // namespace
@@ -53,15 +74,23 @@ CKALDU::CKALDU() {
     // The settings file is fixed now, while the data folder is still the
     // built-in one.
     err.step([&] { fileIni_ = std::make_shared<core::FileINI>(g.PercorsoApplicazione + "\\Kaldu.ini"); });
-    err.step([&] { fileIni_->Load(); });
-    err.step([&] { g.PercorsoApplicazione = fileIni_->INIApp_Path; });
+    err.step([&] { presente(fileIni_, "settings").Load(); });
+    err.step([&] { g.PercorsoApplicazione = presente(fileIni_, "settings").INIApp_Path; });
+    // Messages follow the language chosen in the settings.
+    err.step([&] { g.LinguaCorrente = presente(fileIni_, "settings").Lingua; });
 
-    for (const char* cartella : kCartelleFisse)
+    for (const char* cartella : kCartelleFisse) {
+        err.step([&] { preparaGenitore(cartella); });
         err.step([&] { platform::MkDir(cartella); });
+    }
     for (const auto& m : kModelli) {
         err.step([&] {
             if (platform::FileExists(m.cercato))
                 return;  // matched without regard to case
+            // The template belongs to the installation; one that is missing
+            // is built from its schema, so the first start already has its
+            // database and not only the next one.
+            storage::EnsureTemplate(m.schema);
             platform::FileCopy(m.modello, m.copia);
         });
     }
@@ -73,15 +102,19 @@ CKALDU::CKALDU() {
     err.step([&] { manifestazione_ = std::make_shared<model::Manifestazione>(); });
     err.step([&] { azienda_ = std::make_shared<model::Azienda>(); });
     err.step([&] { aziende_ = std::make_shared<model::Aziende>(); });
-    err.step([&] { azienda_ = aziende_->Item(1); });
+    err.step([&] { azienda_ = presente(aziende_, "company list").Item(1); });
 
     err.step([&] { manifestazioni_ = std::make_shared<model::Manifestazioni>(); });
-    err.step([&] { manifestazione_ = manifestazioni_->Item(manifestazioni_->Count()); });
+    err.step([&] {
+        const auto& elenco = presente(manifestazioni_, "event list");
+        manifestazione_ = elenco.Item(elenco.Count());
+    });
 
     err.step([&] {
-        if (fileIni_->Azienda.empty())
+        const auto& ini = presente(fileIni_, "settings");
+        if (ini.Azienda.empty())
             return;
-        azienda_ = aziende_->Item(fileIni_->AppCodiceDitta);
+        azienda_ = presente(aziende_, "company list").Item(ini.AppCodiceDitta);
     });
 
     err.step([&] { ordine_ = std::make_shared<model::Ordine>(); });
@@ -93,16 +126,15 @@ CKALDU::CKALDU() {
 
     err.step([&] { isManifestazioneAttiva_ = true; });
     err.step([&] {
-        if (!manifestazione_)
-            throw Error(errnum::InvalidProcedureCall, "No current event");
-        const int32_t attiva = manifestazione_->ManifestazioneAttiva();
-        if (attiva == manifestazione_->codice)
+        auto& corrente = presente(manifestazione_, "current event");
+        const int32_t attiva = corrente.ManifestazioneAttiva();
+        if (attiva == corrente.codice)
             return;
         if (attiva < 0) {
             isManifestazioneAttiva_ = false;
             return;
         }
-        manifestazione_ = manifestazioni_->Item(codiceComeChiave(attiva));
+        manifestazione_ = presente(manifestazioni_, "event list").Item(codiceComeChiave(attiva));
     });
 }
 
@@ -147,15 +179,12 @@ std::shared_ptr<model::Manifestazione> CKALDU::Manifestazione() {
     core::SkipOnError err;
     // The held list is used as it is: it is not created here.
     err.step([&] {
-        if (!manifestazioni_)
-            throw Error(errnum::InvalidProcedureCall, "No event list");
-        manifestazione_ = manifestazioni_->Item(manifestazioni_->Count());
+        const auto& elenco = presente(manifestazioni_, "event list");
+        manifestazione_ = elenco.Item(elenco.Count());
     });
     err.step([&] {
-        if (!manifestazione_)
-            throw Error(errnum::InvalidProcedureCall, "No current event");
-        const int32_t attiva = manifestazione_->ManifestazioneAttiva();
-        manifestazione_ = manifestazioni_->Item(codiceComeChiave(attiva));
+        const int32_t attiva = presente(manifestazione_, "current event").ManifestazioneAttiva();
+        manifestazione_ = presente(manifestazioni_, "event list").Item(codiceComeChiave(attiva));
     });
     return manifestazione_;
 }

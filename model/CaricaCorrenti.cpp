@@ -62,19 +62,17 @@ std::shared_ptr<Mastri> LeggiMastri(int32_t manifestazione, const std::string& a
     auto db = openConfigDatabase();
     auto rs = openKeyedTable(*db, "MastriPerAzienda/Manifestazione");
     rs.seek(">=", {storage::Value(int64_t{manifestazione}), storage::Value(azienda)});
-    const int cManif = rs.fieldIndex("Manifestazione"), cAzienda = rs.fieldIndex("Azienda"),
-              cMastro = rs.fieldIndex("Mastro"), cLinea = rs.fieldIndex("Linea"),
-              cDescr = rs.fieldIndex("DescrizioneMastro"), cSerie = rs.fieldIndex("Serie"),
-              cNumero = rs.fieldIndex("NumeroPartenza");
     for (; !rs.noMatch() && !rs.eof(); rs.moveNext()) {
-        if (fieldLong(rs.field(cManif)) != manifestazione)
+        if (fieldLong(rs.field("Manifestazione")) != manifestazione)
             break;
-        if (!platform::equalsNoCase(rs.field(cAzienda).textOr(""), azienda))
+        if (!platform::equalsNoCase(rs.field("Azienda").textOr(""), azienda))
             break;
-        std::string linea = rs.field(cLinea).textOr("");
-        m->AddFromDB(rs.field(cMastro).textOr(""), linea, rs.field(cDescr).textOr(""),
-                     rs.field(cSerie).textOr(""),
-                     fieldLong(rs.field(cNumero).isNull() ? storage::Value(int64_t{0}) : rs.field(cNumero)));
+        // A Null leaves its member empty (or 0); a number that does not
+        // convert is an error for the caller.
+        RigaMastro riga;
+        for (const auto& campo : RigaMastro::Campi())
+            leggiCampo(rs, riga, campo);
+        m->AddFromDB(riga.Mastro, riga.Linea, riga.Descrizione, riga.Serie, riga.NumeroPartenza);
     }
     return m;
 }

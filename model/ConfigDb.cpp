@@ -5,13 +5,24 @@
 #include "core/Vb.h"
 #include "platform/Paths.h"
 
+#include <atomic>
+
 namespace kaldu::model {
 
 std::string configDatabasePath() {
     return core::G().PercorsoApplicazione + "\\Configurazione.mdb";
 }
 
+namespace {
+std::atomic<std::int64_t> aperture{0};
+}  // namespace
+
+std::int64_t apertureConfigurazione() noexcept {
+    return aperture.load();
+}
+
 std::shared_ptr<storage::Database> openConfigDatabase() {
+    ++aperture;
     return storage::Database::open(platform::resolvePath(configDatabasePath()));
 }
 

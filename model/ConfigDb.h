@@ -25,6 +25,11 @@ std::string configDatabasePath();
 // engine (3024 when the file is missing, ...) reach the caller.
 std::shared_ptr<storage::Database> openConfigDatabase();
 
+// How many times this process has opened the configuration database. The
+// loaders read each table once on one connection, whatever the number of
+// companies and events; tests count the openings of a whole start-up here.
+std::int64_t apertureConfigurazione() noexcept;
+
 // Opens it into DatabaseCorrente, replacing whatever that referred to, and
 // returns it. On failure DatabaseCorrente keeps what it held.
 std::shared_ptr<storage::Database> openConfigIntoCurrent();

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace kaldu::storage {
+class TableRecordset;
+}
+
 namespace kaldu::model {
 
 class Linea {
@@ -37,9 +41,11 @@ public:
     // By code or position from 1; an empty reference when not listed.
     Pointer Item(const IndexKey& vntIndexKey) const { return list_.Item(vntIndexKey); }
     std::int32_t Count() const noexcept { return list_.Count(); }
-    // Deletes the line's row, then takes it out of the list. A key or
-    // position not listed is error 5 and deletes nothing; other errors reach
-    // the caller too. DatabaseCorrente ends released.
+    // Deletes the line's row, then takes it out of the list. The row is
+    // found whatever blanks the table stores around its code, as the loader
+    // lists it without them. A key or position not listed is error 5 and
+    // deletes nothing; other errors reach the caller too. DatabaseCorrente
+    // ends released.
     void Remove(const IndexKey& vntIndexKey);
     std::vector<Pointer> NewEnum() const { return list_.NewEnum(); }
     auto begin() const { return list_.begin(); }
@@ -49,6 +55,9 @@ public:
     // `Azienda`, in line-code order (the body of Azienda.CaricaLinee).
     // Skip-on-error; DatabaseCorrente ends released.
     void CaricaDaTabella();
+    // The same through a record set on LineeAzienda that the caller keeps
+    // open, so that the lines of every company are read on one connection.
+    void CaricaDa(storage::TableRecordset& righe);
 
 private:
     KeyedList<model::Linea> list_;

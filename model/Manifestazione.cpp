@@ -10,6 +10,8 @@
 #include "platform/TextCase.h"
 #include "storage/Transaction.h"
 
+#include <optional>
+
 namespace kaldu::model {
 
 namespace {
@@ -21,10 +23,12 @@ std::string chiave(std::int32_t codice) {
     return std::to_string(codice);
 }
 
-// The row of an event but its counter, which the database alone writes.
-const std::vector<CampoRecord<Manifestazione>>& campi() {
+// The row of an event; its code is a counter, which the database alone
+// writes.
+const CampiRecord<Manifestazione>& campi() {
     using M = Manifestazione;
-    static const std::vector<CampoRecord<M>> c = {
+    static const CampiRecord<M> c = {
+        {"Manifestazione", &M::codice, Conversione::SoloLettura},
         {"DescrizioneManifestazione", &M::Descrizione},
         {"Data", &M::DataInizio},
         {"Scadenza", &M::scadenza},
@@ -35,6 +39,12 @@ const std::vector<CampoRecord<Manifestazione>>& campi() {
         {"OraArc", &M::OraArc},
         {"Supporto", &M::Supporto},
     };
+    return c;
+}
+
+// The one row of ManifestazioneAttiva: the active event's code.
+const CampiRecord<Manifestazione>& campiAttiva() {
+    static const CampiRecord<Manifestazione> c = {{"Manifestazione", &Manifestazione::ManifAttiva}};
     return c;
 }
 }  // namespace
@@ -53,6 +63,12 @@ void Manifestazione::CaricaAziendeManifestazione() {
     aziende_->CaricaDaTabella();
 }
 
+void Manifestazione::CaricaAziendeManifestazione(storage::TableRecordset& righe) {
+    aziende_ = std::make_shared<model::AziendeManifestazione>();
+    aziende_->Manifestazione = codice;
+    aziende_->CaricaDa(righe);
+}
+
 std::int32_t Manifestazione::ManifestazioneAttiva() {
     if (ManifAttiva != 0)
         return ManifAttiva;
@@ -63,11 +79,15 @@ std::int32_t Manifestazione::ManifestazioneAttiva() {
     if (db) {
         steps.step([&] {
             auto rs = openKeyedTable(*db, kTabellaAttiva);
+            // This event's code is the answer when the table is empty (it
+            // is written there) or its row cannot be read.
+            ManifAttiva = codice;
             if (!rs.eof()) {
-                attiva = fieldLong(rs.field("Manifestazione"));
+                leggiCampo(rs, *this, campiAttiva().front());
+                attiva = ManifAttiva;
             } else {
                 rs.addNew();
-                rs.setField("Manifestazione", codice);
+                scriviCampi(rs, *this, campiAttiva());
                 rs.update();
             }
             rs.close();
@@ -120,6 +140,7 @@ void Manifestazioni::togli(std::int32_t posizione) {
 
 void Manifestazioni::CaricaManifestazioni() {
     core::SkipOnError steps;
+    std::vector<Pointer> nuove;
     std::shared_ptr<storage::Database> db;
     steps.step([&] { db = openConfigDatabase(); });
     if (db) {
@@ -127,18 +148,28 @@ void Manifestazioni::CaricaManifestazioni() {
             auto rs = openKeyedTable(*db, kTabella);
             while (!rs.eof()) {
                 auto e = std::make_shared<model::Manifestazione>();
-                steps.step([&] { e->codice = fieldLong(rs.field("Manifestazione")); });
                 leggiCampi(rs, *e, campi(), steps);
                 // A reload keeps the events already listed (and their
                 // participation lists) and adds the rows that are new.
                 if (!list_.Contains(chiave(e->codice))) {
                     inserisciPerData(e);
-                    e->CaricaAziendeManifestazione();
+                    nuove.push_back(e);
                 }
                 rs.moveNext();
             }
             rs.close();
         });
+        // Every new event's participations through one record set.
+        std::optional<storage::TableRecordset> righe;
+        if (!nuove.empty())
+            steps.step([&] { righe.emplace(openKeyedTable(*db, kTabellaAziende)); });
+        for (const auto& e : nuove) {
+            if (righe)
+                e->CaricaAziendeManifestazione(*righe);
+            else
+                e->AziendeManifestazione(nullptr);  // read on first use
+        }
+        righe.reset();
         db->close();
     }
     keepError(steps);

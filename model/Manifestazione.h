@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace kaldu::storage {
+class TableRecordset;
+}
+
 namespace kaldu::model {
 
 class Manifestazione : public LastError {
@@ -42,6 +46,10 @@ public:
     // Gives the event a new participation list filled from the table.
     // Skip-on-error (what failed is kept in the list's lastError()).
     void CaricaAziendeManifestazione();
+    // The same through a record set on AziendePerManifestazione kept open
+    // by the caller (the event list reads every event's participations on
+    // one connection).
+    void CaricaAziendeManifestazione(storage::TableRecordset& righe);
 
     // The active event's code: ManifAttiva once known; otherwise the first
     // row of table ManifestazioneAttiva, which is written with this event's
@@ -74,7 +82,8 @@ public:
     auto end() const { return list_.end(); }
 
     // Lists every row of the table not yet listed, each with its
-    // participations, in start-date order. Skip-on-error.
+    // participations, in start-date order, reading both tables once on one
+    // connection. Skip-on-error.
     void CaricaManifestazioni();
     // Stores the event (a new row for codice 0, whose counter becomes the
     // code; otherwise its row, added when missing) and lists the object in

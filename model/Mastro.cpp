@@ -11,6 +11,8 @@ namespace kaldu::model {
 namespace {
 constexpr const char* kTabella = "MastriPerAzienda/Manifestazione";
 
+using R = RigaMastro;
+
 void riempiLinea(std::string& Linea) {
     if (core::Trim(Linea).empty())
         Linea = "  ";
@@ -29,6 +31,19 @@ std::shared_ptr<mastro> nuovo(const std::string& codice, const std::string& Line
 }
 }  // namespace
 
+const CampiRecord<RigaMastro>& RigaMastro::Campi() {
+    static const CampiRecord<R> c = {
+        {"Azienda", &R::Azienda},
+        {"Manifestazione", &R::Manifestazione},
+        {"Mastro", &R::Mastro},
+        {"Linea", &R::Linea},
+        {"DescrizioneMastro", &R::Descrizione},
+        {"Serie", &R::Serie},
+        {"NumeroPartenza", &R::NumeroPartenza},
+    };
+    return c;
+}
+
 Mastri::Pointer Mastri::Add(const std::string& codice, std::string& Linea, const std::string& Descrizione,
                             const std::string& serie, std::int32_t NumeroPartenza) {
     riempiLinea(Linea);
@@ -42,13 +57,8 @@ Mastri::Pointer Mastri::Add(const std::string& codice, std::string& Linea, const
             rs.addNew();
         else
             rs.edit();
-        rs.setField("Azienda", CodiceAzienda);
-        rs.setField("Manifestazione", Manifestazione);
-        rs.setField("Mastro", codice);
-        rs.setField("Linea", Linea);
-        rs.setField("DescrizioneMastro", Descrizione);
-        rs.setField("Serie", serie);
-        rs.setField("NumeroPartenza", NumeroPartenza);
+        scriviCampi(rs, R{CodiceAzienda, Manifestazione, codice, Linea, Descrizione, serie, NumeroPartenza},
+                    R::Campi());
         rs.update();
         rs.close();
     }

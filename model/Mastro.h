@@ -7,6 +7,7 @@
 
 #include "model/KeyedList.h"
 #include "model/LastError.h"
+#include "model/RecordFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,21 @@ public:
     std::string Descrizione;
     std::string serie;                // offer series
     std::int32_t NumeroPartenza = 0;  // starting number of the series
+};
+
+// A row of "MastriPerAzienda/Manifestazione": one account with the company
+// and event of its list.
+struct RigaMastro {
+    std::string Azienda;
+    std::int32_t Manifestazione = 0;
+    std::string Mastro;
+    std::string Linea;
+    std::string Descrizione;
+    std::string Serie;
+    std::int32_t NumeroPartenza = 0;
+
+    // The columns of the row, in the order Add writes them.
+    static const CampiRecord<RigaMastro>& Campi();
 };
 
 class Mastri : public LastError {

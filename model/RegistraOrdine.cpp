@@ -16,12 +16,12 @@
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/RecordFields.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
-#include <array>
 #include <vector>
 
 namespace kaldu::model {
@@ -42,67 +42,87 @@ struct DatiRegistrazione {
     const RigaOrdine* primaRiga = nullptr;
 };
 
-struct ColonnaTestata {
-    const char* nome;
-    Value (*valore)(const DatiRegistrazione&);
+// A header row of TestateOrdiniFiera as the registration stores it.
+struct TestataRegistrata {
+    int32_t Manifestazione = 0;
+    std::string Serie;
+    int32_t Numero = 0;
+    std::string Data, CodiceCliente, CodiceAgente, CodiceArea, CodicePagamento, CodiceSpedizioniere;
+    std::string Classificazione, Attenzione1, Attenzione2, Note;
+    bool DaRettificare = false, Gratuito = false, Produzione = false;
+    std::string Linea, datacreazione, CodiceDestinazione, Filler, CodiceOperatore, RiferimentoCliente;
+    std::string DataConsegna, AreaDescr, AreaDivisa, AreaUM;
 };
 
 // TestateOrdiniFiera, in the order the columns are assigned.
-const std::array<ColonnaTestata, 26> kTestata = {{
-    {"Manifestazione", [](const DatiRegistrazione& d) { return Value(d.manifestazione); }},
-    {"Serie", [](const DatiRegistrazione& d) { return Value(d.ordine.serie); }},
-    {"Numero", [](const DatiRegistrazione& d) { return Value(d.ordine.Numero); }},
-    {"Data", [](const DatiRegistrazione& d) { return Value(d.ordine.Data); }},
-    {"CodiceCliente", [](const DatiRegistrazione& d) { return Value(d.ordine.CodiceCliente); }},
-    {"CodiceAgente", [](const DatiRegistrazione& d) { return Value(d.ordine.CodiceAgente); }},
-    {"CodiceArea", [](const DatiRegistrazione& d) { return Value(d.ordine.codiceArea); }},
-    {"CodicePagamento", [](const DatiRegistrazione& d) { return Value(d.ordine.CodicePagamento); }},
-    {"CodiceSpedizioniere", [](const DatiRegistrazione& d) { return Value(d.ordine.CodiceSpedizioniere); }},
-    {"Classificazione", [](const DatiRegistrazione& d) { return Value(d.ordine.Classificazione); }},
-    {"Attenzione1", [](const DatiRegistrazione& d) { return Value(d.ordine.Attenzione1); }},
-    {"Attenzione2", [](const DatiRegistrazione& d) { return Value(d.ordine.Attenzione2); }},
-    {"Note", [](const DatiRegistrazione& d) { return Value(d.ordine.note + " "); }},
-    {"DaRettificare", [](const DatiRegistrazione& d) { return Value(d.ordine.DaRettificare); }},
-    {"Gratuito", [](const DatiRegistrazione& d) { return Value(d.ordine.Gratuito); }},
-    {"Produzione", [](const DatiRegistrazione& d) { return Value(d.ordine.Produzione); }},
-    {"Linea", [](const DatiRegistrazione& d) { return Value(d.ordine.Linea); }},
-    {"datacreazione", [](const DatiRegistrazione& d) { return Value(d.dataCreazione); }},
-    {"CodiceDestinazione", [](const DatiRegistrazione& d) { return Value(d.ordine.CodiceDestinazione); }},
-    {"Filler", [](const DatiRegistrazione& d) { return Value(d.ordine.Filler); }},
-    {"CodiceOperatore", [](const DatiRegistrazione& d) { return Value(d.ordine.codiceOperatore); }},
-    {"RiferimentoCliente", [](const DatiRegistrazione& d) { return Value(d.ordine.RiferimentoCliente); }},
-    {"DataConsegna",
-     [](const DatiRegistrazione& d) {
-         return Value(d.conDataConsegna ? d.ordine.DataConsegna : std::string());
-     }},
-    {"AreaDescr", [](const DatiRegistrazione& d) { return Value(d.ordine.AreaDescr); }},
-    {"AreaDivisa", [](const DatiRegistrazione& d) { return Value(d.primaRiga->L_Divisa); }},
-    {"AreaUM", [](const DatiRegistrazione& d) { return Value(d.primaRiga->L_Um); }},
-}};
+const CampiRecord<TestataRegistrata>& campiTestata() {
+    using T = TestataRegistrata;
+    static const CampiRecord<T> c = {
+        {"Manifestazione", &T::Manifestazione},
+        {"Serie", &T::Serie},
+        {"Numero", &T::Numero},
+        {"Data", &T::Data},
+        {"CodiceCliente", &T::CodiceCliente},
+        {"CodiceAgente", &T::CodiceAgente},
+        {"CodiceArea", &T::CodiceArea},
+        {"CodicePagamento", &T::CodicePagamento},
+        {"CodiceSpedizioniere", &T::CodiceSpedizioniere},
+        {"Classificazione", &T::Classificazione},
+        {"Attenzione1", &T::Attenzione1},
+        {"Attenzione2", &T::Attenzione2},
+        {"Note", &T::Note},
+        {"DaRettificare", &T::DaRettificare},
+        {"Gratuito", &T::Gratuito},
+        {"Produzione", &T::Produzione},
+        {"Linea", &T::Linea},
+        {"datacreazione", &T::datacreazione},
+        {"CodiceDestinazione", &T::CodiceDestinazione},
+        {"Filler", &T::Filler},
+        {"CodiceOperatore", &T::CodiceOperatore},
+        {"RiferimentoCliente", &T::RiferimentoCliente},
+        {"DataConsegna", &T::DataConsegna},
+        {"AreaDescr", &T::AreaDescr},
+        {"AreaDivisa", &T::AreaDivisa},
+        {"AreaUM", &T::AreaUM},
+    };
+    return c;
+}
+
+// A line row of RigheOrdiniFiera as the registration stores it.
+struct RigaRegistrata {
+    int32_t Manifestazione = 0;
+    std::string Serie;
+    int32_t Numero = 0;
+    int32_t Riga = 0;
+    std::string Articolo, Colore, SerieTipo, CodiceCosto, TipoColore, Um;
+    double Qta = 0;
+    double Prezzo = 0;
+    std::string L_Collezione, L_Raggr, L_Divisa, L_Um;
+};
 
 // RigheOrdiniFiera, in the order the columns are assigned.
-enum ColonnaRiga {
-    cManifestazione,
-    cSerie,
-    cNumero,
-    cRiga,
-    cArticolo,
-    cColore,
-    cSerieTipo,
-    cCodiceCosto,
-    cTipoColore,
-    cUm,
-    cQta,
-    cPrezzo,
-    cL_Collezione,
-    cL_Raggr,
-    cL_Divisa,
-    cL_Um,
-    kColonneRiga
-};
-const std::array<const char*, kColonneRiga> kRiga = {
-    "Manifestazione", "Serie", "Numero", "Riga",   "Articolo",     "Colore",  "SerieTipo", "CodiceCosto",
-    "TipoColore",     "Um",    "Qta",    "Prezzo", "L_Collezione", "L_Raggr", "L_Divisa",  "L_Um"};
+const CampiRecord<RigaRegistrata>& campiRiga() {
+    using R = RigaRegistrata;
+    static const CampiRecord<R> c = {
+        {"Manifestazione", &R::Manifestazione},
+        {"Serie", &R::Serie},
+        {"Numero", &R::Numero},
+        {"Riga", &R::Riga},
+        {"Articolo", &R::Articolo},
+        {"Colore", &R::Colore},
+        {"SerieTipo", &R::SerieTipo},
+        {"CodiceCosto", &R::CodiceCosto},
+        {"TipoColore", &R::TipoColore},
+        {"Um", &R::Um},
+        {"Qta", &R::Qta},
+        {"Prezzo", &R::Prezzo},
+        {"L_Collezione", &R::L_Collezione},
+        {"L_Raggr", &R::L_Raggr},
+        {"L_Divisa", &R::L_Divisa},
+        {"L_Um", &R::L_Um},
+    };
+    return c;
+}
 
 // A cost code or colour type made only of blanks is stored as one blank.
 std::string unBlancoSeVuoto(const std::string& s) {
@@ -151,15 +171,46 @@ void modifica(TableRecordset& rs) {
     }
 }
 
+// The header row of the order.
+TestataRegistrata testata(const Ordine& o, const DatiRegistrazione& d) {
+    TestataRegistrata t;
+    t.Manifestazione = d.manifestazione;
+    t.Serie = o.serie;
+    t.Numero = o.Numero;
+    t.Data = o.Data;
+    t.CodiceCliente = o.CodiceCliente;
+    t.CodiceAgente = o.CodiceAgente;
+    t.CodiceArea = o.codiceArea;
+    t.CodicePagamento = o.CodicePagamento;
+    t.CodiceSpedizioniere = o.CodiceSpedizioniere;
+    t.Classificazione = o.Classificazione;
+    t.Attenzione1 = o.Attenzione1;
+    t.Attenzione2 = o.Attenzione2;
+    t.Note = o.note + " ";
+    t.DaRettificare = o.DaRettificare;
+    t.Gratuito = o.Gratuito;
+    t.Produzione = o.Produzione;
+    t.Linea = o.Linea;
+    t.datacreazione = d.dataCreazione;
+    t.CodiceDestinazione = o.CodiceDestinazione;
+    t.Filler = o.Filler;
+    t.CodiceOperatore = o.codiceOperatore;
+    t.RiferimentoCliente = o.RiferimentoCliente;
+    t.DataConsegna = d.conDataConsegna ? o.DataConsegna : std::string();
+    t.AreaDescr = o.AreaDescr;
+    t.AreaDivisa = d.primaRiga->L_Divisa;
+    t.AreaUM = d.primaRiga->L_Um;
+    return t;
+}
+
 // Adds or replaces the header row; gives new orders a free number.
 void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
                    const FonteNumeroOrdine& nuovoNumero) {
     const bool nuovo = o.FUNZIONE_ODL == "ADD";
     TableRecordset rs = db.openTable("TestateOrdiniFiera");
-    std::array<int, kTestata.size()> ordinali{};
-    for (std::size_t i = 0; i < kTestata.size(); ++i)
-        ordinali[i] = rs.fieldIndex(kTestata[i].nome);
+    const auto ordinali = ordinaliCampi(rs, campiTestata());
     const int colNumero = rs.fieldIndex("Numero");
+    TestataRegistrata riga = testata(o, d);
 
     int ripetizioni = 0;
     auto ancoraUnaVolta = [&] {
@@ -179,8 +230,8 @@ void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
             else
                 modifica(rs);
         }
-        for (std::size_t i = 0; i < kTestata.size(); ++i)
-            rs.setField(ordinali[i], kTestata[i].valore(d));
+        riga.Numero = o.Numero;
+        scriviCampi(rs, riga, campiTestata(), ordinali);
         for (;;) {
             try {
                 rs.update();
@@ -204,28 +255,29 @@ void scriviRighe(storage::Database& db, const Ordine& o, const DatiRegistrazione
     db.execute("DELETE FROM RigheOrdiniFiera WHERE Manifestazione = ?1 AND Serie = ?2 AND Numero = ?3",
                {Value(d.manifestazione), Value(o.serie), Value(o.Numero)});
     TableRecordset rs = db.openTable("RigheOrdiniFiera");
-    std::array<int, kColonneRiga> c{};
-    for (int i = 0; i < kColonneRiga; ++i)
-        c[i] = rs.fieldIndex(kRiga[i]);
+    const auto ordinali = ordinaliCampi(rs, campiRiga());
+    // One row buffer for every line: its texts keep their capacity.
+    RigaRegistrata riga;
+    riga.Manifestazione = d.manifestazione;
+    riga.Serie = o.serie;
+    riga.Numero = o.Numero;
     int32_t contatore = 1;
     for (const auto& r : righe) {
+        riga.Riga = contatore;
+        riga.Articolo = articolo(r->articolo, d.tagliaArticolo);
+        riga.Colore = r->colore;
+        riga.SerieTipo = r->SerieTipo + " ";
+        riga.CodiceCosto = unBlancoSeVuoto(r->CodiceCosto);
+        riga.TipoColore = unBlancoSeVuoto(r->TipoColore);
+        riga.Um = r->UM;
+        riga.Qta = r->Qta;
+        riga.Prezzo = prezzi[std::size_t(contatore - 1)];
+        riga.L_Collezione = r->L_Collezione;
+        riga.L_Raggr = r->L_Raggr;
+        riga.L_Divisa = r->L_Divisa;
+        riga.L_Um = r->L_Um;
         rs.addNew();
-        rs.setField(c[cManifestazione], Value(d.manifestazione));
-        rs.setField(c[cSerie], o.serie);
-        rs.setField(c[cNumero], Value(o.Numero));
-        rs.setField(c[cRiga], Value(contatore));
-        rs.setField(c[cArticolo], articolo(r->articolo, d.tagliaArticolo));
-        rs.setField(c[cColore], r->colore);
-        rs.setField(c[cSerieTipo], r->SerieTipo + " ");
-        rs.setField(c[cCodiceCosto], unBlancoSeVuoto(r->CodiceCosto));
-        rs.setField(c[cTipoColore], unBlancoSeVuoto(r->TipoColore));
-        rs.setField(c[cUm], r->UM);
-        rs.setField(c[cQta], Value(r->Qta));
-        rs.setField(c[cPrezzo], Value(prezzi[std::size_t(contatore - 1)]));
-        rs.setField(c[cL_Collezione], r->L_Collezione);
-        rs.setField(c[cL_Raggr], r->L_Raggr);
-        rs.setField(c[cL_Divisa], r->L_Divisa);
-        rs.setField(c[cL_Um], r->L_Um);
+        scriviCampi(rs, riga, campiRiga(), ordinali);
         rs.update();
         ++contatore;
     }

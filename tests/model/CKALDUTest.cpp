@@ -4,7 +4,10 @@
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ConfigDb.h"
+#include "model/Linea.h"
 #include "model/Manifestazione.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
@@ -126,6 +129,78 @@ TEST_F(CKALDUTest, RenewingRunsShutdownThenStartUpAgain) {
     // The settings written by the old object's shutdown were read again.
     ASSERT_TRUE(nuovo.Azienda());
     EXPECT_EQ(nuovo.Azienda()->Azienda, "02");
+}
+
+TEST_F(CKALDUTest, TheSettingsLanguageBecomesTheCurrentLanguage) {
+    root_.write(kIni, "[GENERAL]\r\nLingua= 3\r\n");
+    Applicazione();
+    EXPECT_EQ(core::G().LinguaCorrente, 3);
+}
+
+// A caller may store none in place of a list; every use of it is then a
+// failed step, skipped, never a dereference of an empty pointer.
+TEST_F(CKALDUTest, ListsReplacedByNoneAreSkippedNotDereferenced) {
+    db_->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (1)");
+    auto& app = Applicazione();
+    const auto corrente = app.Manifestazione();
+    ASSERT_TRUE(corrente);
+    app.Manifestazioni(nullptr);
+    EXPECT_EQ(app.Manifestazione(), corrente);  // both steps skipped: the held event stays
+    app.Manifestazione(nullptr);
+    EXPECT_EQ(app.Manifestazione(), nullptr);
+    app.Aziende(nullptr);
+    app.FileINI(nullptr);
+    core::ResetGlobals();  // shutdown with nothing to save runs through
+}
+
+// Start-up reads every table once on one connection: the number of times
+// it opens the configuration database does not grow with the companies and
+// events, whose lines and participations are all loaded.
+TEST_F(CKALDUTest, StartUpOpensTheConfigurationAHandfulOfTimes) {
+    for (int i = 3; i <= 40; ++i) {
+        const std::string codice = (i < 10 ? "0" : "") + std::to_string(i);
+        db_->execute("INSERT INTO Aziende (Azienda) VALUES (?)", {codice});
+        db_->execute("INSERT INTO Manifestazioni (Manifestazione, Data) VALUES (?, '20250301')", {i});
+    }
+    db_->execute("INSERT INTO LineeAzienda SELECT Azienda, 'L' || Azienda, 'linea' FROM Aziende");
+    db_->execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
+                 "DescrizioneCollezione) SELECT Manifestazione, '01', 'L01', 'C1', 'x' FROM Manifestazioni");
+    core::G().ModalitaSilenziosa = true;
+    const auto prima = apertureConfigurazione();
+    auto& app = Applicazione();
+    app.Manifestazione();
+    const auto dopoAvvio = apertureConfigurazione();
+    EXPECT_LE(dopoAvvio - prima, 4);
+
+    ASSERT_EQ(app.Aziende()->Count(), 40);
+    for (const auto& a : *app.Aziende()) {
+        ASSERT_EQ(a->Linee()->Count(), 1) << a->Azienda;
+        EXPECT_EQ(a->Linee()->Item(1)->Linea, "L" + a->Azienda);
+    }
+    ASSERT_EQ(app.Manifestazioni()->Count(), 40);
+    for (const auto& m : *app.Manifestazioni())
+        EXPECT_EQ(m->AziendeManifestazione()->Count(), 1) << m->codice;
+    EXPECT_EQ(apertureConfigurazione(), dopoAvvio);  // everything was loaded at start-up
+}
+
+// A new root with no drive folder at all: start-up makes the folders it
+// needs and copies both templates at the first start, also in no-user mode.
+TEST(CKALDUStartUp, FirstStartOnAnEmptyRootMakesFoldersAndDatabases) {
+    for (const bool silenziosa : {true, false}) {
+        test::TempRoot root;
+        core::ResetGlobals();
+        core::ShellDiProva shell;
+        core::ScopedShell scoped{shell};
+        core::G().ModalitaSilenziosa = silenziosa;
+        Applicazione();
+        EXPECT_TRUE(platform::FileExists("c:\\vorsep\\kaldu2000\\configurazione.mdb")) << silenziosa;
+        EXPECT_TRUE(platform::FileExists("c:\\vorsep\\kaldu2000\\terminal.mdb")) << silenziosa;
+        // The database copied is the one start-up reads: the event table is
+        // there, empty, so the active-event check found nothing to refuse.
+        EXPECT_TRUE(Applicazione().IsManifestazioneAttiva());
+        EXPECT_TRUE(Applicazione().Aziende()->lastError() == std::nullopt) << silenziosa;
+        core::ResetGlobals();
+    }
 }
 
 }  // namespace

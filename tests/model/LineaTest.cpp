@@ -50,6 +50,27 @@ TEST_F(LineeTest, RemovingPositionOneUntilEmptyDeletesTheCompanysRowsOnly) {
     EXPECT_EQ(core::G().DatabaseCorrente, nullptr);
 }
 
+// The loader lists a code stored with blanks around it without them; the
+// write-through finds that row all the same, so a removed line does not come
+// back at the next load and a changed one is not stored twice.
+TEST_F(LineeTest, RowsStoredWithBlanksAroundTheCodeAreFound) {
+    sql("INSERT INTO LineeAzienda VALUES ('01', ' AA ', 'prima'), ('01', 'BB ', 'seconda'), "
+        "('02', ' AA ', 'altra azienda')");
+    linee.CaricaDaTabella();
+    ASSERT_EQ(codici(linee), "AA=prima BB=seconda ");
+
+    linee.Add("BB", "seconda bis");
+    EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda WHERE Azienda = '01' ORDER BY 1"),
+              " AA |prima;BB|seconda bis");
+    linee.Remove("AA");
+    EXPECT_EQ(righe("SELECT Azienda, Linea FROM LineeAzienda ORDER BY 1, 2"), "01|BB;02| AA ");
+
+    Linee ricaricate;
+    ricaricate.Azienda = "01";
+    ricaricate.CaricaDaTabella();
+    EXPECT_EQ(codici(ricaricate), "BB=seconda bis ");
+}
+
 TEST_F(LineeTest, RemoveOfAnUnlistedLineRaisesAndDeletesNothing) {
     linee.Add("AA", "a");
     expectError(errnum::InvalidProcedureCall, [&] { linee.Remove("ZZ"); });

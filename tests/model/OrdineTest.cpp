@@ -302,6 +302,11 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
         {"price not a number", errnum::TypeMismatch,
          [](Ordine& o) { o.RigheOrdine()->Item(3)->prezzo = "12,5 EUR"; }},
         {"empty price", errnum::TypeMismatch, [](Ordine& o) { o.RigheOrdine()->Item(1)->prezzo = ""; }},
+        // A point typed for the decimal comma is no thousands grouping: not 1250.
+        {"price with a point for the comma", errnum::TypeMismatch,
+         [](Ordine& o) { o.RigheOrdine()->Item(2)->prezzo = "12.50"; }},
+        {"price with a short group", errnum::TypeMismatch,
+         [](Ordine& o) { o.RigheOrdine()->Item(2)->prezzo = "1.23,5"; }},
         {"event not a number", errnum::TypeMismatch, [](Ordine& o) { o.CodiceManifestazione = "XII"; }},
         {"last line refused by its column", errnum::TextTooLong,
          [](Ordine& o) { o.RigheOrdine()->Item(3)->L_Um = "TOO LONG"; }},
