@@ -9,7 +9,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <filesystem>
 #include <optional>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace kaldu::core {
 
@@ -32,10 +36,153 @@ std::string SiNo(bool b) {
     return b ? "True" : "False";
 }
 
-// A setting that is cleared is written as one blank: an empty value would
-// leave the key as it was.
-std::string SeAttivo(bool attivo, const std::string& valore) {
-    return attivo ? valore : " ";
+// How a key's text becomes its field.
+enum class Lettura {
+    Testo,     // as read; an empty value takes seVuoto when given
+    Cartella,  // as read; a blank folder is no folder and takes seVuoto
+    Numero,    // the number at the start of the text (VB's Val)
+    Intero,    // the whole text as a number; an empty or other text leaves the field
+    SiNo,      // "True"/"False" in any capitals or a number; empty takes seVuoto when given,
+               // else leaves the field
+    SoloTrue,  // true for exactly "True", false for anything else
+    Colore,    // the text as read; empty takes the colour number coloreSeVuoto
+};
+
+// How a field becomes the key's text.
+enum class Scrittura {
+    Valore,          // text as it stands, "True"/"False", decimal digits, a colour's text
+    ConBlank,        // a number as VB's Str writes it: one blank before it when not negative
+    TreCifre,        // a numeric code with at least three digits ("000"), other text unchanged
+    UnBlankSeVuoto,  // one blank (which clears the key) when the text is empty or blank
+    SeIOS,           // the value while the mobile export is on, else one blank
+};
+
+using Campo = std::variant<std::string FileINI::*, bool FileINI::*, int16_t FileINI::*, int32_t FileINI::*,
+                           ValoreColore FileINI::*>;
+
+struct ChiaveINI {
+    const char* chiave;
+    Campo campo;
+    Lettura lettura;
+    const char* seVuoto = nullptr;
+    Scrittura scrittura = Scrittura::Valore;
+    int32_t coloreSeVuoto = 0;  // the colour an empty colour setting takes
+};
+
+// Every key of section GENERAL with its field, in the order Save writes
+// them. Load reads the same list; the rules that tie one setting to another
+// (the font defaults, the export path cleared with the mobile export off)
+// run after every key is read.
+const std::vector<ChiaveINI>& chiavi() {
+    using F = FileINI;
+    using L = Lettura;
+    using S = Scrittura;
+    static const std::vector<ChiaveINI> c = {
+        {"Lingua", &F::Lingua, L::Numero, nullptr, S::ConBlank},
+        {"Azienda", &F::Azienda, L::Testo, nullptr, S::TreCifre},
+        {"Manifestazione", &F::Manifestazione, L::Numero, nullptr, S::ConBlank},
+        {"FontName", &F::AppFontName, L::Testo},
+        {"FontSize", &F::AppFontSize, L::Testo},
+        {"FontBold", &F::AppFontBold, L::SiNo},
+        {"FontItalic", &F::AppFontItalic, L::SiNo},
+        {"ForeColor", &F::AppForeColor, L::Colore, nullptr, S::Valore, kColoreTestoPulsanti},
+        {"BackColor", &F::AppBackColor, L::Colore, nullptr, S::Valore, kColoreFacciaPulsanti},
+        {"TipoImportazione", &F::AppTipoImportazione, L::Intero},
+        {"NumeroCopie", &F::AppNumeroCopie, L::Intero},
+        {"StampaPrezzi", &F::AppStampaPrezzi, L::SiNo, "True"},
+        {"AppPath", &F::INIApp_Path, L::Cartella, kCartellaDati},
+        {"Iniziale", &F::AppIniziale, L::SiNo, "True"},
+        {"CercaSuTutte", &F::AppCercaSuTutte, L::SiNo, "True"},
+        {"ImpNuoviClienti", &F::AppImpNuoviClienti, L::SiNo, "False"},
+        {"ImportPath", &F::AppPathImportazione, L::Cartella, "A:\\"},
+        {"ImportZipFormat", &F::AppZipFormat, L::SiNo, "True"},
+        {"CodiceLinea", &F::AppCodiceLinea, L::Testo},
+        {"CodiceDitta", &F::AppCodiceDitta, L::Testo},
+        {"TipoTerm", &F::AppTipoTerm, L::Testo, "1"},
+        {"ComPort", &F::AppComPort, L::Testo, "0"},
+        {"ComSpeed", &F::AppComSpeed, L::Testo, "115200"},
+        {"GestioneTirFC", &F::AppGestioneTirFC, L::Testo, "0"},
+        {"GestioneTirFCnr", &F::AppGestioneTirFCnr, L::Testo, "0"},
+        {"GestioneTirFCQta", &F::AppGestioneTirFCQta, L::Testo, "0"},
+        {"GestioneCodiceOperatore", &F::AppGestioneCodiceOperatore, L::Testo, "0"},
+        {"SchedaClienteInfoStagioniPrecedenti", &F::AppSchedaClienteConInfoStag, L::Testo, "0"},
+        {"GestioneCommerciale", &F::AppGestioneCommerciale, L::Testo},
+        {"EmailMittenteBrondavisse", &F::AppEmailMittenteBrondavisse, L::Testo},
+        {"CodiceLDAP", &F::AppCodiceLDAP, L::Testo},
+        {"PrefissoTestDitta", &F::AppPrefissoTestDitta, L::Testo, nullptr, S::UnBlankSeVuoto},
+        {"IOSDevice", &F::AppIOSDevice, L::SoloTrue},
+        {"PathApache", &F::AppPathExportApache, L::Testo, " ", S::SeIOS},
+        {"IOSLungBarcodeArticolo", &F::AppLungBarcodeArticolo, L::Testo, " ", S::SeIOS},
+        {"IOSLungBarcodeColore", &F::AppLungBarcodeColore, L::Testo, " ", S::SeIOS},
+        {"IOSLungBarcodeCliente", &F::AppLungBarcodeCliente, L::Testo, " ", S::SeIOS},
+        {"IOSLungBarcodeListino", &F::AppLungBarcodeListino, L::Testo, " ", S::SeIOS},
+        {"IOSLungBarcodeSerie", &F::AppLungBarcodeSerie, L::Testo, " ", S::SeIOS},
+        {"IOSAziendaMobile", &F::AppAziendaMobile, L::Testo, " ", S::SeIOS},
+    };
+    return c;
+}
+
+// Sets one field from its key's text. A conversion that fails raises, and
+// the caller's skip-on-error leaves the field as it was.
+void leggiCampo(FileINI& ini, const ChiaveINI& k, const std::string& valore) {
+    std::visit(
+        [&](auto campo) {
+            auto& f = ini.*campo;
+            using T = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                f = valore;
+                const bool vuoto = k.lettura == Lettura::Cartella ? Trim(valore).empty() : valore.empty();
+                if (vuoto && k.seVuoto)
+                    f = k.seVuoto;
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (k.lettura == Lettura::SoloTrue)
+                    f = valore == "True";
+                else if (!valore.empty())
+                    f = CBool(valore);
+                else if (k.seVuoto)
+                    f = CBool(k.seVuoto);
+            } else if constexpr (std::is_same_v<T, ValoreColore>) {
+                f = valore.empty() ? ValoreColore{k.coloreSeVuoto} : ValoreColore{valore};
+            } else {
+                const double numero = k.lettura == Lettura::Numero ? Val(valore) : CDbl(valore);
+                if constexpr (std::is_same_v<T, int16_t>)
+                    f = CInt(numero);
+                else
+                    f = CLng(numero);
+            }
+        },
+        k.campo);
+}
+
+// The text Save writes for one key.
+std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
+    std::string testo = std::visit(
+        [&](auto campo) -> std::string {
+            const auto& f = ini.*campo;
+            using T = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return f;
+            else if constexpr (std::is_same_v<T, bool>)
+                return SiNo(f);
+            else if constexpr (std::is_same_v<T, ValoreColore>)
+                return TestoColore(f);
+            else
+                return k.scrittura == Scrittura::ConBlank ? Str(f) : std::to_string(f);
+        },
+        k.campo);
+    switch (k.scrittura) {
+    case Scrittura::TreCifre: {
+        SkipOnError err;  // a code that is no number is written unchanged
+        err.step([&] { testo = Format(testo, "000"); });
+        return testo;
+    }
+    case Scrittura::UnBlankSeVuoto:
+        return Trim(testo).empty() ? " " : testo;
+    case Scrittura::SeIOS:
+        return ini.AppIOSDevice ? testo : " ";
+    default:
+        return testo;
+    }
 }
 
 }  // namespace
@@ -50,183 +197,85 @@ std::string TestoColore(const ValoreColore& colore) {
 
 FileINI::FileINI(std::string nomeFile) : nomeFile_(std::move(nomeFile)) {}
 
-void FileINI::ScriviChiave(std::string_view sezione, std::string_view chiave, const std::string& valore) {
+void FileINI::ScriviChiave(platform::IniDocument& documento, std::string_view sezione,
+                           std::string_view chiave, const std::string& valore) {
     if (nomeFile_.empty()) {
         platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
         return;
     }
     if (chiave.empty() || valore.empty())
         return;
-    SkipOnError err;  // a file that cannot be written stays as it was
-    err.step([&] { platform::writeIniString(platform::resolvePath(nomeFile_), sezione, chiave, valore); });
+    documento.set(sezione, chiave, valore);  // a value the file cannot hold leaves the key
 }
 
-std::string FileINI::LeggiChiave(std::string_view sezione, std::string_view chiave) {
+std::string FileINI::LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
+                                 std::string_view chiave) {
     if (nomeFile_.empty()) {
         platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
         return {};
     }
-    std::string valore;
-    SkipOnError err;  // a path that cannot be read reads as a missing key
-    err.step([&] { valore = platform::readIniString(platform::resolvePath(nomeFile_), sezione, chiave); });
-    return Left(valore, kLunghezzaMassima);
+    if (!documento)
+        return {};  // no file, or one that cannot be read: every key is missing
+    return Left(documento->get(sezione, chiave).value_or(std::string()), kLunghezzaMassima);
 }
 
 void FileINI::Save() {
-    const auto scrivi = [&](std::string_view chiave, const std::string& valore) {
-        ScriviChiave(kSezione, chiave, valore);
-    };
     if (Lingua == 0)
         Lingua = 1;
-    scrivi("Lingua", Str(Lingua));
-    std::string azienda = Azienda;
+    // The file is read once, every key set in memory, and the file replaced
+    // once: a reader never sees half the keys written, and a file that is
+    // there but cannot be read is never replaced blindly.
+    std::optional<std::filesystem::path> file;
+    std::optional<platform::IniDocument> documento;
     SkipOnError err;
-    err.step([&] { azienda = Format(Azienda, "000"); });
-    scrivi("Azienda", azienda);
-    scrivi("Manifestazione", Str(Manifestazione));
-    scrivi("FontName", AppFontName);
-    scrivi("FontSize", AppFontSize);
-    scrivi("FontBold", SiNo(AppFontBold));
-    scrivi("FontItalic", SiNo(AppFontItalic));
-    scrivi("ForeColor", TestoColore(AppForeColor));
-    scrivi("BackColor", TestoColore(AppBackColor));
-    scrivi("TipoImportazione", std::to_string(AppTipoImportazione));
-    scrivi("NumeroCopie", std::to_string(AppNumeroCopie));
-    scrivi("StampaPrezzi", SiNo(AppStampaPrezzi));
-    scrivi("AppPath", INIApp_Path);
-    scrivi("Iniziale", SiNo(AppIniziale));
-    scrivi("CercaSuTutte", SiNo(AppCercaSuTutte));
-    scrivi("ImpNuoviClienti", SiNo(AppImpNuoviClienti));
-    scrivi("ImportPath", AppPathImportazione);
-    scrivi("ImportZipFormat", SiNo(AppZipFormat));
-    scrivi("CodiceLinea", AppCodiceLinea);
-    scrivi("CodiceDitta", AppCodiceDitta);
-    scrivi("TipoTerm", AppTipoTerm);
-    scrivi("ComPort", AppComPort);
-    scrivi("ComSpeed", AppComSpeed);
-    scrivi("GestioneTirFC", AppGestioneTirFC);
-    scrivi("GestioneTirFCnr", AppGestioneTirFCnr);
-    scrivi("GestioneTirFCQta", AppGestioneTirFCQta);
-    scrivi("GestioneCodiceOperatore", AppGestioneCodiceOperatore);
-    scrivi("SchedaClienteInfoStagioniPrecedenti", AppSchedaClienteConInfoStag);
-    scrivi("GestioneCommerciale", AppGestioneCommerciale);
-    scrivi("EmailMittenteBrondavisse", AppEmailMittenteBrondavisse);
-    scrivi("CodiceLDAP", AppCodiceLDAP);
-    scrivi("PrefissoTestDitta", Trim(AppPrefissoTestDitta).empty() ? " " : AppPrefissoTestDitta);
-    scrivi("IOSDevice", SiNo(AppIOSDevice));
-    scrivi("PathApache", SeAttivo(AppIOSDevice, AppPathExportApache));
-    scrivi("IOSLungBarcodeArticolo", SeAttivo(AppIOSDevice, AppLungBarcodeArticolo));
-    scrivi("IOSLungBarcodeColore", SeAttivo(AppIOSDevice, AppLungBarcodeColore));
-    scrivi("IOSLungBarcodeCliente", SeAttivo(AppIOSDevice, AppLungBarcodeCliente));
-    scrivi("IOSLungBarcodeListino", SeAttivo(AppIOSDevice, AppLungBarcodeListino));
-    scrivi("IOSLungBarcodeSerie", SeAttivo(AppIOSDevice, AppLungBarcodeSerie));
-    scrivi("IOSAziendaMobile", SeAttivo(AppIOSDevice, AppAziendaMobile));
+    if (!nomeFile_.empty()) {
+        err.step([&] {
+            file = platform::resolvePath(nomeFile_);
+            std::error_code ec;
+            if (std::filesystem::exists(*file, ec))
+                documento = platform::IniDocument::load(*file);
+            else if (!ec)
+                documento = platform::IniDocument{};
+        });
+    }
+    platform::IniDocument scartato;  // an empty file name still shows its box for every key
+    for (const auto& k : chiavi())
+        ScriviChiave(documento ? *documento : scartato, kSezione, k.chiave, testoCampo(*this, k));
+    if (file && documento)
+        err.step([&] { documento->save(*file); });
 }
 
 void FileINI::Load() {
+    std::optional<platform::IniDocument> documento;
+    SkipOnError err;  // a path that cannot be read reads as a missing file
+    if (!nomeFile_.empty())
+        err.step([&] { documento = platform::IniDocument::load(platform::resolvePath(nomeFile_)); });
     // Each conversion that fails leaves its field as it was, and the next key
     // is read all the same.
-    SkipOnError err;
-    const auto leggi = [&](std::string_view chiave) { return LeggiChiave(kSezione, chiave); };
-    // A text setting; an empty value takes `seVuoto` when given. A value
-    // that is only blanks (written in quotes) is a value and is kept.
-    const auto testo = [&](std::string_view chiave, std::string& campo, const char* seVuoto = nullptr) {
-        campo = leggi(chiave);
-        if (seVuoto && campo.empty())
-            campo = seVuoto;
-    };
-    // A folder setting: a blank folder is no folder, so it takes `seVuoto` too.
-    const auto cartella = [&](std::string_view chiave, std::string& campo, const char* seVuoto) {
-        campo = leggi(chiave);
-        if (Trim(campo).empty())
-            campo = seVuoto;
-    };
-    // A yes/no setting: "True"/"False" in any capitals or a number; an empty
-    // value takes `seVuoto` when given, else leaves the field as it was.
-    const auto siNo = [&](std::string_view chiave, bool& campo, std::optional<bool> seVuoto = std::nullopt) {
-        const std::string valore = leggi(chiave);
-        if (valore.empty() && seVuoto) {
-            campo = *seVuoto;
-            return;
-        }
-        err.step([&] { campo = CBool(valore); });
-    };
-    const auto colore = [&](std::string_view chiave, ValoreColore& campo, int32_t seVuoto) {
-        const std::string valore = leggi(chiave);
-        campo = valore.empty() ? ValoreColore{seVuoto} : ValoreColore{valore};
-    };
+    for (const auto& k : chiavi()) {
+        const std::string valore = LeggiChiave(documento ? &*documento : nullptr, kSezione, k.chiave);
+        err.step([&] { leggiCampo(*this, k, valore); });
+    }
 
-    {
-        const std::string valore = leggi("Lingua");
-        err.step([&] { Lingua = CInt(Val(valore)); });
-        if (Lingua == 0)
-            Lingua = 1;
-    }
-    testo("Azienda", Azienda);
-    {
-        const std::string valore = leggi("Manifestazione");
-        err.step([&] { Manifestazione = CLng(Val(valore)); });
-    }
-    testo("FontName", AppFontName);
-    testo("FontSize", AppFontSize);
-    siNo("FontBold", AppFontBold);
-    siNo("FontItalic", AppFontItalic);
+    // The rules that follow from what was read.
+    if (Lingua == 0)
+        Lingua = 1;
     if (AppFontName.empty()) {
         AppFontName = "Ms Sans Serif";
         AppFontSize = "8";
         AppFontBold = false;
         AppFontItalic = false;
     }
-    colore("ForeColor", AppForeColor, kColoreTestoPulsanti);
-    colore("BackColor", AppBackColor, kColoreFacciaPulsanti);
-    {
-        const std::string valore = leggi("TipoImportazione");
-        err.step([&] { AppTipoImportazione = CInt(valore); });
-        // 0 (warehouse) and 1 (files) are the kinds there are; anything else
-        // is marked as no kind at all.
-        if (AppTipoImportazione != 0 && AppTipoImportazione != 1)
-            AppTipoImportazione = 9;
-    }
-    {
-        const std::string valore = leggi("NumeroCopie");
-        err.step([&] { AppNumeroCopie = CLng(valore); });
-        if (AppNumeroCopie == 0)
-            AppNumeroCopie = 2;
-    }
-    siNo("StampaPrezzi", AppStampaPrezzi, true);
-    cartella("AppPath", INIApp_Path, kCartellaDati);
-    siNo("Iniziale", AppIniziale, true);
-    siNo("CercaSuTutte", AppCercaSuTutte, true);
-    siNo("ImpNuoviClienti", AppImpNuoviClienti, false);
-    cartella("ImportPath", AppPathImportazione, "A:\\");
-    siNo("ImportZipFormat", AppZipFormat, true);
-    testo("CodiceLinea", AppCodiceLinea);
-    testo("CodiceDitta", AppCodiceDitta);
-    testo("TipoTerm", AppTipoTerm, "1");
-    testo("ComPort", AppComPort, "0");
-    testo("ComSpeed", AppComSpeed, "115200");
+    // 0 (warehouse) and 1 (files) are the kinds there are; anything else
+    // is marked as no kind at all.
+    if (AppTipoImportazione != 0 && AppTipoImportazione != 1)
+        AppTipoImportazione = 9;
+    if (AppNumeroCopie == 0)
+        AppNumeroCopie = 2;
     if (AppComSpeed == "0")
         AppComSpeed = "115200";
-    testo("GestioneTirFC", AppGestioneTirFC, "0");
-    testo("GestioneTirFCnr", AppGestioneTirFCnr, "0");
-    testo("GestioneTirFCQta", AppGestioneTirFCQta, "0");
-    testo("GestioneCodiceOperatore", AppGestioneCodiceOperatore, "0");
-    testo("SchedaClienteInfoStagioniPrecedenti", AppSchedaClienteConInfoStag, "0");
-    testo("GestioneCommerciale", AppGestioneCommerciale);
-    testo("EmailMittenteBrondavisse", AppEmailMittenteBrondavisse);
-    testo("CodiceLDAP", AppCodiceLDAP);
-    testo("PrefissoTestDitta", AppPrefissoTestDitta);
-    // The export path is read before the switch that may clear it.
-    testo("PathApache", AppPathExportApache, " ");
-    AppIOSDevice = leggi("IOSDevice") == "True";
     if (!AppIOSDevice)
         AppPathExportApache = " ";
-    testo("IOSLungBarcodeArticolo", AppLungBarcodeArticolo, " ");
-    testo("IOSLungBarcodeColore", AppLungBarcodeColore, " ");
-    testo("IOSLungBarcodeCliente", AppLungBarcodeCliente, " ");
-    testo("IOSLungBarcodeListino", AppLungBarcodeListino, " ");
-    testo("IOSLungBarcodeSerie", AppLungBarcodeSerie, " ");
-    testo("IOSAziendaMobile", AppAziendaMobile, " ");
 }
 
 }  // namespace kaldu::core

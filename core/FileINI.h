@@ -10,6 +10,10 @@
 #include <string_view>
 #include <variant>
 
+namespace kaldu::platform {
+class IniDocument;
+}
+
 namespace kaldu::core {
 
 // A colour setting: nothing yet, the text read from the file, or a colour
@@ -29,9 +33,9 @@ public:
     // folder as it stands before the settings are read.
     explicit FileINI(std::string nomeFile);
 
-    // Fields in the order of the settings' interface; their INI keys are in
-    // FileINI.cpp. Euro1..Euro4 and AppEmailBrondavisse have no key: they
-    // hold what callers store for the object's life.
+    // Fields in the order of the settings' interface; their INI keys are
+    // listed once, in FileINI.cpp, for both Load and Save. Euro1..Euro4 and AppEmailBrondavisse have no key:
+    // they hold what callers store for the object's life.
     std::string AppSchedaClienteConInfoStag;
     std::string Azienda;
     int32_t Manifestazione = 0;
@@ -78,9 +82,11 @@ public:
     std::string AppCodiceLDAP;
     std::string AppPrefissoTestDitta;
 
-    // Writes every key from its field. A field whose text is empty leaves
-    // its key as the file holds it; the keys that must be cleared get one
-    // blank. Changes no field but Lingua (0 becomes 1). Reports nothing.
+    // Writes every key from its field, in one replacement of the file. A
+    // field whose text is empty leaves its key as the file holds it; the
+    // keys that must be cleared get one blank. Changes no field but Lingua
+    // (0 becomes 1). Reports nothing; a file that exists but cannot be read
+    // is left as it is.
     void Save();
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
@@ -90,12 +96,15 @@ public:
     const std::string& NomeFile() const { return nomeFile_; }
 
 private:
-    // Every key goes through these two. An empty file name shows "Manca Nome
-    // File Ini" for each key and reads or writes nothing; an empty key or
-    // value writes nothing; a value read is cut to its first 126 characters,
-    // what the 128-byte buffer of the profile functions has always held.
-    void ScriviChiave(std::string_view sezione, std::string_view chiave, const std::string& valore);
-    std::string LeggiChiave(std::string_view sezione, std::string_view chiave);
+    // Every key goes through these two, on the file's content read once by
+    // Load or Save. An empty file name shows "Manca Nome File Ini" for each
+    // key and reads or writes nothing; an empty key or value writes nothing;
+    // a value read is cut to its first 126 characters, what the 128-byte
+    // buffer of the profile functions has always held.
+    void ScriviChiave(platform::IniDocument& documento, std::string_view sezione, std::string_view chiave,
+                      const std::string& valore);
+    std::string LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
+                            std::string_view chiave);
 
     std::string nomeFile_;
 };
