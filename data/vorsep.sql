@@ -111,3 +111,8 @@ CREATE TABLE Clienti (
     CodiceIPOD TEXT(20) COLLATE NOCASE
 );
 CREATE UNIQUE INDEX "Clienti_PrimaryKey" ON Clienti (cliente);
+-- The customer search looks customers up by master account, line and
+-- mobile-app code; the columns' NOCASE carries over to the indexes.
+CREATE INDEX "Clienti_Mastro" ON Clienti (Mastro);
+CREATE INDEX "Clienti_Cint" ON Clienti (Cint);
+CREATE INDEX "Clienti_CodiceIPOD" ON Clienti (CodiceIPOD);

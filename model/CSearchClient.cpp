@@ -3,8 +3,9 @@
 //
 // The statement text is made only of fixed fragments chosen by flags; the
 // company name and code and every criterion travel as bound values. Each
-// company database is read on its own read-only connection and the rows of
-// all companies are merged here in the order of their "Ragione Sociale".
+// company database is read on its own read-only connection, its rows in the
+// order of their names folded for case and accents, and the rows of all
+// companies are merged in that order as they are read.
 #include "model/CSearchClient.h"
 
 #include "core/Globals.h"
@@ -28,35 +29,139 @@ namespace kaldu::model {
 
 using storage::Value;
 
-// ------------------------------------------------------------ result set
+// ------------------------------------------------------------ name order
 
-SearchResultSet::SearchResultSet(std::vector<std::string> names, std::vector<std::vector<Value>> rows)
-    : names_(std::move(names)), rows_(std::move(rows)) {}
+namespace {
 
-void SearchResultSet::moveNext() {
+// The base letter, in small letters, of the accented letters of the
+// Windows ANSI code page (U+00C0..U+00FF); 0 for the two signs of the block.
+constexpr const char* kBaseLatina[64] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",   // C0..CF
+    "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "ss",  // D0..DF
+    "a", "a", "a", "a", "a", "a", "ae", "c",     "e", "e", "e", "e", "i", "i", "i",  "i",   // E0..EF
+    "d", "n", "o", "o", "o", "o", "o",  nullptr, "o", "u", "u", "u", "u", "y", "th", "y",   // F0..FF
+};
+
+// The other letters of the code page: Š š Œ œ Ž ž Ÿ.
+const char* baseLatinaEstesa(char32_t c) {
+    switch (c) {
+    case 0x160:
+    case 0x161:
+        return "s";
+    case 0x152:
+    case 0x153:
+        return "oe";
+    case 0x17D:
+    case 0x17E:
+        return "z";
+    case 0x178:
+        return "y";
+    default:
+        return nullptr;
+    }
+}
+
+// Folds `nome` into `out`, reusing its capacity: the merge folds one name
+// per row it reads, never one per comparison.
+void piegaNome(std::string_view nome, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < nome.size();) {
+        const auto b = static_cast<unsigned char>(nome[i]);
+        if (b < 0x80) {
+            out += (b >= 'A' && b <= 'Z') ? char(b - 'A' + 'a') : char(b);
+            ++i;
+            continue;
+        }
+        const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        char32_t c = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : n == 4 ? (b & 0x07) : b;
+        for (std::size_t k = 1; k < n && i + k < nome.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(nome[i + k]) & 0x3F);
+        const char* base = c >= 0xC0 && c <= 0xFF ? kBaseLatina[c - 0xC0] : baseLatinaEstesa(c);
+        if (base)
+            out += base;
+        else
+            out.append(nome.substr(i, n));
+        i += n;
+    }
+}
+
+}  // namespace
+
+std::string ChiaveNome(std::string_view nome) {
+    std::string out;
+    piegaNome(nome, out);
+    return out;
+}
+
+// ------------------------------------------------------------ merged rows
+
+UnioneOrdinata::UnioneOrdinata(std::vector<storage::Recordset> insiemi, std::string_view colonnaNome)
+    : insiemi_(std::move(insiemi)) {
+    if (insiemi_.empty())
+        throw Error(errnum::InvalidProcedureCall, "A search result needs at least one row set");
+    colonnaNome_ = insiemi_.front().fieldIndex(colonnaNome);
+    testa_.reserve(insiemi_.size());
+    for (std::size_t i = 0; i < insiemi_.size(); ++i)
+        accoda(i);
+}
+
+// True when `a` comes after `b`: a missing name first, then the folded
+// names, and equal names in the order of the sets (of the companies).
+bool UnioneOrdinata::dopo(const Testa& a, const Testa& b) {
+    if (a.nullo != b.nullo)
+        return !a.nullo;
+    if (const int c = a.chiave.compare(b.chiave); c != 0)
+        return c > 0;
+    return a.insieme > b.insieme;
+}
+
+// Puts a set that stands on a row into the heap, under its folded name.
+void UnioneOrdinata::accoda(std::size_t insieme) {
+    const auto& rs = insiemi_[insieme];
+    if (rs.eof())
+        return;
+    Testa t;
+    t.insieme = insieme;
+    const storage::Value& nome = rs.field(colonnaNome_);
+    t.nullo = nome.isNull();
+    // A single set is already in order: there is nothing to compare.
+    if (!t.nullo && insiemi_.size() > 1)
+        piegaNome(nome.isText() ? std::string_view(nome.rawText()) : std::string_view(nome.toText()),
+                  t.chiave);
+    testa_.push_back(std::move(t));
+    std::push_heap(testa_.begin(), testa_.end(), dopo);
+}
+
+void UnioneOrdinata::moveNext() {
     if (eof())
         throw Error(errnum::NoCurrentRecord, "No current record");
-    ++pos_;
+    std::pop_heap(testa_.begin(), testa_.end(), dopo);
+    const std::size_t insieme = testa_.back().insieme;
+    testa_.pop_back();
+    insiemi_[insieme].moveNext();
+    accoda(insieme);
 }
 
-const std::string& SearchResultSet::fieldName(int i) const {
-    if (i < 0 || i >= fieldCount())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field " + std::to_string(i));
-    return names_[std::size_t(i)];
+int UnioneOrdinata::fieldCount() const noexcept {
+    return insiemi_.front().fieldCount();
 }
 
-int SearchResultSet::fieldIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        if (platform::equalsNoCase(names_[i], name))
-            return int(i);
+const std::string& UnioneOrdinata::fieldName(int i) const {
+    return insiemi_.front().fieldName(i);
+}
+
+int UnioneOrdinata::fieldIndex(std::string_view name) const {
+    for (int i = 0; i < fieldCount(); ++i)
+        if (platform::equalsNoCase(fieldName(i), name))
+            return i;
     throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) + "'");
 }
 
-const Value& SearchResultSet::field(int i) const {
+const storage::Value& UnioneOrdinata::field(int i) const {
     fieldName(i);
     if (eof())
         throw Error(errnum::NoCurrentRecord, "No current record");
-    return rows_[pos_][std::size_t(i)];
+    return insiemi_[testa_.front().insieme].field(i);
 }
 
 // ---------------------------------------------------------------- search
@@ -163,11 +268,6 @@ Condizioni condizioni(const CSearchClient& s) {
     return c;
 }
 
-struct Righe {
-    std::vector<std::string> nomi;
-    std::vector<std::vector<Value>> righe;
-};
-
 // kaldu_ucase(text): VB's UCase, for the name criterion.
 void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -179,22 +279,32 @@ void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, su.data(), static_cast<int>(su.size()), SQLITE_TRANSIENT);
 }
 
-// Runs the query on a read-only connection of its own and reads every row.
-void leggi(const std::string& percorso, const std::string& sql, std::vector<Value> valori, Righe& out) {
+// kaldu_piega(text): the order key of a name (ChiaveNome), so that the
+// engine orders each company's rows as the merge compares them.
+void piega(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string chiave = ChiaveNome(testo ? testo : "");
+    sqlite3_result_text(ctx, chiave.data(), static_cast<int>(chiave.size()), SQLITE_TRANSIENT);
+}
+
+// The functions the search's statements call, on each of its connections.
+void registraFunzioni(storage::Database& db) {
+    sqlite3_create_function(db.handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            maiuscole, nullptr, nullptr);
+    sqlite3_create_function(db.handle(), "kaldu_piega", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, piega,
+                            nullptr, nullptr);
+}
+
+// A database on a read-only connection of its own.
+std::shared_ptr<storage::Database> apri(const std::string& percorso) {
     auto db =
         storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
-    sqlite3_create_function(db->handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            maiuscole, nullptr, nullptr);
-    auto rs = db->openQuery(sql, std::move(valori));
-    out.nomi.clear();
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        out.nomi.push_back(rs.fieldName(i));
-    for (; !rs.eof(); rs.moveNext()) {
-        std::vector<Value> riga(std::size_t(rs.fieldCount()));
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            riga[std::size_t(i)] = rs.field(i);
-        out.righe.push_back(std::move(riga));
-    }
+    registraFunzioni(*db);
+    return db;
 }
 
 std::vector<Value> conAzienda(const std::string& nome, const std::string& codice, const Condizioni& c) {
@@ -255,7 +365,9 @@ bool CSearchClient::SEARCH() {
         return CostruisciSql();
 
     PuntatoreOccupato occupato;
+    // The previous search's rows and database go first.
     SearchResult.reset();
+    DatabaseRicerca.reset();
     auto errore = core::LeaveOnError([&] {
         const auto azienda = aziendaSelezionata();
         if (!azienda)
@@ -268,13 +380,17 @@ bool CSearchClient::SEARCH() {
         f.torvendi = iniziaCon(azienda->RagioneSociale, 20, "MANIFATTURE TORVENDI");
         f.conKeyrag = true;
         const Condizioni c = condizioni(*this);
+        // The two name columns joined, folded for case and accents, as the
+        // engine orders them; the merge of one set keeps that order.
         const std::string sql =
             elencoColonne(f) + c.testo +
-            " ORDER BY ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, '') COLLATE NOCASE";
-        Righe r;
-        leggi(DatabaseName, sql,
-              conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c), r);
-        SearchResult = std::make_shared<SearchResultSet>(std::move(r.nomi), std::move(r.righe));
+            " ORDER BY kaldu_piega(ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, ''))";
+        auto db = apri(DatabaseName);
+        DatabaseRicerca = db;
+        std::vector<storage::Recordset> insiemi;
+        insiemi.push_back(db->openQuery(
+            sql, conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c)));
+        SearchResult = std::make_shared<UnioneOrdinata>(std::move(insiemi), "Ragione Sociale");
     });
     keepError(errore);
     return SearchResult && !SearchResult->eof();
@@ -283,7 +399,11 @@ bool CSearchClient::SEARCH() {
 bool CSearchClient::CostruisciSql() {
     PuntatoreOccupato occupato;
     SearchResult.reset();
+    DatabaseRicerca.reset();
     auto errore = core::LeaveOnError([&] {
+        // The database the search runs through: a name that opens none
+        // fails the search, whatever the company databases hold.
+        DatabaseRicerca = apri(DatabaseName);
         const auto manifestazione = Applicazione().Manifestazione();
         if (!manifestazione)
             throw Error(errnum::InvalidProcedureCall, "There is no active fair event");
@@ -302,30 +422,23 @@ bool CSearchClient::CostruisciSql() {
         f.clientiPerLinea = manifestazione->ClientiDiversiPerLinea;
         f.torvendi = torvendi();
         const Condizioni c = condizioni(*this);
-        const std::string sql = elencoColonne(f) + c.testo + " ORDER BY \"Ragione Sociale\" COLLATE NOCASE";
+        // Each company's rows in the order of their shown name folded for
+        // case and accents; the sets are merged in that order as they are
+        // read, so no company's rows are held or sorted here.
+        const std::string sql = elencoColonne(f) + c.testo + " ORDER BY kaldu_piega(\"Ragione Sociale\")";
         const auto aziende = Applicazione().Aziende();
-        Righe tutte;
+        std::vector<storage::Recordset> insiemi;
+        insiemi.reserve(codici.size());
         for (const auto& codice : codici) {
             const auto azienda = aziende ? aziende->Item(codice) : nullptr;
             if (!azienda)
                 throw Error(errnum::InvalidProcedureCall,
                             "The company \"" + codice + "\" of the event is not in the list of companies");
-            leggi(platform::joinWindowsPath(azienda->GetPath(), "vorsep.mdb"), sql,
-                  conAzienda(nomeInElenco(azienda->RagioneSociale), codice, c), tutte);
+            auto db = apri(platform::joinWindowsPath(azienda->GetPath(), "vorsep.mdb"));
+            insiemi.push_back(
+                db->openQuery(sql, conAzienda(nomeInElenco(azienda->RagioneSociale), codice, c)));
         }
-        // One order over every company, as one query would give: by name
-        // without regard to case, a missing name first; equal names keep
-        // the order of the companies.
-        const int colonna = int(std::find_if(tutte.nomi.begin(), tutte.nomi.end(),
-                                             [](const std::string& n) { return n == "Ragione Sociale"; }) -
-                                tutte.nomi.begin());
-        auto chiave = [colonna](const std::vector<Value>& r) {
-            const Value& v = r[std::size_t(colonna)];
-            return std::make_pair(!v.isNull(), v.isNull() ? std::string() : platform::asciiLower(v.textOr()));
-        };
-        std::stable_sort(tutte.righe.begin(), tutte.righe.end(),
-                         [&](const auto& a, const auto& b) { return chiave(a) < chiave(b); });
-        SearchResult = std::make_shared<SearchResultSet>(std::move(tutte.nomi), std::move(tutte.righe));
+        SearchResult = std::make_shared<UnioneOrdinata>(std::move(insiemi), "Ragione Sociale");
     });
     keepError(errore);
     return SearchResult && !SearchResult->eof();

@@ -5,13 +5,17 @@
 //
 // Each company database is read on a connection of its own, opened
 // read-only; every criterion value is bound, and the caller's SqlFilter
-// condition runs only on that read-only connection. A search that could
+// condition runs only on that read-only connection. The search over all
+// companies opens DatabaseName first, as the one-company search does, so a
+// name that opens no database fails it. A search that could
 // not run (no database, a company missing from the list, a query the
 // engine refuses) keeps its error in lastError(); a search that ran and
 // found nobody has none.
 #pragma once
 
 #include "model/LastError.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
 #include "storage/Value.h"
 
 #include <memory>
@@ -21,28 +25,46 @@
 
 namespace kaldu::model {
 
-// The rows a search found, walked forward once. Columns: serial, Codice,
-// _, Ragione Sociale, Fatturato or Classe, Citta, Nazione, Indirizzo,
-// azienda, codiceazienda, and Keyrag in a one-company search.
-class SearchResultSet {
+// The rows a search found, read forward once through the storage layer's
+// row sets: one set per company database, each already in the order of
+// its names folded for case and accents, merged as they are read. Only the
+// current row of each set is held, so memory does not grow with the rows
+// found. Columns: serial, Codice, _, Ragione Sociale, Fatturato or Classe,
+// Citta, Nazione, Indirizzo, azienda, codiceazienda, and Keyrag in a
+// one-company search; names compare without regard to case.
+class UnioneOrdinata {
 public:
-    SearchResultSet(std::vector<std::string> names, std::vector<std::vector<storage::Value>> rows);
+    // `insiemi` all have the same columns; `colonnaNome` is the column they
+    // are ordered by (its text folded by ChiaveNome).
+    UnioneOrdinata(std::vector<storage::Recordset> insiemi, std::string_view colonnaNome);
 
-    bool eof() const noexcept { return pos_ >= rows_.size(); }
+    bool eof() const noexcept { return testa_.empty(); }
     void moveNext();  // at EOF: 3021
-    std::int64_t recordCount() const noexcept { return std::int64_t(rows_.size()); }
 
-    int fieldCount() const noexcept { return int(names_.size()); }
+    int fieldCount() const noexcept;
     const std::string& fieldName(int i) const;
     int fieldIndex(std::string_view name) const;  // without regard to case; 3265 when absent
     const storage::Value& field(int i) const;     // 3021 at EOF
     const storage::Value& field(std::string_view name) const { return field(fieldIndex(name)); }
 
 private:
-    std::vector<std::string> names_;
-    std::vector<std::vector<storage::Value>> rows_;
-    std::size_t pos_ = 0;
+    // A set's place in the merge: its current name, folded once per row.
+    struct Testa {
+        bool nullo = false;
+        std::string chiave;
+        std::size_t insieme = 0;
+    };
+    static bool dopo(const Testa& a, const Testa& b);
+    void accoda(std::size_t insieme);
+
+    std::vector<storage::Recordset> insiemi_;
+    int colonnaNome_ = 0;
+    std::vector<Testa> testa_;  // a heap: the set whose row comes first on top
 };
+
+// The order key of a customer name: letters without their case and their
+// accents ("Àrte" sorts among the A names), other characters as they are.
+std::string ChiaveNome(std::string_view nome);
 
 class CSearchClient : public LastError {
 public:
@@ -62,7 +84,9 @@ public:
     std::string SqlFilter;
 
     // The customers of the last search that ran; none when it failed.
-    std::shared_ptr<SearchResultSet> SearchResult;
+    std::shared_ptr<UnioneOrdinata> SearchResult;
+    // The database opened from DatabaseName for the last search.
+    std::shared_ptr<storage::Database> DatabaseRicerca;
 
     // True when at least one customer was found; SearchResult then stands
     // on the first. False when none was found or the search failed:

@@ -175,6 +175,32 @@ TEST_F(CSearchClientTest, NamesMatchAccentedLettersWhateverTheirCase) {
     EXPECT_FALSE(ricerca.SEARCH());
 }
 
+// An Italian user looks for "Àrte" among the A names: names are ordered
+// with case and accents folded, in one company and merged over all.
+TEST_F(CSearchClientTest, AccentedCapitalsSortWithTheirLetter) {
+    const auto aggiungi = [&](const std::string& codice, const char* cliente, const char* nome) {
+        auto db = storage::Database::open(platform::resolvePath(dbAzienda(codice)));
+        db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, ragione_sociale2, Mastro) VALUES (?, ?, "
+                    "'', '09')",
+                    {Value(cliente), Value(nome)});
+    };
+    aggiungi("01", "010000021", "zeta");
+    aggiungi("01", "010000022", "Àrte");
+    aggiungi("01", "010000023", "Basso");
+    aggiungi("01", "010000024", "arco");
+    aggiungi("02", "010000031", "Èrba");
+    aggiungi("02", "010000032", "BETA");
+    ricerca.mastro = "09";
+    ASSERT_TRUE(ricerca.SEARCH());
+    EXPECT_EQ(trovati(), (std::vector<std::string>{"010000024", "010000022", "010000023", "010000021"}));
+
+    ricerca.TutteAziende = true;
+    ASSERT_TRUE(ricerca.SEARCH());
+    EXPECT_EQ(trovati(true), (std::vector<std::string>{"01:010000024", "01:010000022", "01:010000023",
+                                                       "02:010000032", "02:010000031", "01:010000021"}));
+    EXPECT_EQ(ChiaveNome("Àrte ÈÉ ç Œuvre"), "arte ee c oeuvre");
+}
+
 TEST_F(CSearchClientTest, ColumnsOfTheOneCompanySearch) {
     ricerca.Keyrag = " ross ";
     ricerca.mastro = " 01 ";
@@ -284,6 +310,12 @@ TEST_F(CSearchClientTest, FailureIsToldApartFromNoCustomerFound) {
              partecipa("09", "L1");
          },
          errnum::InvalidProcedureCall},
+        {"all companies through a database that does not open",
+         [](CSearchClient& s) {
+             s.TutteAziende = true;
+             s.DatabaseName = dbAzienda("07");
+         },
+         errnum::CannotFindFile},
         {"event company without database",
          [this](CSearchClient& s) {
              s.TutteAziende = true;
