@@ -142,6 +142,12 @@ void UnioneOrdinata::moveNext() {
     accoda(insieme);
 }
 
+void UnioneOrdinata::close() {
+    testa_.clear();
+    for (auto& rs : insiemi_)
+        rs.close();
+}
+
 int UnioneOrdinata::fieldCount() const noexcept {
     return insiemi_.front().fieldCount();
 }

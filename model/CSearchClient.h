@@ -7,10 +7,16 @@
 // read-only; every criterion value is bound, and the caller's SqlFilter
 // condition runs only on that read-only connection. The search over all
 // companies opens DatabaseName first, as the one-company search does, so a
-// name that opens no database fails it. A search that could
-// not run (no database, a company missing from the list, a query the
-// engine refuses) keeps its error in lastError(); a search that ran and
-// found nobody has none.
+// name that opens no database fails it. A search that could not run (no
+// database, a company missing from the list, a query the engine refuses)
+// keeps its error in lastError(); a search that ran and found nobody has
+// none.
+//
+// The rows are read from the databases as the result is walked, so a
+// company database stays read-locked (other stations cannot commit to it)
+// until its rows are read to their end or the result is closed. Callers
+// walk the result to its end at once, as the list of customers found does,
+// or close it.
 #pragma once
 
 #include "model/LastError.h"
@@ -40,6 +46,9 @@ public:
 
     bool eof() const noexcept { return testa_.empty(); }
     void moveNext();  // at EOF: 3021
+    // Ends the walk: every set is closed and its database's read lock
+    // released; the result is then at EOF.
+    void close();
 
     int fieldCount() const noexcept;
     const std::string& fieldName(int i) const;

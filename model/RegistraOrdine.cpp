@@ -209,7 +209,6 @@ void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
     const bool nuovo = o.FUNZIONE_ODL == "ADD";
     TableRecordset rs = db.openTable("TestateOrdiniFiera");
     const auto ordinali = ordinaliCampi(rs, campiTestata());
-    const int colNumero = rs.fieldIndex("Numero");
     TestataRegistrata riga = testata(o, d);
 
     int ripetizioni = 0;
@@ -245,7 +244,8 @@ void scriviTestata(storage::Database& db, Ordine& o, const DatiRegistrazione& d,
             if (!nuovo)
                 break;  // another writer stored the key meanwhile: look it up again
             o.Numero = numeroDa(nuovoNumero(o));
-            rs.setField(colNumero, Value(o.Numero));
+            riga.Numero = o.Numero;
+            scriviCampi(rs, riga, campiTestata(), ordinali);  // the failed Update kept the buffer
         }
     }
 }

@@ -201,6 +201,28 @@ TEST_F(CSearchClientTest, AccentedCapitalsSortWithTheirLetter) {
     EXPECT_EQ(ChiaveNome("Àrte ÈÉ ç Œuvre"), "arte ee c oeuvre");
 }
 
+// Rows are read as the result is walked; a walk that ends, or a result
+// closed half-way, leaves the company databases free for other writers.
+TEST_F(CSearchClientTest, AnEndedOrClosedResultLeavesTheDatabasesWritable) {
+    const auto scrivi = [&](const char* cliente) {
+        auto db = storage::Database::open(platform::resolvePath(dbAzienda("01")));
+        db->execute(
+            "INSERT INTO Clienti (cliente, ragione_sociale1, ragione_sociale2) VALUES (?, 'NUOVO', '')",
+            {Value(cliente)});
+    };
+    ricerca.TutteAziende = true;
+    ricerca.RagioneSociale = "a";
+    ASSERT_TRUE(ricerca.SEARCH());
+    ricerca.SearchResult->moveNext();
+    ricerca.SearchResult->close();
+    EXPECT_TRUE(ricerca.SearchResult->eof());
+    scrivi("010000091");
+
+    ASSERT_TRUE(ricerca.SEARCH());
+    EXPECT_EQ(trovati().size(), 6u);
+    scrivi("010000092");
+}
+
 TEST_F(CSearchClientTest, ColumnsOfTheOneCompanySearch) {
     ricerca.Keyrag = " ross ";
     ricerca.mastro = " 01 ";
