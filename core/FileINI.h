@@ -34,8 +34,9 @@ public:
     explicit FileINI(std::string nomeFile);
 
     // Fields in the order of the settings' interface; their INI keys are
-    // listed once, in FileINI.cpp, for both Load and Save. Euro1..Euro4 and AppEmailBrondavisse have no key:
-    // they hold what callers store for the object's life.
+    // listed once, in FileINI.cpp, for both Load and Save. Euro1..Euro4 and
+    // AppEmailBrondavisse have no key: they hold what callers store for the
+    // object's life.
     std::string AppSchedaClienteConInfoStag;
     std::string Azienda;
     int32_t Manifestazione = 0;
