@@ -56,6 +56,27 @@ fs::path resolveComponents(fs::path folder, const std::vector<std::string>& comp
     return folder;
 }
 
+// Symbolic links are followed by every file operation, so a name inside the
+// boundary that links out of it would lead the operation out too: the check
+// is made on the path with its links resolved. A path whose links cannot be
+// resolved (a loop, a folder we may not read) cannot be shown to stay inside
+// and is refused as well.
+void refuseLinkOut(std::string_view whole, const fs::path& boundary, const fs::path& resolved) {
+    std::error_code ec;
+    const fs::path inside = fs::weakly_canonical(boundary, ec);
+    if (ec)
+        refuse(whole, "a link that cannot be followed");
+    const fs::path real = fs::weakly_canonical(resolved, ec);
+    if (ec)
+        refuse(whole, "a link that cannot be followed");
+    auto r = real.begin();
+    for (auto b = inside.begin(); b != inside.end(); ++b, ++r)
+        if (b->empty())
+            break;  // the trailing separator of a folder
+        else if (r == real.end() || *r != *b)
+            refuse(whole, "a link that leads out of its folder");
+}
+
 void refuseNul(std::string_view path) {
     if (path.find('\0') != std::string_view::npos)
         refuse("(with NUL)", "a NUL character in a path");
@@ -97,8 +118,11 @@ fs::path resolvePath(std::string_view windowsPath) {
         refuse(windowsPath, "a path without a drive");
     }
     const std::string drive(1, asciiLower(windowsPath[0]));
-    const fs::path base = DataRoot::current() / drive;
-    return resolveComponents(base, checkedComponents(windowsPath, windowsPath.substr(2)));
+    const fs::path root = DataRoot::current();
+    fs::path resolved =
+        resolveComponents(root / drive, checkedComponents(windowsPath, windowsPath.substr(2)));
+    refuseLinkOut(windowsPath, root, resolved);
+    return resolved;
 }
 
 fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) {
@@ -107,7 +131,9 @@ fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) 
         refuse(relativePath, "a drive in a relative path");
     if (!relativePath.empty() && isSeparator(relativePath[0]))
         refuse(relativePath, "an absolute path where a relative one is expected");
-    return resolveComponents(folder, checkedComponents(relativePath, relativePath));
+    fs::path resolved = resolveComponents(folder, checkedComponents(relativePath, relativePath));
+    refuseLinkOut(relativePath, folder, resolved);
+    return resolved;
 }
 
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {

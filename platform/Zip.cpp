@@ -6,11 +6,14 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TextCase.h"
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -73,10 +76,28 @@ bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
+// A name must be text: well-formed, and free of control characters (a line
+// break in a file name would split every listing and log line that shows it;
+// the five bytes Windows-1252 leaves undefined decode to C1 controls).
+bool isText(std::string_view utf8) {
+    if (!isWellFormedUtf8(utf8))
+        return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)
+            return false;  // U+0080..U+009F
+    }
+    return true;
+}
+
 // Only a plain name at the top level may be written.
 Problem nameProblem(std::string_view name) {
     if (name.empty())
         return "an empty name";
+    if (!isText(name))
+        return "a name that is not text";
     if (isSeparator(name.front()))
         return "an absolute name";
     if (hasDrive(name))
@@ -125,7 +146,19 @@ Problem kindProblem(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
     return std::nullopt;
 }
 
-Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar) {
+// The most the whole archive may expand to: its own size times the ratio,
+// with ratioFloor as a floor so that a small archive of ordinary files is
+// never judged by its ratio, and never past the total cap.
+std::uint64_t expansionCap(std::uint64_t archiveBytes, const ZipLimits& limits) {
+    const std::uint64_t byRatio =
+        archiveBytes > limits.maxTotalSize / std::max<std::uint64_t>(limits.maxRatio, 1)
+            ? limits.maxTotalSize
+            : archiveBytes * limits.maxRatio;
+    return std::min(std::max(byRatio, limits.ratioFloor), limits.maxTotalSize);
+}
+
+Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar,
+                    std::uint64_t archiveBytes) {
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
         return "no size in its header";
     if (st.size > limits.maxEntrySize)
@@ -135,6 +168,12 @@ Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t
     if (st.size >= limits.ratioFloor && (st.comp_size == 0 || st.size / st.comp_size > limits.maxRatio))
         return "a suspicious compression ratio (" + sizeText(st.size) + " from " + sizeText(st.comp_size) +
                ")";
+    // Many entries each small enough to escape the ratio test above would
+    // still fill the disk from a small archive: the total is capped as well.
+    const std::uint64_t cap = expansionCap(archiveBytes, limits);
+    if (st.size > cap || totalSoFar > cap - st.size)
+        return "the archive expands past " + sizeText(cap) + ", a ratio no real export reaches (" +
+               sizeText(archiveBytes) + " of archive)";
     return std::nullopt;
 }
 
@@ -223,7 +262,20 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
         return result;
     }
 
+    const std::uint64_t archiveBytes = fs::file_size(archive, ec);
+    if (ec) {
+        result.error = "cannot open archive " + archive.string() + ": " + ec.message();
+        return result;
+    }
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    // Names that two entries share but for case: on a folder matched without
+    // regard to case the second would silently replace the first, so neither
+    // is written.
+    std::map<std::string, int> caseCount;
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const auto name = entryName(za.get(), static_cast<zip_uint64_t>(i)))
+            ++caseCount[asciiLower(*name)];
+
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -238,6 +290,10 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
             refuse(*p);
             continue;
         }
+        if (caseCount[asciiLower(*name)] > 1) {
+            refuse("another entry has the same name but for case");
+            continue;
+        }
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), index, 0, &st) != 0) {
@@ -248,7 +304,7 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
             refuse(*p);
             continue;
         }
-        if (Problem p = sizeProblem(st, limits, total)) {
+        if (Problem p = sizeProblem(st, limits, total, archiveBytes)) {
             refuse(*p);
             continue;
         }
