@@ -159,7 +159,12 @@ std::optional<fs::path> findProgram(std::string_view program) {
     return std::nullopt;
 }
 
-ProcessResult runProcess(const ProcessOptions& options) {
+template <> ProcessRunner& defaultService<ProcessRunner>() {
+    static SystemProcessRunner runner;
+    return runner;
+}
+
+ProcessResult SystemProcessRunner::run(const ProcessOptions& options) {
     ProcessResult result;
     if (options.argv.empty()) {
         result.error = "no program given";
