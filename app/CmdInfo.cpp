@@ -53,9 +53,10 @@ void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {
 int CmdInfo(CommandContext& ctx) {
     if (!ctx.args.empty())
         return BadUsage(ctx);
-    // On a real machine the templates come with the installation; here the
-    // data root may be new, and start-up copies the templates before the
-    // shell's own preparation runs. Without them start-up cannot go on.
+    // An installation comes with its empty templates; a new data root has
+    // none, and start-up copies them into the data folder before the
+    // shell's own preparation would build them, so they are built here
+    // first. Without them start-up cannot go on.
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
     auto& app = model::Applicazione();

@@ -5,6 +5,7 @@
 #include "core/OnError.h"
 #include "core/Risorse.h"
 #include "platform/Error.h"
+#include "platform/FixedFolders.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
@@ -24,7 +25,7 @@ EsitoPreparazione PreparaCartelleEModelli() {
         if (!err.step(f))
             esito.errori.push_back(cosa + ": " + err.description());
     };
-    for (const char* cartella : {"c:\\vorsep", "c:\\vorsep\\kaldu2000", "c:\\windows"})
+    for (const char* cartella : {platform::kVorsepFolder, platform::kDataFolder, platform::kTemplateFolder})
         passo(cartella, [&] { std::filesystem::create_directories(platform::resolvePath(cartella)); });
     for (const auto& modello : storage::Templates())
         passo(modello.windowsPath, [&] {

@@ -8,8 +8,8 @@
 //   Traduci            the string resource of the text in LinguaCorrente
 //                      (its number from TabellaMessaggi, else from the
 //                      Italian resources); the text as given when unknown
-//   PreparaArchivi     the fixed folders "c:\vorsep", "c:\vorsep\kaldu2000",
-//                      "c:\windows" and every missing empty template
+//   PreparaArchivi     the fixed folders (platform/FixedFolders.h) and
+//                      every missing empty template
 //   EseguiSql          runs one statement on the database, no parameters
 //   ImpostaForm, GestioneTastiForm, PreparaInvioFileR2: nothing to do
 // and leaves to the application's own shell (app/), which knows the model:
@@ -125,8 +125,8 @@ public:
                             const std::string& azienda) override;
 };
 
-// The fixed folders ("c:\vorsep", "c:\vorsep\kaldu2000", "c:\windows")
-// and every missing empty template, each on its own: one that cannot be
+// The fixed folders (platform/FixedFolders.h) and every missing empty
+// template, each on its own: one that cannot be
 // made does not keep the others from being made. PreparaArchivi runs it
 // and ignores what failed; `kaldu init` reports it.
 struct EsitoPreparazione {
