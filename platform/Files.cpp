@@ -64,7 +64,7 @@ FolderAndPattern splitPattern(std::string_view windowsPattern) {
     if (parts.name.find('\0') != std::string::npos || parts.name.find(':') != std::string::npos)
         fail(errnum::BadFileName, Message::BadFileName, windowsPattern);
     if (parts.name.empty())
-        parts.name = "*";
+        parts.name.assign(1, '*');  // "*": every file of the folder
     return {resolvePath(parts.folder), parts.name};
 }
 
