@@ -51,15 +51,14 @@ void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {
 }  // namespace
 
 int CmdInfo(CommandContext& ctx) {
-    if (!ctx.args.empty()) {
-        ctx.err << "usage: kaldu info\n";
-        return 2;
-    }
-    // On a real machine the templates come with the installation; here the
-    // data root may be new, and start-up copies the templates before the
-    // shell's own preparation runs.
-    for (const auto& errore : core::PreparaCartelleEModelli().errori)
-        ctx.err << "kaldu: cannot make " << errore << "\n";
+    if (!ctx.args.empty())
+        return BadUsage(ctx);
+    // An installation comes with its empty templates; a new data root has
+    // none, and start-up copies them into the data folder before the
+    // shell's own preparation would build them, so they are built here
+    // first. Without them start-up cannot go on.
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        return 1;
     auto& app = model::Applicazione();
     auto& g = core::G();
     auto& out = ctx.out;

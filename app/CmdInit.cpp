@@ -5,17 +5,19 @@
 
 namespace kaldu::app {
 
-int CmdInit(CommandContext& ctx) {
-    if (!ctx.args.empty()) {
-        ctx.err << "usage: kaldu init\n";
-        return 2;
-    }
-    const auto esito = core::PreparaCartelleEModelli();
-    for (const auto& path : esito.modelliFatti)
-        ctx.err << "made " << path << "\n";
+bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito, bool listMade) {
+    if (listMade)
+        for (const auto& path : esito.modelliFatti)
+            ctx.err << "made " << path << "\n";
     for (const auto& errore : esito.errori)
         ctx.err << "kaldu: cannot make " << errore << "\n";
-    return esito.errori.empty() ? 0 : 1;
+    return esito.errori.empty();
+}
+
+int CmdInit(CommandContext& ctx) {
+    if (!ctx.args.empty())
+        return BadUsage(ctx);
+    return ReportPreparation(ctx, core::PreparaCartelleEModelli(), true) ? 0 : 1;
 }
 
 }  // namespace kaldu::app

@@ -17,10 +17,6 @@ namespace kaldu::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kaldu search [--all] [--name TEXT] [--keyrag TEXT] [--initial] [--line L] [--ipod CODE]\n"
-    "                    [--mastro M] [--sotconto S] --company CODE\n";
-
 // Tabs and line ends would break the one-line-per-customer output.
 std::string inRiga(std::string s) {
     for (char& c : s)
@@ -64,16 +60,13 @@ int CmdSearch(CommandContext& ctx) {
             ok = valore(azienda);
         else
             ok = false;
-        if (!ok) {
-            ctx.err << kUsage;
-            return 2;
-        }
+        if (!ok)
+            return BadUsage(ctx);
     }
     if (azienda.empty() ||
         (criteri.RagioneSociale.empty() && criteri.Keyrag.empty() && criteri.Linea.empty() &&
          criteri.codiceIPOD.empty() && criteri.mastro.empty() && criteri.SotConto.empty())) {
-        ctx.err << kUsage << "a company and at least one criterion are needed\n";
-        return 2;
+        return BadUsage(ctx, "a company and at least one criterion are needed");
     }
 
     core::G().AziendaSelezionata = azienda;

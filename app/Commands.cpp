@@ -9,13 +9,12 @@ int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
-        {"info", "info                      start up and print the data folder, companies and events",
-         CmdInfo},
-        {"init", "init                      prepare the data root: template databases and folders", CmdInit},
+        {"info", "", "start up and print the data folder, companies and events", CmdInfo},
+        {"init", "", "prepare the data root: template databases and folders", CmdInit},
         {"search",
-         "search --company C ...     find customers by --name T [--initial], --keyrag T, --line L, --ipod C, "
-         "--mastro M, --sotconto S; --all: every company of the event",
-         CmdSearch},
+         "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
+         "[--mastro M] [--sotconto S]",
+         "find customers by at least one criterion; --all: every company of the event", CmdSearch},
     };
     return all;
 }

@@ -1,10 +1,11 @@
-// The shell's services: the current instance, the model-free defaults and
-// the test double.
+// The shell's services: the model-free procedures and the shell in force
+// until the application installs its own.
 #include "core/Shell.h"
 
 #include "core/OnError.h"
 #include "core/Risorse.h"
 #include "platform/Error.h"
+#include "platform/FixedFolders.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
@@ -24,7 +25,7 @@ EsitoPreparazione PreparaCartelleEModelli() {
         if (!err.step(f))
             esito.errori.push_back(cosa + ": " + err.description());
     };
-    for (const char* cartella : {"c:\\vorsep", "c:\\vorsep\\kaldu2000", "c:\\windows"})
+    for (const char* cartella : {platform::kVorsepFolder, platform::kDataFolder, platform::kTemplateFolder})
         passo(cartella, [&] { std::filesystem::create_directories(platform::resolvePath(cartella)); });
     for (const auto& modello : storage::Templates())
         passo(modello.windowsPath, [&] {
@@ -74,7 +75,7 @@ void ShellBase::EseguiSql(storage::Database& db, const std::string& sql) {
 
 void ShellBase::PreparaInvioFileR2(const std::string&, const std::string&, const std::string&) {}
 
-// ---- the current shell -------------------------------------------------------
+// ---- the shell in force until the application installs its own --------------
 
 namespace {
 
@@ -83,8 +84,8 @@ namespace {
                 std::string(procedura) + ": the application shell is not set, so it cannot be done");
 }
 
-// The shell in force until the application sets its own.
-class ShellPredefinita final : public ShellBase {
+// The shell in force until the application installs its own.
+class UnsetShell final : public ShellBase {
 public:
     void CompletaAvvio() override {}
     void CaricaParametriGenerali(int32_t, const std::string&) override {
@@ -111,134 +112,15 @@ public:
     int32_t FinestraZip() override { nonDisponibile("FinestraZip"); }
 };
 
-ShellServices*& corrente() {
-    static ShellServices* shell = nullptr;
-    return shell;
-}
-
 }  // namespace
-
-ShellServices& Shell() {
-    static ShellPredefinita predefinita;
-    ShellServices* shell = corrente();
-    return shell ? *shell : predefinita;
-}
-
-ShellServices* SetShell(ShellServices* shell) {
-    ShellServices* previous = corrente();
-    corrente() = shell;
-    return previous;
-}
-
-// ---- ShellDiProva ------------------------------------------------------------
-
-namespace {
-
-std::string testoDi(const std::optional<int32_t>& v) {
-    return v ? std::to_string(*v) : std::string();
-}
-
-std::string testoDi(const storage::Value& v) {
-    return v.isNull() ? std::string("Null") : v.textOr();
-}
-
-}  // namespace
-
-void ShellDiProva::registra(std::string nome, std::vector<std::string> argomenti) {
-    chiamate_.push_back({std::move(nome), std::move(argomenti)});
-}
-
-std::vector<ShellDiProva::Chiamata> ShellDiProva::chiamate(const std::string& nome) const {
-    std::vector<Chiamata> trovate;
-    for (const auto& c : chiamate_)
-        if (c.nome == nome)
-            trovate.push_back(c);
-    return trovate;
-}
-
-void ShellDiProva::PreparaArchivi() {
-    registra("PreparaArchivi");
-}
-
-void ShellDiProva::CompletaAvvio() {
-    registra("CompletaAvvio");
-}
-
-void ShellDiProva::ImpostaForm(const Finestra& form) {
-    registra("ImpostaForm", {form.nome});
-}
-
-void ShellDiProva::GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) {
-    registra("GestioneTastiForm", {form.nome, std::to_string(KeyAscii)});
-}
-
-std::string ShellDiProva::Traduci(const std::string& testo) {
-    registra("Traduci", {testo});
-    const auto it = traduzioni.find(testo);
-    return it == traduzioni.end() ? testo : it->second;
-}
-
-void ShellDiProva::CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) {
-    registra("CaricaParametriGenerali", {std::to_string(manifestazione), azienda});
-}
-
-void ShellDiProva::CaricaParametriStampa(int32_t manifestazione, const std::string& azienda,
-                                         const std::string& linea) {
-    registra("CaricaParametriStampa", {std::to_string(manifestazione), azienda, linea});
-}
-
-void ShellDiProva::CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) {
-    registra("CaricaMastriCorrenti", {std::to_string(manifestazione), azienda});
-}
-
-int32_t ShellDiProva::ContaAziende() {
-    registra("ContaAziende");
-    return numeroAziende;
-}
-
-void ShellDiProva::AttivaAziendaSelezionata() {
-    registra("AttivaAziendaSelezionata", {G().AziendaSelezionata});
-}
-
-void ShellDiProva::PreparaArchivioAzienda(const std::string& percorsoDatabase) {
-    registra("PreparaArchivioAzienda", {percorsoDatabase});
-}
-
-void ShellDiProva::ModificaCampoTabella(storage::Database&, const std::string& tabella,
-                                        const std::string& azione, const std::string& campo,
-                                        std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
-    registra("ModificaCampoTabella", {tabella, azione, campo, testoDi(tipo), testoDi(dimensione)});
-}
-
-void ShellDiProva::ImpostaProprietaCampo(storage::Database&, const std::string& tabella,
-                                         const std::string& campo, const std::string& proprieta,
-                                         const storage::Value& valore) {
-    registra("ImpostaProprietaCampo", {tabella, campo, proprieta, testoDi(valore)});
-}
-
-void ShellDiProva::EseguiSql(storage::Database& db, const std::string& sql) {
-    registra("EseguiSql", {sql});
-    if (eseguiSql)
-        db.execute(sql);
-}
-
-std::string ShellDiProva::NuovoNumeroOrdine(const model::Ordine&) {
-    registra("NuovoNumeroOrdine");
-    if (numeriOrdine.empty())
-        throw Error(errnum::InvalidProcedureCall, "NuovoNumeroOrdine: no number queued");
-    std::string numero = std::move(numeriOrdine.front());
-    numeriOrdine.pop_front();
-    return numero;
-}
-
-void ShellDiProva::PreparaInvioFileR2(const std::string& percorsoFile, const std::string& cartellaLavoro,
-                                      const std::string& azienda) {
-    registra("PreparaInvioFileR2", {percorsoFile, cartellaLavoro, azienda});
-}
-
-int32_t ShellDiProva::FinestraZip() {
-    registra("FinestraZip", {G().ZipArchivio, G().ZipDestinazione, G().ZipAzione});
-    return rispostaZip;
-}
 
 }  // namespace kaldu::core
+
+namespace kaldu::platform {
+
+template <> core::ShellServices& defaultService<core::ShellServices>() {
+    static core::UnsetShell unset;
+    return unset;
+}
+
+}  // namespace kaldu::platform

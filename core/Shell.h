@@ -1,14 +1,15 @@
 // The application shell's services that the data side calls: start-up
 // steps, common window handling, translation, the loaders of the current
 // parameters, the order-number source, the report work-table helpers and the
-// zip window. One interface, one process-wide current instance.
+// zip window. A replaceable service (platform/Service.h): Shell() is the
+// current one.
 //
 // ShellBase gives the procedures that need no business model:
 //   Traduci            the string resource of the text in LinguaCorrente
 //                      (its number from TabellaMessaggi, else from the
 //                      Italian resources); the text as given when unknown
-//   PreparaArchivi     the fixed folders "c:\vorsep", "c:\vorsep\kaldu2000",
-//                      "c:\windows" and every missing empty template
+//   PreparaArchivi     the fixed folders (platform/FixedFolders.h) and
+//                      every missing empty template
 //   EseguiSql          runs one statement on the database, no parameters
 //   ImpostaForm, GestioneTastiForm, PreparaInvioFileR2: nothing to do
 // and leaves to the application's own shell (app/), which knows the model:
@@ -17,19 +18,18 @@
 //   PreparaArchivioAzienda, NuovoNumeroOrdine, ModificaCampoTabella,
 //   ImpostaProprietaCampo (work tables of the reports) and FinestraZip
 //   (extraction).
-// Until the application sets its shell, Shell() is a ShellBase whose
+// Until the application installs its shell, Shell() is a ShellBase whose
 // CompletaAvvio does nothing and whose other model procedures raise
 // kaldu::Error 5, so that nothing passes for done when it was not.
 //
-// ShellDiProva is the double for tests: it records every call and answers
-// from what the test configures.
+// The double for tests, tests/support/ShellDiProva.h, records every call and
+// answers from what the test configures.
 #pragma once
 
 #include "core/Globals.h"
+#include "platform/Service.h"
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,8 +125,8 @@ public:
                             const std::string& azienda) override;
 };
 
-// The fixed folders ("c:\vorsep", "c:\vorsep\kaldu2000", "c:\windows")
-// and every missing empty template, each on its own: one that cannot be
+// The fixed folders (platform/FixedFolders.h) and every missing empty
+// template, each on its own: one that cannot be
 // made does not keep the others from being made. PreparaArchivi runs it
 // and ignores what failed; `kaldu init` reports it.
 struct EsitoPreparazione {
@@ -135,80 +135,18 @@ struct EsitoPreparazione {
 };
 EsitoPreparazione PreparaCartelleEModelli();
 
-// The current shell; the built-in ShellBase (see above) until one is set.
-ShellServices& Shell();
-// Makes `shell` current (not owned; it must outlive its use) and returns the
-// previous one; nullptr goes back to the built-in shell.
-ShellServices* SetShell(ShellServices* shell);
+}  // namespace kaldu::core
 
-// Makes a shell current for a scope (a test, the program's life).
-class ScopedShell {
-public:
-    explicit ScopedShell(ShellServices& shell) : previous_(SetShell(&shell)) {}
-    ~ScopedShell() { SetShell(previous_); }
-    ScopedShell(const ScopedShell&) = delete;
-    ScopedShell& operator=(const ScopedShell&) = delete;
+namespace kaldu::platform {
+// The built-in ShellBase described above.
+template <> core::ShellServices& defaultService<core::ShellServices>();
+}  // namespace kaldu::platform
 
-private:
-    ShellServices* previous_;
-};
+namespace kaldu::core {
 
-// The test double: every call is recorded with its arguments as text, in
-// order; the answers come from the public settings below. Tests that need
-// more (filling ParametriGeneraliCorrenti, say) derive and call the base to
-// keep the record.
-class ShellDiProva : public ShellServices {
-public:
-    struct Chiamata {
-        std::string nome;
-        std::vector<std::string> argomenti;
-    };
-
-    // Traduci: the text found here (without regard to case), else the text as given.
-    std::map<std::string, std::string, CaseInsensitiveLess> traduzioni;
-    // ContaAziende.
-    int32_t numeroAziende = 1;
-    // NuovoNumeroOrdine answers these in order; with none left it raises
-    // kaldu::Error 5, so that a registration cannot loop for ever.
-    std::deque<std::string> numeriOrdine;
-    // FinestraZip's Response.
-    int32_t rispostaZip = 0;
-    // EseguiSql runs the statement when true, else only records it.
-    bool eseguiSql = false;
-
-    void PreparaArchivi() override;
-    void CompletaAvvio() override;
-    void ImpostaForm(const Finestra& form) override;
-    void GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) override;
-    std::string Traduci(const std::string& testo) override;
-    void CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) override;
-    void CaricaParametriStampa(int32_t manifestazione, const std::string& azienda,
-                               const std::string& linea) override;
-    void CaricaMastriCorrenti(int32_t manifestazione, const std::string& azienda) override;
-    int32_t ContaAziende() override;
-    void AttivaAziendaSelezionata() override;
-    void PreparaArchivioAzienda(const std::string& percorsoDatabase) override;
-    void ModificaCampoTabella(storage::Database& db, const std::string& tabella, const std::string& azione,
-                              const std::string& campo, std::optional<int32_t> tipo,
-                              std::optional<int32_t> dimensione) override;
-    void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella, const std::string& campo,
-                               const std::string& proprieta, const storage::Value& valore) override;
-    void EseguiSql(storage::Database& db, const std::string& sql) override;
-    std::string NuovoNumeroOrdine(const model::Ordine& ordine) override;
-    void PreparaInvioFileR2(const std::string& percorsoFile, const std::string& cartellaLavoro,
-                            const std::string& azienda) override;
-    int32_t FinestraZip() override;
-
-    const std::vector<Chiamata>& chiamate() const { return chiamate_; }
-    // The calls of one procedure, in order.
-    std::vector<Chiamata> chiamate(const std::string& nome) const;
-    void azzera() { chiamate_.clear(); }
-
-protected:
-    void registra(std::string nome, std::vector<std::string> argomenti = {});
-
-private:
-    std::vector<Chiamata> chiamate_;
-};
+inline ShellServices& Shell() {
+    return platform::service<ShellServices>();
+}
+using ScopedShell = platform::ScopedService<ShellServices>;
 
 }  // namespace kaldu::core

@@ -1,7 +1,10 @@
 // Time: a steady millisecond counter, the 32-bit tick count Windows gives
 // (GetTickCount, which wraps after 49.7 days), the local date and time, and
-// sleeping. Behind an interface so tests can use a clock they move by hand.
+// sleeping. A replaceable service (platform/Service.h): the system clock by
+// default, a clock moved by hand in tests (tests/support/FakeClock.h).
 #pragma once
+
+#include "platform/Service.h"
 
 #include <cstdint>
 
@@ -36,42 +39,11 @@ public:
     void sleepMs(std::int64_t ms) override;
 };
 
-// A clock for tests: time moves only by advance() and sleepMs(), which
-// move the counter and the date together.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(LocalDateTime start = {2000, 1, 1, 9, 0, 0, 0}, std::int64_t steadyStart = 0);
-    std::int64_t steadyMs() const override { return steady_; }
-    LocalDateTime now() const override;
-    void sleepMs(std::int64_t ms) override;
+template <> Clock& defaultService<Clock>();  // the SystemClock
 
-    void advance(std::int64_t ms);
-    void setSteadyMs(std::int64_t ms) { steady_ = ms; }
-    void setNow(LocalDateTime when);
-    // Milliseconds asked of sleepMs so far.
-    std::int64_t totalSlept() const { return slept_; }
-
-private:
-    std::int64_t steady_;
-    std::int64_t localMs_;  // milliseconds of local time since 1970-01-01 00:00
-    std::int64_t slept_ = 0;
-};
-
-// The current clock; a SystemClock until another is set.
-Clock& currentClock();
-// Makes `c` current (not owned) and returns the previous; nullptr goes back
-// to the system clock.
-Clock* setClock(Clock* c);
-
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock& c) : previous_(setClock(&c)) {}
-    ~ScopedClock() { setClock(previous_); }
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* previous_;
-};
+inline Clock& currentClock() {
+    return service<Clock>();
+}
+using ScopedClock = ScopedService<Clock>;
 
 }  // namespace kaldu::platform

@@ -1,6 +1,7 @@
 // Message boxes on the console, answered from a list, a terminal or the default.
 #include "platform/ConsoleMessageBox.h"
 
+#include "platform/Messages.h"
 #include "platform/TextCase.h"
 
 #include <charconv>
@@ -83,32 +84,32 @@ int ConsoleMessageBox::show(const std::string& text, const std::string& title, i
     std::ostream& out = *out_;
     out << "\n[" << title << "]\n"
         << text << "\n"
-        << "Buttons: " << buttonList(s) << " (default " << buttonName(s.defaultButton) << ")\n";
+        << messageText(Message::BoxButtons, {buttonList(s), buttonName(s.defaultButton)}) << "\n";
 
     if (!answers_.empty()) {
         const int id = answers_.front();
         answers_.pop_front();
         if (offers(s, id)) {
-            out << "Answer: " << buttonName(id) << " (from --answers)\n";
+            out << messageText(Message::BoxAnswerGiven, {buttonName(id)}) << "\n";
             return id;
         }
-        out << "Answer " << id << " from --answers is not a button of this box; taking "
-            << buttonName(s.defaultButton) << "\n";
+        out << messageText(Message::BoxAnswerNotOffered, {std::to_string(id), buttonName(s.defaultButton)})
+            << "\n";
         return s.defaultButton;
     }
     if (terminal_ != nullptr)
         return askTerminal(s);
-    out << "Answer: " << buttonName(s.defaultButton) << " (default)\n";
+    out << messageText(Message::BoxAnswerDefault, {buttonName(s.defaultButton)}) << "\n";
     return s.defaultButton;
 }
 
 int ConsoleMessageBox::askTerminal(const MessageBoxStyle& s) {
     std::ostream& out = *out_;
     while (true) {
-        out << "Answer [" << buttonList(s) << "]: " << std::flush;
+        out << messageText(Message::BoxAsk, {buttonList(s)}) << std::flush;
         std::string line;
         if (!std::getline(*terminal_, line)) {
-            out << "\nAnswer: " << buttonName(s.defaultButton) << " (default)\n";
+            out << "\n" << messageText(Message::BoxAnswerDefault, {buttonName(s.defaultButton)}) << "\n";
             return s.defaultButton;
         }
         const std::string_view item = trim(line);
@@ -122,7 +123,7 @@ int ConsoleMessageBox::askTerminal(const MessageBoxStyle& s) {
                     id = b;
         if (offers(s, id))
             return id;
-        out << "Not a button of this box.\n";
+        out << messageText(Message::BoxNotAButton) << "\n";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(int number, const char* what, std::string_view path) {
-    throw Error(number, std::string(what) + ": \"" + std::string(path) + "\"");
+[[noreturn]] void fail(int number, Message what, std::string_view path) {
+    throw Error(number, messageText(what, {path}));
 }
 
 int numberFor(const std::error_code& ec) {
@@ -35,7 +36,7 @@ int numberFor(const std::error_code& ec) {
 }
 
 [[noreturn]] void failWith(const std::error_code& ec, std::string_view path) {
-    throw Error(numberFor(ec), ec.message() + ": \"" + std::string(path) + "\"");
+    throw Error(numberFor(ec), messageText(Message::SystemErrorOnPath, {ec.message(), path}));
 }
 
 bool isDirectory(const fs::path& p) {
@@ -61,9 +62,9 @@ struct FolderAndPattern {
 FolderAndPattern splitPattern(std::string_view windowsPattern) {
     WindowsPathParts parts = splitWindowsPath(windowsPattern);
     if (parts.name.find('\0') != std::string::npos || parts.name.find(':') != std::string::npos)
-        fail(errnum::BadFileName, "Bad file name", windowsPattern);
+        fail(errnum::BadFileName, Message::BadFileName, windowsPattern);
     if (parts.name.empty())
-        parts.name = "*";
+        parts.name.assign(1, '*');  // "*": every file of the folder
     return {resolvePath(parts.folder), parts.name};
 }
 
@@ -91,9 +92,9 @@ std::vector<std::string> matchingFiles(const FolderAndPattern& fp) {
 void MkDir(std::string_view windowsPath) {
     const fs::path p = resolvePath(windowsPath);
     if (entryExists(p))
-        fail(errnum::PathFileAccess, "Path/file access error (exists)", windowsPath);
+        fail(errnum::PathFileAccess, Message::FolderExists, windowsPath);
     if (!isDirectory(p.parent_path()))
-        fail(errnum::PathNotFound, "Path not found", windowsPath);
+        fail(errnum::PathNotFound, Message::PathNotFound, windowsPath);
     std::error_code ec;
     fs::create_directory(p, ec);
     if (ec)
@@ -103,10 +104,10 @@ void MkDir(std::string_view windowsPath) {
 void RmDir(std::string_view windowsPath) {
     const fs::path p = resolvePath(windowsPath);
     if (!isDirectory(p))
-        fail(errnum::PathNotFound, "Path not found", windowsPath);
+        fail(errnum::PathNotFound, Message::PathNotFound, windowsPath);
     std::error_code ec;
     if (!fs::is_empty(p, ec) || ec)
-        fail(errnum::PathFileAccess, "Path/file access error (folder not empty)", windowsPath);
+        fail(errnum::PathFileAccess, Message::FolderNotEmpty, windowsPath);
     fs::remove(p, ec);
     if (ec)
         failWith(ec, windowsPath);
@@ -115,12 +116,12 @@ void RmDir(std::string_view windowsPath) {
 void FileCopy(std::string_view source, std::string_view target) {
     const fs::path from = resolvePath(source);
     if (!isFile(from))
-        fail(errnum::FileNotFound, "File not found", source);
+        fail(errnum::FileNotFound, Message::FileNotFound, source);
     const fs::path to = resolvePath(target);
     if (!isDirectory(to.parent_path()))
-        fail(errnum::PathNotFound, "Path not found", target);
+        fail(errnum::PathNotFound, Message::PathNotFound, target);
     if (isDirectory(to))
-        fail(errnum::PathFileAccess, "Path/file access error (a folder)", target);
+        fail(errnum::PathFileAccess, Message::TargetIsFolder, target);
 
     std::error_code ec;
     if (entryExists(to) && fs::equivalent(from, to, ec))
@@ -128,7 +129,7 @@ void FileCopy(std::string_view source, std::string_view target) {
 
     std::ifstream in(from, std::ios::binary);
     if (!in)
-        fail(errnum::PermissionDenied, "Permission denied", source);
+        fail(errnum::PermissionDenied, Message::PermissionDenied, source);
     ReplacementFile out(to.parent_path());
     if (!out.opened())
         failWith(std::error_code(errno, std::generic_category()), target);
@@ -139,7 +140,7 @@ void FileCopy(std::string_view source, std::string_view target) {
             failWith(std::error_code(errno, std::generic_category()), target);
     }
     if (in.bad())
-        fail(errnum::PathFileAccess, "Path/file access error (reading)", source);
+        fail(errnum::PathFileAccess, Message::ReadFailed, source);
     if (!out.commit(to))
         failWith(std::error_code(errno, std::generic_category()), target);
 }
@@ -147,10 +148,10 @@ void FileCopy(std::string_view source, std::string_view target) {
 void Kill(std::string_view windowsPattern) {
     const FolderAndPattern fp = splitPattern(windowsPattern);
     if (!isDirectory(fp.folder))
-        fail(errnum::PathNotFound, "Path not found", windowsPattern);
+        fail(errnum::PathNotFound, Message::PathNotFound, windowsPattern);
     const std::vector<std::string> names = matchingFiles(fp);
     if (names.empty())
-        fail(errnum::FileNotFound, "File not found", windowsPattern);
+        fail(errnum::FileNotFound, Message::FileNotFound, windowsPattern);
     for (const std::string& name : names) {
         std::error_code ec;
         fs::remove(fp.folder / name, ec);
@@ -162,15 +163,15 @@ void Kill(std::string_view windowsPattern) {
 void Name(std::string_view oldPath, std::string_view newPath) {
     const fs::path from = resolvePath(oldPath);
     if (!entryExists(from))
-        fail(errnum::FileNotFound, "File not found", oldPath);
+        fail(errnum::FileNotFound, Message::FileNotFound, oldPath);
     fs::path to = resolvePath(newPath);
     if (!isDirectory(to.parent_path()))
-        fail(errnum::PathNotFound, "Path not found", newPath);
+        fail(errnum::PathNotFound, Message::PathNotFound, newPath);
 
     std::error_code ec;
     if (entryExists(to)) {
         if (!fs::equivalent(from, to, ec) || ec)
-            fail(errnum::FileAlreadyExists, "File already exists", newPath);
+            fail(errnum::FileAlreadyExists, Message::FileAlreadyExists, newPath);
         // Only the case changes: take the spelling given, which resolving
         // replaced with the existing entry's.
         std::string spelled = splitWindowsPath(newPath).name;
@@ -196,7 +197,7 @@ std::int64_t FileLen(std::string_view windowsPath) {
     std::error_code ec;
     const auto size = fs::file_size(p, ec);
     if (ec || !isFile(p))
-        fail(errnum::FileNotFound, "File not found", windowsPath);
+        fail(errnum::FileNotFound, Message::FileNotFound, windowsPath);
     return static_cast<std::int64_t>(size);
 }
 

@@ -37,6 +37,12 @@ std::string_view unquote(std::string_view s) noexcept {
     return s;
 }
 
+// A text as it will read back from the file: names and values are checked
+// on this form, since the conversion to Windows-1252 is what reaches the disk.
+std::string asWritten(std::string_view utf8) {
+    return cp1252ToUtf8(utf8ToCp1252(utf8));
+}
+
 bool hasLineBreak(std::string_view s) noexcept {
     return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
 }
@@ -109,10 +115,10 @@ std::optional<IniDocument> IniDocument::load(const fs::path& file) {
 }
 
 std::optional<std::size_t> IniDocument::findSection(std::string_view section) const {
-    section = trim(section);
+    const std::string wanted = asWritten(trim(section));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = headerName(lines_[i]);
-        if (name && equalsNoCase(*name, section))
+        if (name && equalsNoCase(*name, wanted))
             return i;
     }
     return std::nullopt;
@@ -126,11 +132,11 @@ std::size_t IniDocument::sectionEnd(std::size_t header) const {
 }
 
 std::optional<IniDocument::KeyLine> IniDocument::findKey(std::size_t header, std::string_view key) const {
-    key = trim(key);
+    const std::string wanted = asWritten(trim(key));
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         const auto entry = keyEntry(lines_[i]);
-        if (entry && equalsNoCase(entry->key, key))
+        if (entry && equalsNoCase(entry->key, wanted))
             return KeyLine{i, std::string(entry->key), std::string(entry->value)};
     }
     return std::nullopt;
@@ -146,7 +152,8 @@ std::optional<std::string> IniDocument::get(std::string_view section, std::strin
     return found->value;
 }
 
-bool IniDocument::addSection(std::string_view section) {
+bool IniDocument::addSection(std::string_view sectionText) {
+    const std::string section = asWritten(sectionText);
     if (!validSection(section))
         return false;
     if (findSection(section))
@@ -155,7 +162,9 @@ bool IniDocument::addSection(std::string_view section) {
     return true;
 }
 
-bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::set(std::string_view sectionText, std::string_view keyText, std::string_view valueText) {
+    const std::string section = asWritten(sectionText), key = asWritten(keyText),
+                      value = asWritten(valueText);
     if (!validSection(section) || !validKey(key) || hasLineBreak(value))
         return false;
     addSection(section);

@@ -1,22 +1,14 @@
-// Style decoding and the process-wide current message box service.
+// Style decoding, button names and the default message box.
 #include "platform/MessageBox.h"
 
 #include "platform/ConsoleMessageBox.h"
 
-#include <atomic>
-
 namespace kaldu::platform {
 
-namespace {
-
-std::atomic<MessageBoxService*> current{nullptr};
-
-MessageBoxService& builtIn() {
+template <> MessageBoxService& defaultService<MessageBoxService>() {
     static ConsoleMessageBox box;
     return box;
 }
-
-}  // namespace
 
 MessageBoxStyle decodeStyle(int style) {
     MessageBoxStyle s;
@@ -69,15 +61,6 @@ std::string buttonName(int id) {
     default:
         return {};
     }
-}
-
-MessageBoxService& messageBoxService() {
-    MessageBoxService* s = current.load();
-    return s ? *s : builtIn();
-}
-
-MessageBoxService* setMessageBoxService(MessageBoxService* service) {
-    return current.exchange(service);
 }
 
 int showMessageBox(const std::string& text, const std::string& title, int style) {

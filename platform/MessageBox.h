@@ -1,8 +1,11 @@
 // Message boxes: the Windows style numbers and button ids the system
-// passes and tests, the service interface every box goes through, and the
-// process-wide current service (the Qt box in the windowed program, the
-// console box on the command line, a scripted double in tests).
+// passes and tests, and the service every box goes through, a replaceable
+// service (platform/Service.h): the Qt box in the windowed program, the
+// console box on the command line and by default, a scripted double in
+// tests (tests/support/ScriptedMessageBox.h).
 #pragma once
+
+#include "platform/Service.h"
 
 #include <string>
 #include <vector>
@@ -63,27 +66,16 @@ public:
     virtual int show(const std::string& text, const std::string& title, int style) = 0;
 };
 
-// The current service; until one is set, a console box (answers from a
-// terminal when standard input is one, else the default button).
-MessageBoxService& messageBoxService();
-// Makes `service` current (not owned; it must outlive its use) and returns
-// the previous one. nullptr goes back to the built-in console box.
-MessageBoxService* setMessageBoxService(MessageBoxService* service);
+// Until another is installed, a console box: answers from a terminal when
+// standard input is one, else the default button.
+template <> MessageBoxService& defaultService<MessageBoxService>();
+
+inline MessageBoxService& messageBoxService() {
+    return service<MessageBoxService>();
+}
+using ScopedMessageBoxService = ScopedService<MessageBoxService>;
 
 // Shows a box through the current service.
 int showMessageBox(const std::string& text, const std::string& title, int style);
-
-// Makes a service current for a scope (a test, the windowed program's life).
-class ScopedMessageBoxService {
-public:
-    explicit ScopedMessageBoxService(MessageBoxService& service)
-        : previous_(setMessageBoxService(&service)) {}
-    ~ScopedMessageBoxService() { setMessageBoxService(previous_); }
-    ScopedMessageBoxService(const ScopedMessageBoxService&) = delete;
-    ScopedMessageBoxService& operator=(const ScopedMessageBoxService&) = delete;
-
-private:
-    MessageBoxService* previous_;
-};
 
 }  // namespace kaldu::platform

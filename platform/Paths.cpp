@@ -3,6 +3,7 @@
 
 #include "platform/DataRoot.h"
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "platform/TextCase.h"
 
 #include <system_error>
@@ -14,9 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view path, const char* why) {
-    throw Error(errnum::BadFileName,
-                "Bad file name: " + std::string(why) + ": \"" + std::string(path) + "\"");
+[[noreturn]] void refuse(std::string_view path, Message why) {
+    throw Error(errnum::BadFileName, messageText(why, {path}));
 }
 
 bool isSeparator(char c) noexcept {
@@ -37,14 +37,14 @@ std::vector<std::string> checkedComponents(std::string_view whole, std::string_v
         if (part.empty() || part == ".")
             continue;
         if (part == "..")
-            refuse(whole, "\"..\" would leave the data root");
+            refuse(whole, Message::PathLeavesRoot);
         if (part.find(':') != std::string::npos)
-            refuse(whole, "a drive inside a path");
+            refuse(whole, Message::PathDriveInside);
         // Windows drops trailing dots and blanks from a name.
         while (!part.empty() && (part.back() == '.' || part.back() == ' '))
             part.pop_back();
         if (part.empty())
-            refuse(whole, "a name made only of dots or blanks");
+            refuse(whole, Message::PathOnlyDotsOrBlanks);
         out.push_back(std::move(part));
     }
     return out;
@@ -56,9 +56,30 @@ fs::path resolveComponents(fs::path folder, const std::vector<std::string>& comp
     return folder;
 }
 
+// Symbolic links are followed by every file operation, so a name inside the
+// boundary that links out of it would lead the operation out too: the check
+// is made on the path with its links resolved. A path whose links cannot be
+// resolved (a loop, a folder we may not read) cannot be shown to stay inside
+// and is refused as well.
+void refuseLinkOut(std::string_view whole, const fs::path& boundary, const fs::path& resolved) {
+    std::error_code ec;
+    const fs::path inside = fs::weakly_canonical(boundary, ec);
+    if (ec)
+        refuse(whole, Message::PathLinkUnresolved);
+    const fs::path real = fs::weakly_canonical(resolved, ec);
+    if (ec)
+        refuse(whole, Message::PathLinkUnresolved);
+    auto r = real.begin();
+    for (auto b = inside.begin(); b != inside.end(); ++b, ++r)
+        if (b->empty())
+            break;  // the trailing separator of a folder
+        else if (r == real.end() || *r != *b)
+            refuse(whole, Message::PathLinkOut);
+}
+
 void refuseNul(std::string_view path) {
     if (path.find('\0') != std::string_view::npos)
-        refuse("(with NUL)", "a NUL character in a path");
+        refuse({}, Message::PathWithNul);
 }
 
 }  // namespace
@@ -93,21 +114,26 @@ fs::path resolvePath(std::string_view windowsPath) {
     refuseNul(windowsPath);
     if (!hasDrive(windowsPath)) {
         if (!windowsPath.empty() && isSeparator(windowsPath[0]))
-            refuse(windowsPath, "an absolute or network path without a drive");
-        refuse(windowsPath, "a path without a drive");
+            refuse(windowsPath, Message::PathNetworkOrAbsolute);
+        refuse(windowsPath, Message::PathWithoutDrive);
     }
     const std::string drive(1, asciiLower(windowsPath[0]));
-    const fs::path base = DataRoot::current() / drive;
-    return resolveComponents(base, checkedComponents(windowsPath, windowsPath.substr(2)));
+    const fs::path root = DataRoot::current();
+    fs::path resolved =
+        resolveComponents(root / drive, checkedComponents(windowsPath, windowsPath.substr(2)));
+    refuseLinkOut(windowsPath, root, resolved);
+    return resolved;
 }
 
 fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) {
     refuseNul(relativePath);
     if (hasDrive(relativePath))
-        refuse(relativePath, "a drive in a relative path");
+        refuse(relativePath, Message::PathDriveInRelative);
     if (!relativePath.empty() && isSeparator(relativePath[0]))
-        refuse(relativePath, "an absolute path where a relative one is expected");
-    return resolveComponents(folder, checkedComponents(relativePath, relativePath));
+        refuse(relativePath, Message::PathAbsoluteForRelative);
+    fs::path resolved = resolveComponents(folder, checkedComponents(relativePath, relativePath));
+    refuseLinkOut(relativePath, folder, resolved);
+    return resolved;
 }
 
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {

@@ -7,11 +7,13 @@
 //
 // A path that could leave the root is refused with kaldu::Error 52 (bad file
 // name): ".." components, a second drive inside the path, an absolute Linux
-// path, a path without a drive, a UNC path, NUL bytes. Windows drops
-// trailing dots and blanks from names; so do we, which also refuses a name
-// made only of dots. Error 76 (path not found) is left to the operations
-// that need a folder to exist; resolving never touches the disk but to read
-// folder listings.
+// path, a path without a drive, a UNC path, NUL bytes, and a path that a
+// symbolic link inside the root (or inside the folder of resolveRelative)
+// leads out of it: containment is judged on the path with its links
+// resolved. Windows drops trailing dots and blanks from names; so do we,
+// which also refuses a name made only of dots. Error 76 (path not found) is
+// left to the operations that need a folder to exist; resolving touches the
+// disk only to read folder listings and follow links.
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include "platform/Process.h"
 
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -159,21 +160,26 @@ std::optional<fs::path> findProgram(std::string_view program) {
     return std::nullopt;
 }
 
-ProcessResult runProcess(const ProcessOptions& options) {
+template <> ProcessRunner& defaultService<ProcessRunner>() {
+    static SystemProcessRunner runner;
+    return runner;
+}
+
+ProcessResult SystemProcessRunner::run(const ProcessOptions& options) {
     ProcessResult result;
     if (options.argv.empty()) {
-        result.error = "no program given";
+        result.error = messageText(Message::ProcessNoProgram);
         return result;
     }
     const auto program = findProgram(options.argv[0]);
     if (!program) {
-        result.error = "program not found or not executable: " + options.argv[0];
+        result.error = messageText(Message::ProcessNotFound, {options.argv[0]});
         return result;
     }
 
     CaptureFile capture;
     if (options.captureOutput && !capture.open()) {
-        result.error = std::string("cannot create the capture file: ") + std::strerror(errno);
+        result.error = messageText(Message::ProcessCaptureFile, {std::strerror(errno)});
         return result;
     }
 
@@ -192,7 +198,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
 
     int report[2];  // the child writes errno here when exec fails
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        result.error = std::string("pipe: ") + std::strerror(errno);
+        result.error = messageText(Message::ProcessPipe, {std::strerror(errno)});
         if (devNull >= 0)
             ::close(devNull);
         return result;
@@ -200,7 +206,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
 
     const pid_t pid = ::fork();
     if (pid < 0) {
-        result.error = std::string("fork: ") + std::strerror(errno);
+        result.error = messageText(Message::ProcessFork, {std::strerror(errno)});
         ::close(report[0]);
         ::close(report[1]);
         if (devNull >= 0)
@@ -243,7 +249,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
     int status = 0;
     if (got == static_cast<ssize_t>(sizeof childErr)) {
         waitFor(pid, -1, status);
-        result.error = std::string("cannot start ") + exe + ": " + std::strerror(childErr);
+        result.error = messageText(Message::ProcessCannotStart, {exe, std::strerror(childErr)});
         return result;
     }
     result.started = true;

@@ -1,4 +1,6 @@
-// Running an external program and waiting for its end.
+// Running an external program and waiting for its end. A replaceable
+// service (platform/Service.h): SystemProcessRunner, described here, is the
+// default; runProcess goes through the current runner.
 //
 // The program is started from an argv vector with an absolute program path:
 // no shell is ever involved, so nothing in the arguments is expanded or
@@ -12,6 +14,8 @@
 // share a capture file. Standard error is the caller's; with capture on,
 // standard input is /dev/null, otherwise the caller's.
 #pragma once
+
+#include "platform/Service.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +45,24 @@ struct ProcessResult {
     std::string error;        // why it did not start, for messages
 };
 
-ProcessResult runProcess(const ProcessOptions& options);
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    virtual ProcessResult run(const ProcessOptions& options) = 0;
+};
+
+// Starts real programs as described above.
+class SystemProcessRunner : public ProcessRunner {
+public:
+    ProcessResult run(const ProcessOptions& options) override;
+};
+
+template <> ProcessRunner& defaultService<ProcessRunner>();  // the SystemProcessRunner
+
+inline ProcessResult runProcess(const ProcessOptions& options) {
+    return service<ProcessRunner>().run(options);
+}
+using ScopedProcessRunner = ScopedService<ProcessRunner>;
 
 // The absolute path of a program: an absolute path as it is, a Windows path
 // with a drive through resolvePath, a bare name through PATH (the first

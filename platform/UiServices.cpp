@@ -1,28 +1,11 @@
-// The process-wide current user-interface services.
+// The default user-interface services, those of a program without windows.
 #include "platform/UiServices.h"
-
-#include <atomic>
 
 namespace kaldu::platform {
 
-namespace {
-
-std::atomic<UiServices*> current{nullptr};
-
-UiServices& builtIn() {
-    static RecordingUiServices services;
+template <> UiServices& defaultService<UiServices>() {
+    static HeadlessUiServices services;
     return services;
-}
-
-}  // namespace
-
-UiServices& uiServices() {
-    UiServices* s = current.load();
-    return s ? *s : builtIn();
-}
-
-UiServices* setUiServices(UiServices* services) {
-    return current.exchange(services);
 }
 
 }  // namespace kaldu::platform

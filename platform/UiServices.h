@@ -1,9 +1,11 @@
 // The busy mouse pointer and the processing of pending window messages,
 // which long operations use to show they are working and to keep windows
-// drawn. Without a window system both are recorded and do nothing else.
+// drawn. A replaceable service (platform/Service.h): the Qt services in the
+// windowed program; without a window system (the command line, and by
+// default) the pointer is only kept and there are no messages to process.
 #pragma once
 
-#include <cstddef>
+#include "platform/Service.h"
 
 namespace kaldu::platform {
 
@@ -21,34 +23,23 @@ public:
     virtual void processPendingMessages() = 0;
 };
 
-// No window system: keeps the pointer value and counts the calls.
-class RecordingUiServices : public UiServices {
+// No window system: keeps the pointer value, has no messages to process.
+class HeadlessUiServices : public UiServices {
 public:
     void setPointer(int pointer) override { pointer_ = pointer; }
     int pointer() const override { return pointer_; }
-    void processPendingMessages() override { ++pendingCalls_; }
-    std::size_t pendingMessageCalls() const { return pendingCalls_; }
+    void processPendingMessages() override {}
 
 private:
     int pointer_ = POINTER_DEFAULT;
-    std::size_t pendingCalls_ = 0;
 };
 
-// The current services; a RecordingUiServices until others are set.
-UiServices& uiServices();
-// Makes `services` current (not owned) and returns the previous; nullptr
-// goes back to the built-in recording services.
-UiServices* setUiServices(UiServices* services);
+// A HeadlessUiServices until others are installed.
+template <> UiServices& defaultService<UiServices>();
 
-class ScopedUiServices {
-public:
-    explicit ScopedUiServices(UiServices& services) : previous_(setUiServices(&services)) {}
-    ~ScopedUiServices() { setUiServices(previous_); }
-    ScopedUiServices(const ScopedUiServices&) = delete;
-    ScopedUiServices& operator=(const ScopedUiServices&) = delete;
-
-private:
-    UiServices* previous_;
-};
+inline UiServices& uiServices() {
+    return service<UiServices>();
+}
+using ScopedUiServices = ScopedService<UiServices>;
 
 }  // namespace kaldu::platform

@@ -4,13 +4,17 @@
 #include "platform/Zip.h"
 
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TextCase.h"
 #include "platform/cp1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -24,8 +28,12 @@ namespace fs = std::filesystem;
 
 using Problem = std::optional<std::string>;
 
+Problem problem(Message m, std::initializer_list<std::string_view> values = {}) {
+    return messageText(m, values);
+}
+
 std::string sizeText(std::uint64_t bytes) {
-    return std::to_string(bytes) + " bytes";
+    return messageText(Message::Bytes, {std::to_string(bytes)});
 }
 
 // The archive, opened read-only and discarded (never written back) at the end.
@@ -73,16 +81,34 @@ bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
+// A name must be text: well-formed, and free of control characters (a line
+// break in a file name would split every listing and log line that shows it;
+// the five bytes Windows-1252 leaves undefined decode to C1 controls).
+bool isText(std::string_view utf8) {
+    if (!isWellFormedUtf8(utf8))
+        return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)
+            return false;  // U+0080..U+009F
+    }
+    return true;
+}
+
 // Only a plain name at the top level may be written.
 Problem nameProblem(std::string_view name) {
     if (name.empty())
-        return "an empty name";
+        return problem(Message::ZipEmptyName);
+    if (!isText(name))
+        return problem(Message::ZipNameNotText);
     if (isSeparator(name.front()))
-        return "an absolute name";
+        return problem(Message::ZipAbsoluteName);
     if (hasDrive(name))
-        return "a name with a drive";
+        return problem(Message::ZipNameWithDrive);
     if (name == "." || name == "..")
-        return "a name that leaves the folder (\"..\")";
+        return problem(Message::ZipNameLeavesFolder);
     if (name.find_first_of("/\\") == std::string_view::npos)
         return std::nullopt;
 
@@ -92,12 +118,12 @@ Problem nameProblem(std::string_view name) {
         if (end == std::string_view::npos)
             end = name.size();
         if (name.substr(start, end - start) == "..")
-            return "a name that leaves the folder (\"..\")";
+            return problem(Message::ZipNameLeavesFolder);
         start = end + 1;
     }
     if (name.find_first_of("/\\") == name.size() - 1)
-        return "a folder entry";
-    return "an entry inside a sub-folder";
+        return problem(Message::ZipFolderEntry);
+    return problem(Message::ZipSubFolderEntry);
 }
 
 // Links, folders, devices: anything but a regular file. Unix archivers keep
@@ -105,36 +131,52 @@ Problem nameProblem(std::string_view name) {
 // the folder bit in the low byte.
 Problem kindProblem(zip_t* za, zip_uint64_t index, const zip_stat_t& st) {
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        return "an encrypted entry";
+        return problem(Message::ZipEncrypted);
 
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-        return "unreadable attributes";
+        return problem(Message::ZipUnreadableAttributes);
     if (opsys == ZIP_OPSYS_UNIX) {
         const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
         if (type == S_IFLNK)
-            return "a symbolic link";
+            return problem(Message::ZipSymbolicLink);
         if (type == S_IFDIR)
-            return "a folder entry";
+            return problem(Message::ZipFolderEntry);
         if (type != 0 && type != S_IFREG)
-            return "not a plain file";
+            return problem(Message::ZipNotPlainFile);
     } else if (opsys == ZIP_OPSYS_DOS && (attributes & 0x10u)) {
-        return "a folder entry";
+        return problem(Message::ZipFolderEntry);
     }
     return std::nullopt;
 }
 
-Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar) {
+// The most the whole archive may expand to: its own size times the ratio,
+// with ratioFloor as a floor so that a small archive of ordinary files is
+// never judged by its ratio, and never past the total cap.
+std::uint64_t expansionCap(std::uint64_t archiveBytes, const ZipLimits& limits) {
+    const std::uint64_t byRatio =
+        archiveBytes > limits.maxTotalSize / std::max<std::uint64_t>(limits.maxRatio, 1)
+            ? limits.maxTotalSize
+            : archiveBytes * limits.maxRatio;
+    return std::min(std::max(byRatio, limits.ratioFloor), limits.maxTotalSize);
+}
+
+Problem sizeProblem(const zip_stat_t& st, const ZipLimits& limits, std::uint64_t totalSoFar,
+                    std::uint64_t archiveBytes) {
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return "no size in its header";
+        return problem(Message::ZipNoSize);
     if (st.size > limits.maxEntrySize)
-        return "larger than the cap of " + sizeText(limits.maxEntrySize) + " (" + sizeText(st.size) + ")";
+        return problem(Message::ZipOverEntryCap, {sizeText(limits.maxEntrySize), sizeText(st.size)});
     if (st.size > limits.maxTotalSize || totalSoFar > limits.maxTotalSize - st.size)
-        return "the archive passes the total cap of " + sizeText(limits.maxTotalSize);
+        return problem(Message::ZipOverTotalCap, {sizeText(limits.maxTotalSize)});
     if (st.size >= limits.ratioFloor && (st.comp_size == 0 || st.size / st.comp_size > limits.maxRatio))
-        return "a suspicious compression ratio (" + sizeText(st.size) + " from " + sizeText(st.comp_size) +
-               ")";
+        return problem(Message::ZipSuspiciousRatio, {sizeText(st.size), sizeText(st.comp_size)});
+    // Many entries each small enough to escape the ratio test above would
+    // still fill the disk from a small archive: the total is capped as well.
+    const std::uint64_t cap = expansionCap(archiveBytes, limits);
+    if (st.size > cap || totalSoFar > cap - st.size)
+        return problem(Message::ZipOverExpansion, {sizeText(cap), sizeText(archiveBytes)});
     return std::nullopt;
 }
 
@@ -146,21 +188,17 @@ struct WriteOutcome {
     std::uint64_t bytes = 0;
 };
 
-std::string systemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
 WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared, const fs::path& folder,
                         const fs::path& target) {
     zip_file_t* file = zip_fopen_index(za, index, 0);
     if (!file)
-        return {WriteOutcome::Damaged, std::string("cannot be read: ") + zip_strerror(za)};
+        return {WriteOutcome::Damaged, messageText(Message::ZipEntryUnreadable, {zip_strerror(za)})};
 
     ReplacementFile temp(folder);
     if (!temp.opened()) {
         zip_fclose(file);
         return {WriteOutcome::WriteFailed,
-                systemError("cannot create a temporary file in " + folder.string())};
+                messageText(Message::ZipCannotCreateTemporary, {folder.string(), std::strerror(errno)})};
     }
 
     static constexpr std::size_t chunk = 64 * 1024;
@@ -170,7 +208,8 @@ WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared, c
     while (outcome.kind == WriteOutcome::Written) {
         const zip_int64_t n = zip_fread(file, buffer.data(), chunk);
         if (n < 0) {
-            outcome = {WriteOutcome::Damaged, std::string("damaged data: ") + zip_file_strerror(file)};
+            outcome = {WriteOutcome::Damaged,
+                       messageText(Message::ZipDamagedData, {zip_file_strerror(file)})};
             break;
         }
         if (n == 0)
@@ -178,19 +217,21 @@ WriteOutcome writeEntry(zip_t* za, zip_uint64_t index, std::uint64_t declared, c
         done += static_cast<std::uint64_t>(n);
         // The header's size passed the caps; data beyond it would not have.
         if (done > declared)
-            outcome = {WriteOutcome::Damaged, "more data than its header declares"};
+            outcome = {WriteOutcome::Damaged, messageText(Message::ZipMoreThanDeclared)};
         else if (!temp.write(buffer.data(), static_cast<std::size_t>(n)))
-            outcome = {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
+            outcome = {WriteOutcome::WriteFailed,
+                       messageText(Message::ZipCannotWrite, {target.string(), std::strerror(errno)})};
     }
     const int closeError = zip_fclose(file);
     if (outcome.kind != WriteOutcome::Written)
         return outcome;
     if (closeError != 0)
-        return {WriteOutcome::Damaged, "damaged data: " + openErrorText(closeError)};
+        return {WriteOutcome::Damaged, messageText(Message::ZipDamagedData, {openErrorText(closeError)})};
     if (done != declared)
-        return {WriteOutcome::Damaged, "less data than its header declares"};
+        return {WriteOutcome::Damaged, messageText(Message::ZipLessThanDeclared)};
     if (!temp.commit(target))
-        return {WriteOutcome::WriteFailed, systemError("cannot write " + target.string())};
+        return {WriteOutcome::WriteFailed,
+                messageText(Message::ZipCannotWrite, {target.string(), std::strerror(errno)})};
     return {WriteOutcome::Written, "", done};
 }
 
@@ -203,33 +244,46 @@ bool isDirectory(const fs::path& p) {
 
 ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipLimits& limits) {
     if (archive.empty() || folder.empty())
-        throw Error(errnum::InvalidProcedureCall, "extractZip needs an archive and a folder");
+        throw Error(errnum::InvalidProcedureCall, messageText(Message::ZipNeedsArchiveAndFolder));
 
     ZipResult result;
     std::error_code ec;
     if (!fs::is_regular_file(archive, ec)) {
-        result.error = "archive not found: " + archive.string();
+        result.error = messageText(Message::ZipArchiveNotFound, {archive.string()});
         return result;
     }
     if (!isDirectory(folder)) {
-        result.error = "folder not found: " + folder.string();
+        result.error = messageText(Message::ZipFolderNotFound, {folder.string()});
         return result;
     }
 
     int openError = 0;
     Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
     if (!za.get()) {
-        result.error = "cannot open archive " + archive.string() + ": " + openErrorText(openError);
+        result.error = messageText(Message::ZipCannotOpen, {archive.string(), openErrorText(openError)});
         return result;
     }
 
+    const std::uint64_t archiveBytes = fs::file_size(archive, ec);
+    if (ec) {
+        result.error = messageText(Message::ZipCannotOpen, {archive.string(), ec.message()});
+        return result;
+    }
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    // Names that two entries share but for case: on a folder matched without
+    // regard to case the second would silently replace the first, so neither
+    // is written.
+    std::map<std::string, int> caseCount;
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const auto name = entryName(za.get(), static_cast<zip_uint64_t>(i)))
+            ++caseCount[asciiLower(*name)];
+
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const std::optional<std::string> name = entryName(za.get(), index);
         if (!name) {
-            result.refused.push_back({"#" + std::to_string(i), "an unreadable name"});
+            result.refused.push_back({"#" + std::to_string(i), messageText(Message::ZipUnreadableName)});
             continue;
         }
         auto refuse = [&](std::string reason) { result.refused.push_back({*name, std::move(reason)}); };
@@ -238,17 +292,21 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
             refuse(*p);
             continue;
         }
+        if (caseCount[asciiLower(*name)] > 1) {
+            refuse(messageText(Message::ZipCaseTwin));
+            continue;
+        }
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), index, 0, &st) != 0) {
-            refuse("an unreadable header");
+            refuse(messageText(Message::ZipUnreadableHeader));
             continue;
         }
         if (Problem p = kindProblem(za.get(), index, st)) {
             refuse(*p);
             continue;
         }
-        if (Problem p = sizeProblem(st, limits, total)) {
+        if (Problem p = sizeProblem(st, limits, total, archiveBytes)) {
             refuse(*p);
             continue;
         }
@@ -261,7 +319,7 @@ ZipResult extractZip(const fs::path& archive, const fs::path& folder, const ZipL
             continue;
         }
         if (isDirectory(target)) {
-            refuse("a folder of that name exists");
+            refuse(messageText(Message::ZipFolderOfThatName));
             continue;
         }
 

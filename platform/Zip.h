@@ -7,7 +7,12 @@
 // that are absolute, carry a drive, ".." or a separator (any sub-folder
 // entry), links and other non-regular entries, encrypted entries, entries over
 // the size caps or with a compression ratio no real export file reaches, and
-// entries whose data turn out damaged.
+// entries whose data turn out damaged, names that are not text (control
+// characters), and entries whose names differ only in case ("a101" and
+// "A101": one would silently replace the other, so neither is written).
+// Besides the caps on one entry, the whole archive may expand to at most
+// maxRatio times its own size (ratioFloor at least) and maxTotalSize: an
+// archive of many small entries of zeros is stopped as a single large one is.
 //
 // An entry name is matched onto an existing file of the folder without regard
 // to case and overwrites it ("a101" replaces "A101" and keeps that spelling).
@@ -31,7 +36,9 @@ struct ZipLimits {
     std::uint64_t maxTotalSize = 2ull << 30;    // bytes of all extracted files together
     // Uncompressed over compressed size. Fixed-width host files full of
     // blanks compress well, but not by hundreds; a ratio is only judged on
-    // entries of at least ratioFloor bytes, where it means something.
+    // entries of at least ratioFloor bytes, where it means something, and on
+    // the archive as a whole (all it extracts over its size on disk) once
+    // the total passes ratioFloor.
     std::uint64_t maxRatio = 200;
     std::uint64_t ratioFloor = 1ull << 20;
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kaldu::platform {
 
@@ -52,6 +53,43 @@ int byteFor(char32_t cp) {
     return -1;
 }
 
+// The code point of the well-formed UTF-8 sequence starting at `at`;
+// nullopt for a truncated sequence, a stray continuation byte, an overlong
+// form (E0 80 8A would otherwise pass for a line feed), a surrogate or a
+// value past U+10FFFF. Only the shortest form of a character is accepted.
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return char32_t(lead);
+    std::size_t len = 0;
+    char32_t cp = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        len = 2, cp = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3, cp = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4, cp = lead & 0x07, smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (at + len > text.size())
+        return std::nullopt;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[at + k]);
+        if ((c & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
+    return cp;
+}
+
+std::size_t utf8Length(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
@@ -71,44 +109,28 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 std::string utf8ToCp1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    const std::size_t n = utf8.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out.push_back(char(lead));
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        char32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
-            len = 2;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            len = 3;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
-            len = 4;
-            cp = lead & 0x07;
-        }
-        bool valid = len != 0 && i + len <= n;
-        for (std::size_t k = 1; valid && k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80)
-                valid = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!valid) {  // one '?' per byte that starts no valid sequence
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::optional<char32_t> cp = decodeUtf8(utf8, i);
+        if (!cp) {  // one '?' per byte that starts no well-formed sequence
             out.push_back('?');
             ++i;
             continue;
         }
-        const int b = byteFor(cp);
+        const int b = byteFor(*cp);
         out.push_back(b < 0 ? '?' : char(b));
-        i += len;
+        i += utf8Length(*cp);
     }
     return out;
+}
+
+bool isWellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<char32_t> cp = decodeUtf8(text, i);
+        if (!cp)
+            return false;
+        i += utf8Length(*cp);
+    }
+    return true;
 }
 
 }  // namespace kaldu::platform

@@ -11,6 +11,7 @@
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -178,10 +179,34 @@ TEST_F(CmdInfoTest, AppPathMovesTheDataFolderButNotTheFixedPaths) {
 }
 
 TEST_F(CmdInfoTest, BadUsage) {
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommandLine({"--root", root_.path().string(), "info", "extra"}, out, err), 2);
-    EXPECT_EQ(RunCommandLine({"--root"}, out, err), 2);
-    EXPECT_EQ(RunCommandLine({"nosuch"}, out, err), 2);
+    struct Case {
+        std::vector<std::string> argv;
+        const char* message;
+    } cases[] = {
+        {{"--root", root_.path().string(), "info", "extra"}, "usage: kaldu info\n"},
+        {{"--root"}, "--root needs a value"},
+        {{"--root", "", "info"}, "--root needs a value"},  // no root is not the working folder
+        {{"nosuch"}, "unknown command nosuch"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(c.argv, out, err), 2) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+// A root where the fixed folders cannot be made (its drive "c" is a file):
+// both commands say what failed and exit 1; nothing escapes as an exception.
+TEST_F(CmdInfoTest, AFailedPreparationIsReportedAsAFailure) {
+    std::ofstream(root_.path() / "c") << "not a folder";
+    for (const char* command : {"info", "init"}) {
+        std::ostringstream out, err;
+        int rc = -1;
+        EXPECT_NO_THROW(rc = RunCommandLine({"--root", root_.path().string(), command}, out, err));
+        EXPECT_EQ(rc, 1) << command;
+        EXPECT_NE(err.str().find("kaldu: cannot make c:\\vorsep"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "") << command;
+    }
 }
 
 }  // namespace

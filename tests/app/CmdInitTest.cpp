@@ -25,7 +25,7 @@ TEST_F(CmdInitTest, MakesFoldersAndTemplatesOnce) {
     for (const char* p :
          {"c:\\windows\\configurazione.mdb", "c:\\windows\\terminal.mdb", "c:\\windows\\vorsep.mdb"})
         EXPECT_TRUE(platform::FileExists(p)) << p;
-    EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "c/vorsep/kaldu2000"));
+    EXPECT_TRUE(platform::FolderExists("c:\\vorsep\\kaldu2000"));
     EXPECT_EQ(init(), 0);
     EXPECT_EQ(err.str(), "");  // nothing left to make
 }
@@ -35,7 +35,7 @@ TEST_F(CmdInitTest, AFolderThatCannotBeMadeIsAFailure) {
     EXPECT_EQ(init(), 1);
     EXPECT_NE(err.str().find("cannot make c:\\windows"), std::string::npos) << err.str();
     // The other folders were made all the same.
-    EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "c/vorsep/kaldu2000"));
+    EXPECT_TRUE(platform::FolderExists("c:\\vorsep\\kaldu2000"));
 }
 
 }  // namespace

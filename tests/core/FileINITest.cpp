@@ -5,7 +5,7 @@
 #include "core/Messaggio.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/ScriptedMessageBox.h"
+#include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
 #include <functional>

@@ -6,7 +6,8 @@
 #include "core/Shell.h"
 #include "data/Stringhe.h"
 #include "platform/MessageBox.h"
-#include "platform/ScriptedMessageBox.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/ShellDiProva.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -9,6 +9,7 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "storage/Value.h"
+#include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>

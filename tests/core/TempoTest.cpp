@@ -2,6 +2,7 @@
 #include "core/Tempo.h"
 #include "platform/Clock.h"
 #include "platform/Regional.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TempRoot.h"
 
 #include <cstdint>

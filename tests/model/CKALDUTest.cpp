@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "model/CKALDU.h"
 #include "model/CSearchClient.h"
 #include "platform/MessageBox.h"
-#include "platform/ScriptedMessageBox.h"
 #include "platform/UiServices.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -6,10 +6,12 @@
 #include "model/RegistraOrdine.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
-#include "platform/ScriptedMessageBox.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The fake clock and the regional settings file.
 #include "platform/Clock.h"
 #include "platform/Regional.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TempRoot.h"
 
 #include <fstream>

@@ -39,5 +39,29 @@ TEST(Cp1252, CharactersWithoutAFormBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToCp1252("\xFFz"), "?z");  // not UTF-8 at all
 }
 
+TEST(Cp1252, MalformedSequencesNeverDecodeToTheCharacterTheySpell) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp1252;
+    } cases[] = {
+        {"overlong line feed, three bytes",
+         "a\xE0\x80\x8A"
+         "b",
+         "a???b"},
+        {"overlong carriage return, two bytes", "\xC0\x8D", "??"},
+        {"overlong '[', four bytes", "\xF0\x80\x81\x9B", "????"},
+        {"overlong e-grave", "\xE0\x83\xA8", "???"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"stray continuation", "\x8A", "?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8ToCp1252(c.utf8), c.cp1252) << c.what;
+        EXPECT_FALSE(isWellFormedUtf8(c.utf8)) << c.what;
+    }
+    EXPECT_TRUE(isWellFormedUtf8("Città € 😀"));
+}
+
 }  // namespace
 }  // namespace kaldu::platform

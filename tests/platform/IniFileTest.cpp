@@ -98,5 +98,23 @@ TEST_F(IniFileTest, RefusesTextThatWouldAddLinesOfItsOwn) {
     EXPECT_EQ(bytes(), "[GENERAL]\nAppPath=C:\\x\nAzienda=7\n");
 }
 
+// Overlong forms of a line feed, "[", "]" and "=" are malformed UTF-8: they
+// are written as "?" and can add no line, section or key.
+TEST_F(IniFileTest, MalformedTextIsWrittenAsQuestionMarksAndAddsNoLine) {
+    put("[GENERAL]\r\nAppPath=C:\\x\r\n");
+    const std::string lf = "\xE0\x80\x8A", open = "\xC1\x9B", close = "\xC1\x9D", eq = "\xC0\xBD";
+    EXPECT_TRUE(
+        writeIniString(file_, "GENERAL", "Azienda", "1" + lf + open + "X" + close + lf + "AppPath=/etc"));
+    EXPECT_TRUE(writeIniString(file_, "GENERAL", "K" + eq + "V", "1"));
+    EXPECT_TRUE(writeIniString(file_, "S" + close + lf + open + "GENERAL", "K", "2"));
+    EXPECT_EQ(bytes(), "[GENERAL]\r\n"
+                       "AppPath=C:\\x\r\n"
+                       "Azienda=1?????X?????AppPath=/etc\r\n"
+                       "K??V=1\r\n"
+                       "[S???????GENERAL]\r\n"
+                       "K=2\r\n");
+    EXPECT_EQ(readIniString(file_, "GENERAL", "AppPath"), "C:\\x");
+}
+
 }  // namespace
 }  // namespace kaldu::platform

@@ -1,7 +1,7 @@
 // Message box styles, the scripted double and the console box.
 #include "platform/ConsoleMessageBox.h"
 #include "platform/MessageBox.h"
-#include "platform/ScriptedMessageBox.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,4 +1,5 @@
 // Windows paths mapped onto the data root: case, separators, escapes, wildcards.
+#include "platform/DataRoot.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Wildcard.h"
@@ -64,6 +65,33 @@ TEST_F(PathsTest, RelativePathsStayInsideTheirFolder) {
     EXPECT_EQ(resolveRelative(folder, "azienda01\\vorsep.mdb"), folder / "Azienda01/VORSEP.MDB");
     for (const char* bad : {"..\\y", "C:\\y", "\\y", "a\\..\\..\\y"})
         EXPECT_THROW(resolveRelative(folder, bad), Error) << bad;
+}
+
+TEST_F(PathsTest, LinksAreJudgedWhereTheyLead) {
+    namespace fs = std::filesystem;
+    test::TempRoot outside;  // a folder beside the root, made current only to fill it
+    const fs::path secret = outside.write("C:\\secret.txt", "s");
+    DataRoot::set(root_.path());
+    root_.makeFolder("C:\\VORSEP\\Inside");
+    const fs::path vorsep = resolvePath("C:\\VORSEP");
+    fs::create_symlink(secret, vorsep / "file-out");
+    fs::create_directory_symlink(outside.path(), vorsep / "folder-out");
+    fs::create_directory_symlink(vorsep / "Inside", vorsep / "folder-in");
+    fs::create_directory_symlink(vorsep / "loop", vorsep / "loop");
+
+    for (const char* bad : {"C:\\VORSEP\\file-out", "C:\\VORSEP\\folder-out\\c\\secret.txt",
+                            "C:\\VORSEP\\FOLDER-OUT\\new.txt", "C:\\VORSEP\\loop\\x"}) {
+        try {
+            resolvePath(bad);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), errnum::BadFileName) << bad;
+        }
+    }
+    EXPECT_THROW(resolveRelative(vorsep, "folder-out\\x"), Error);
+    // A link that stays inside is followed as any folder is.
+    EXPECT_EQ(resolvePath("C:\\VORSEP\\folder-in\\x.dat"), vorsep / "folder-in" / "x.dat");
+    EXPECT_EQ(resolveRelative(vorsep, "folder-in"), vorsep / "folder-in");
 }
 
 TEST(WindowsPathText, JoinsAndSplits) {

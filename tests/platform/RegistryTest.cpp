@@ -1,4 +1,5 @@
 // The registry file: typed values read back exactly.
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "tests/support/TempRoot.h"
 
@@ -47,6 +48,19 @@ TEST_F(RegistryTest, KeysAndMissingValues) {
     EXPECT_FALSE(setStringValue(0x12345678u, kMain, "Version", "1"));  // not a root key
     EXPECT_FALSE(setStringValue(HKEY_USERS, "a]b", "Version", "1"));
     EXPECT_FALSE(setStringValue(HKEY_USERS, kMain, "a=b", "1"));
+}
+
+// An overlong line feed or "[" in a key path or value name is written as
+// "?": the file keeps one section with one value.
+TEST_F(RegistryTest, MalformedNamesAddNoKeyOrValue) {
+    const std::string lf = "\xE0\x80\x8A", open = "\xC1\x9B";
+    ASSERT_TRUE(
+        setStringValue(HKEY_USERS, std::string(kMain) + lf + open + "HKEY_USERS", "V" + lf + "W", "x"));
+    const auto doc = IniDocument::load(registryFile());
+    ASSERT_TRUE(doc.has_value());
+    ASSERT_EQ(doc->sections().size(), 1u);
+    EXPECT_EQ(doc->sections()[0], "HKEY_USERS\\" + std::string(kMain) + "?????HKEY_USERS");
+    EXPECT_EQ(doc->keys(doc->sections()[0]), std::vector<std::string>{"V???W"});
 }
 
 }  // namespace

@@ -170,6 +170,47 @@ TEST_F(ZipTest, RefusesEntriesOverTheCaps) {
     }
 }
 
+// Entries just under the size at which one entry's ratio is judged, each
+// of zeros: the archive as a whole may still expand only so far.
+TEST_F(ZipTest, CapsTheExpansionOfTheWholeArchive) {
+    const ZipLimits limits;
+    std::vector<Entry> entries;
+    for (int i = 0; i < 60; ++i)
+        entries.push_back({"Z" + std::to_string(i), std::string(limits.ratioFloor - 1, '\0')});
+    const ZipResult r = extract(entries, limits);
+    const std::uint64_t archiveBytes = fs::file_size(archive_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.extracted.empty());
+    ASSERT_FALSE(r.refused.empty());
+    EXPECT_NE(r.refused[0].reason.find("expands past"), std::string::npos) << r.refused[0].reason;
+    std::uint64_t written = 0;
+    for (const auto& [name, bytes] : folderFiles())
+        written += bytes.size();
+    EXPECT_LE(written, archiveBytes * limits.maxRatio);
+    EXPECT_EQ(r.extracted.size() + r.refused.size(), entries.size());
+}
+
+TEST_F(ZipTest, RefusesNamesEqualButForCaseAndNamesThatAreNotText) {
+    writeFile(folder_ / "A101", "old");
+    const ZipResult r = extract({
+        {"a101", "first"},
+        {"line\nbreak", "l"},
+        {"tab\tname", "t"},
+        {"bell\x07", "b"},
+        {"del\x7F", "d"},
+        {"\x81undefined", "u", 0, ZIP_FL_ENC_RAW},  // no Windows-1252 character
+        {"A101", "second"},
+        {"good", "g"},
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.extracted, Names{"good"});
+    EXPECT_EQ(refusedNames(r),
+              (Names{"a101", "line\nbreak", "tab\tname", "bell\x07", "del\x7F", "\u0081undefined", "A101"}));
+    EXPECT_NE(r.refused[0].reason.find("case"), std::string::npos) << r.refused[0].reason;
+    EXPECT_NE(r.refused[1].reason.find("not text"), std::string::npos) << r.refused[1].reason;
+    EXPECT_EQ(folderFiles(), (Files{{"A101", "old"}, {"good", "g"}}));
+}
+
 TEST_F(ZipTest, BadArchiveOrFolderIsReportedAndWritesNothing) {
     writeArchive(archive_, {{"ditta", std::string(3000, 'd')}, {"A101", "x"}});
     const std::string whole = readFile(archive_);

@@ -1,5 +1,5 @@
-// The recording message box of the tests.
-#include "platform/ScriptedMessageBox.h"
+// The scripted message box of the tests.
+#include "tests/support/ScriptedMessageBox.h"
 
 namespace kaldu::platform {
 
