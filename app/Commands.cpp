@@ -5,6 +5,7 @@ namespace kaldu::app {
 
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
+int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
@@ -12,6 +13,9 @@ const std::vector<Command>& Commands() {
         {"info", "info                      start up and print the data folder, companies and events",
          CmdInfo},
         {"init", "init                      prepare the data root: template databases and folders", CmdInit},
+        {"load-host-file",
+         "load-host-file --company C FILE...  load host files of the company's staging folder and report",
+         CmdLoadHostFile},
         {"search",
          "search --company C ...     find customers by --name T [--initial], --keyrag T, --line L, --ipod C, "
          "--mastro M, --sotconto S; --all: every company of the event",
