@@ -15,15 +15,6 @@ namespace kaldu::hostfiles {
 
 namespace {
 
-LoadReport fallito(const LoaderDef& loader, const Error& e) {
-    LoadReport r;
-    r.loader = loader.name;
-    r.table = loader.main.table;
-    r.failureNumber = e.number();
-    r.failure = e.what();
-    return r;
-}
-
 LoadReport perNome(const char* nome, Progress* progress) {
     return Importa(*findLoader(nome), progress);
 }
@@ -56,7 +47,7 @@ LoadReport Importa(const LoaderDef& loader, Progress* progress) {
             return ImportaClienti(*db, cartella, LeggiImpostazioniClienti(), progress);
         return runLoader(*db, loader, cartella, {}, progress);
     } catch (const Error& e) {
-        return fallito(loader, e);
+        return failedLoad(loader, e.number(), e.what());
     }
 }
 

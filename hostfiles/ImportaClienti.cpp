@@ -82,12 +82,7 @@ LoadReport ImportaClienti(storage::Database& db, const std::filesystem::path& fo
                                 loader.main.recordLength);
             mancanti = lineeNonConfigurate(file, impostazioni.linee);
         } catch (const Error& e) {
-            LoadReport r;
-            r.loader = loader.name;
-            r.table = loader.main.table;
-            r.failureNumber = e.number();
-            r.failure = e.what();
-            return r;
+            return failedLoad(loader, e.number(), e.what());
         }
         std::string elenco;
         for (const auto& codice : mancanti)
@@ -97,11 +92,7 @@ LoadReport ImportaClienti(storage::Database& db, const std::filesystem::path& fo
             const Testi t = testiAvviso(mancanti.size() > 1, impostazioni.linguaImpostazioni == 2);
             platform::showMessageBox(std::string(t.apertura) + "\r" + elenco + "\r" + t.chiusura, t.titolo,
                                      kStileAvviso);
-            LoadReport r;
-            r.loader = loader.name;
-            r.table = loader.main.table;
-            r.failure = "the file names product lines the company does not have: " + elenco;
-            return r;
+            return failedLoad(loader, 0, "the file names product lines the company does not have: " + elenco);
         }
     }
     LoadContext context;

@@ -232,6 +232,15 @@ std::filesystem::path stagingFolder() {
                                  core::Trim(g.AziendaSelezionata));
 }
 
+LoadReport failedLoad(const LoaderDef& loader, int number, std::string why) {
+    LoadReport r;
+    r.loader = loader.name;
+    r.table = loader.main.table;
+    r.failureNumber = number;
+    r.failure = std::move(why);
+    return r;
+}
+
 LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::filesystem::path& folder,
                      const LoadContext& context, Progress* progress) {
     LoadReport report;

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace kaldu::storage {
@@ -48,6 +49,9 @@ public:
 // data folder, "\tmp" and AziendaSelezionata without surrounding blanks.
 // Error 52 for a path that would leave the data root.
 std::filesystem::path stagingFolder();
+
+// The report of a loader that failed before it touched its table.
+LoadReport failedLoad(const LoaderDef& loader, int number, std::string why);
 
 // Runs one loader on `db` with the files of host folder `folder`.
 LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::filesystem::path& folder,
