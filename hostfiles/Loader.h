@@ -2,7 +2,8 @@
 //
 // A loader empties its table and refills it from its file inside one
 // transaction, with one prepared statement reused for every row: a reader
-// in another process sees the old rows or the new ones, and a load that
+// in another process sees the old rows or the new ones (it waits while a
+// load too large for the page cache holds the file for writing), and a load that
 // cannot finish (the file cannot be read, the database refuses the load as
 // a whole, the process dies) leaves the old rows in place and, where it
 // returns, says why. A missing file in an existing staging folder reads as

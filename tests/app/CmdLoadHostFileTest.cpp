@@ -54,6 +54,27 @@ TEST_F(CmdLoadHostFileTest, PrintsEachLoadersReport) {
     EXPECT_EQ(o.find("ImportaRese", o.find("ImportaRese") + 1), std::string::npos) << "loaded twice";
 }
 
+TEST_F(CmdLoadHostFileTest, CustomerLineCheckFollowsTheActiveEventAndTheCompanysLines) {
+    auto conf =
+        storage::Database::open(platform::resolvePath(std::string(kCartella) + "\\Configurazione.mdb"));
+    conf->execute("INSERT INTO LineeAzienda (Azienda, Linea, DescrizioneLinea) VALUES ('01', 'L1', 'Uomo')");
+    conf->execute(
+        "INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data, ClientiDiversi) "
+        "VALUES (1, 'Fiera', '20240101', 1)");
+    conf->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (1)");
+    conf.reset();
+    std::string a101(454, ' ');
+    a101.replace(273, 2, "L2");
+    root_.write(std::string(kCartella) + "\\TMP01\\a101", a101);
+    EXPECT_EQ(run({"--company", "01", "a101"}), 1);
+    EXPECT_NE(err.str().find("Nel dischetto e' presente la Linea"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("product lines the company does not have: L2"), std::string::npos) << out.str();
+
+    a101.replace(273, 2, "l1");
+    root_.write(std::string(kCartella) + "\\TMP01\\a101", a101);
+    EXPECT_EQ(run({"--company", "01", "a101"}), 0) << out.str() << err.str();
+}
+
 TEST_F(CmdLoadHostFileTest, FailuresAndBadUsage) {
     EXPECT_EQ(run({"--company", "07", "a051"}), 1);
     EXPECT_NE(err.str().find("not configured"), std::string::npos);
