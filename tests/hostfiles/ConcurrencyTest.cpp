@@ -5,8 +5,10 @@
 #include "platform/Error.h"
 #include "tests/hostfiles/HostFilesFixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kaldu::hostfiles::test {
@@ -93,6 +95,29 @@ TEST_F(ConcurrencyTest, AReaderSeesTheOldRowsUntilTheLoadCommits) {
     reopen();
     EXPECT_EQ(count("zone"), 90);
     EXPECT_EQ(count("zone WHERE descr = 'OLD'"), 0);
+}
+
+TEST_F(ConcurrencyTest, ASecondLoaderWaitsForTheFirst) {
+    std::string zone, rese;
+    for (int i = 0; i < 5000; ++i)
+        zone += record(32, {{0, std::to_string(10 + i % 90)}, {2, "ZONA"}});
+    for (int i = 0; i < 50; ++i)
+        rese += record(34, {{0, std::to_string(1000 + i)}, {4, "RESA"}});
+    file("a058", zone);
+    file("a051", rese);
+    const pid_t pid = startPausedLoad("ImportaZone", 4096);
+    // The other process holds the database for writing until it is resumed.
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        resume();
+    });
+    const auto r = runLoader(*storage::Database::open(dbPath()), *findLoader("ImportaRese"), staging());
+    later.join();
+    EXPECT_TRUE(r.ok) << describe(r);
+    EXPECT_EQ(exitStatus(pid), 0);
+    reopen();
+    EXPECT_EQ(count("zone"), 90);
+    EXPECT_EQ(count("rese"), 50);
 }
 
 TEST_F(ConcurrencyTest, AKilledLoadLeavesTheOldRows) {
