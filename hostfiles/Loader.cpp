@@ -243,9 +243,15 @@ LoadReport failedLoad(const LoaderDef& loader, int number, std::string why) {
 
 LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::filesystem::path& folder,
                      const LoadContext& context, Progress* progress) {
-    LoadReport report;
-    report.loader = loader.name;
-    report.table = loader.main.table;
+    LoadReport report = failedLoad(loader, 0, "");
+    // Nothing was stored: what was counted before the failure stays for
+    // the reasons, the rows are gone with the transaction.
+    auto fail = [&report](int number, const char* why) {
+        report.ok = false;
+        report.failureNumber = number;
+        report.failure = why;
+        report.written = report.updated = 0;
+    };
     try {
         // Both files are opened before the table is touched.
         auto main = openFile(folder, loader.main, report);
@@ -261,15 +267,9 @@ LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::
         tx.commit();
         report.ok = true;
     } catch (const Error& e) {
-        report.ok = false;
-        report.failureNumber = e.number();
-        report.failure = e.what();
-        report.written = report.updated = 0;
+        fail(e.number(), e.what());
     } catch (const std::exception& e) {
-        report.ok = false;
-        report.failureNumber = errnum::InvalidProcedureCall;
-        report.failure = e.what();
-        report.written = report.updated = 0;
+        fail(errnum::InvalidProcedureCall, e.what());
     }
     return report;
 }
