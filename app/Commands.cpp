@@ -5,12 +5,15 @@ namespace kaldu::app {
 
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
+int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},
         {"init", "", "prepare the data root: template databases and folders", CmdInit},
+        {"load-host-file", "--company CODE FILE...",
+         "load host files of the company's staging folder and report", CmdLoadHostFile},
         {"search",
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",

@@ -116,3 +116,144 @@ CREATE UNIQUE INDEX "Clienti_PrimaryKey" ON Clienti (cliente);
 CREATE INDEX "Clienti_Mastro" ON Clienti (Mastro);
 CREATE INDEX "Clienti_Cint" ON Clienti (Cint);
 CREATE INDEX "Clienti_CodiceIPOD" ON Clienti (CodiceIPOD);
+
+-- The master tables filled from the host export files. Every field arrives
+-- as text of fixed width; a column that the warehouse records fill too
+-- takes the wider of the two widths (Agenti Fax and Telefono: 20).
+
+-- Notes in four lines: host file a017.
+CREATE TABLE note (
+    keyid TEXT(2),
+    serial_104 TEXT(10),
+    codice TEXT(9) COLLATE NOCASE,
+    nota1 TEXT(46),
+    nota2 TEXT(46),
+    nota3 TEXT(46),
+    nota4 TEXT(46)
+);
+
+-- Payment terms: host file a050, translated by a050L; warehouse record a050.
+CREATE TABLE pagamenti (
+    Pagamento TEXT(4) NOT NULL COLLATE NOCASE,
+    Descrizione TEXT(65),
+    Descrizione_eng TEXT(65),
+    Descrizione_fra TEXT(65),
+    Descrizione_ted TEXT(65),
+    Descrizione_spa TEXT(65)
+);
+CREATE UNIQUE INDEX "pagamenti_PrimaryKey" ON pagamenti (Pagamento);
+
+-- Delivery terms: host file a051, translated by a051L; warehouse record a051.
+CREATE TABLE rese (
+    Resa TEXT(4) NOT NULL COLLATE NOCASE,
+    Descr TEXT(30),
+    Cod_Trasp TEXT(4),
+    Descr_eng TEXT(30),
+    Descr_fra TEXT(30),
+    Descr_ted TEXT(30),
+    Descr_spa TEXT(30)
+);
+CREATE UNIQUE INDEX "rese_PrimaryKey" ON rese (Resa);
+
+-- Agents: host file a052 and warehouse record a052.
+CREATE TABLE Agenti (
+    Agente TEXT(5) NOT NULL COLLATE NOCASE,
+    Conto TEXT(9),
+    Nominativo TEXT(30) COLLATE NOCASE,
+    Indirizzo TEXT(30),
+    CAP TEXT(5),
+    Localita TEXT(25),
+    Provincia TEXT(2),
+    Nazione TEXT(15),
+    Fax TEXT(20),
+    Telex TEXT(11),
+    Telefono TEXT(20),
+    Agente_1 TEXT(5) COLLATE NOCASE,
+    Agente_2 TEXT(5) COLLATE NOCASE,
+    Agente_3 TEXT(5) COLLATE NOCASE,
+    Agente_4 TEXT(5) COLLATE NOCASE
+);
+CREATE UNIQUE INDEX "Agenti_PrimaryKey" ON Agenti (Agente);
+
+-- Carriers: host file a053 and warehouse record a053.
+CREATE TABLE spedizionieri (
+    Spedizioniere TEXT(4) NOT NULL COLLATE NOCASE,
+    Nominativo TEXT(30) COLLATE NOCASE,
+    Conto TEXT(9)
+);
+CREATE UNIQUE INDEX "spedizionieri_PrimaryKey" ON spedizionieri (Spedizioniere);
+
+-- Zones: host file a058 and warehouse record a058.
+CREATE TABLE zone (
+    zona TEXT(2) NOT NULL COLLATE NOCASE,
+    descr TEXT(30),
+    Italia_Estero TEXT(1)
+);
+CREATE UNIQUE INDEX "zone_PrimaryKey" ON zone (zona);
+
+-- Delivery destinations of the customers: host file a064.
+CREATE TABLE Destinazioni (
+    Cliente TEXT(9) COLLATE NOCASE,
+    Destinazione TEXT(1) COLLATE NOCASE,
+    Ragionesociale TEXT(30),
+    Indirizzo TEXT(30),
+    cap TEXT(5),
+    Provincia TEXT(2),
+    Localita TEXT(25),
+    Nazione TEXT(15)
+);
+
+-- Credit exposure: host file cinf and warehouse record ainf, refilled whole
+-- by each load (no key).
+CREATE TABLE esposizione (
+    cliente TEXT(9) COLLATE NOCASE,
+    keyrag TEXT(6) COLLATE NOCASE,
+    tipo TEXT(1),
+    scadenza TEXT(8),
+    importo TEXT(16),
+    Progressivo TEXT(9)
+);
+
+-- Open items and due dates: host file csca and warehouse record a108,
+-- refilled whole by each load (no key).
+CREATE TABLE scadenziario (
+    tipo TEXT(1),
+    tiporec TEXT(1),
+    cliente TEXT(9) COLLATE NOCASE,
+    keyrag TEXT(6) COLLATE NOCASE,
+    divisa TEXT(5),
+    banca TEXT(9),
+    zona TEXT(2) COLLATE NOCASE,
+    agente TEXT(5) COLLATE NOCASE,
+    nazione TEXT(15),
+    partita TEXT(6),
+    subpartita TEXT(8),
+    serial_104 TEXT(10),
+    tipo_registrazione TEXT(1),
+    serie_registrazione TEXT(2),
+    esercizio_registrazione TEXT(3),
+    numero_registrazione TEXT(6),
+    riga_registrazione TEXT(3),
+    num_scad TEXT(3),
+    importo TEXT(17),
+    importo_val TEXT(17),
+    data_registrazione TEXT(8),
+    tipo_pagamento TEXT(1),
+    scadenza TEXT(8),
+    descrizione TEXT(60),
+    data_documento TEXT(8),
+    partitastampa TEXT(6)
+);
+
+-- Stock per article and colour (mt in metres, pz in pieces): host file f304.
+CREATE TABLE giacenze (
+    articolo TEXT(18) COLLATE NOCASE,
+    colore TEXT(12) COLLATE NOCASE,
+    "1sc_mag_mt" TEXT(10),
+    "1sc_mag_pz" TEXT(7),
+    "1sc_lav_mt" TEXT(10),
+    "1sc_lav_pz" TEXT(7),
+    "2sc_mt" TEXT(10),
+    "2sc_pz" TEXT(7),
+    campionario_mt TEXT(10)
+);

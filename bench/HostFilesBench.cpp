@@ -1,0 +1,222 @@
+// Loading host export files through the loaders against the sqlite3
+// shell's ".import" of the same rows as CSV into the same table of the
+// same template: a 200,000-record a101 (customers) and a 1,000,000-record
+// csca (due dates). Each round starts both roads from a fresh company
+// database; the roads alternate, three rounds each, and the medians are
+// reported as records per second with their ratio (loader / .import, the
+// goal being at least 1). The CSV is the loaded table exported by the shell
+// after the first loader round, so both roads store identical rows. The
+// peak resident size of this process after the loads shows that the
+// loader's memory does not grow with the file.
+#include "hostfiles/Layouts.h"
+#include "hostfiles/Loader.h"
+#include "platform/DataRoot.h"
+#include "platform/Process.h"
+#include "storage/Database.h"
+#include "storage/Templates.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kaldu;
+
+constexpr int kRounds = 3;
+constexpr const char* kShell = "/usr/bin/sqlite3";
+
+struct BenchRoot {
+    fs::path path;
+    BenchRoot() {
+        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path = tmpl;
+        platform::DataRoot::set(path);
+    }
+    ~BenchRoot() {
+        platform::DataRoot::reset();
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void put(std::string& rec, int offset, const std::string& text) {
+    rec.replace(std::size_t(offset), std::min(text.size(), rec.size() - std::size_t(offset)), text);
+}
+
+std::string number(long n, int width) {
+    std::string s = std::to_string(n);
+    return s.size() >= std::size_t(width) ? s : std::string(std::size_t(width) - s.size(), '0') + s;
+}
+
+// Customers with every field filled, one in ten with an accented name.
+void writeA101(const fs::path& file, long records) {
+    std::ofstream out(file, std::ios::binary);
+    std::string rec;
+    for (long i = 0; i < records; ++i) {
+        rec.assign(454, ' ');
+        put(rec, 9, "K" + number(i % 99999, 5));
+        put(rec, 15, "TESSILE");
+        put(rec, 25, (i % 10 ? "CLIENTE " : "CITT\xC0 ") + std::to_string(i));
+        put(rec, 55, "SRL");
+        put(rec, 85, "VIA ROMA " + std::to_string(i % 300));
+        put(rec, 115, number(50100 + i % 900, 5));
+        put(rec, 120, "PRATO");
+        put(rec, 145, "PO");
+        put(rec, 147, "ITALIA");
+        put(rec, 162, "0574 " + number(i, 7));
+        put(rec, 182, "RB" + number(i % 60, 2));
+        put(rec, 186, "BANCA POPOLARE");
+        put(rec, 246, "05034");
+        put(rec, 251, "21500");
+        put(rec, 258, number(i % 40, 2) + "AG" + std::to_string(i % 10));
+        put(rec, 263, "FR01");
+        put(rec, 267, "SP" + number(i % 30, 2));
+        put(rec, 271, i % 3 ? "1" : "D");
+        put(rec, 272, "S");
+        put(rec, 273, "L" + std::to_string(i % 4));
+        put(rec, 275, "RSSMRA80A01G999" + std::to_string(i % 10));
+        put(rec, 291, number(i, 11));
+        put(rec, 302, "0574 999999");
+        put(rec, 322, "FIDO      ORDINARIO");
+        put(rec, 342, "      1000,00");
+        put(rec, 355, "     123456,78");
+        put(rec, 419, "01" + number(i, 7));
+        put(rec, 428, "A1");
+        put(rec, 442, "AREA" + std::to_string(i % 100));
+        put(rec, 449, "EUR");
+        out << rec;
+    }
+}
+
+void writeCsca(const fs::path& file, long records) {
+    std::ofstream out(file, std::ios::binary);
+    std::string rec;
+    for (long i = 0; i < records; ++i) {
+        rec.assign(217, ' ');
+        put(rec, 0, "S");
+        put(rec, 1, "1");
+        put(rec, 2, "01" + number(i % 200000, 7));
+        put(rec, 11, "K" + number(i % 99999, 5));
+        put(rec, 17, "EUR");
+        put(rec, 22, number(i % 500, 9));
+        put(rec, 31, number(i % 40, 2));
+        put(rec, 33, "AG" + std::to_string(i % 10));
+        put(rec, 38, "ITALIA");
+        put(rec, 53, number(i % 999999, 6));
+        put(rec, 59, number(i, 8));
+        put(rec, 67, number(i, 10));
+        put(rec, 77, "F");
+        put(rec, 78, "01");
+        put(rec, 80, "024");
+        put(rec, 83, number(i % 999999, 6));
+        put(rec, 89, "001");
+        put(rec, 92, "         1234,56");
+        put(rec, 109, "         1234,56");
+        put(rec, 126, "20240115");
+        put(rec, 134, "R");
+        put(rec, 135, "20240331");
+        put(rec, 143, "FATTURA N. " + std::to_string(i) + " DEL 15/01/2024");
+        put(rec, 203, "20240115");
+        put(rec, 211, number(i % 999999, 6));
+        out << rec;
+    }
+}
+
+double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+fs::path freshDatabase(const fs::path& folder, const std::string& name) {
+    const fs::path file = folder / name;
+    std::error_code ec;
+    fs::remove(file, ec);
+    storage::CreateFromSchema("vorsep", file);
+    return file;
+}
+
+void shell(const std::vector<std::string>& argv) {
+    platform::ProcessOptions o;
+    o.argv = argv;
+    const auto r = platform::runProcess(o);
+    if (!r.started || r.exitCode != 0)
+        throw std::runtime_error("sqlite3 failed: " + r.error);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void runRoads(benchmark::State& state, const char* loaderName, long records) {
+    const auto& loader = *hostfiles::findLoader(loaderName);
+    for (auto _ : state) {
+        BenchRoot root;
+        const fs::path staging = root.path / "tmp01";
+        fs::create_directories(staging);
+        const fs::path file = staging / loader.main.file;
+        if (std::string(loader.main.file) == "a101")
+            writeA101(file, records);
+        else
+            writeCsca(file, records);
+        const fs::path csv = root.path / "rows.csv";
+        hostfiles::LoadContext context;
+
+        std::vector<double> loaderTimes, importTimes;
+        for (int round = 0; round < kRounds; ++round) {
+            const fs::path db1 = freshDatabase(root.path, "loader.mdb");
+            auto start = std::chrono::steady_clock::now();
+            {
+                auto db = storage::Database::open(db1);
+                const auto report = hostfiles::runLoader(*db, loader, staging, context);
+                if (!report.ok || report.written != records)
+                    throw std::runtime_error("load failed: " + hostfiles::describe(report));
+            }
+            loaderTimes.push_back(seconds(start));
+            if (round == 0)
+                shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
+                       std::string("SELECT * FROM ") + loader.main.table + ";"});
+
+            const fs::path db2 = freshDatabase(root.path, "import.mdb");
+            start = std::chrono::steady_clock::now();
+            shell({kShell, db2.string(), ".import --csv " + csv.string() + " " + loader.main.table});
+            importTimes.push_back(seconds(start));
+            const auto imported = storage::Database::open(db2)
+                                      ->openQuery(std::string("SELECT COUNT(*) FROM ") + loader.main.table)
+                                      .field(0)
+                                      .toInt();
+            if (imported != records)
+                throw std::runtime_error(".import stored " + std::to_string(imported) + " rows");
+        }
+        const double l = median(loaderTimes), i = median(importTimes);
+        state.SetIterationTime(l + i);
+        state.counters["loader_records_per_s"] = double(records) / l;
+        state.counters["import_records_per_s"] = double(records) / i;
+        state.counters["loader_to_import"] = i / l;
+        struct rusage self {};
+        ::getrusage(RUSAGE_SELF, &self);
+        state.counters["peak_rss_mb"] = double(self.ru_maxrss) / 1024.0;
+    }
+}
+
+void BM_HostFileA101VsImport(benchmark::State& state) {
+    runRoads(state, "ImportaClienti", 200000);
+}
+void BM_HostFileCscaVsImport(benchmark::State& state) {
+    runRoads(state, "ImportaScadenziario", 1000000);
+}
+
+BENCHMARK(BM_HostFileA101VsImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostFileCscaVsImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The named loaders over the shared state: DatabaseCorrente, the staging
+// folder, and for the customers the application object.
+#include "hostfiles/Importa.h"
+
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/Linea.h"
+#include "model/Manifestazione.h"
+#include "platform/Error.h"
+#include "storage/Database.h"
+
+namespace kaldu::hostfiles {
+
+namespace {
+
+LoadReport perNome(const char* nome, Progress* progress) {
+    return Importa(*findLoader(nome), progress);
+}
+
+}  // namespace
+
+ImpostazioniClienti LeggiImpostazioniClienti() {
+    ImpostazioniClienti imp;
+    auto& app = model::Applicazione();
+    if (const auto evento = app.Manifestazione())
+        imp.controlloLinee = evento->ClientiDiversiPerLinea;
+    if (const auto ini = app.FileINI())
+        imp.linguaImpostazioni = ini->Lingua;
+    const auto aziende = app.Aziende();
+    const auto azienda = aziende ? aziende->Item(core::G().AziendaSelezionata) : nullptr;
+    if (azienda)
+        if (const auto linee = azienda->Linee())
+            for (const auto& l : linee->NewEnum())
+                imp.linee.push_back(l->Linea);
+    return imp;
+}
+
+LoadReport Importa(const LoaderDef& loader, Progress* progress) {
+    try {
+        const auto db = core::G().DatabaseCorrente;
+        if (!db || !db->isOpen())
+            throw Error(errnum::ObjectInvalid, "No company database is open");
+        const auto cartella = stagingFolder();
+        if (&loader == findLoader("ImportaClienti"))
+            return ImportaClienti(*db, cartella, LeggiImpostazioniClienti(), progress);
+        return runLoader(*db, loader, cartella, {}, progress);
+    } catch (const Error& e) {
+        return failedLoad(loader, e.number(), e.what());
+    }
+}
+
+LoadReport ImportaClienti(Progress* progress) {
+    return perNome("ImportaClienti", progress);
+}
+LoadReport ImportaPagamenti(Progress* progress) {
+    return perNome("ImportaPagamenti", progress);
+}
+LoadReport ImportaRese(Progress* progress) {
+    return perNome("ImportaRese", progress);
+}
+LoadReport ImportaAgenti(Progress* progress) {
+    return perNome("ImportaAgenti", progress);
+}
+LoadReport ImportaSpedizionieri(Progress* progress) {
+    return perNome("ImportaSpedizionieri", progress);
+}
+LoadReport ImportaScadenziario(Progress* progress) {
+    return perNome("ImportaScadenziario", progress);
+}
+LoadReport ImportaEsposizione(Progress* progress) {
+    return perNome("ImportaEsposizione", progress);
+}
+LoadReport ImportaNote(Progress* progress) {
+    return perNome("ImportaNote", progress);
+}
+LoadReport ImportaZone(Progress* progress) {
+    return perNome("ImportaZone", progress);
+}
+LoadReport ImportaDestinazioni(Progress* progress) {
+    return perNome("ImportaDestinazioni", progress);
+}
+LoadReport ImportaGiacenze(Progress* progress) {
+    return perNome("ImportaGiacenze", progress);
+}
+
+}  // namespace kaldu::hostfiles
