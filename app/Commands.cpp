@@ -3,12 +3,17 @@
 
 namespace kaldu::app {
 
+int CmdEnvironment(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
+        {"environment",
+         "environment create|import|export [--company C]  company databases as replicas of their warehouse "
+         "database",
+         CmdEnvironment},
         {"info", "info                      start up and print the data folder, companies and events",
          CmdInfo},
         {"init", "init                      prepare the data root: template databases and folders", CmdInit},

@@ -86,6 +86,15 @@ void appendRelation(Database& db, const Relation& relation) {
     t.commit();
 }
 
+void replaceRelations(Database& db, const std::vector<Relation>& all) {
+    Transaction t(db);
+    if (db.tableExists("_kaldu_relations"))
+        db.executeScript("DELETE FROM _kaldu_relations; DELETE FROM _kaldu_relation_fields;");
+    for (const auto& r : all)
+        appendRelation(db, r);
+    t.commit();
+}
+
 void deleteRelation(Database& db, std::string_view name) {
     const auto missing = [&] {
         return Error(errnum::NoSuchField,

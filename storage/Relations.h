@@ -42,6 +42,10 @@ std::vector<Relation> relations(Database& db);
 // without name or fields. Nothing is written on a refusal.
 void appendRelation(Database& db, const Relation& relation);
 
+// Replaces every relation of the database by `relations`, in one
+// transaction: on any refusal (as appendRelation's) nothing changes.
+void replaceRelations(Database& db, const std::vector<Relation>& relations);
+
 // Deletes a relation by name (without regard to case); 3265 when absent.
 void deleteRelation(Database& db, std::string_view name);
 
