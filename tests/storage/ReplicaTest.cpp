@@ -228,50 +228,55 @@ TEST_F(ReplicaTest, AKeyCollisionStopsTheSynchronisationWithNothingApplied) {
 
 TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgain) {
     makeReplicaOf(master, replica);
-    {
-        auto db = Database::open(master);
-        Transaction t(*db);
-        auto ins = db->prepare("INSERT INTO Clienti (cliente, nome) VALUES (?1, 'n')");
-        for (int i = 0; i < 500; ++i) {
-            ins.bind(1, Value("K" + std::to_string(i)));
-            ins.execute();
-        }
-        t.commit();
-    }
-    const std::string replicaBefore = clienti(replica);
-    const std::string masterBefore = clienti(master);
-
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        auto db = Database::open(replica);
-        importChanges(*db, master, [&](std::int64_t applied) {
-            if (applied == 250) {
-                const char c = 'x';
-                (void)!write(pipeFds[1], &c, 1);
-                pause();  // killed here, half-way through
+    // Each way: 500 new rows on one side, a child process importing them on
+    // the other, killed once half of them are applied.
+    for (auto [into, from] : {std::pair{replica, master}, std::pair{master, replica}}) {
+        SCOPED_TRACE("into " + into.filename().string());
+        {
+            auto db = Database::open(from);
+            Transaction t(*db);
+            auto ins = db->prepare("INSERT INTO Clienti (cliente, nome) VALUES (?1, 'n')");
+            for (int i = 0; i < 500; ++i) {
+                ins.bind(1, Value(from.stem().string() + std::to_string(i)));
+                ins.execute();
             }
-        });
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    char c = 0;
-    ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
-    close(pipeFds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+            t.commit();
+        }
+        const std::string intoBefore = clienti(into);
+        const std::string fromBefore = clienti(from);
 
-    EXPECT_EQ(integrity(replica), "ok");
-    EXPECT_EQ(integrity(master), "ok");
-    EXPECT_EQ(clienti(replica), replicaBefore);
-    EXPECT_EQ(clienti(master), masterBefore);
-    EXPECT_EQ(sync(replica, master).inserted, 500);
-    EXPECT_EQ(clienti(replica), clienti(master));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            auto db = Database::open(into);
+            importChanges(*db, from, [&](std::int64_t applied) {
+                if (applied == 250) {
+                    const char c = 'x';
+                    (void)!write(pipeFds[1], &c, 1);
+                    pause();  // killed here, half-way through
+                }
+            });
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char c = 0;
+        ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
+        close(pipeFds[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        EXPECT_EQ(integrity(into), "ok");
+        EXPECT_EQ(integrity(from), "ok");
+        EXPECT_EQ(clienti(into), intoBefore);
+        EXPECT_EQ(clienti(from), fromBefore);
+        EXPECT_EQ(sync(into, from).inserted, 500);
+        EXPECT_EQ(clienti(into), clienti(from));
+    }
 }
 
 TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
