@@ -103,31 +103,31 @@ void spostaFile(const std::string& cartella, const std::string& nome, const std:
     }
 }
 
+// One exchange between a company's replica and its master: makes the
+// company folder when missing, runs the synchronisation and says what it did.
+std::string scambia(const Azienda& azienda, void (Replicas::*sincronizza)(), const char* fatto,
+                    const char* nonFatto, core::SkipOnError& passi) {
+    passi.step([&] { creaCartella(azienda.GetPath()); });
+    Replicas replica;
+    replica.DatabaseName = azienda.PathDataWareHouse;
+    replica.ReplicaName = platform::joinWindowsPath(azienda.GetPath(), kReplica);
+    if (!passi.step([&] { (replica.*sincronizza)(); }))
+        return nonFatto;
+    return fatto + azienda.PathDataWareHouse + ": " + righe(replica.Sincronizzati());
+}
+
 }  // namespace
 
 void Azienda::ImportaDati() {
     core::SkipOnError passi;
-    passi.step([&] { creaCartella(GetPath()); });
-    Replicas replica;
-    replica.DatabaseName = PathDataWareHouse;
-    replica.ReplicaName = platform::joinWindowsPath(GetPath(), kReplica);
-    if (passi.step([&] { replica.SynchronizeFromMaster(); }))
-        esitoAmbiente_ = "imported from " + PathDataWareHouse + ": " + righe(replica.Sincronizzati());
-    else
-        esitoAmbiente_ = "not imported";
+    esitoAmbiente_ =
+        scambia(*this, &Replicas::SynchronizeFromMaster, "imported from ", "not imported", passi);
     keepError(passi);
 }
 
 void Azienda::EsportaDati() {
     core::SkipOnError passi;
-    passi.step([&] { creaCartella(GetPath()); });
-    Replicas replica;
-    replica.DatabaseName = PathDataWareHouse;
-    replica.ReplicaName = platform::joinWindowsPath(GetPath(), kReplica);
-    if (passi.step([&] { replica.SynchronizeFromReplica(); }))
-        esitoAmbiente_ = "exported to " + PathDataWareHouse + ": " + righe(replica.Sincronizzati());
-    else
-        esitoAmbiente_ = "not exported";
+    esitoAmbiente_ = scambia(*this, &Replicas::SynchronizeFromReplica, "exported to ", "not exported", passi);
     keepError(passi);
 }
 
