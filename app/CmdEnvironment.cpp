@@ -61,6 +61,7 @@ int CmdEnvironment(CommandContext& ctx) {
     auto& app = model::Applicazione();
     const auto aziende = app.Aziende();
     std::vector<std::shared_ptr<model::Azienda>> elenco;
+    int esito = 0;
     if (!codice.empty()) {
         auto azienda = aziende ? aziende->Item(codice) : nullptr;
         if (!azienda) {
@@ -70,10 +71,10 @@ int CmdEnvironment(CommandContext& ctx) {
         (azienda.get()->*operazione->azienda)();
         elenco.push_back(azienda);
     } else {
-        int esito = 0;
         try {
             (app.*operazione->tutte)();
         } catch (const Error& e) {
+            // The companies listed so far were handled; the others were not.
             ctx.err << "kaldu environment: " << e.what() << " (error " << e.number() << ")\n";
             esito = 1;
         }
@@ -83,16 +84,16 @@ int CmdEnvironment(CommandContext& ctx) {
             elenco = aziende->NewEnum();
         if (elenco.empty())
             ctx.err << "kaldu environment: no company is configured\n";
-        if (esito)
-            return esito;
     }
 
-    int esito = 0;
     for (const auto& azienda : elenco) {
         ctx.out << azienda->Azienda << '\t' << operazione->nome << '\t';
         if (const auto& errore = azienda->lastError()) {
             ctx.out << "failed\t" << azienda->EsitoAmbiente() << ": " << errore->what() << " (error "
                     << errore->number() << ")\n";
+            esito = 1;
+        } else if (azienda->EsitoAmbiente().empty()) {
+            ctx.out << "failed\tnot done\n";  // the operation stopped before this company
             esito = 1;
         } else {
             ctx.out << "ok\t" << azienda->EsitoAmbiente() << "\n";

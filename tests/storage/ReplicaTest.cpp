@@ -290,6 +290,15 @@ TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
     // An existing replica is replaced by the new one.
     makeReplicaOf(master, replica);
     EXPECT_EQ(ordini(replica), "A|1|C1");
+    // A replica that cannot be made leaves the old one as it was.
+    sql(master, "CREATE TABLE Chiavi (k TEXT PRIMARY KEY) WITHOUT ROWID;");
+    {
+        auto db = Database::open(master, {.exclusive = true});
+        db->setTableProperty("Chiavi", "Replicable", Value("T"));
+        expectError(errnum::OperationNotSupported, [&] { makeReplica(*db, replica, ""); });
+    }
+    EXPECT_EQ(ordini(replica), "A|1|C1");
+    EXPECT_EQ(integrity(replica), "ok");
     // A master opened shared cannot make a replica.
     expectError(replicaerr::NotExclusive, [&] { makeReplica(*Database::open(master), dir / "x.mdb", ""); });
     EXPECT_FALSE(std::filesystem::exists(dir / "x.mdb"));
