@@ -25,6 +25,8 @@ constexpr const char* kCatalogue =
     "CREATE TABLE IF NOT EXISTS _kaldu_replica (replica_set TEXT NOT NULL, replica_id TEXT NOT NULL, "
     "description TEXT, applying INTEGER NOT NULL DEFAULT 0, seq INTEGER NOT NULL DEFAULT 0);\n"
     "CREATE TABLE IF NOT EXISTS _kaldu_replica_tables (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE);\n"
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_log (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "tbl TEXT NOT NULL COLLATE NOCASE, op INTEGER NOT NULL, rid INTEGER, old INTEGER);\n"
     "CREATE TABLE IF NOT EXISTS _kaldu_replica_rows (guid TEXT NOT NULL PRIMARY KEY, "
     "tbl TEXT NOT NULL COLLATE NOCASE, rid INTEGER, ver INTEGER NOT NULL, origin TEXT NOT NULL, "
     "seq INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0);\n"
@@ -37,10 +39,8 @@ constexpr const char* kCatalogue =
 constexpr const char* kPeer = "kaldu_peer";       // alias of the other file during a synchronisation
 constexpr const char* kNewReplica = "kaldu_new";  // alias of the replica being built
 
-// Expressions the triggers share.
-constexpr const char* kMe = "(SELECT replica_id FROM _kaldu_replica)";
-constexpr const char* kBump = "UPDATE _kaldu_replica SET seq = seq + 1;\n";
-constexpr const char* kSeq = "(SELECT seq FROM _kaldu_replica)";
+// What the capture triggers log.
+enum Operation { Inserted = 1, Updated = 2, Deleted = 3 };
 
 std::string quoteLiteral(std::string_view s) {
     std::string q = "'";
@@ -56,34 +56,21 @@ std::string triggerName(std::string_view table, std::string_view event) {
     return quoteIdentifier("_kaldu_replica_" + std::string(table) + "_" + std::string(event));
 }
 
-// The three capture triggers of a table (see Replica.h). A row whose rowid
-// another entry still claims (a row replaced by INSERT OR REPLACE, which
-// fires no delete trigger) first turns that entry into a tombstone.
+// The three capture triggers of a table: each appends one line to the log,
+// which is all a writer pays.
 std::string captureTriggers(const std::string& table) {
-    const std::string t = quoteIdentifier(table);
-    const std::string name = quoteLiteral(table);
-    const std::string me = kMe;
-    const std::string next = kSeq;
-    const std::string when = " WHEN (SELECT applying FROM _kaldu_replica) = 0 BEGIN\n" + std::string(kBump);
-    const auto tombstone = [&](const std::string& rid, const std::string& extra) {
-        return "UPDATE _kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, origin = " + me +
-               ", seq = " + next + " WHERE tbl = " + name + " AND rid = " + rid + extra + ";\n";
-    };
-    const std::string insertEntry =
-        "INSERT INTO _kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) SELECT "
-        "lower(hex(randomblob(16))), " +
-        name + ", NEW.rowid, 1, " + me + ", " + next + ", 0";
+    const std::string head =
+        " ON " + quoteIdentifier(table) +
+        " WHEN (SELECT applying FROM _kaldu_replica) = 0 BEGIN INSERT INTO _kaldu_replica_log "
+        "(tbl, op, rid, old) VALUES (" +
+        quoteLiteral(table) + ", ";
     std::string sql;
-    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "ins") + " AFTER INSERT ON " + t + when +
-           tombstone("NEW.rowid", "") + insertEntry + ";\nEND;\n";
-    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "upd") + " AFTER UPDATE ON " + t + when +
-           tombstone("NEW.rowid", " AND NEW.rowid <> OLD.rowid") +
-           "UPDATE _kaldu_replica_rows SET rid = NEW.rowid, ver = ver + 1, origin = " + me +
-           ", seq = " + next + " WHERE tbl = " + name + " AND rid = OLD.rowid;\n" + insertEntry +
-           " WHERE NOT EXISTS (SELECT 1 FROM _kaldu_replica_rows WHERE tbl = " + name +
-           " AND rid = NEW.rowid);\nEND;\n";
-    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "del") + " AFTER DELETE ON " + t + when +
-           tombstone("OLD.rowid", "") + "END;\n";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "ins") + " AFTER INSERT" + head +
+           std::to_string(Inserted) + ", NEW.rowid, NULL); END;\n";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "upd") + " AFTER UPDATE" + head +
+           std::to_string(Updated) + ", NEW.rowid, OLD.rowid); END;\n";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "del") + " AFTER DELETE" + head +
+           std::to_string(Deleted) + ", NULL, OLD.rowid); END;\n";
     return sql;
 }
 
@@ -169,6 +156,70 @@ std::optional<Identity> identityOf(Database& db, std::string_view schema) {
     return Identity{st.column(0).rawText(), st.column(1).rawText()};
 }
 
+// Turns the log of one file ("main" or an alias) into row entries, in the
+// order it was written, and empties it; runs inside the caller's
+// transaction. Every change takes the next sequence number of the file:
+//  - an insert gives the row a new guid (version 1); an entry still
+//    claiming that rowid (a row replaced by INSERT OR REPLACE, which logs
+//    no delete) becomes a tombstone first;
+//  - an update bumps the row's version (a changed rowid moves the entry,
+//    and a row without entry gets one);
+//  - a delete makes the entry a tombstone with a bumped version.
+// The file itself becomes the origin of each change.
+void fold(Database& db, std::string_view schema) {
+    const std::string s = quoteIdentifier(schema) + ".";
+    struct Line {
+        std::int64_t id, op;
+        std::string table;
+        Value rid, old;
+    };
+    std::vector<Line> log;
+    {
+        Statement st(db.handle(), "SELECT l.id, l.op, l.tbl, l.rid, l.old FROM " + s +
+                                      "_kaldu_replica_log l JOIN " + s +
+                                      "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
+        while (st.step())
+            log.push_back({st.column(0).intOr(), st.column(1).intOr(), st.column(2).rawText(), st.column(3),
+                           st.column(4)});
+    }
+    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
+    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
+    Statement tombstone(db.handle(), "UPDATE " + s +
+                                         "_kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
+                                         "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
+    Statement created(db.handle(), "INSERT INTO " + s +
+                                       "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                                       "VALUES (lower(hex(randomblob(16))), ?1, ?2, 1, ?3, ?4, 0)");
+    Statement changed(db.handle(),
+                      "UPDATE " + s +
+                          "_kaldu_replica_rows SET rid = ?2, ver = ver + 1, origin = ?3, seq = ?4 "
+                          "WHERE tbl = ?1 AND rid = ?5");
+    for (const Line& line : log) {
+        const Value next(++seq);
+        if (line.op == Deleted) {
+            tombstone.bindAll({Value(line.table), line.old, me, next});
+            tombstone.execute();
+            continue;
+        }
+        if (line.op == Updated && !(line.rid == line.old)) {
+            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.execute();
+        }
+        if (line.op == Updated) {
+            changed.bindAll({Value(line.table), line.rid, me, next, line.old});
+            if (changed.execute() > 0)
+                continue;
+        } else {
+            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.execute();
+        }
+        created.bindAll({Value(line.table), line.rid, me, next});
+        created.execute();
+    }
+    db.execute("DELETE FROM " + s + "_kaldu_replica_log");
+    db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
+}
+
 // Detaches an alias when the scope ends, however it ends.
 class Attached {
 public:
@@ -217,6 +268,8 @@ std::vector<std::string> prepareMaster(Database& master) {
                 throw;
         }
     }
+    // What was captured so far becomes entries before the tables change.
+    fold(master, "main");
     for (const auto& table : textColumn(master, "SELECT name FROM _kaldu_replica_tables")) {
         if (contains(listed, table))
             continue;
@@ -233,13 +286,13 @@ std::vector<std::string> prepareMaster(Database& master) {
         master.execute("INSERT OR IGNORE INTO _kaldu_replica_tables (name) VALUES (?1)", {Value(table)});
         master.executeScript(captureTriggers(table));
         // Rows written before the capture existed get their entry now.
-        master.execute(kBump);
+        master.execute("UPDATE _kaldu_replica SET seq = seq + 1");
         master.execute(
             "INSERT INTO _kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
-            "SELECT lower(hex(randomblob(16))), ?1, rowid, 1, " +
-                std::string(kMe) + ", " + kSeq + ", 0 FROM " + quoteIdentifier(table) +
-                " WHERE rowid NOT IN (SELECT rid FROM _kaldu_replica_rows WHERE tbl = ?1 AND rid IS "
-                "NOT NULL)",
+            "SELECT lower(hex(randomblob(16))), ?1, t.rowid, 1, r.replica_id, r.seq, 0 FROM " +
+                quoteIdentifier(table) +
+                " t, _kaldu_replica r WHERE t.rowid NOT IN (SELECT rid FROM _kaldu_replica_rows WHERE "
+                "tbl = ?1 AND rid IS NOT NULL)",
             {Value(table)});
     }
     return listed;
@@ -424,6 +477,10 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
         }
     }
 
+    // Both logs become entries, in this same transaction: the other file is
+    // written too, and SQLite commits the two files together or neither.
+    fold(into, "main");
+    fold(into, kPeer);
     into.execute("UPDATE main._kaldu_replica SET applying = 1");
     const std::int64_t seen =
         scalar(into, "SELECT seen_seq FROM main._kaldu_replica_peers WHERE replica_id = ?1",

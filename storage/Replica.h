@@ -5,40 +5,47 @@
 // tables, hidden from tableNames()):
 //   _kaldu_replica          one row: the replica set's id (shared by every
 //                           file of the set), this file's own id, the
-//                           description, and the flag `applying`;
+//                           description, the flag `applying` and the file's
+//                           sequence counter (it only grows);
 //   _kaldu_replica_tables   the tables this file exchanges;
+//   _kaldu_replica_log      the changes captured and not yet folded: table,
+//                           insert/update/delete, new and old rowid;
 //   _kaldu_replica_rows     one entry per row ever seen of those tables:
 //                           a global row id (guid), the table, the local
 //                           rowid (none once deleted), the row's version
 //                           (changes counted), the id of the file that made
-//                           the last change, the local sequence number of
-//                           that entry's last change, and a deleted flag;
+//                           the last change, the sequence number of that
+//                           entry's last change, and a deleted flag;
 //   _kaldu_replica_peers    per other file of the set: the highest of its
 //                           sequence numbers already imported here.
 //
 // Change capture. Triggers stored in the file (AFTER INSERT, UPDATE and
-// DELETE on every exchanged table) keep _kaldu_replica_rows: a new row gets
-// a new guid, every change bumps the version, names this file as origin and
-// takes the next local sequence number, a deletion leaves a tombstone. Being
-// part of the file, they see every writer: our loaders and record sets, the
-// order registration, and any other process writing with SQLite, whether
-// or not anything of ours is open. The triggers stand still while
-// `applying` is set, which only a synchronisation does, inside its own
-// transaction (so a crash can never leave it set).
+// DELETE on every exchanged table) append one line per changed row to the
+// log; that is all a writer pays. Being part of the file, they see every
+// writer: our loaders and record sets, the order registration, and any
+// other process writing with SQLite, whether or not anything of ours is
+// open. They stand still while `applying` is set, which only a
+// synchronisation does, inside its own transaction (so a crash can never
+// leave it set). The log is folded into the row entries, in the order it
+// was written, by the synchronisation and by makeReplica: an insert gives
+// the row a new guid, every change bumps the version, names this file as
+// origin and takes the next sequence number, a deletion leaves a tombstone.
 //
-// Synchronisation (importChanges, Jet's exchange kind 2): the receiving file
-// takes, in one transaction (BEGIN IMMEDIATE, which also holds the other
-// file's write lock so that what is read is one consistent state), every
-// entry of the other file whose sequence number is above what it has
-// already imported from that file. An entry wins when the receiver has no
-// entry for its guid or when (version, origin) is greater than the
-// receiver's; a winning entry is applied to the row (insert, update of every
-// shared column, or delete) and recorded with a new local sequence number,
-// so it travels on to the other files of the set; a losing or equal one
-// changes nothing. The highest sequence number read is then stored for that
-// file, and everything commits at once: after a crash on either side both
-// files are as before (SQLite's rollback journal), and the synchronisation
-// can simply be run again. Only the receiver is written.
+// Synchronisation (importChanges, Jet's exchange kind 2): one transaction
+// over both files (the other file attached, BEGIN IMMEDIATE on both). Both
+// logs are folded; then every entry of the other file whose sequence
+// number is above what the receiver has already imported from that file is
+// considered. An entry wins when the receiver has no entry for its guid or
+// when (version, origin) is greater than the receiver's; a winning entry is
+// applied to the row (insert, update of every shared column, or delete) and
+// recorded with a new sequence number of the receiver, so it travels on to
+// the other files of the set; a losing or equal one changes nothing. The
+// highest sequence number of the other file is then stored for it, and
+// everything commits at once: SQLite commits the two files together (a
+// super-journal beside the rollback journals), so after a crash on either
+// side both files are as before and the synchronisation can simply be run
+// again. Only the receiver's tables change; the other file only sees its
+// log folded.
 //
 // Rows keep their rowid in the replica when made, and across a
 // synchronisation when that rowid is free (so counters match); otherwise

@@ -274,6 +274,8 @@ TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgai
         EXPECT_EQ(integrity(from), "ok");
         EXPECT_EQ(clienti(into), intoBefore);
         EXPECT_EQ(clienti(from), fromBefore);
+        // The other file's log, folded inside the same transaction, is back too.
+        EXPECT_EQ(rows(from, "SELECT count(*) FROM _kaldu_replica_log"), "500");
         EXPECT_EQ(sync(into, from).inserted, 500);
         EXPECT_EQ(clienti(into), clienti(from));
     }
