@@ -165,7 +165,9 @@ std::optional<Identity> identityOf(Database& db, std::string_view schema) {
 //  - an update bumps the row's version (a changed rowid moves the entry,
 //    and a row without entry gets one);
 //  - a delete makes the entry a tombstone with a bumped version.
-// The file itself becomes the origin of each change.
+// The file itself becomes the origin of each change. A guid is the id of the
+// file that made the row and the sequence number it took there: unique by
+// construction, and growing, so entries are appended to their index.
 void fold(Database& db, std::string_view schema) {
     const std::string s = quoteIdentifier(schema) + ".";
     struct Line {
@@ -189,7 +191,7 @@ void fold(Database& db, std::string_view schema) {
                                          "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
     Statement created(db.handle(), "INSERT INTO " + s +
                                        "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
-                                       "VALUES (lower(hex(randomblob(16))), ?1, ?2, 1, ?3, ?4, 0)");
+                                       "VALUES (?3 || printf(':%015d', ?4), ?1, ?2, 1, ?3, ?4, 0)");
     Statement changed(db.handle(),
                       "UPDATE " + s +
                           "_kaldu_replica_rows SET rid = ?2, ver = ver + 1, origin = ?3, seq = ?4 "
@@ -289,7 +291,9 @@ std::vector<std::string> prepareMaster(Database& master) {
         master.execute("UPDATE _kaldu_replica SET seq = seq + 1");
         master.execute(
             "INSERT INTO _kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
-            "SELECT lower(hex(randomblob(16))), ?1, t.rowid, 1, r.replica_id, r.seq, 0 FROM " +
+            "SELECT r.replica_id || printf(':%015d:%d', r.seq, t.rowid), ?1, t.rowid, 1, r.replica_id, "
+            "r.seq, 0 "
+            "FROM " +
                 quoteIdentifier(table) +
                 " t, _kaldu_replica r WHERE t.rowid NOT IN (SELECT rid FROM _kaldu_replica_rows WHERE "
                 "tbl = ?1 AND rid IS NOT NULL)",

@@ -281,6 +281,61 @@ TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgai
     }
 }
 
+TEST_F(ReplicaTest, ProcessesSynchronisingAndWritingAtOnceLoseNothing) {
+    const auto second = dir / "second.mdb";
+    makeReplicaOf(master, replica);
+    makeReplicaOf(master, second);
+    // Two processes keep exchanging their replica with the master both ways
+    // while a third writes to all three files.
+    const auto syncer = [&](const std::filesystem::path& mine) {
+        const pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        for (int i = 0; i < 15; ++i) {
+            for (auto [into, from] : {std::pair{mine, master}, std::pair{master, mine}}) {
+                try {
+                    sync(into, from);
+                } catch (const Error& e) {
+                    if (e.number() != errnum::RecordLocked && e.number() != errnum::DatabaseLocked)
+                        _exit(1);  // anything but waiting too long is a fault
+                }
+            }
+        }
+        _exit(0);
+    };
+    const pid_t children[] = {syncer(replica), syncer(second)};
+    for (int i = 0; i < 30; ++i) {
+        for (const auto& f : {master, replica, second}) {
+            const std::string stmt = "INSERT INTO TestateOrdiniFiera VALUES ('" +
+                                     f.stem().string().substr(0, 2) + "', " + std::to_string(i) + ", NULL)";
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    sql(f, stmt.c_str());
+                    break;
+                } catch (const Error& e) {
+                    ASSERT_LT(attempt, 20) << e.what();
+                }
+            }
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Quiet now: two rounds bring every change everywhere.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& r : {replica, second}) {
+            sync(master, r);
+            sync(r, master);
+        }
+    for (const auto& f : {master, replica, second}) {
+        EXPECT_EQ(integrity(f), "ok");
+        EXPECT_EQ(rows(f, "SELECT count(*) FROM TestateOrdiniFiera"), "91") << f;
+        EXPECT_EQ(ordini(f), ordini(master));
+    }
+}
+
 TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
     makeReplicaOf(master, replica);
     sql(replica, "INSERT INTO TestateOrdiniFiera VALUES ('Z', 9, 'C1');");
