@@ -186,6 +186,12 @@ void CKALDU::CreaAmbiente() {
             spostaFile(cartella, nome, copia, passi);
             passi.step([&] { platform::RmDir(cartella); });  // only an emptied folder goes
         }
+        // A backup folder that received nothing is not kept.
+        if (!copia.empty() && platform::Dir(copia + "\\").empty() && platform::SubFolders(copia).empty())
+            passi.step([&] {
+                platform::RmDir(copia);
+                copia.clear();
+            });
         copiaAmbiente_ = copia;
     }
 

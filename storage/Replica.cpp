@@ -388,6 +388,9 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
                     "A replica is made from a master opened exclusively: '" + master.path().string() + "'");
     const fs::path target = fs::absolute(replicaFile);
     std::error_code ec;
+    if (fs::equivalent(target, master.path(), ec))
+        throw Error(errnum::InvalidArgument,
+                    "The replica cannot take the place of its master '" + master.path().string() + "'");
     if (!fs::is_directory(target.parent_path(), ec))
         throw Error(errnum::PathNotFound, "Path not found: " + target.parent_path().string());
 

@@ -359,6 +359,9 @@ TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
     // A master opened shared cannot make a replica.
     expectError(replicaerr::NotExclusive, [&] { makeReplica(*Database::open(master), dir / "x.mdb", ""); });
     EXPECT_FALSE(std::filesystem::exists(dir / "x.mdb"));
+    expectError(errnum::InvalidArgument,
+                [&] { makeReplica(*Database::open(master, {.exclusive = true}), master, ""); });
+    EXPECT_EQ(integrity(master), "ok");
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".replica-"), std::string::npos) << e.path();
 }
