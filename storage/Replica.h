@@ -59,7 +59,11 @@
 //
 // Limits: tables WITHOUT ROWID cannot be exchanged; a table dropped and made
 // again loses its capture (the synchronisation then refuses it) until the
-// next replica is made; tombstones are kept.
+// next replica is made; VACUUM may renumber the rowids of tables without an
+// INTEGER PRIMARY KEY, which the entries name, so a file of a replica set is
+// never vacuumed (nothing here does); a unique key moved from one row to
+// another on one side (two codes swapped) collides on the other and stops
+// the synchronisation (3022); tombstones are kept.
 #pragma once
 
 #include <cstdint>
