@@ -494,9 +494,10 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
                {Value(theirs->id)})
             .intOr(0);
     const std::int64_t theirMax = scalar(into, "SELECT seq FROM " + p + "_kaldu_replica").intOr();
-    // One sequence number for everything applied by this synchronisation.
-    into.execute("UPDATE main._kaldu_replica SET seq = seq + 1");
-    const std::int64_t seq = scalar(into, "SELECT seq FROM main._kaldu_replica").intOr();
+    // Each change applied takes a sequence number of its own, in the order
+    // of the other file's, so that it travels on in that order (a delete
+    // before the insert that reuses its key).
+    std::int64_t seq = scalar(into, "SELECT seq FROM main._kaldu_replica").intOr();
 
     Statement record(
         into.handle(),
@@ -601,11 +602,11 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
                                 ")");
             }
             if (rid) {
-                release.bindAll({Value(table), Value(*rid), Value(in.guid), Value(mine->id), Value(seq)});
+                release.bindAll({Value(table), Value(*rid), Value(in.guid), Value(mine->id), Value(++seq)});
                 release.execute();
             }
             record.bindAll({Value(in.guid), Value(table), rid ? Value(*rid) : Value(), Value(in.ver),
-                            Value(in.origin), Value(seq), Value(!rid)});
+                            Value(in.origin), Value(++seq), Value(!rid)});
             record.execute();
             ++applied;
             if (progress)
@@ -616,7 +617,7 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
     into.execute("INSERT INTO main._kaldu_replica_peers (replica_id, seen_seq) VALUES (?1, ?2) "
                  "ON CONFLICT (replica_id) DO UPDATE SET seen_seq = max(seen_seq, excluded.seen_seq)",
                  {Value(theirs->id), Value(theirMax)});
-    into.execute("UPDATE main._kaldu_replica SET applying = 0");
+    into.execute("UPDATE main._kaldu_replica SET applying = 0, seq = ?1", {Value(seq)});
     t.commit();
     return report;
 }

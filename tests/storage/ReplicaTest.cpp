@@ -179,6 +179,15 @@ TEST_F(ReplicaTest, TwoReplicasOfOneMasterExchangeThroughIt) {
     sync(master, second);
     sync(replica, master);
     EXPECT_EQ(ordini(replica), "A|1|C1");
+    // A table emptied and loaded again (new rows, same keys) passes through
+    // the master in order: each delete before the insert that reuses its key.
+    for (int i = 0; i < 3; ++i) {
+        sql(replica,
+            "DELETE FROM Clienti; INSERT INTO Clienti (cliente, nome) VALUES ('C2', 'b'), ('C1', 'a');");
+        sync(master, replica);
+        sync(second, master);
+    }
+    EXPECT_EQ(rows(second, "SELECT cliente, nome FROM Clienti ORDER BY cliente"), "C1|a;C2|b");
 }
 
 TEST_F(ReplicaTest, FilesOfAnotherSetOrOfNoneAreRefusedAndNothingChanges) {
