@@ -50,9 +50,16 @@ constexpr const char* kTabelleReplicate[] = {
     "RigheOrdiniFiera",
 };
 
+// Makes a folder; one that exists (also made meanwhile elsewhere) is no error.
 void creaCartella(const std::string& cartella) {
-    if (!platform::FolderExists(cartella))
+    if (platform::FolderExists(cartella))
+        return;
+    try {
         platform::MkDir(cartella);
+    } catch (const Error&) {
+        if (!platform::FolderExists(cartella))
+            throw;
+    }
 }
 
 std::string righe(const storage::SyncReport& r) {
@@ -69,11 +76,19 @@ std::string nuovaCopia() {
     char nome[32];
     std::snprintf(nome, sizeof nome, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
-    std::string cartella = platform::joinWindowsPath(base, nome);
-    for (int n = 2; platform::FolderExists(cartella); ++n)
-        cartella = platform::joinWindowsPath(base, std::string(nome) + "-" + std::to_string(n));
-    platform::MkDir(cartella);
-    return cartella;
+    // MkDir refuses a name that exists, also one made meanwhile by another
+    // station: the next suffix is tried.
+    for (int n = 1;; ++n) {
+        const std::string cartella = platform::joinWindowsPath(
+            base, n == 1 ? std::string(nome) : std::string(nome) + "-" + std::to_string(n));
+        try {
+            platform::MkDir(cartella);
+            return cartella;
+        } catch (const Error& e) {
+            if (e.number() != errnum::PathFileAccess || n >= 100)
+                throw;
+        }
+    }
 }
 
 bool nascosto(const std::string& nome) {
