@@ -67,8 +67,9 @@ std::string righe(const storage::SyncReport& r) {
            std::to_string(r.deleted) + " deleted";
 }
 
-// A new folder for this rebuild's backup: <data folder>\CopieAmbiente\
-// <yyyymmdd-hhmmss>, with a suffix when that name is taken.
+// A new folder for this rebuild's backup, named for the date and time
+// (<data folder>\CopieAmbiente\yyyymmdd-hhmmss), with a suffix when that
+// name is taken.
 std::string nuovaCopia() {
     const std::string base = platform::joinWindowsPath(core::G().PercorsoApplicazione, kCopie);
     creaCartella(base);
