@@ -3,6 +3,7 @@
 
 namespace kaldu::app {
 
+int CmdEnvironment(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
@@ -10,6 +11,8 @@ int CmdSearch(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
+        {"environment", "create|import|export [--company CODE]",
+         "company databases as replicas of their warehouse database", CmdEnvironment},
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},
         {"init", "", "prepare the data root: template databases and folders", CmdInit},
         {"load-host-file", "--company CODE FILE...",

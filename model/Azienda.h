@@ -20,7 +20,7 @@ namespace kaldu::model {
 // Azienda01; a code that is no number is used as it stands). No closing "\".
 std::string CartellaAzienda(const std::string& codice);
 
-class Azienda {
+class Azienda : public LastError {
 public:
     std::string Azienda;  // company code, its key in Aziende
     std::string Ditta;    // code in the host management system
@@ -36,6 +36,15 @@ public:
 
     std::string GetPath() const { return CartellaAzienda(Azienda); }
 
+    // The company database kept as a replica of PathDataWareHouse
+    // (AmbienteAzienda.cpp). Each makes the company folder when missing,
+    // shows nothing of its own and passes no error on; what it did is in
+    // EsitoAmbiente() and a failure in lastError().
+    void ImportaDati();   // the replica imports the master's changes
+    void EsportaDati();   // the master imports the replica's changes
+    void CreaAmbiente();  // a new replica of the master's replicated tables
+    const std::string& EsitoAmbiente() const noexcept { return esitoAmbiente_; }
+
     // Replaces the line list by the company's rows of LineeAzienda.
     // Skip-on-error (what failed is kept in the new list's lastError());
     // DatabaseCorrente ends released.
@@ -49,6 +58,7 @@ private:
     std::shared_ptr<model::Linee> nuoveLinee();
 
     std::shared_ptr<model::Linee> linee_;
+    std::string esitoAmbiente_;
 };
 
 class Aziende : public LastError {

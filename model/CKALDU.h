@@ -82,6 +82,18 @@ public:
     bool IsManifestazioneAttiva() const { return isManifestazioneAttiva_; }
     void IsManifestazioneAttiva(bool vbData) { isManifestazioneAttiva_ = vbData; }
 
+    // The replica operations of every company of Aziende, in list order
+    // (AmbienteAzienda.cpp); each company keeps what it did and what failed.
+    void ImportaDati();
+    void EsportaDati();
+    // Moves the files of every "Azienda*" folder of the data folder to a
+    // dated backup folder (CopiaAmbiente()), settles the companies' orders
+    // folders, writes them back to table Aziende and makes every company's
+    // replica anew. Errors from the writing of Aziende on reach the caller.
+    void CreaAmbiente();
+    // Where the last CreaAmbiente moved the old files ("" when none moved).
+    const std::string& CopiaAmbiente() const noexcept { return copiaAmbiente_; }
+
     // Kept for the callers that still call them; they have never done anything.
     void RecoverDataBase() {}
     void CompressDataBase() {}
@@ -101,6 +113,7 @@ private:
     std::shared_ptr<core::Cronometro> cronometro_;
     std::shared_ptr<core::FileINI> fileIni_;
     bool isManifestazioneAttiva_ = false;
+    std::string copiaAmbiente_;
 };
 
 // ApplicazioneGlobale, created on first use.

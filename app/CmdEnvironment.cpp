@@ -1,0 +1,99 @@
+// `kaldu environment create|import|export [--company CODE]`: the company
+// environment from the command line. Without --company the application
+// object's operation runs for every company (create first moves the old
+// files of the company folders to a backup folder, printed as
+// "backup<TAB>folder"); with it, only that company's operation. One line
+// per company on stdout: code, operation, "ok" or "failed", what was done
+// or why not. Exit status 0 when every company succeeded, 1 otherwise,
+// 2 for bad usage.
+#include "app/Command.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+
+#include <memory>
+#include <vector>
+
+namespace kaldu::app {
+
+namespace {
+
+struct Operazione {
+    const char* nome;
+    void (model::Azienda::*azienda)();
+    void (model::CKALDU::*tutte)();
+};
+
+constexpr Operazione kOperazioni[] = {
+    {"create", &model::Azienda::CreaAmbiente, &model::CKALDU::CreaAmbiente},
+    {"import", &model::Azienda::ImportaDati, &model::CKALDU::ImportaDati},
+    {"export", &model::Azienda::EsportaDati, &model::CKALDU::EsportaDati},
+};
+
+}  // namespace
+
+int CmdEnvironment(CommandContext& ctx) {
+    ArgReader a{ctx.args};
+    if (a.done())
+        return BadUsage(ctx);
+    const std::string scelta = a.next();
+    const Operazione* operazione = nullptr;
+    for (const auto& o : kOperazioni)
+        if (scelta == o.nome)
+            operazione = &o;
+    std::string codice;
+    while (!a.done()) {
+        const std::string opt = a.next();
+        if (opt != "--company" || a.done() || !codice.empty()) {
+            operazione = nullptr;
+            break;
+        }
+        codice = a.next();
+    }
+    if (!operazione)
+        return BadUsage(ctx);
+
+    auto& app = model::Applicazione();
+    const auto aziende = app.Aziende();
+    std::vector<std::shared_ptr<model::Azienda>> elenco;
+    int esito = 0;
+    if (!codice.empty()) {
+        auto azienda = aziende ? aziende->Item(codice) : nullptr;
+        if (!azienda) {
+            ctx.err << "kaldu environment: company " << codice << " is not configured\n";
+            return 1;
+        }
+        (azienda.get()->*operazione->azienda)();
+        elenco.push_back(azienda);
+    } else {
+        try {
+            (app.*operazione->tutte)();
+        } catch (const Error& e) {
+            // The companies listed so far were handled; the others were not.
+            ctx.err << "kaldu environment: " << e.what() << " (error " << e.number() << ")\n";
+            esito = 1;
+        }
+        if (!app.CopiaAmbiente().empty())
+            ctx.out << "backup\t" << app.CopiaAmbiente() << "\n";
+        if (aziende)
+            elenco = aziende->NewEnum();
+        if (elenco.empty())
+            ctx.err << "kaldu environment: no company is configured\n";
+    }
+
+    for (const auto& azienda : elenco) {
+        ctx.out << azienda->Azienda << '\t' << operazione->nome << '\t';
+        if (const auto& errore = azienda->lastError()) {
+            ctx.out << "failed\t" << azienda->EsitoAmbiente() << ": " << errore->what() << " (error "
+                    << errore->number() << ")\n";
+            esito = 1;
+        } else if (azienda->EsitoAmbiente().empty()) {
+            ctx.out << "failed\tnot done\n";  // the operation stopped before this company
+            esito = 1;
+        } else {
+            ctx.out << "ok\t" << azienda->EsitoAmbiente() << "\n";
+        }
+    }
+    return esito;
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,625 @@
+// Replica sets: change capture, replica files and synchronisation (the
+// invariants are in Replica.h).
+#include "storage/Replica.h"
+
+#include "platform/Error.h"
+#include "storage/Database.h"
+#include "storage/FileLock.h"
+#include "storage/Statement.h"
+#include "storage/TableSchema.h"
+#include "storage/Transaction.h"
+
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kaldu::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCatalogue =
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica (replica_set TEXT NOT NULL, replica_id TEXT NOT NULL, "
+    "description TEXT, applying INTEGER NOT NULL DEFAULT 0, seq INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_tables (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE);\n"
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_log (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "tbl TEXT NOT NULL COLLATE NOCASE, op INTEGER NOT NULL, rid INTEGER, old INTEGER);\n"
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_rows (guid TEXT NOT NULL PRIMARY KEY, "
+    "tbl TEXT NOT NULL COLLATE NOCASE, rid INTEGER, ver INTEGER NOT NULL, origin TEXT NOT NULL, "
+    "seq INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE UNIQUE INDEX IF NOT EXISTS _kaldu_replica_rows_rid ON _kaldu_replica_rows (tbl, rid) "
+    "WHERE rid IS NOT NULL;\n"
+    "CREATE INDEX IF NOT EXISTS _kaldu_replica_rows_seq ON _kaldu_replica_rows (seq);\n"
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_peers (replica_id TEXT NOT NULL PRIMARY KEY, "
+    "seen_seq INTEGER NOT NULL);\n";
+
+constexpr const char* kPeer = "kaldu_peer";       // alias of the other file during a synchronisation
+constexpr const char* kNewReplica = "kaldu_new";  // alias of the replica being built
+
+// What the capture triggers log.
+enum Operation { Inserted = 1, Updated = 2, Deleted = 3 };
+
+std::string quoteLiteral(std::string_view s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += '\'';
+        q += c;
+    }
+    return q + "'";
+}
+
+std::string triggerName(std::string_view table, std::string_view event) {
+    return quoteIdentifier("_kaldu_replica_" + std::string(table) + "_" + std::string(event));
+}
+
+// The three capture triggers of a table: each appends one line to the log,
+// which is all a writer pays.
+std::string captureTriggers(const std::string& table) {
+    const std::string head =
+        " ON " + quoteIdentifier(table) +
+        " WHEN (SELECT applying FROM _kaldu_replica) = 0 BEGIN INSERT INTO _kaldu_replica_log "
+        "(tbl, op, rid, old) VALUES (" +
+        quoteLiteral(table) + ", ";
+    std::string sql;
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "ins") + " AFTER INSERT" + head +
+           std::to_string(Inserted) + ", NEW.rowid, NULL); END;\n";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "upd") + " AFTER UPDATE" + head +
+           std::to_string(Updated) + ", NEW.rowid, OLD.rowid); END;\n";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "del") + " AFTER DELETE" + head +
+           std::to_string(Deleted) + ", NULL, OLD.rowid); END;\n";
+    return sql;
+}
+
+std::string dropTriggers(const std::string& table) {
+    std::string sql;
+    for (const char* event : {"ins", "upd", "del"})
+        sql += "DROP TRIGGER IF EXISTS " + triggerName(table, event) + ";\n";
+    return sql;
+}
+
+std::vector<std::string> textColumn(Database& db, std::string_view sql,
+                                    const std::vector<Value>& params = {}) {
+    Statement st(db.handle(), sql);
+    st.bindAll(params);
+    std::vector<std::string> out;
+    while (st.step())
+        out.push_back(st.column(0).rawText());
+    return out;
+}
+
+Value scalar(Database& db, std::string_view sql, const std::vector<Value>& params = {}) {
+    Statement st(db.handle(), sql);
+    st.bindAll(params);
+    return st.step() ? st.column(0) : Value();
+}
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return equalsNoCase(n, name); });
+}
+
+// Columns of a table of one schema ("main" or an alias), and the one that
+// is its rowid, if any.
+struct Columns {
+    std::vector<std::string> names;
+    std::string rowidAlias;
+};
+
+Columns columnsOf(Database& db, std::string_view schema, std::string_view table) {
+    Columns c;
+    Statement st(db.handle(), "SELECT name, type, pk FROM pragma_table_info(?1, ?2) ORDER BY cid");
+    st.bindAll({Value(table), Value(schema)});
+    int keyColumns = 0;
+    std::string key;
+    std::string keyType;
+    while (st.step()) {
+        c.names.push_back(st.column(0).rawText());
+        if (st.column(2).intOr() > 0) {
+            ++keyColumns;
+            key = st.column(0).rawText();
+            keyType = st.column(1).textOr();
+        }
+    }
+    if (keyColumns == 1 && equalsNoCase(keyType, "INTEGER"))
+        c.rowidAlias = key;
+    return c;
+}
+
+std::string joined(const std::vector<std::string>& names, std::string_view prefix = {}) {
+    std::string s;
+    for (const auto& n : names) {
+        if (!s.empty())
+            s += ", ";
+        s += std::string(prefix) + quoteIdentifier(n);
+    }
+    return s;
+}
+
+struct Identity {
+    std::string set;
+    std::string id;
+};
+
+std::optional<Identity> identityOf(Database& db, std::string_view schema) {
+    const std::string s = quoteIdentifier(schema);
+    if (scalar(db, "SELECT count(*) FROM " + s +
+                       ".sqlite_schema WHERE type = 'table' AND name = '_kaldu_replica'")
+            .intOr() == 0)
+        return std::nullopt;
+    Statement st(db.handle(), "SELECT replica_set, replica_id FROM " + s + "._kaldu_replica");
+    if (!st.step())
+        return std::nullopt;
+    return Identity{st.column(0).rawText(), st.column(1).rawText()};
+}
+
+// Turns the log of one file ("main" or an alias) into row entries, in the
+// order it was written, and empties it; runs inside the caller's
+// transaction. Every change takes the next sequence number of the file:
+//  - an insert gives the row a new guid (version 1); an entry still
+//    claiming that rowid (a row replaced by INSERT OR REPLACE, which logs
+//    no delete) becomes a tombstone first;
+//  - an update bumps the row's version (a changed rowid moves the entry,
+//    and a row without entry gets one);
+//  - a delete makes the entry a tombstone with a bumped version.
+// The file itself becomes the origin of each change. A guid is the id of the
+// file that made the row and the sequence number it took there: unique by
+// construction, and growing, so entries are appended to their index.
+void fold(Database& db, std::string_view schema) {
+    const std::string s = quoteIdentifier(schema) + ".";
+    struct Line {
+        std::int64_t id, op;
+        std::string table;
+        Value rid, old;
+    };
+    std::vector<Line> log;
+    {
+        Statement st(db.handle(), "SELECT l.id, l.op, l.tbl, l.rid, l.old FROM " + s +
+                                      "_kaldu_replica_log l JOIN " + s +
+                                      "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
+        while (st.step())
+            log.push_back({st.column(0).intOr(), st.column(1).intOr(), st.column(2).rawText(), st.column(3),
+                           st.column(4)});
+    }
+    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
+    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
+    Statement tombstone(db.handle(), "UPDATE " + s +
+                                         "_kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
+                                         "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
+    Statement created(db.handle(), "INSERT INTO " + s +
+                                       "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                                       "VALUES (?3 || printf(':%015d', ?4), ?1, ?2, 1, ?3, ?4, 0)");
+    Statement changed(db.handle(),
+                      "UPDATE " + s +
+                          "_kaldu_replica_rows SET rid = ?2, ver = ver + 1, origin = ?3, seq = ?4 "
+                          "WHERE tbl = ?1 AND rid = ?5");
+    for (const Line& line : log) {
+        const Value next(++seq);
+        if (line.op == Deleted) {
+            tombstone.bindAll({Value(line.table), line.old, me, next});
+            tombstone.execute();
+            continue;
+        }
+        if (line.op == Updated && !(line.rid == line.old)) {
+            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.execute();
+        }
+        if (line.op == Updated) {
+            changed.bindAll({Value(line.table), line.rid, me, next, line.old});
+            if (changed.execute() > 0)
+                continue;
+        } else {
+            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.execute();
+        }
+        created.bindAll({Value(line.table), line.rid, me, next});
+        created.execute();
+    }
+    db.execute("DELETE FROM " + s + "_kaldu_replica_log");
+    db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
+}
+
+// Detaches an alias when the scope ends, however it ends.
+class Attached {
+public:
+    Attached(Database& db, const fs::path& file, const char* alias) : db_(db), alias_(alias) {
+        db_.attach(file, alias_);
+    }
+    ~Attached() {
+        try {
+            db_.detach(alias_);
+        } catch (...) {
+        }
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+private:
+    Database& db_;
+    const char* alias_;
+};
+
+void removeQuietly(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+fs::path withSuffix(fs::path p, std::string_view suffix) {
+    p += std::string(suffix);
+    return p;
+}
+
+// Marks the tables of `master` to exchange and captures their changes; gives
+// the list. Runs inside the caller's transaction.
+std::vector<std::string> prepareMaster(Database& master) {
+    master.executeScript(kCatalogue);
+    if (scalar(master, "SELECT count(*) FROM _kaldu_replica").intOr() == 0)
+        master.execute("INSERT INTO _kaldu_replica (replica_set, replica_id, applying) "
+                       "VALUES (lower(hex(randomblob(16))), lower(hex(randomblob(16))), 0)");
+
+    std::vector<std::string> listed;
+    for (const auto& table : master.tableNames()) {
+        try {
+            if (master.tableProperty(table, "Replicable").textOr() == "T")
+                listed.push_back(table);
+        } catch (const Error& e) {
+            if (e.number() != errnum::PropertyNotFound)
+                throw;
+        }
+    }
+    // What was captured so far becomes entries before the tables change.
+    fold(master, "main");
+    for (const auto& table : textColumn(master, "SELECT name FROM _kaldu_replica_tables")) {
+        if (contains(listed, table))
+            continue;
+        master.executeScript(dropTriggers(table));
+        master.execute("DELETE FROM _kaldu_replica_rows WHERE tbl = ?1", {Value(table)});
+        master.execute("DELETE FROM _kaldu_replica_tables WHERE name = ?1", {Value(table)});
+    }
+    for (const auto& table : listed) {
+        if (scalar(master, "SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = ?1 AND wr = 1",
+                   {Value(table)})
+                .intOr() == 1)
+            throw Error(errnum::OperationNotSupported,
+                        "The table '" + table + "' has no rowid and cannot be replicated");
+        master.execute("INSERT OR IGNORE INTO _kaldu_replica_tables (name) VALUES (?1)", {Value(table)});
+        master.executeScript(captureTriggers(table));
+        // Rows written before the capture existed get their entry now.
+        master.execute("UPDATE _kaldu_replica SET seq = seq + 1");
+        master.execute(
+            "INSERT INTO _kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+            "SELECT r.replica_id || printf(':%015d:%d', r.seq, t.rowid), ?1, t.rowid, 1, r.replica_id, "
+            "r.seq, 0 "
+            "FROM " +
+                quoteIdentifier(table) +
+                " t, _kaldu_replica r WHERE t.rowid NOT IN (SELECT rid FROM _kaldu_replica_rows WHERE "
+                "tbl = ?1 AND rid IS NOT NULL)",
+            {Value(table)});
+    }
+    return listed;
+}
+
+// The schema text of a new replica: the catalogue and each table with its
+// indexes, as the master declares them. The triggers come after the rows.
+std::string replicaSchema(Database& master, const std::vector<std::string>& tables) {
+    std::string sql = kCatalogue;
+    // The properties travel with the tables, in a table made as the master's.
+    for (const auto& s :
+         textColumn(master, "SELECT sql FROM sqlite_schema WHERE name = '_kaldu_field_props'"))
+        sql += s + ";\n";
+    for (const auto& table : tables) {
+        for (const auto& s :
+             textColumn(master,
+                        "SELECT sql FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
+                        "type IN ('table', 'index') AND sql IS NOT NULL ORDER BY type DESC",
+                        {Value(table)}))
+            sql += s + ";\n";
+    }
+    return sql;
+}
+
+// Copies the listed tables, their entries and properties from `master` into
+// the attached new replica, in one transaction.
+void fillReplica(Database& master, const std::vector<std::string>& tables, std::string_view description) {
+    const std::string n = std::string(kNewReplica) + ".";
+    Transaction t(master);
+    const Identity me = *identityOf(master, "main");
+    master.execute("INSERT INTO " + n +
+                       "_kaldu_replica (replica_set, replica_id, description, applying) "
+                       "VALUES (?1, lower(hex(randomblob(16))), ?2, 0)",
+                   {Value(me.set), Value(description)});
+    for (const auto& table : tables) {
+        const Columns c = columnsOf(master, "main", table);
+        std::vector<std::string> plain;
+        for (const auto& name : c.names)
+            if (!equalsNoCase(name, c.rowidAlias))
+                plain.push_back(name);
+        const std::string cols = plain.empty() ? std::string("rowid") : "rowid, " + joined(plain);
+        master.execute("INSERT INTO " + n + quoteIdentifier(table) + " (" + cols + ") SELECT " + cols +
+                       " FROM main." + quoteIdentifier(table));
+        master.execute("INSERT INTO " + n + "_kaldu_replica_tables (name) VALUES (?1)", {Value(table)});
+        master.execute("INSERT INTO " + n +
+                           "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                           "SELECT guid, tbl, rid, ver, origin, 0, 0 FROM main._kaldu_replica_rows "
+                           "WHERE tbl = ?1 AND deleted = 0",
+                       {Value(table)});
+    }
+    master.execute("INSERT INTO " + n +
+                   "_kaldu_replica_peers (replica_id, seen_seq) "
+                   "SELECT replica_id, seq FROM main._kaldu_replica");
+    if (master.tableExists("_kaldu_field_props"))
+        master.execute("INSERT INTO " + n +
+                       "_kaldu_field_props SELECT * FROM main._kaldu_field_props WHERE \"table\" = '' OR "
+                       "\"table\" IN (SELECT name FROM " +
+                       n + "_kaldu_replica_tables)");
+    t.commit();
+}
+
+// Where the old replica left a journal behind (a writer died), SQLite
+// rolls it back when the file is next opened; do that now, so the journal
+// cannot be applied to the new file that takes the old one's name.
+void settleOldReplica(const fs::path& replicaFile) {
+    const fs::path journal = withSuffix(replicaFile, "-journal");
+    std::error_code ec;
+    if (!fs::exists(journal, ec))
+        return;
+    try {
+        Database::open(replicaFile)->close();
+    } catch (const Error& e) {
+        if (e.number() == errnum::DatabaseLocked)
+            throw;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> replicatedTables(Database& db) {
+    if (!db.tableExists("_kaldu_replica_tables"))
+        return {};
+    return textColumn(db, "SELECT name FROM _kaldu_replica_tables ORDER BY name");
+}
+
+void makeReplica(Database& master, const fs::path& replicaFile, std::string_view description) {
+    if (!master.exclusive())
+        throw Error(replicaerr::NotExclusive,
+                    "A replica is made from a master opened exclusively: '" + master.path().string() + "'");
+    const fs::path target = fs::absolute(replicaFile);
+    std::error_code ec;
+    if (fs::equivalent(target, master.path(), ec))
+        throw Error(errnum::InvalidArgument,
+                    "The replica cannot take the place of its master '" + master.path().string() + "'");
+    if (!fs::is_directory(target.parent_path(), ec))
+        throw Error(errnum::PathNotFound, "Path not found: " + target.parent_path().string());
+
+    std::vector<std::string> tables;
+    {
+        Transaction t(master);
+        tables = prepareMaster(master);
+        t.commit();
+    }
+
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + ".replica-" + std::to_string(::getpid()));
+    const auto discard = [&] {
+        removeQuietly(temporary);
+        removeQuietly(withSuffix(temporary, "-journal"));
+    };
+    discard();
+    try {
+        Database::createEmpty(temporary, replicaSchema(master, tables));
+        {
+            Attached attached(master, temporary, kNewReplica);
+            fillReplica(master, tables, description);
+        }
+        // The capture triggers are made once the rows are in.
+        {
+            auto replica = Database::open(temporary, {.exclusive = true});
+            std::string triggers;
+            for (const auto& table : tables)
+                triggers += captureTriggers(table);
+            Transaction t(*replica);
+            replica->executeScript(triggers);
+            t.commit();
+            replica->close();
+        }
+        settleOldReplica(target);
+        FileLock nobodyElse(target, FileLock::Mode::Exclusive, false);
+        removeQuietly(withSuffix(target, "-journal"));
+        fs::rename(temporary, target, ec);
+        if (ec)
+            throw Error(errnum::PathFileAccess,
+                        "Cannot put the new replica in place as '" + target.string() + "': " + ec.message());
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+SyncReport importChanges(Database& into, const fs::path& from, const SyncProgress& progress) {
+    const fs::path source = fs::absolute(from);
+    checkDatabaseFile(source);
+    if (fs::equivalent(source, into.path()))
+        throw Error(replicaerr::SameReplica,
+                    "A database cannot be synchronised with itself: '" + source.string() + "'");
+    // Respect an exclusive opening of the other file, as opening it would.
+    FileLock shared(source, FileLock::Mode::Shared, true);
+    Attached attached(into, source, kPeer);
+    Transaction t(into);
+
+    const auto mine = identityOf(into, "main");
+    const auto theirs = identityOf(into, kPeer);
+    if (!mine || !theirs)
+        throw Error(replicaerr::NotReplicable,
+                    "'" + (mine ? source : into.path()).string() +
+                        "' is not a replica of any replica set; nothing was changed");
+    if (mine->set != theirs->set)
+        throw Error(replicaerr::NotSameReplicaSet,
+                    "'" + source.string() + "' and '" + into.path().string() +
+                        "' are not replicas of the same replica set; nothing was "
+                        "changed");
+    if (mine->id == theirs->id)
+        throw Error(replicaerr::SameReplica,
+                    "'" + source.string() + "' and '" + into.path().string() +
+                        "' are the same replica (a copy of one file?); nothing was changed");
+
+    const std::string p = std::string(kPeer) + ".";
+    const std::vector<std::string> tables =
+        textColumn(into, "SELECT name FROM main._kaldu_replica_tables WHERE name IN (SELECT name FROM " + p +
+                             "_kaldu_replica_tables) ORDER BY name");
+    for (const auto& table : tables) {
+        for (const char* schema : {"main", kPeer}) {
+            const Value n = scalar(into,
+                                   "SELECT count(*) FROM " + quoteIdentifier(schema) +
+                                       ".sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE "
+                                       "NOCASE AND name LIKE '\\_kaldu\\_replica\\_%' ESCAPE '\\'",
+                                   {Value(table)});
+            if (n.intOr() < 3)
+                throw Error(replicaerr::CaptureLost,
+                            "The table '" + table + "' of " +
+                                (schema == std::string("main") ? into.path() : source).string() +
+                                " no longer records its changes (was it made again?); make the replica anew");
+        }
+    }
+
+    // Both logs become entries, in this same transaction: the other file is
+    // written too, and SQLite commits the two files together or neither.
+    fold(into, "main");
+    fold(into, kPeer);
+    into.execute("UPDATE main._kaldu_replica SET applying = 1");
+    const std::int64_t seen =
+        scalar(into, "SELECT seen_seq FROM main._kaldu_replica_peers WHERE replica_id = ?1",
+               {Value(theirs->id)})
+            .intOr(0);
+    const std::int64_t theirMax = scalar(into, "SELECT seq FROM " + p + "_kaldu_replica").intOr();
+    // Each change applied takes a sequence number of its own, in the order
+    // of the other file's, so that it travels on in that order (a delete
+    // before the insert that reuses its key).
+    std::int64_t seq = scalar(into, "SELECT seq FROM main._kaldu_replica").intOr();
+
+    Statement record(
+        into.handle(),
+        "INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (guid) DO UPDATE SET rid = excluded.rid, "
+        "ver = excluded.ver, origin = excluded.origin, seq = excluded.seq, deleted = excluded.deleted");
+    Statement release(into.handle(),
+                      "UPDATE main._kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
+                      "origin = ?4, seq = ?5 WHERE tbl = ?1 AND rid = ?2 AND guid <> ?3");
+    SyncReport report;
+    std::int64_t applied = 0;
+    for (const auto& table : tables) {
+        const std::string t = quoteIdentifier(table);
+        const Columns ours = columnsOf(into, "main", table);
+        const Columns other = columnsOf(into, kPeer, table);
+        std::vector<std::string> shared;
+        for (const auto& c : ours.names)
+            if (contains(other.names, c) && !equalsNoCase(c, ours.rowidAlias))
+                shared.push_back(c);
+        const bool keepAlias = !ours.rowidAlias.empty() && equalsNoCase(ours.rowidAlias, other.rowidAlias);
+
+        // The winning entries, read whole before anything is written.
+        struct Incoming {
+            std::string guid, origin;
+            std::int64_t rid = 0, ver = 0;
+            bool gone = false;
+            std::optional<std::int64_t> localRid;
+        };
+        std::vector<Incoming> winners;
+        {
+            Statement st(
+                into.handle(),
+                "SELECT i.guid, i.rid, i.ver, i.origin, i.deleted OR NOT EXISTS (SELECT 1 FROM " + p + t +
+                    " WHERE rowid = i.rid), l.rid FROM " + p +
+                    "_kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid "
+                    "WHERE i.tbl = ?1 AND i.seq > ?2 AND i.seq <= ?3 AND (l.guid IS NULL OR i.ver > l.ver OR "
+                    "(i.ver = l.ver AND i.origin > l.origin)) ORDER BY i.seq");
+            st.bindAll({Value(table), Value(seen), Value(theirMax)});
+            while (st.step()) {
+                Incoming in{st.column(0).rawText(), st.column(3).rawText(),    st.column(1).intOr(),
+                            st.column(2).intOr(),   st.column(4).intOr() != 0, std::nullopt};
+                if (!st.column(5).isNull())
+                    in.localRid = st.column(5).intOr();
+                winners.push_back(std::move(in));
+            }
+        }
+
+        const std::string sharedList = joined(shared);
+        Statement exists(into.handle(), "SELECT 1 FROM main." + t + " WHERE rowid = ?1");
+        Statement del(into.handle(), "DELETE FROM main." + t + " WHERE rowid = ?1");
+        Statement upd(into.handle(), shared.empty() ? std::string("SELECT 1")
+                                                    : "UPDATE main." + t + " SET (" + sharedList +
+                                                          ") = (SELECT " + sharedList + " FROM " + p + t +
+                                                          " WHERE rowid = ?2) WHERE rowid = ?1");
+        Statement insWithRowid(into.handle(), "INSERT INTO main." + t + " (rowid" +
+                                                  (shared.empty() ? "" : ", ") + sharedList +
+                                                  ") SELECT rowid" + (shared.empty() ? "" : ", ") +
+                                                  sharedList + " FROM " + p + t + " WHERE rowid = ?1");
+        Statement insNew(into.handle(), shared.empty()
+                                            ? "INSERT INTO main." + t + " DEFAULT VALUES"
+                                            : "INSERT INTO main." + t + " (" + sharedList + ") SELECT " +
+                                                  sharedList + " FROM " + p + t + " WHERE rowid = ?1");
+        const auto rowExists = [&](std::int64_t rid) {
+            exists.bind(1, Value(rid));
+            const bool found = exists.step();
+            exists.reset();
+            return found;
+        };
+
+        for (const auto& in : winners) {
+            const bool localLive = in.localRid && rowExists(*in.localRid);
+            std::optional<std::int64_t> rid;
+            try {
+                if (in.gone) {
+                    if (localLive) {
+                        del.bind(1, Value(*in.localRid));
+                        del.execute();
+                        ++report.deleted;
+                    }
+                } else if (localLive) {
+                    upd.bindAll({Value(*in.localRid), Value(in.rid)});
+                    upd.execute();
+                    rid = in.localRid;
+                    ++report.updated;
+                } else {
+                    // Rows without a counter of their own keep their rowid
+                    // when it is free; a counter keeps its value when free.
+                    Statement& ins =
+                        (keepAlias || ours.rowidAlias.empty()) && !rowExists(in.rid) ? insWithRowid : insNew;
+                    ins.bind(1, Value(in.rid));
+                    ins.execute();
+                    rid = sqlite3_last_insert_rowid(into.handle());
+                    ++report.inserted;
+                }
+            } catch (const Error& e) {
+                if (e.number() != errnum::DuplicateKey)
+                    throw;
+                throw Error(errnum::DuplicateKey,
+                            "A row of table '" + table + "' from '" + source.string() +
+                                "' has the same key as another row of '" + into.path().string() +
+                                "'; the synchronisation was stopped and nothing was changed (" + e.what() +
+                                ")");
+            }
+            if (rid) {
+                release.bindAll({Value(table), Value(*rid), Value(in.guid), Value(mine->id), Value(++seq)});
+                release.execute();
+            }
+            record.bindAll({Value(in.guid), Value(table), rid ? Value(*rid) : Value(), Value(in.ver),
+                            Value(in.origin), Value(++seq), Value(!rid)});
+            record.execute();
+            ++applied;
+            if (progress)
+                progress(applied);
+        }
+    }
+
+    into.execute("INSERT INTO main._kaldu_replica_peers (replica_id, seen_seq) VALUES (?1, ?2) "
+                 "ON CONFLICT (replica_id) DO UPDATE SET seen_seq = max(seen_seq, excluded.seen_seq)",
+                 {Value(theirs->id), Value(theirMax)});
+    into.execute("UPDATE main._kaldu_replica SET applying = 0, seq = ?1", {Value(seq)});
+    t.commit();
+    return report;
+}
+
+}  // namespace kaldu::storage

@@ -1,0 +1,79 @@
+// `kaldu environment` on a data root with two companies sharing one
+// warehouse database: create, export and import report one line per
+// company, and a change of one company reaches the other.
+#include "app/Command.h"
+#include "platform/DataRoot.h"
+#include "platform/Paths.h"
+#include "storage/Database.h"
+#include "storage/Templates.h"
+#include "tests/support/TempRoot.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kaldu::app {
+namespace {
+
+class CmdEnvironmentTest : public test::TempRootTest {
+protected:
+    void SetUp() override {
+        root_.makeFolder("C:\\VORSEP\\KALDU2000");
+        root_.makeFolder("C:\\DWH");
+        storage::CreateFromSchema("configurazione",
+                                  platform::resolvePath("C:\\VORSEP\\KALDU2000\\Configurazione.mdb"));
+        storage::CreateFromSchema("vorsep", platform::resolvePath("C:\\DWH\\vorsep.mdb"));
+        db("C:\\VORSEP\\KALDU2000\\Configurazione.mdb")
+            ->execute(
+                "INSERT INTO Aziende (Azienda, PathDataWareHouse) VALUES ('01', 'C:\\DWH\\vorsep.mdb'), "
+                "('02', 'C:\\DWH\\VORSEP.MDB')");
+        db("C:\\DWH\\vorsep.mdb")->execute("INSERT INTO Clienti (cliente) VALUES ('C1')");
+    }
+    static std::shared_ptr<storage::Database> db(const char* windowsPath) {
+        return storage::Database::open(platform::resolvePath(windowsPath));
+    }
+    int run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        args.insert(args.begin(), {"--root", platform::DataRoot::current().string(), "environment"});
+        return RunCommandLine(args, out_, err_);
+    }
+
+    std::ostringstream out_, err_;
+};
+
+TEST_F(CmdEnvironmentTest, CreateExportImportOnTwoCompanies) {
+    ASSERT_EQ(run({"create"}), 0) << err_.str();
+    EXPECT_NE(
+        out_.str().find("01\tcreate\tok\treplica C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb made from "
+                        "C:\\DWH\\vorsep.mdb\n"),
+        std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("02\tcreate\tok\t"), std::string::npos) << out_.str();
+
+    db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
+        ->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 1)");
+    ASSERT_EQ(run({"export", "--company", "01"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "01\texport\tok\texported to C:\\DWH\\vorsep.mdb: 1 inserted, 0 updated, 0 deleted\n");
+    ASSERT_EQ(run({"import"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "01\timport\tok\timported from C:\\DWH\\vorsep.mdb: 0 inserted, 0 updated, 0 deleted\n"
+              "02\timport\tok\timported from C:\\DWH\\VORSEP.MDB: 1 inserted, 0 updated, 0 deleted\n");
+}
+
+TEST_F(CmdEnvironmentTest, FailuresAndBadUsageAreReported) {
+    // No replica made yet: each company's import fails, and says why.
+    EXPECT_EQ(run({"import"}), 1);
+    EXPECT_NE(out_.str().find("01\timport\tfailed\tnot imported: "), std::string::npos) << out_.str();
+    EXPECT_EQ(run({"import", "--company", "09"}), 1);
+    EXPECT_NE(err_.str().find("company 09 is not configured"), std::string::npos);
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{}, {"destroy"}, {"create", "--company"}, {"create", "--bogus", "x"}})
+        EXPECT_EQ(run(bad), 2);
+}
+
+}  // namespace
+}  // namespace kaldu::app

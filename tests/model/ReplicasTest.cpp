@@ -1,0 +1,313 @@
+// Database replicas and the company environment: the lists, MakeReplica's
+// complaints and marks, relations put back, a master that cannot be opened,
+// and the rebuild and exchanges of every company's environment.
+#include "core/Globals.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/Replicas.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "storage/Database.h"
+#include "storage/Relations.h"
+#include "tests/model/ConfigFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kaldu::model::test {
+namespace {
+
+using storage::Value;
+
+constexpr const char* kMaster = "C:\\DWH\\vorsep.mdb";
+constexpr const char* kReplica = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE Clienti (serial INTEGER PRIMARY KEY AUTOINCREMENT, cliente TEXT(9) COLLATE NOCASE, nome TEXT(30));
+CREATE TABLE TestateOrdiniFiera (Serie TEXT(2), Numero INTEGER, cliente TEXT(9));
+CREATE TABLE Lavoro (x INTEGER);
+)sql";
+
+std::string contenuto(const std::string& windowsPath) {
+    std::ifstream in(platform::resolvePath(windowsPath), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ReplicasTest : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        root_.makeFolder("C:\\DWH");
+        root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
+        storage::Database::createEmpty(platform::resolvePath(kMaster), kSchema);
+        master()->executeScript("INSERT INTO Clienti (cliente, nome) VALUES ('C1', 'Rossi');"
+                                "INSERT INTO TestateOrdiniFiera VALUES ('A', 1, 'C1');");
+    }
+    std::shared_ptr<storage::Database> master() {
+        return storage::Database::open(platform::resolvePath(kMaster));
+    }
+
+    // A Replicas object for the master and the company 01 replica, listing `tabelle`.
+    static std::unique_ptr<Replicas> replicas(std::initializer_list<const char*> tabelle) {
+        auto r = std::make_unique<Replicas>();
+        r->DatabaseName = kMaster;
+        r->ReplicaName = kReplica;
+        r->DBDocuments();
+        for (const char* t : tabelle)
+            r->DBDocuments()->Add(t, "");
+        return r;
+    }
+    static std::string marca(storage::Database& db, const char* tabella) {
+        try {
+            return db.tableProperty(tabella, "Replicable").textOr();
+        } catch (const Error&) {
+            return "<none>";
+        }
+    }
+
+    platform::ScriptedMessageBox box_;
+    platform::ScopedMessageBoxService scopedBox_{box_};
+};
+
+TEST_F(ReplicasTest, ListsKeepVbCollectionRules) {
+    DBDocuments documenti;
+    documenti.Add("Clienti", "ignored");
+    expectError(errnum::KeyAlreadyAssociated, [&] { documenti.Add("CLIENTI", ""); });
+    documenti.Add("", "");
+    EXPECT_EQ(documenti.Count(), 2);
+    EXPECT_EQ(documenti.Item("clienti")->name, "Clienti");
+    EXPECT_EQ(documenti.Item("Nessuna"), nullptr);
+    expectError(errnum::InvalidProcedureCall, [&] { documenti.Remove("Nessuna"); });
+
+    DBFields campi;
+    campi.Add("a", "b", "k");
+    campi.Add("c", "d", "");
+    EXPECT_EQ(campi.Item(2)->ForeignName, "d");
+    expectError(errnum::InvalidProcedureCall, [&] { campi.Item("x"); });
+
+    DBRelations relazioni;
+    relazioni.Add(
+        {"R1", "Clienti", "TestateOrdiniFiera", 2, true, {{"cliente", "cliente"}, {"serial", "Numero"}}});
+    EXPECT_EQ(relazioni.Item("R1"), nullptr);  // stored without key
+    const auto r = relazioni.Item(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Table, "Clienti");
+    EXPECT_TRUE(r->PartialReplica);
+    EXPECT_EQ(r->DBFields()->Count(), 2);
+    EXPECT_EQ(r->DBFields()->Item(2)->name, "serial");
+}
+
+TEST_F(ReplicasTest, MissingNamesOrListAreToldAndNothingIsTouched) {
+    struct Case {
+        const char* database;
+        const char* replica;
+        bool lista;
+        const char* testo;
+    } cases[] = {
+        {"", kReplica, true, "REPERR .Properties DataBaseName not Inizialize !!"},
+        {kMaster, "", true, "REPERR .Properties ReplicaName not Inizialize !!"},
+        {kMaster, kReplica, false, "REPERR .Properties DBDocuments not Inizialize !!"},
+    };
+    for (const auto& c : cases) {
+        box_.clear();
+        Replicas r;
+        r.DatabaseName = c.database;
+        r.ReplicaName = c.replica;
+        if (c.lista)
+            r.DBDocuments();
+        r.MakeReplica();
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_EQ(box_.calls()[0].text, c.testo);
+        EXPECT_EQ(box_.calls()[0].style, 0);
+        EXPECT_TRUE(r.lastError());
+        EXPECT_FALSE(platform::FileExists(kReplica));
+        EXPECT_THROW(master()->databaseProperty("Replicable"), Error);
+    }
+}
+
+TEST_F(ReplicasTest, MakeReplicaMarksTheMasterAndItsTablesWithoutRegardToCase) {
+    for (const char* prima : {"", "T", "F"}) {
+        SCOPED_TRACE(prima);
+        if (*prima)
+            master()->setDatabaseProperty("Replicable", Value(prima));
+        auto r = replicas({"clienti", "Inesistente"});
+        r->MakeReplica();
+        EXPECT_FALSE(r->lastError()) << r->lastError()->what();
+        EXPECT_TRUE(box_.calls().empty());
+        auto db = master();
+        EXPECT_EQ(db->databaseProperty("Replicable").textOr(), "T");
+        EXPECT_EQ(marca(*db, "Clienti"), "T");
+        EXPECT_EQ(marca(*db, "TestateOrdiniFiera"), "F");
+        EXPECT_EQ(marca(*db, "Lavoro"), "F");
+        auto replica = storage::Database::open(platform::resolvePath(kReplica));
+        EXPECT_EQ(replica->tableNames(), std::vector<std::string>{"Clienti"});
+    }
+    // A list held but empty: every table "F", the replica still made.
+    auto r = replicas({});
+    r->MakeReplica();
+    EXPECT_FALSE(r->lastError());
+    EXPECT_EQ(marca(*master(), "Clienti"), "F");
+    EXPECT_TRUE(storage::Database::open(platform::resolvePath(kReplica))->tableNames().empty());
+}
+
+TEST_F(ReplicasTest, RelationsComeBackInOrderWithoutTheirPartialReplicaFlag) {
+    storage::appendRelation(
+        *master(),
+        {"R1", "Clienti", "TestateOrdiniFiera", 4352, true, {{"cliente", "cliente"}, {"serial", "Numero"}}});
+    storage::appendRelation(*master(), {"R2", "TestateOrdiniFiera", "Lavoro", 0, false, {{"Numero", "x"}}});
+    auto r = replicas({"Clienti", "TestateOrdiniFiera"});
+    r->MakeReplica();
+    EXPECT_FALSE(r->lastError());
+    EXPECT_EQ(r->RelazioniSalvate()->Count(), 2);
+    const auto rel = storage::relations(*master());
+    ASSERT_EQ(rel.size(), 2u);
+    EXPECT_EQ(rel[0].name, "R1");
+    EXPECT_EQ(rel[0].attributes, 4352);
+    EXPECT_FALSE(rel[0].partialReplica);
+    ASSERT_EQ(rel[0].fields.size(), 2u);
+    EXPECT_EQ(rel[0].fields[1].name, "serial");
+    EXPECT_EQ(rel[0].fields[1].foreignName, "Numero");
+    EXPECT_EQ(rel[1].name, "R2");
+}
+
+TEST_F(ReplicasTest, AMasterThatCannotBeOpenedLeavesTheOldReplicaInPlace) {
+    auto r = replicas({"Clienti", "TestateOrdiniFiera"});
+    r->MakeReplica();
+    ASSERT_FALSE(r->lastError());
+    const std::string prima = contenuto(kReplica);
+
+    struct Case {
+        const char* nome;
+        std::function<std::shared_ptr<storage::Database>()> prepara;
+        int numero;
+    } cases[] = {
+        {"held by another user", [&] { return master(); }, errnum::DatabaseLocked},
+        {"missing",
+         [&] {
+             platform::Name(kMaster, "C:\\DWH\\altrove.mdb");
+             return nullptr;
+         },
+         errnum::CannotFindFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        box_.clear();
+        auto tenuto = c.prepara();
+        auto again = replicas({"Clienti"});
+        again->MakeReplica();
+        ASSERT_TRUE(again->lastError());
+        EXPECT_EQ(again->lastError()->number(), c.numero);
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_EQ(box_.calls()[0].text.rfind("REPERR Attenzione Replica non Riuscita. ", 0), 0u);
+        EXPECT_EQ(contenuto(kReplica), prima);
+    }
+}
+
+TEST_F(ReplicasTest, SynchronisationErrorsReachTheCaller) {
+    auto r = replicas({"Clienti"});
+    expectError(errnum::CannotFindFile, [&] { r->SynchronizeFromMaster(); });
+    r->MakeReplica();
+    // A replica of another master is refused.
+    root_.makeFolder("C:\\ALTRO");
+    storage::Database::createEmpty(platform::resolvePath("C:\\ALTRO\\m.mdb"), kSchema);
+    Replicas altro;
+    altro.DatabaseName = "C:\\ALTRO\\m.mdb";
+    altro.ReplicaName = kReplica;
+    altro.DBDocuments()->Add("Clienti");
+    altro.MakeReplica();
+    ASSERT_FALSE(altro.lastError());
+    expectError(storage::replicaerr::NotSameReplicaSet, [&] { r->SynchronizeFromReplica(); });
+}
+
+// The environment of every company, through the application object.
+class AmbienteTest : public ReplicasTest {
+protected:
+    void SetUp() override {
+        ReplicasTest::SetUp();
+        // 01 and 02 share the master (paths differing in case); 03 has its
+        // own orders folder and the same master; 04 and 05 have none.
+        sql("INSERT INTO Aziende (Azienda, PathDataWareHouse, DBRaccoltaOrdini) VALUES "
+            "('01', 'C:\\DWH\\vorsep.mdb', ''), ('02', 'c:\\dwh\\VORSEP.MDB', ''), "
+            "('03', 'C:\\DWH\\vorsep.mdb', 'C:\\ORDINI'), ('04', '', ''), ('05', '', '')");
+        root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt", "vecchio");
+        root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\Manif3\\vorsep.mdb", "evento");
+        root_.write("C:\\VORSEP\\KALDU2000\\Azienda07\\f.dat", "ex azienda");
+        core::G().ModalitaSilenziosa = true;
+        app_ = std::make_unique<CKALDU>();
+    }
+    void TearDown() override {
+        app_.reset();
+        ReplicasTest::TearDown();
+    }
+    std::shared_ptr<Azienda> azienda(const char* codice) { return app_->Aziende()->Item(codice); }
+
+    std::unique_ptr<CKALDU> app_;
+};
+
+TEST_F(AmbienteTest, CreaAmbienteKeepsTheOldFilesAndSettlesTheOrdersFolders) {
+    app_->CreaAmbiente();
+    const std::string copia = app_->CopiaAmbiente();
+    ASSERT_FALSE(copia.empty());
+    EXPECT_EQ(contenuto(copia + "\\Azienda01\\vecchio.txt"), "vecchio");
+    EXPECT_EQ(contenuto(copia + "\\Azienda07\\f.dat"), "ex azienda");
+    EXPECT_FALSE(platform::FolderExists("C:\\VORSEP\\KALDU2000\\Azienda07"));
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\Manif3\\vorsep.mdb"), "evento");
+
+    EXPECT_EQ(righe("SELECT Azienda, DBRaccoltaOrdini FROM Aziende ORDER BY Azienda"),
+              "01|C:\\VORSEP\\KALDU2000\\Azienda01;02|C:\\VORSEP\\KALDU2000\\Azienda01;"
+              "03|C:\\VORSEP\\KALDU2000\\Azienda01;04|C:\\VORSEP\\KALDU2000\\Azienda04;"
+              "05|C:\\VORSEP\\KALDU2000\\Azienda05");
+    EXPECT_EQ(app_->Aziende()->Count(), 5);
+    for (const char* codice : {"01", "02", "03"}) {
+        EXPECT_FALSE(azienda(codice)->lastError()) << codice;
+        EXPECT_TRUE(platform::FileExists(azienda(codice)->GetPath() + "\\vorsep.mdb")) << codice;
+    }
+    // Without a warehouse database there is no replica, and it is said.
+    EXPECT_TRUE(azienda("04")->lastError());
+}
+
+TEST_F(AmbienteTest, ChangesOfOneCompanyReachTheOtherThroughTheMaster) {
+    app_->CreaAmbiente();
+    storage::Database::open(platform::resolvePath(kReplica))
+        ->execute("INSERT INTO TestateOrdiniFiera VALUES ('B', 7, 'C1')");
+    master()->execute("UPDATE Clienti SET nome = 'Rossi spa'");
+
+    app_->EsportaDati();
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_EQ(azienda("01")->EsitoAmbiente(),
+              "exported to C:\\DWH\\vorsep.mdb: 1 inserted, 0 updated, 0 deleted");
+    app_->ImportaDati();
+    auto seconda =
+        storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb"));
+    auto rs = seconda->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 7");
+    EXPECT_EQ(rs.field(0).toInt(), 1);
+    EXPECT_EQ(seconda->openQuery("SELECT nome FROM Clienti").field(0).textOr(), "Rossi spa");
+    // A company whose replica is missing: its folder is made, the failure kept, no box.
+    EXPECT_TRUE(azienda("05")->lastError());
+    EXPECT_TRUE(platform::FolderExists("C:\\VORSEP\\KALDU2000\\Azienda05"));
+    std::filesystem::remove(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda03\\vorsep.mdb"));
+    box_.clear();
+    azienda("03")->ImportaDati();
+    EXPECT_EQ(azienda("03")->lastError()->number(), errnum::CannotFindFile);
+    EXPECT_TRUE(box_.calls().empty());
+}
+
+TEST_F(AmbienteTest, ADatabaseInUseIsNeitherMovedNorReplaced) {
+    app_->CreaAmbiente();
+    auto inUso = storage::Database::open(platform::resolvePath(kReplica));
+    app_->CreaAmbiente();
+    EXPECT_TRUE(platform::FileExists(kReplica));
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_EQ(azienda("01")->lastError()->number(), errnum::DatabaseLocked);
+    EXPECT_FALSE(azienda("02")->lastError());
+    // The open database still is the replica it was, and still works.
+    inUso->execute("INSERT INTO Clienti (cliente) VALUES ('C9')");
+}
+
+}  // namespace
+}  // namespace kaldu::model::test
