@@ -6,6 +6,7 @@ namespace kaldu::app {
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdSearch(CommandContext&);
+int CmdWarehouseReplay(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
@@ -16,6 +17,9 @@ const std::vector<Command>& Commands() {
          "search --company C ...     find customers by --name T [--initial], --keyrag T, --line L, --ipod C, "
          "--mastro M, --sotconto S; --all: every company of the event",
          CmdSearch},
+        {"warehouse-replay",
+         "warehouse-replay --db PATH FILE  hand each line of FILE to the warehouse dispatcher",
+         CmdWarehouseReplay},
     };
     return all;
 }
