@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kaldu::warehouse {
 
@@ -27,17 +28,17 @@ constexpr const char* kSvuotamento[] = {
 constexpr std::size_t kLunghezzaErrore = 255;  // ERRORI.errore
 
 bool soloAscii(std::string_view s) noexcept {
-    for (unsigned char c : s)
-        if (c >= 0x80)
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
             return false;
     return true;
-}
-
-void impostaTesto(storage::Value& v, std::string_view byteHost) {
-    if (soloAscii(byteHost))
-        v.setText(byteHost);
-    else
-        v.setText(platform::cp1252ToUtf8(byteHost));
 }
 
 // The first `n` characters of a UTF-8 text.
@@ -146,6 +147,7 @@ void DataWareHouse::apriTabella(Tabella& t) {
     const storage::TableSchema schema = storage::loadTableSchema(db_->handle(), tr.tabella);
 
     std::vector<std::string> colonne, assegnazioni;
+    std::vector<std::string_view> nomi;
     for (const CampoRecord& c : tr.campi) {
         if (!c.colonna)
             continue;
@@ -159,17 +161,26 @@ void DataWareHouse::apriTabella(Tabella& t) {
         const bool sicura =
             info.kind == storage::ColumnKind::Any ||
             (info.kind == storage::ColumnKind::Text && (info.maxChars == 0 || info.maxChars >= c.lunghezza));
-        t.campi.push_back(int(&c - tr.campi.data()));
-        t.regole.push_back(sicura ? std::nullopt : std::optional<storage::ColumnInfo>(info));
-        if (tr.regola == RegolaRecord::TipoFidoDueMeta && std::string_view(c.colonna) == "tipofido")
-            t.tipoFido = int(t.campi.size()) - 1;
+        Campo campo;
+        campo.inizio = c.inizio;
+        campo.lunghezza = c.lunghezza;
+        campo.dueMeta =
+            tr.regola == RegolaRecord::TipoFidoDueMeta && std::string_view(c.colonna) == "tipofido";
+        if (!sicura) {
+            campo.regola = int(t.regole.size());
+            t.regole.push_back(info);
+        }
+        t.campi.push_back(campo);
         const std::string q = quoteIdentifier(info.name);
         colonne.push_back(q);
         assegnazioni.push_back(q + " = ?" + std::to_string(colonne.size()));
+        nomi.push_back(c.colonna);
     }
     const std::size_t n = colonne.size();
     t.valori.resize(n);
     t.convertiti.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        t.legati.push_back(t.campi[i].regola >= 0 ? &t.convertiti[i] : &t.valori[i]);
 
     std::vector<std::string> segnaposti;
     for (std::size_t i = 1; i <= n; ++i)
@@ -183,8 +194,8 @@ void DataWareHouse::apriTabella(Tabella& t) {
     std::vector<std::string> perAggiorna, perElimina;
     for (const char* k : tr.chiave) {
         int pos = -1;
-        for (std::size_t i = 0; i < t.campi.size(); ++i)
-            if (storage::equalsNoCase(tr.campi[std::size_t(t.campi[i])].colonna, k))
+        for (std::size_t i = 0; i < nomi.size(); ++i)
+            if (storage::equalsNoCase(nomi[i], k))
                 pos = int(i);
         if (pos < 0)
             throw Error(errnum::NoSuchField,
@@ -205,42 +216,45 @@ void DataWareHouse::apriTabella(Tabella& t) {
     t.elimina = db_->prepare("DELETE FROM " + tabella + " WHERE " + elenco(perElimina, " AND "));
 }
 
+void DataWareHouse::riempiCampo(Tabella& t, std::size_t i, bool ascii) {
+    const Campo& c = t.campi[i];
+    std::string_view testo = std::string_view(BufferHost).substr(c.inizio, c.lunghezza);
+    if (c.dueMeta) {
+        // Two halves joined in their order, nothing trimmed.
+        const std::size_t meta = c.lunghezza / 2u;
+        unito_.assign(testo.substr(0, meta));
+        unito_.append(testo.substr(meta));
+        testo = unito_;
+    }
+    if (ascii)
+        t.valori[i].setText(testo);
+    else
+        t.valori[i].setText(platform::cp1252ToUtf8(testo));
+    if (c.regola >= 0)
+        storage::convertForColumn(t.regole[std::size_t(c.regola)], t.valori[i], t.convertiti[i]);
+}
+
 void DataWareHouse::riempiCampi(Tabella& t, bool soloChiave) {
-    const std::string_view buf(BufferHost);
-    const auto riempi = [&](std::size_t i) {
-        const CampoRecord& c = t.tracciato->campi[std::size_t(t.campi[i])];
-        if (int(i) == t.tipoFido) {
-            // Two halves joined in their order, nothing trimmed.
-            const std::size_t meta = c.lunghezza / 2u;
-            unito_.assign(buf.substr(c.inizio, meta));
-            unito_.append(buf.substr(c.inizio + meta, c.lunghezza - meta));
-            impostaTesto(t.valori[i], unito_);
-        } else {
-            impostaTesto(t.valori[i], buf.substr(c.inizio, c.lunghezza));
-        }
-        if (t.regole[i])
-            storage::convertForColumn(*t.regole[i], t.valori[i], t.convertiti[i]);
-    };
+    // Host lines are mostly plain ASCII: one look at the line spares the
+    // conversion of each field.
+    const bool ascii = soloAscii(std::string_view(BufferHost).substr(0, t.tracciato->lunghezza));
     if (soloChiave) {
         for (int i : t.chiave)
-            riempi(std::size_t(i));
+            riempiCampo(t, std::size_t(i), ascii);
     } else {
         for (std::size_t i = 0; i < t.campi.size(); ++i)
-            riempi(i);
+            riempiCampo(t, i, ascii);
     }
 }
 
 void DataWareHouse::lega(Tabella& t, storage::Statement& st, bool soloChiave, int primoParametro) {
-    const auto valore = [&](std::size_t i) -> const storage::Value& {
-        return t.regole[i] ? t.convertiti[i] : t.valori[i];
-    };
     int p = primoParametro;
     if (soloChiave) {
         for (int i : t.chiave)
-            st.bindNoCopy(p++, valore(std::size_t(i)));
+            st.bindNoCopy(p++, *t.legati[std::size_t(i)]);
     } else {
-        for (std::size_t i = 0; i < t.campi.size(); ++i)
-            st.bindNoCopy(p++, valore(i));
+        for (const storage::Value* v : t.legati)
+            st.bindNoCopy(p++, *v);
     }
 }
 

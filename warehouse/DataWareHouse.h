@@ -110,21 +110,30 @@ public:
     bool scritturaFallita() const noexcept { return scritturaFallita_; }
 
 private:
+    // A stored field, ready for the per-line work.
+    struct Campo {
+        std::uint16_t inizio = 0;
+        std::uint16_t lunghezza = 0;
+        bool dueMeta = false;  // joined from two halves (a101 tipofido)
+        int regola = -1;       // position in Tabella::regole of a column rule to apply
+    };
+
     struct Tabella {
         const TracciatoRecord* tracciato = nullptr;
         std::optional<Error> erroreApertura;
         std::optional<Error> erroreChiave;  // no "PrimaryKey": lines other than "A" fail
         storage::Statement inserisci, aggiorna, elimina;
-        std::vector<int> campi;  // positions in tracciato->campi with a column
-        std::vector<std::optional<storage::ColumnInfo>> regole;  // per campo: rules to apply, if any
-        std::vector<int> chiave;                                 // per key column: its position in `campi`
-        int tipoFido = -1;                                       // position in `campi` of a joined tipofido
+        std::vector<Campo> campi;  // the layout's stored fields, in line order
+        std::vector<int> chiave;   // per key column: its position in `campi`
+        std::vector<storage::ColumnInfo> regole;
         std::vector<storage::Value> valori, convertiti;
+        std::vector<const storage::Value*> legati;  // per campo: what is bound
         ConteggioTabella inLotto, salvato;
     };
 
     void apriTabella(Tabella& t);
     void caricaRecord(Tabella& t);
+    void riempiCampo(Tabella& t, std::size_t i, bool ascii);
     void riempiCampi(Tabella& t, bool soloChiave);
     void lega(Tabella& t, storage::Statement& st, bool soloChiave, int primoParametro);
     void controlloConferma(Tabella& t);
