@@ -59,8 +59,13 @@ int CmdWarehouseReplay(CommandContext& ctx) {
     std::shared_ptr<storage::Database> database;
     try {
         const auto percorso = percorsoDatabase(db);
-        if (!std::filesystem::exists(percorso))
-            storage::CreateFromSchema("vorsep", percorso);
+        try {
+            if (!std::filesystem::exists(percorso))
+                storage::CreateFromSchema("vorsep", percorso);
+        } catch (const Error& e) {
+            if (e.number() != errnum::DatabaseExists)  // made meanwhile by another process
+                throw;
+        }
         database = storage::Database::open(percorso);
         const auto cobol = platform::resolvePath(warehouse::kPercorsoCobolLog);
         std::filesystem::create_directories(cobol.parent_path());

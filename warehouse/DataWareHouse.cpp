@@ -343,7 +343,7 @@ bool DataWareHouse::scriviErrore(std::string_view errore, std::string_view nota)
     }
 }
 
-void DataWareHouse::registraErrore(Tabella& t, const Error& e) {
+void DataWareHouse::RegistraErroreDwh(Tabella& t, const Error& e) {
     if (scriviErrore(e.description(), platform::cp1252ToUtf8(BufferHost)))
         ++t.inLotto.errori;
 }
@@ -441,15 +441,13 @@ void DataWareHouse::SmistaRecordHost(std::string_view risposta) {
         caricaRecord(t);
     } catch (const Error& e) {
         if (fallisceIlLotto(e)) {
+            // The line goes with its batch; the database cannot take its
+            // error row either, dwh.log says what was lost.
+            ++righeLotto_;
             perdiLotto(e);
-            try {
-                iniziaLotto();
-            } catch (const Error&) {
-                ++perse_;
-                return;
-            }
+            return;
         }
-        registraErrore(t, e);
+        RegistraErroreDwh(t, e);
     }
     ++righeLotto_;
     if (righeLotto_ >= righePerLotto || platform::currentClock().steadyMs() - inizioLottoMs_ >= msPerLotto)

@@ -137,7 +137,7 @@ private:
     void riempiCampi(Tabella& t, bool soloChiave);
     void lega(Tabella& t, storage::Statement& st, bool soloChiave, int primoParametro);
     void controlloConferma(Tabella& t);
-    void registraErrore(Tabella& t, const Error& e);
+    void RegistraErroreDwh(Tabella& t, const Error& e);
     bool scriviErrore(std::string_view errore, std::string_view nota);
     void iniziaLotto();
     bool avviaLotto();  // iniziaLotto, a failure logged

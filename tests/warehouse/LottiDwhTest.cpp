@@ -75,8 +75,21 @@ TEST_F(LottiDwhTest, RowsAreStoredBatchByBatchAndAtTheEndOfEachProgram) {
     clock_.advance(dwh_.msPerLotto);
     dwh_.SmistaRecordHost(prezzo("L1", 8));
     EXPECT_EQ(visibili(), 9);
+    EXPECT_EQ(dwh_.TabellaCorrente(), "articoli_in_listino");
     dwh_.ChiudiTabelleDwh();
+    EXPECT_EQ(dwh_.TabellaCorrente(), "");
     EXPECT_EQ(conteggio("articoli_in_listino").aggiunte, 9);
+}
+
+TEST_F(LottiDwhTest, ABatchTheDatabaseRefusesIsReportedAsLost) {
+    db_ = storage::Database::open(dbPath(), {.readOnly = true});
+    carica({prezzo("L1", 0), prezzo("L1", 1), "@ec", prezzo("L1", 2)});
+    EXPECT_TRUE(dwh_.scritturaFallita());
+    EXPECT_EQ(dwh_.righePerse(), 3);
+    EXPECT_EQ(conteggio("articoli_in_listino").aggiunte, 0);
+    const std::string log = dwhLog();
+    EXPECT_EQ(log.rfind("SCRITTURA FALLITA   : ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
 }
 
 TEST_F(LottiDwhTest, AKilledLoadLosesAtMostItsOpenBatch) {
