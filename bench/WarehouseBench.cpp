@@ -4,7 +4,7 @@
 // through DataWareHouse into a warehouse database made from the template,
 // and the same rows written with raw prepared SQLite statements in the same
 // batches (5000 lines a transaction) into another fresh copy. The roads
-// alternate over three rounds; the medians are reported, with the ratio
+// alternate over five rounds; the medians are reported, with the ratio
 // dispatcher / raw (goal: at least 0.9).
 #include "data/Schemas.h"
 #include "platform/DataRoot.h"
@@ -33,6 +33,7 @@ using namespace kaldu;
 using warehouse::TracciatoRecord;
 
 constexpr std::size_t kPerLotto = 5000;
+constexpr int kGiri = 5;  // rounds, alternating which road goes first
 constexpr std::array<const char*, 4> kCodici = {"a101", "a300", "a315", "a209"};
 
 struct TempDir {
@@ -228,7 +229,7 @@ void BM_WarehouseDispatcherVsRaw(benchmark::State& state) {
     for (auto _ : state) {
         TempDir dir;
         platform::DataRoot::set(dir.path);
-        for (int giro = 0; giro < 3; ++giro) {
+        for (int giro = 0; giro < kGiri; ++giro) {
             const fs::path fr = dir.path / ("raw" + std::to_string(giro) + ".mdb");
             const fs::path fd = dir.path / ("dwh" + std::to_string(giro) + ".mdb");
             storage::Database::createEmpty(fr, data::schemaSql("vorsep"));
@@ -258,7 +259,7 @@ void BM_WarehouseDispatcherVsRaw(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WarehouseDispatcherVsRaw)
-    ->Arg(1000000)->Arg(200000)
+    ->Arg(1000000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -416,8 +416,17 @@ void DataWareHouse::perdiLotto(const Error& e) {
 }
 
 void DataWareHouse::SmistaRecordHost(std::string_view risposta) {
-    BufferHost.assign(risposta.substr(0, kLunghezzaBufferHost));
-    BufferHost.resize(kLunghezzaBufferHost, ' ');
+    // The buffer stays 1024 bytes, blank beyond the reply: only what the
+    // previous reply wrote past this one's end is blanked again.
+    const std::size_t lunghezza = std::min(risposta.size(), kLunghezzaBufferHost);
+    if (BufferHost.size() != kLunghezzaBufferHost) {
+        BufferHost.assign(kLunghezzaBufferHost, ' ');
+        usatiBuffer_ = kLunghezzaBufferHost;
+    }
+    std::memcpy(BufferHost.data(), risposta.data(), lunghezza);
+    if (usatiBuffer_ > lunghezza)
+        std::memset(BufferHost.data() + lunghezza, ' ', usatiBuffer_ - lunghezza);
+    usatiBuffer_ = lunghezza;
 
     const TracciatoRecord* tr = trovaTracciato(std::string_view(BufferHost).substr(0, 4));
     if (!tr) {
@@ -450,7 +459,9 @@ void DataWareHouse::SmistaRecordHost(std::string_view risposta) {
         RegistraErroreDwh(t, e);
     }
     ++righeLotto_;
-    if (righeLotto_ >= righePerLotto || platform::currentClock().steadyMs() - inizioLottoMs_ >= msPerLotto)
+    // The clock is read every 64 lines: a line costs a few microseconds.
+    if (righeLotto_ >= righePerLotto ||
+        (righeLotto_ % 64 == 0 && platform::currentClock().steadyMs() - inizioLottoMs_ >= msPerLotto))
         chiudiLotto();
 }
 

@@ -82,7 +82,7 @@ public:
     CobolLog cobolLog;
 
     std::size_t righePerLotto = 5000;
-    std::int64_t msPerLotto = 2000;
+    std::int64_t msPerLotto = 2000;  // looked at every 64 lines
 
     // Prepares the 34 tables of `db`; outside price-lists-only runs marks the
     // append-only tables and the "L" errors to be emptied at the first reply.
@@ -155,6 +155,7 @@ private:
     bool svuotamentoInAttesa_ = false;
     bool svuotamentoNelLotto_ = false;
     std::string unito_;
+    std::size_t usatiBuffer_ = 0;  // bytes of BufferHost the last reply filled
     std::int64_t nonRiconosciute_ = 0;
     std::int64_t perse_ = 0;
     bool scritturaFallita_ = false;

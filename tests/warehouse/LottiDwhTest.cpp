@@ -70,15 +70,19 @@ TEST_F(LottiDwhTest, RowsAreStoredBatchByBatchAndAtTheEndOfEachProgram) {
     dwh_.FineProgramma();
     EXPECT_EQ(visibili(), 7);
 
-    // A batch that has been open for long is stored too.
-    dwh_.SmistaRecordHost(prezzo("L1", 7));
+    // A batch that has been open for long is stored too (the clock is
+    // looked at every 64 lines).
+    dwh_.righePerLotto = 1000;
+    for (long i = 7; i < 7 + 63; ++i)
+        dwh_.SmistaRecordHost(prezzo("L1", i));
     clock_.advance(dwh_.msPerLotto);
-    dwh_.SmistaRecordHost(prezzo("L1", 8));
-    EXPECT_EQ(visibili(), 9);
+    EXPECT_EQ(visibili(), 7);
+    dwh_.SmistaRecordHost(prezzo("L1", 70));
+    EXPECT_EQ(visibili(), 71);
     EXPECT_EQ(dwh_.TabellaCorrente(), "articoli_in_listino");
     dwh_.ChiudiTabelleDwh();
     EXPECT_EQ(dwh_.TabellaCorrente(), "");
-    EXPECT_EQ(conteggio("articoli_in_listino").aggiunte, 9);
+    EXPECT_EQ(conteggio("articoli_in_listino").aggiunte, 71);
 }
 
 TEST_F(LottiDwhTest, ABatchTheDatabaseRefusesIsReportedAsLost) {
