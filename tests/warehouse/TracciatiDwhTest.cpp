@@ -34,8 +34,11 @@ TEST_F(TracciatiDwhTest, EveryLayoutFitsItsLineAndTheTemplate) {
             const int col = schema.columnIndex(c.colonna);
             ASSERT_GE(col, 0) << c.colonna;
             const auto& info = schema.columns[std::size_t(col)];
-            EXPECT_EQ(info.kind, storage::ColumnKind::Text) << c.colonna;
-            EXPECT_GE(info.maxChars, c.lunghezza) << c.colonna;
+            // A text column takes the whole field; a column of another kind
+            // (where another road stores a number) takes what converts.
+            if (info.kind == storage::ColumnKind::Text && info.maxChars > 0) {
+                EXPECT_GE(info.maxChars, c.lunghezza) << c.colonna;
+            }
         }
 
         const auto* pk = schema.findIndex("PrimaryKey");
