@@ -257,3 +257,640 @@ CREATE TABLE giacenze (
     "2sc_pz" TEXT(7),
     campionario_mt TEXT(10)
 );
+-- Warehouse record tables
+--
+-- The tables the host records of the warehouse load fill, one per record
+-- code, with the sizes of the record layouts (warehouse/TracciatiDwh.cpp).
+-- Every field is stored as the host sends it, blanks included, so each text
+-- column is as wide as its field. A keyed table has the unique index
+-- "PrimaryKey" on its key in the order of the record's seek; the four
+-- append-only tables have none, so a repeated line is added again. Record
+-- a101 fills Clienti above, which holds all its columns.
+
+-- Host record a001 (keyed, 155 characters).
+CREATE TABLE anagraficoditta (
+    codice TEXT(3) NOT NULL COLLATE NOCASE,
+    attivita TEXT(10),
+    ragso1 TEXT(30),
+    ragso2 TEXT(30),
+    indirizzo TEXT(30),
+    cap TEXT(5),
+    localita TEXT(25),
+    provincia TEXT(2),
+    nazione TEXT(15)
+);
+CREATE UNIQUE INDEX "anagraficoditta_PrimaryKey" ON anagraficoditta (codice);
+
+-- Host record a011 (keyed, 29 characters).
+CREATE TABLE storicovalute (
+    divisa TEXT(5) NOT NULL COLLATE NOCASE,
+    cambio TEXT(10),
+    flag_dec TEXT(1),
+    decorrenza TEXT(8) NOT NULL COLLATE NOCASE
+);
+CREATE UNIQUE INDEX "storicovalute_PrimaryKey" ON storicovalute (divisa, decorrenza);
+
+-- Host record a012 (keyed, 24 characters).
+CREATE TABLE esercizi (
+    anno TEXT(2) NOT NULL COLLATE NOCASE,
+    numero TEXT(1) NOT NULL COLLATE NOCASE,
+    data_inzio TEXT(8),
+    data_fine TEXT(8)
+);
+CREATE UNIQUE INDEX "esercizi_PrimaryKey" ON esercizi (anno, numero);
+
+-- Host record a050 (keyed, 74 characters).
+-- (table pagamenti: defined above)
+
+-- Host record a051 (keyed, 43 characters).
+-- (table rese: defined above)
+
+-- Host record a052 (keyed, 162 characters).
+-- (table agenti: defined above)
+
+-- Host record a053 (keyed, 48 characters).
+-- (table spedizionieri: defined above)
+
+-- Host record a054 (keyed, 37 characters).
+CREATE TABLE magazzini (
+    magazzino TEXT(2) NOT NULL COLLATE NOCASE,
+    descr TEXT(30)
+);
+CREATE UNIQUE INDEX "magazzini_PrimaryKey" ON magazzini (magazzino);
+
+-- Host record a055 (keyed, 47 characters).
+CREATE TABLE stagioni (
+    stagione TEXT(4) NOT NULL COLLATE NOCASE,
+    descr TEXT(30),
+    data TEXT(8)
+);
+CREATE UNIQUE INDEX "stagioni_PrimaryKey" ON stagioni (stagione);
+
+-- Host record a056 (keyed, 23 characters).
+CREATE TABLE confezioni (
+    confezione TEXT(3) NOT NULL COLLATE NOCASE,
+    descr TEXT(15)
+);
+CREATE UNIQUE INDEX "confezioni_PrimaryKey" ON confezioni (confezione);
+
+-- Host record a057 (keyed, 130 characters).
+CREATE TABLE collezioni (
+    collezione TEXT(5) NOT NULL COLLATE NOCASE,
+    descr1 TEXT(60),
+    descr2 TEXT(60)
+);
+CREATE UNIQUE INDEX "collezioni_PrimaryKey" ON collezioni (collezione);
+
+-- Host record a058 (keyed, 55 characters).
+-- (table zone: defined above)
+
+-- Host record a059 (keyed, 37 characters).
+CREATE TABLE aree (
+    area TEXT(2) NOT NULL COLLATE NOCASE,
+    descr TEXT(30)
+);
+CREATE UNIQUE INDEX "aree_PrimaryKey" ON aree (area);
+
+-- Host record a060 (keyed, 156 characters).
+CREATE TABLE CodiciCosto (
+    Codice TEXT(1) NOT NULL COLLATE NOCASE,
+    Costo_Ita TEXT(30),
+    Costo_Ing TEXT(30),
+    Costo_Ted TEXT(30),
+    Costo_Fra TEXT(30),
+    Costo_Spa TEXT(30)
+);
+CREATE UNIQUE INDEX "CodiciCosto_PrimaryKey" ON CodiciCosto (Codice);
+
+-- Host record a061 (keyed, 26 characters).
+CREATE TABLE ColoriAlfanumerici (
+    Colore TEXT(12) NOT NULL COLLATE NOCASE,
+    Serial TEXT(9)
+);
+CREATE UNIQUE INDEX "ColoriAlfanumerici_PrimaryKey" ON ColoriAlfanumerici (Colore);
+
+-- Host record a062 (keyed, 157 characters).
+CREATE TABLE Composizioni (
+    Codice TEXT(2) NOT NULL COLLATE NOCASE,
+    Comp_Ita TEXT(30),
+    Comp_Ing TEXT(30),
+    Comp_Ted TEXT(30),
+    Comp_Fra TEXT(30),
+    Comp_Spa TEXT(30)
+);
+CREATE UNIQUE INDEX "Composizioni_PrimaryKey" ON Composizioni (Codice);
+
+-- Host record a300 (keyed, 751 characters).
+CREATE TABLE articoli (
+    articolo TEXT(18) NOT NULL COLLATE NOCASE,
+    serial TEXT(9),
+    descrizione TEXT(30),
+    descrizione2 TEXT(30),
+    famiglia TEXT(3),
+    descr_famiglia TEXT(30),
+    magazzino TEXT(2),
+    raggr_fisc TEXT(3),
+    perc1 TEXT(4),
+    comp1 TEXT(2),
+    perc2 TEXT(4),
+    comp2 TEXT(2),
+    perc3 TEXT(4),
+    comp3 TEXT(2),
+    perc4 TEXT(4),
+    comp4 TEXT(2),
+    perc5 TEXT(4),
+    comp5 TEXT(2),
+    perc6 TEXT(4),
+    comp6 TEXT(2),
+    peso TEXT(4),
+    peso2 TEXT(4),
+    peso_oz TEXT(14),
+    altezza TEXT(3),
+    altezza2 TEXT(3),
+    altezza_yd TEXT(14),
+    cartella_col_ita TEXT(30),
+    cartella_col_ing TEXT(30),
+    cartella_col_ted TEXT(30),
+    cartella_col_fra TEXT(30),
+    cartella_col_spa TEXT(30),
+    codice_cart TEXT(2),
+    cat_merc TEXT(1),
+    nota1 TEXT(79),
+    nota2 TEXT(79),
+    nota3 TEXT(79),
+    um TEXT(2),
+    titolo TEXT(8),
+    class_art TEXT(2),
+    tar_dog TEXT(9)
+);
+CREATE UNIQUE INDEX "articoli_PrimaryKey" ON articoli (articolo);
+
+-- Host record a204 (keyed, 251 characters).
+CREATE TABLE testateconferme (
+    serie TEXT(2) NOT NULL COLLATE NOCASE,
+    anno TEXT(4) NOT NULL COLLATE NOCASE,
+    numero TEXT(5) NOT NULL COLLATE NOCASE,
+    dettaglio TEXT(4) NOT NULL COLLATE NOCASE,
+    cliente TEXT(9),
+    mandatario TEXT(9),
+    data TEXT(8),
+    stagione TEXT(4),
+    collezione TEXT(5),
+    area TEXT(2),
+    zona TEXT(2),
+    agente TEXT(5),
+    resa TEXT(2),
+    spedizioniere TEXT(4),
+    pagamento TEXT(4),
+    decorrenza TEXT(8),
+    divisa TEXT(5),
+    cambio_conferma TEXT(10),
+    flag_dec_conferma TEXT(1),
+    cambio_collezione TEXT(10),
+    flag_dec_collezione TEXT(1),
+    perc_sconto1 TEXT(7),
+    perc_sconto2 TEXT(7),
+    cod_int_1 TEXT(2),
+    cod_int_2 TEXT(2),
+    destin TEXT(1),
+    dest_ragsoc TEXT(30),
+    dest_indir TEXT(30),
+    dest_loc TEXT(25),
+    dest_prov TEXT(2),
+    dest_cap TEXT(5),
+    dest_naz TEXT(15),
+    Divisione TEXT(9)
+);
+CREATE UNIQUE INDEX "testateconferme_PrimaryKey" ON testateconferme (serie, anno, numero, dettaglio);
+
+-- Host record a205 (keyed, 529 characters).
+CREATE TABLE righeconferme (
+    serie TEXT(2) NOT NULL COLLATE NOCASE,
+    anno TEXT(4) NOT NULL COLLATE NOCASE,
+    numero TEXT(5) NOT NULL COLLATE NOCASE,
+    dettaglio TEXT(4) NOT NULL COLLATE NOCASE,
+    riga TEXT(4) NOT NULL COLLATE NOCASE,
+    articolo TEXT(18),
+    colore TEXT(12),
+    um TEXT(2),
+    um_norm TEXT(2),
+    ident TEXT(8),
+    prezzo TEXT(15),
+    prior_ass TEXT(1),
+    scadenza TEXT(8),
+    prior_rel TEXT(1),
+    lunghezza TEXT(3),
+    saldo TEXT(1),
+    status TEXT(1),
+    tipo_conferma TEXT(1),
+    ordinato_pz TEXT(11),
+    ordinato_um TEXT(11),
+    ordinato_norm TEXT(11),
+    spedito_pz TEXT(11),
+    spedito_um TEXT(11),
+    spedito_norm TEXT(11),
+    annullato_pz TEXT(11),
+    annullato_um TEXT(11),
+    annullato_norm TEXT(11),
+    conguaglio_pz TEXT(11),
+    conguaglio_um TEXT(11),
+    conguaglio_norm TEXT(11),
+    attribuito_pz TEXT(11),
+    attribuito_um TEXT(11),
+    attribuito_norm TEXT(11),
+    valord_val TEXT(16),
+    valord_lit_cambio_odierno TEXT(16),
+    valord_lit_cambio_conferma TEXT(16),
+    valord_lit_cambio_collezione TEXT(16),
+    valres_val TEXT(16),
+    valres_lit_cambio_odierno TEXT(16),
+    valres_lit_cambio_conferma TEXT(16),
+    valres_lit_cambio_collezione TEXT(16),
+    budget TEXT(9),
+    corrente TEXT(9),
+    operativi_vendita TEXT(9),
+    provvigione TEXT(9),
+    trasporto TEXT(9),
+    altri TEXT(9),
+    oneri_finanziari TEXT(9),
+    data TEXT(8),
+    zona TEXT(2),
+    stagione TEXT(4),
+    cliente TEXT(9),
+    agente TEXT(5),
+    provenienza TEXT(7),
+    perc_sconto TEXT(11),
+    confezione TEXT(3),
+    divisione TEXT(9),
+    mandatario TEXT(9)
+);
+CREATE UNIQUE INDEX "righeconferme_PrimaryKey" ON righeconferme (serie, anno, numero, dettaglio, riga);
+
+-- Host record a208 (keyed, 234 characters).
+CREATE TABLE testatefatturebolle (
+    serie TEXT(2) NOT NULL COLLATE NOCASE,
+    anno TEXT(4) NOT NULL COLLATE NOCASE,
+    numero TEXT(5) NOT NULL COLLATE NOCASE,
+    cliente TEXT(9),
+    divisione TEXT(9),
+    data TEXT(8),
+    area TEXT(2),
+    zona TEXT(2),
+    agente TEXT(5),
+    resa TEXT(2),
+    spedizioniere TEXT(4),
+    pagamento TEXT(4),
+    divisa TEXT(5),
+    cambio TEXT(10),
+    flag_dec TEXT(1),
+    spese_trasporto TEXT(16),
+    spese_accessorie TEXT(16),
+    spese_altre TEXT(16),
+    tipo_documento TEXT(1),
+    destin TEXT(1),
+    dest_ragsoc TEXT(30),
+    dest_indir TEXT(30),
+    dest_loc TEXT(25),
+    dest_prov TEXT(2),
+    dest_cap TEXT(5),
+    dest_naz TEXT(15)
+);
+CREATE UNIQUE INDEX "testatefatturebolle_PrimaryKey" ON testatefatturebolle (serie, anno, numero);
+
+-- Host record a209 (keyed, 502 characters).
+CREATE TABLE righefatturebolle (
+    serie TEXT(2) NOT NULL COLLATE NOCASE,
+    anno TEXT(4) NOT NULL COLLATE NOCASE,
+    numero TEXT(5) NOT NULL COLLATE NOCASE,
+    riga TEXT(7) NOT NULL COLLATE NOCASE,
+    articolo TEXT(18),
+    colore TEXT(12),
+    um TEXT(2),
+    um_norm TEXT(2),
+    ident TEXT(8),
+    prezzo TEXT(15),
+    confezione TEXT(3),
+    serie_conf TEXT(2),
+    anno_conf TEXT(4),
+    numero_conf TEXT(5),
+    dett_conf TEXT(4),
+    riga_conf TEXT(4),
+    perc_sconto TEXT(6),
+    netto TEXT(11),
+    lordo TEXT(11),
+    quantita TEXT(11),
+    quantita_norm TEXT(11),
+    abbuono TEXT(11),
+    abbuono_norm TEXT(11),
+    pezze TEXT(10),
+    valsped_val TEXT(16),
+    valsped_lit_cambio_fattura TEXT(16),
+    valsped_lit_cambio_conferma TEXT(16),
+    valsped_lit_cambio_collezione TEXT(16),
+    budget TEXT(9),
+    corrente TEXT(9),
+    effettivo TEXT(9),
+    operativi_vendita TEXT(9),
+    provvigione TEXT(9),
+    trasporto TEXT(9),
+    altri TEXT(9),
+    oneri_finanziari TEXT(9),
+    cliente TEXT(9),
+    divisione TEXT(9),
+    mandatario TEXT(9),
+    stagione TEXT(4),
+    collezione TEXT(5),
+    data TEXT(8),
+    data_conf TEXT(8),
+    scadenza_conf TEXT(8),
+    tipo_conf TEXT(1),
+    status_conf TEXT(1),
+    lunghezza_conf TEXT(3),
+    divisa TEXT(5),
+    qta_portafoglio TEXT(11),
+    qta_portafoglio_norm TEXT(11),
+    valore_portafoglio TEXT(16),
+    valore_portafoglio_lit_cambio_odierno TEXT(16),
+    valore_portafoglio_lit_cambio_conferma TEXT(16),
+    valore_portafoglio_lit_cambio_listino TEXT(16),
+    zona TEXT(2),
+    tipo_documento TEXT(1),
+    tipo_operazione TEXT(1),
+    tipo_contro_conto TEXT(1),
+    data_doc TEXT(8),
+    agente TEXT(5),
+    data_bolla TEXT(8)
+);
+CREATE UNIQUE INDEX "righefatturebolle_PrimaryKey" ON righefatturebolle (serie, anno, numero, riga);
+
+-- Host record ainf (append-only, 54 characters).
+-- (table esposizione: defined above)
+
+-- Host record a108 (append-only, 225 characters).
+-- (table scadenziario: defined above)
+
+-- Host record a125 (append-only, 148 characters).
+CREATE TABLE anticipi (
+    tipo_finanziamento TEXT(1),
+    "Key" TEXT(11),
+    riferimento TEXT(15),
+    cliente TEXT(9),
+    data TEXT(8),
+    scadenza TEXT(8),
+    divisa TEXT(5),
+    importo_val TEXT(14),
+    controvalore TEXT(13),
+    banca_ant TEXT(10),
+    status_ant TEXT(1),
+    data_ant TEXT(8),
+    scadenza_ant TEXT(8),
+    divisa_ant TEXT(5),
+    importo_val_ant TEXT(14),
+    controvalore_ant TEXT(13)
+);
+
+-- Host record amas (keyed, 53 characters).
+CREATE TABLE mastri (
+    mastro TEXT(2) NOT NULL COLLATE NOCASE,
+    descr TEXT(30),
+    tipo TEXT(2)
+);
+CREATE UNIQUE INDEX "mastri_PrimaryKey" ON mastri (mastro);
+
+-- Host record a310 (keyed, 47 characters).
+CREATE TABLE colori (
+    articolo TEXT(18) NOT NULL COLLATE NOCASE,
+    colore TEXT(12) NOT NULL COLLATE NOCASE,
+    tipo_colore TEXT(1),
+    codi_costo TEXT(1),
+    des_colore TEXT(10)
+);
+CREATE UNIQUE INDEX "colori_PrimaryKey" ON colori (articolo, colore);
+
+-- Host record a314 (keyed, 259 characters).
+CREATE TABLE testata_listini (
+    cod_list TEXT(5) NOT NULL COLLATE NOCASE,
+    raggr TEXT(7) NOT NULL COLLATE NOCASE,
+    desc1 TEXT(60),
+    desc_raggr TEXT(15),
+    divisa TEXT(5) NOT NULL COLLATE NOCASE,
+    um TEXT(2) NOT NULL COLLATE NOCASE,
+    scelta_coll TEXT(30),
+    codice TEXT(4),
+    lingua TEXT(1),
+    tipo TEXT(1),
+    stagione TEXT(4)
+);
+CREATE UNIQUE INDEX "testata_listini_PrimaryKey" ON testata_listini (cod_list, raggr, divisa, um);
+
+-- Host record a315 (keyed, 54 characters).
+CREATE TABLE articoli_in_listino (
+    cod_list TEXT(5) NOT NULL COLLATE NOCASE,
+    raggr TEXT(7) NOT NULL COLLATE NOCASE,
+    divisa TEXT(5) NOT NULL COLLATE NOCASE,
+    um TEXT(2) NOT NULL COLLATE NOCASE,
+    serial TEXT(6) NOT NULL COLLATE NOCASE,
+    tipo_colore TEXT(1) NOT NULL COLLATE NOCASE,
+    codi_costo TEXT(1) NOT NULL COLLATE NOCASE,
+    prezzo TEXT(8),
+    des_costo TEXT(10),
+    codice TEXT(4)
+);
+CREATE UNIQUE INDEX "articoli_in_listino_PrimaryKey" ON articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo);
+
+-- Host record abil (keyed, 66 characters).
+CREATE TABLE bilancio (
+    esercizio TEXT(3) NOT NULL COLLATE NOCASE,
+    conto TEXT(9) NOT NULL COLLATE NOCASE,
+    anno TEXT(2) NOT NULL COLLATE NOCASE,
+    mese TEXT(2) NOT NULL COLLATE NOCASE,
+    saldo_dare TEXT(15),
+    saldo_avere TEXT(15),
+    saldo_rateo TEXT(15)
+);
+CREATE UNIQUE INDEX "bilancio_PrimaryKey" ON bilancio (esercizio, conto, anno, mese);
+
+-- Host record adf1 (keyed, 129 characters).
+CREATE TABLE difetti (
+    difetto TEXT(2) NOT NULL COLLATE NOCASE,
+    des_dif TEXT(30),
+    articolo TEXT(18) NOT NULL COLLATE NOCASE,
+    colore TEXT(12) NOT NULL COLLATE NOCASE,
+    ident TEXT(8) NOT NULL COLLATE NOCASE,
+    quantita TEXT(9),
+    abbuono TEXT(9),
+    valore TEXT(9),
+    seconda TEXT(9),
+    scarto TEXT(9),
+    calo TEXT(9)
+);
+CREATE UNIQUE INDEX "difetti_PrimaryKey" ON difetti (difetto, articolo, colore, ident);
+
+-- Host record adf2 (keyed, 257 characters).
+CREATE TABLE matricole (
+    odl TEXT(9) NOT NULL COLLATE NOCASE,
+    matricola TEXT(4) NOT NULL COLLATE NOCASE,
+    data_mov TEXT(8),
+    codice_lavorante TEXT(7),
+    cat_merc TEXT(1),
+    articolo TEXT(18),
+    colore TEXT(12),
+    ident TEXT(8),
+    cliente TEXT(30),
+    fase TEXT(2),
+    descr TEXT(20),
+    lotto TEXT(9),
+    metri_finiti TEXT(10),
+    metri_campionario TEXT(10),
+    metri_scarto TEXT(10),
+    abbuono TEXT(10),
+    kg_finiti TEXT(10),
+    cat_merc_2 TEXT(1),
+    articolo_2 TEXT(18),
+    colore_2 TEXT(12),
+    calo_std TEXT(10),
+    famiglia TEXT(3),
+    descr_famiglia TEXT(30)
+);
+CREATE UNIQUE INDEX "matricole_PrimaryKey" ON matricole (odl, matricola);
+
+-- Host record adf3 (keyed, 68 characters).
+CREATE TABLE difetti_per_matricola (
+    odl TEXT(9) NOT NULL COLLATE NOCASE,
+    matricola TEXT(4) NOT NULL COLLATE NOCASE,
+    tipo_difetto TEXT(9) NOT NULL COLLATE NOCASE,
+    progr TEXT(4) NOT NULL COLLATE NOCASE,
+    codice_difetto TEXT(2),
+    des_difetto TEXT(30),
+    metri TEXT(5)
+);
+CREATE UNIQUE INDEX "difetti_per_matricola_PrimaryKey" ON difetti_per_matricola (odl, matricola, tipo_difetto, progr);
+
+-- Host record aord (append-only, 449 characters).
+CREATE TABLE ordini_acquisto (
+    conto TEXT(7),
+    odl TEXT(9),
+    tipo_record TEXT(1),
+    data_odl TEXT(8),
+    data_consegna_odl TEXT(8),
+    numero_doc TEXT(14),
+    articolo TEXT(18),
+    colore TEXT(12),
+    ident TEXT(8),
+    quantita TEXT(11),
+    divisa TEXT(5),
+    prezzo TEXT(12),
+    cambio TEXT(10),
+    prezzo_lire TEXT(11),
+    valore_mov TEXT(15),
+    valore_fattura TEXT(15),
+    codice_pag TEXT(4),
+    banca_app1 TEXT(30),
+    banca_app2 TEXT(30),
+    tipo_pag1 TEXT(1),
+    data_scad1 TEXT(8),
+    cnt_val1 TEXT(12),
+    imp_val1 TEXT(15),
+    tipo_pag2 TEXT(1),
+    data_scad2 TEXT(8),
+    cnt_val2 TEXT(12),
+    imp_val2 TEXT(15),
+    tipo_pag3 TEXT(1),
+    data_scad3 TEXT(8),
+    cnt_val3 TEXT(12),
+    imp_val3 TEXT(15),
+    tipo_pag4 TEXT(1),
+    data_scad4 TEXT(8),
+    cnt_val4 TEXT(12),
+    imp_val4 TEXT(15),
+    tipo_pag5 TEXT(1),
+    data_scad5 TEXT(8),
+    cnt_val5 TEXT(12),
+    imp_val5 TEXT(15),
+    tipo_pag6 TEXT(1),
+    data_scad6 TEXT(8),
+    cnt_val6 TEXT(12),
+    imp_val6 TEXT(15)
+);
+-- Errors of the warehouse load: "C" a host line that could not be stored
+-- (note holds the whole 1024-character reply) or a confirmation line whose
+-- ordered quantities do not match; "L" a failed WHD010 run.
+CREATE TABLE ERRORI (
+    tipo TEXT(1),
+    errore TEXT(255),
+    note TEXT(1024)
+);
+
+-- The saved action queries of the warehouse database, run after each load
+-- in the order of Posizione. Tipo is the query type: 64/72 append, 48/56
+-- update, 32/40 delete; any other type is not run. Testo holds one SQL
+-- statement on this database's own tables. Shipped empty.
+CREATE TABLE QueryDataWareHouse (
+    Posizione INTEGER NOT NULL,
+    Nome TEXT(64) NOT NULL COLLATE NOCASE,
+    Tipo INTEGER NOT NULL,
+    Testo TEXT NOT NULL
+);
+CREATE UNIQUE INDEX "QueryDataWareHouse_PrimaryKey" ON QueryDataWareHouse (Posizione);
+
+-- Statistics of turnover and order portfolio, filled by the saved queries;
+-- their amounts may be Null until the load sets them to 0.
+CREATE TABLE fatturato_per_articolo (
+    anno TEXT(4) COLLATE NOCASE,
+    articolo TEXT(18) COLLATE NOCASE,
+    quantita DOUBLE,
+    valore_spedito DOUBLE,
+    controvalore DOUBLE,
+    quantita_bolle_da_fatt DOUBLE,
+    valore_spedito_bolle_da_fatt DOUBLE,
+    valore_bolle_da_fatt DOUBLE
+);
+
+CREATE TABLE fatturato_per_famiglia (
+    anno TEXT(4) COLLATE NOCASE,
+    famiglia TEXT(3) COLLATE NOCASE,
+    quantita DOUBLE,
+    valore_spedito DOUBLE,
+    controvalore DOUBLE,
+    quantita_bolle_da_fatt DOUBLE,
+    valore_spedito_bolle_da_fatt DOUBLE,
+    valore_bolle_da_fatt DOUBLE
+);
+
+CREATE TABLE fatturato_per_mese (
+    anno TEXT(4) COLLATE NOCASE,
+    mese TEXT(2) COLLATE NOCASE,
+    quantita DOUBLE,
+    valore_spedito DOUBLE,
+    controvalore DOUBLE,
+    quantita_bolle_da_fatt DOUBLE,
+    valore_spedito_bolle_da_fatt DOUBLE,
+    valore_bolle_da_fatt DOUBLE
+);
+
+CREATE TABLE fatturato_per_zona (
+    anno TEXT(4) COLLATE NOCASE,
+    zona TEXT(2) COLLATE NOCASE,
+    quantita DOUBLE,
+    valore_spedito DOUBLE,
+    controvalore DOUBLE,
+    quantita_bolle_da_fatt DOUBLE,
+    valore_spedito_bolle_da_fatt DOUBLE,
+    valore_bolle_da_fatt DOUBLE
+);
+
+CREATE TABLE portafoglio_per_zona (
+    zona TEXT(2) COLLATE NOCASE,
+    quantita DOUBLE,
+    valres_val DOUBLE,
+    valres_lit_cambio_odierno DOUBLE,
+    quantita_contratti DOUBLE,
+    valres_contratti_val DOUBLE,
+    valres_contratti_lit_cambio_odierno DOUBLE
+);
+
+-- Tables the company database copies from the warehouse that no host
+-- record fills: customer notes (host file a017) and stock (host file f304).
+-- (table note: defined above)
+
+-- (table giacenze: defined above)

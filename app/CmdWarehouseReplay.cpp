@@ -1,0 +1,116 @@
+// `kaldu warehouse-replay --db PATH FILE`: hands each line of FILE (one host
+// reply per line, Windows-1252, LF or CR LF) to the warehouse dispatcher on
+// the warehouse database PATH, as the host link does, with the run's
+// cobol.log open. PATH is a Windows path on the data root or a Linux path;
+// a missing database is made from the company template. Prints per table
+// the rows added, changed and deleted and the ERRORI rows written (tables
+// without any are left out), then the lines sent to cobol.log. Exit status
+// 1 when the database cannot be used or a batch could not be stored.
+#include "app/Command.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "storage/Database.h"
+#include "storage/Templates.h"
+#include "warehouse/DataWareHouse.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kaldu::app {
+
+namespace {
+
+std::filesystem::path percorsoDatabase(const std::string& percorso) {
+    if (platform::hasDrive(percorso))
+        return platform::resolvePath(percorso);
+    return std::filesystem::path(percorso);
+}
+
+}  // namespace
+
+int CmdWarehouseReplay(CommandContext& ctx) {
+    std::string db, file;
+    ArgReader a{ctx.args};
+    while (!a.done()) {
+        const std::string opt = a.next();
+        if (opt == "--db" && !a.done())
+            db = a.next();
+        else if (file.empty() && !opt.starts_with("--"))
+            file = opt;
+        else
+            return BadUsage(ctx);
+    }
+    if (db.empty() || file.empty())
+        return BadUsage(ctx);
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ctx.err << "kaldu warehouse-replay: cannot read " << file << "\n";
+        return 1;
+    }
+    warehouse::DataWareHouse dwh;
+    std::shared_ptr<storage::Database> database;
+    try {
+        const auto percorso = percorsoDatabase(db);
+        try {
+            if (!std::filesystem::exists(percorso))
+                storage::CreateFromSchema("vorsep", percorso);
+        } catch (const Error& e) {
+            if (e.number() != errnum::DatabaseExists)  // made meanwhile by another process
+                throw;
+        }
+        database = storage::Database::open(percorso);
+        const auto cobol = platform::resolvePath(warehouse::kPercorsoCobolLog);
+        std::filesystem::create_directories(cobol.parent_path());
+        dwh.cobolLog.apri();
+    } catch (const Error& e) {
+        ctx.err << "kaldu warehouse-replay: " << e.description() << " (error " << e.number() << ")\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        ctx.err << "kaldu warehouse-replay: " << e.what() << "\n";
+        return 1;
+    }
+
+    dwh.ApriTabelleDwh(database);
+    int esito = 0;
+    std::string riga;
+    while (std::getline(in, riga)) {
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        try {
+            dwh.SmistaRecordHost(riga);
+        } catch (const Error& e) {
+            ctx.err << "kaldu warehouse-replay: " << e.description() << "\n";
+            esito = 1;
+            break;
+        }
+    }
+    dwh.FineProgramma();
+    try {
+        dwh.cobolLog.chiudi();
+    } catch (const Error& e) {
+        ctx.err << "kaldu warehouse-replay: " << e.description() << "\n";
+        esito = 1;
+    }
+    dwh.ChiudiTabelleDwh();
+
+    ctx.out << "tabella\taggiunte\tmodificate\teliminate\terrori\n";
+    for (const auto& r : dwh.resoconto()) {
+        const auto& c = r.conteggio;
+        if (!r.aperta)
+            ctx.out << r.tabella << "\tnon aperta\n";
+        if (c.aggiunte || c.modificate || c.eliminate || c.errori)
+            ctx.out << r.tabella << '\t' << c.aggiunte << '\t' << c.modificate << '\t' << c.eliminate << '\t'
+                    << c.errori << '\n';
+    }
+    ctx.out << "cobol.log\t" << dwh.righeNonRiconosciute() << '\n';
+    if (dwh.scritturaFallita()) {
+        ctx.err << "kaldu warehouse-replay: " << dwh.righePerse()
+                << " lines could not be stored (see dwh.log)\n";
+        esito = 1;
+    }
+    return esito;
+}
+
+}  // namespace kaldu::app
