@@ -4,9 +4,9 @@
 #include "hostfiles/Importa.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
-#include "tests/support/ScriptedMessageBox.h"
 #include "platform/UiServices.h"
 #include "tests/hostfiles/HostFilesFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 namespace kaldu::hostfiles::test {
 namespace {

@@ -7,10 +7,10 @@
 #include "model/Replicas.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "tests/support/ScriptedMessageBox.h"
 #include "storage/Database.h"
 #include "storage/Relations.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 #include <filesystem>
 #include <fstream>
