@@ -8,12 +8,10 @@
 // after the first loader round, so both roads store identical rows. The
 // peak resident size of this process after the loads shows that the
 // loader's memory does not grow with the file.
+#include "bench/HostFilesBenchSupport.h"
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
-#include "platform/DataRoot.h"
-#include "platform/Process.h"
 #include "storage/Database.h"
-#include "storage/Templates.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -30,34 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kaldu;
+using namespace kaldu::bench;
 
 constexpr int kRounds = 3;
-constexpr const char* kShell = "/usr/bin/sqlite3";
-
-struct BenchRoot {
-    fs::path path;
-    BenchRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~BenchRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void put(std::string& rec, int offset, const std::string& text) {
-    rec.replace(std::size_t(offset), std::min(text.size(), rec.size() - std::size_t(offset)), text);
-}
-
-std::string number(long n, int width) {
-    std::string s = std::to_string(n);
-    return s.size() >= std::size_t(width) ? s : std::string(std::size_t(width) - s.size(), '0') + s;
-}
 
 // Customers with every field filled, one in ten with an accented name.
 void writeA101(const fs::path& file, long records) {
@@ -131,31 +104,6 @@ void writeCsca(const fs::path& file, long records) {
         put(rec, 211, number(i % 999999, 6));
         out << rec;
     }
-}
-
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-fs::path freshDatabase(const fs::path& folder, const std::string& name) {
-    const fs::path file = folder / name;
-    std::error_code ec;
-    fs::remove(file, ec);
-    storage::CreateFromSchema("vorsep", file);
-    return file;
-}
-
-void shell(const std::vector<std::string>& argv) {
-    platform::ProcessOptions o;
-    o.argv = argv;
-    const auto r = platform::runProcess(o);
-    if (!r.started || r.exitCode != 0)
-        throw std::runtime_error("sqlite3 failed: " + r.error);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void runRoads(benchmark::State& state, const char* loaderName, long records) {
