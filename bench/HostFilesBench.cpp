@@ -123,7 +123,7 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
         std::vector<double> loaderTimes, importTimes;
         for (int round = 0; round < kRounds; ++round) {
             const fs::path db1 = freshDatabase(root.path, "loader.mdb");
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             {
                 auto db = storage::Database::open(db1);
                 const auto report = hostfiles::runLoader(*db, loader, staging, context);
@@ -136,21 +136,9 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
                        std::string("SELECT * FROM ") + loader.main.table + ";"});
 
             const fs::path db2 = freshDatabase(root.path, "import.mdb");
-            start = std::chrono::steady_clock::now();
-            shell({kShell, db2.string(), ".import --csv " + csv.string() + " " + loader.main.table});
-            importTimes.push_back(seconds(start));
-            const auto imported = storage::Database::open(db2)
-                                      ->openQuery(std::string("SELECT COUNT(*) FROM ") + loader.main.table)
-                                      .field(0)
-                                      .toInt();
-            if (imported != records)
-                throw std::runtime_error(".import stored " + std::to_string(imported) + " rows");
+            importTimes.push_back(timeImport(db2, csv, loader.main.table, records));
         }
-        const double l = median(loaderTimes), i = median(importTimes);
-        state.SetIterationTime(l + i);
-        state.counters["loader_records_per_s"] = double(records) / l;
-        state.counters["import_records_per_s"] = double(records) / i;
-        state.counters["loader_to_import"] = i / l;
+        reportRoads(state, records, "records", loaderTimes, importTimes);
         struct rusage self {};
         ::getrusage(RUSAGE_SELF, &self);
         state.counters["peak_rss_mb"] = double(self.ru_maxrss) / 1024.0;

@@ -1,13 +1,17 @@
 // What the host-file benchmarks share: a temporary data root, fixed-width
 // record building, fresh company databases from the template, the sqlite3
-// shell run as a program, and the median of the rounds.
+// shell run as a program and its timed ".import", and the medians of the
+// rounds reported with their ratio.
 #pragma once
 
 #include "platform/DataRoot.h"
 #include "platform/Process.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
 #include "storage/Templates.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +73,30 @@ inline void shell(const std::vector<std::string>& argv) {
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Seconds the shell takes to ".import" `csv` into `table` of `database`;
+// throws unless the table then holds `rows` rows.
+inline double timeImport(const fs::path& database, const fs::path& csv, const std::string& table, long rows) {
+    const auto start = std::chrono::steady_clock::now();
+    shell({kShell, database.string(), ".import --csv " + csv.string() + " " + table});
+    const double took = seconds(start);
+    const auto imported =
+        storage::Database::open(database)->openQuery("SELECT COUNT(*) FROM " + table).field(0).toInt();
+    if (imported != rows)
+        throw std::runtime_error(".import stored " + std::to_string(imported) + " rows");
+    return took;
+}
+
+// The medians of both roads as `unit`s per second, and their ratio (loader
+// / .import: above 1 the loader is the faster).
+inline void reportRoads(benchmark::State& state, long count, const std::string& unit,
+                        const std::vector<double>& loaderTimes, const std::vector<double>& importTimes) {
+    const double l = median(loaderTimes), i = median(importTimes);
+    state.SetIterationTime(l + i);
+    state.counters["loader_" + unit + "_per_s"] = double(count) / l;
+    state.counters["import_" + unit + "_per_s"] = double(count) / i;
+    state.counters["loader_to_import"] = i / l;
 }
 
 }  // namespace kaldu::bench

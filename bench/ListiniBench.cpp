@@ -101,7 +101,7 @@ void BM_PriceRowsVsImport(benchmark::State& state) {
         std::vector<double> loaderTimes, importTimes;
         for (int round = 0; round < kRounds; ++round) {
             const fs::path db1 = databaseWithHeaders(root.path, "loader.mdb", staging);
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             {
                 auto db = storage::Database::open(db1);
                 const auto report = hostfiles::ImportaArticoliInListino(*db, staging);
@@ -122,21 +122,9 @@ void BM_PriceRowsVsImport(benchmark::State& state) {
             }
 
             const fs::path db2 = databaseWithHeaders(root.path, "import.mdb", staging);
-            start = std::chrono::steady_clock::now();
-            shell({kShell, db2.string(), ".import --csv " + csv.string() + " Articoli_In_Listino"});
-            importTimes.push_back(seconds(start));
-            const auto imported = storage::Database::open(db2)
-                                      ->openQuery("SELECT COUNT(*) FROM Articoli_In_Listino")
-                                      .field(0)
-                                      .toInt();
-            if (imported != records)
-                throw std::runtime_error(".import stored " + std::to_string(imported) + " rows");
+            importTimes.push_back(timeImport(db2, csv, "Articoli_In_Listino", records));
         }
-        const double l = median(loaderTimes), i = median(importTimes);
-        state.SetIterationTime(l + i);
-        state.counters["loader_rows_per_s"] = double(records) / l;
-        state.counters["import_rows_per_s"] = double(records) / i;
-        state.counters["loader_to_import"] = i / l;
+        reportRoads(state, records, "rows", loaderTimes, importTimes);
     }
 }
 

@@ -220,26 +220,17 @@ const Testata* testataDellaRiga(const RuleInput& in) {
     return st.resolved;
 }
 
-bool codListDellaTestata(const RuleInput& in, std::string& out) {
+// A key column of the row's header; blanks of its width when none.
+template <std::string Testata::*campo, std::size_t larghezza>
+bool dallaTestata(const RuleInput& in, std::string& out) {
     const Testata* t = testataDellaRiga(in);
-    out.assign(t ? t->codList : blanks(5));
+    if (t)
+        out.assign(t->*campo);
+    else
+        out.assign(blanks(larghezza));
     return true;
 }
-bool raggrDellaTestata(const RuleInput& in, std::string& out) {
-    const Testata* t = testataDellaRiga(in);
-    out.assign(t ? t->raggr : blanks(7));
-    return true;
-}
-bool divisaDellaTestata(const RuleInput& in, std::string& out) {
-    const Testata* t = testataDellaRiga(in);
-    out.assign(t ? t->divisa : blanks(5));
-    return true;
-}
-bool umDellaTestata(const RuleInput& in, std::string& out) {
-    const Testata* t = testataDellaRiga(in);
-    out.assign(t ? t->um : blanks(2));
-    return true;
-}
+
 bool codiceDellaTestata(const RuleInput& in, std::string& out) {
     const Testata* t = testataDellaRiga(in);
     out.assign(t ? t->codice : "0000");
@@ -516,11 +507,12 @@ std::vector<LoaderDef> makeLoaders() {
     Layout f315{"f315",
                 49,
                 "Articoli_In_Listino",
-                {rule(0, 5, "Cod_List", codListDellaTestata), rule(5, 7, "Raggr", raggrDellaTestata),
-                 rule(12, 5, "Divisa", divisaDellaTestata), rule(17, 2, "um", umDellaTestata),
-                 rule(45, 4, "Codice", codiceDellaTestata), rule(19, 6, "Serial", serialListino),
-                 raw(25, 1, "Tipo_Colore"), raw(26, 1, "Codi_Costo"), raw(27, 8, "Prezzo"),
-                 raw(35, 10, "Des_Costo")}};
+                {rule(0, 5, "Cod_List", dallaTestata<&Testata::codList, 5>),
+                 rule(5, 7, "Raggr", dallaTestata<&Testata::raggr, 7>),
+                 rule(12, 5, "Divisa", dallaTestata<&Testata::divisa, 5>),
+                 rule(17, 2, "um", dallaTestata<&Testata::um, 2>), rule(45, 4, "Codice", codiceDellaTestata),
+                 rule(19, 6, "Serial", serialListino), raw(25, 1, "Tipo_Colore"), raw(26, 1, "Codi_Costo"),
+                 raw(27, 8, "Prezzo"), raw(35, 10, "Des_Costo")}};
 
     Layout f316{
         "f316",

@@ -47,6 +47,14 @@ protected:
         return ImportaTestateListini(db(), staging(), {std::move(collezioni), lingua});
     }
     LoadReport righe() { return ImportaArticoliInListino(db(), staging()); }
+    // The one box after a load that filled blank key fields, the pointer
+    // back at the hourglass.
+    void expectFilledBox(const std::string& file) {
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_EQ(box_.calls()[0].text, "Attenzione alcuni campi chiave del record " + file +
+                                            " erano vuoti, sono stati riempiti con 'X'!!!");
+        EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_HOURGLASS);
+    }
 
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService scoped_{box_};
@@ -160,10 +168,7 @@ TEST_F(ListiniTest, HeaderCodesAndBlankKeysFilledWithX) {
               "A1   |R2     |EUR  |MT|AREA           |0012|2| |    ;"
               "A1   |R3     |EUR  |MT|AREA           |0001|2| |    ;"
               "X|X|X|X|X|0002|3| |    ");
-    ASSERT_EQ(box_.calls().size(), 1u);
-    EXPECT_EQ(box_.calls()[0].text, "Attenzione alcuni campi chiave del record F314 erano vuoti, sono stati "
-                                    "riempiti con 'X'!!!");
-    EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_HOURGLASS);
+    expectFilledBox("F314");
 }
 
 TEST_F(ListiniTest, RowsFindTheirHeaderByCodeOrByKey) {
@@ -198,9 +203,7 @@ TEST_F(ListiniTest, RowsFindTheirHeaderByCodeOrByKey) {
         "     |       |     |  |0000|4|integer|T|A|   12,50|COSTO;"
         "     |       |     |  |0000|5|integer|T|A|   12,50|COSTO;"
         "A1   |R1     |EUR  |MT|0001|<null>|null|T|B|   12,50|COSTO");
-    ASSERT_EQ(box_.calls().size(), 1u);
-    EXPECT_EQ(box_.calls()[0].text, "Attenzione alcuni campi chiave del record F315 erano vuoti, sono stati "
-                                    "riempiti con 'X'!!!");
+    expectFilledBox("F315");
 
     // A missing file empties the rows.
     std::filesystem::remove(staging() / "f315");
