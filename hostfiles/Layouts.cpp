@@ -59,6 +59,29 @@ bool vuoto(std::string_view field) {
     return field.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// A field of blanks and at least one digit, as most numeric fields of the
+// host are: its number, read without the general text-to-number rules.
+bool soloCifre(std::string_view field, std::int64_t& n) {
+    n = 0;
+    bool cifre = false;
+    for (char c : field) {
+        if (c == ' ')
+            continue;
+        if (c < '0' || c > '9' || n > 99999999)
+            return false;
+        n = n * 10 + (c - '0');
+        cifre = true;
+    }
+    return cifre;
+}
+
+// n in `width` digits with leading zeros, as Format with "0000" gives it.
+void zeriAvanti(std::int64_t n, std::size_t width, std::string& out) {
+    out = std::to_string(n);
+    if (out.size() < width)
+        out.insert(0, width - out.size(), '0');
+}
+
 // A text of n blanks, n up to 80, for the columns filled with blanks.
 const char* blanks(std::size_t n) {
     static const std::string kBlanks(80, ' ');
@@ -196,9 +219,15 @@ const Testata* testataDellaRiga(const RuleInput& in) {
     st.resolved = nullptr;
     const TestateListini* testate = in.context.testate;
     const std::string_view codice = in.record.substr(kOffsetCodiceRiga, 4);
-    if (core::Val(codice) != 0) {
-        if (testate)
-            st.resolved = testate->perCodice(codiceTestata(codice));
+    std::int64_t numero = 0;
+    if (soloCifre(codice, numero) ? numero != 0 : core::Val(codice) != 0) {
+        if (!testate)
+            return nullptr;
+        if (numero != 0)
+            zeriAvanti(numero, 4, st.scratch);
+        else
+            st.scratch = codiceTestata(codice);
+        st.resolved = testate->perCodice(st.scratch);
         return st.resolved;
     }
     struct Campo {
@@ -240,7 +269,11 @@ bool codiceDellaTestata(const RuleInput& in, std::string& out) {
 // The price row's article serial, six digits; a text that is no number
 // stays as it is and the serial column refuses it.
 bool serialListino(const RuleInput& in, std::string& out) {
-    out = core::Format(in.field, "000000");
+    std::int64_t n = 0;
+    if (soloCifre(in.field, n))
+        zeriAvanti(n, 6, out);
+    else
+        out = core::Format(in.field, "000000");
     return true;
 }
 
