@@ -8,12 +8,10 @@
 // after the first loader round, so both roads store identical rows. The
 // peak resident size of this process after the loads shows that the
 // loader's memory does not grow with the file.
+#include "bench/HostFilesBenchSupport.h"
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
-#include "platform/DataRoot.h"
-#include "platform/Process.h"
 #include "storage/Database.h"
-#include "storage/Templates.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -30,34 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kaldu;
+using namespace kaldu::bench;
 
 constexpr int kRounds = 3;
-constexpr const char* kShell = "/usr/bin/sqlite3";
-
-struct BenchRoot {
-    fs::path path;
-    BenchRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~BenchRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void put(std::string& rec, int offset, const std::string& text) {
-    rec.replace(std::size_t(offset), std::min(text.size(), rec.size() - std::size_t(offset)), text);
-}
-
-std::string number(long n, int width) {
-    std::string s = std::to_string(n);
-    return s.size() >= std::size_t(width) ? s : std::string(std::size_t(width) - s.size(), '0') + s;
-}
 
 // Customers with every field filled, one in ten with an accented name.
 void writeA101(const fs::path& file, long records) {
@@ -133,31 +106,6 @@ void writeCsca(const fs::path& file, long records) {
     }
 }
 
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-fs::path freshDatabase(const fs::path& folder, const std::string& name) {
-    const fs::path file = folder / name;
-    std::error_code ec;
-    fs::remove(file, ec);
-    storage::CreateFromSchema("vorsep", file);
-    return file;
-}
-
-void shell(const std::vector<std::string>& argv) {
-    platform::ProcessOptions o;
-    o.argv = argv;
-    const auto r = platform::runProcess(o);
-    if (!r.started || r.exitCode != 0)
-        throw std::runtime_error("sqlite3 failed: " + r.error);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void runRoads(benchmark::State& state, const char* loaderName, long records) {
     const auto& loader = *hostfiles::findLoader(loaderName);
     for (auto _ : state) {
@@ -175,7 +123,7 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
         std::vector<double> loaderTimes, importTimes;
         for (int round = 0; round < kRounds; ++round) {
             const fs::path db1 = freshDatabase(root.path, "loader.mdb");
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             {
                 auto db = storage::Database::open(db1);
                 const auto report = hostfiles::runLoader(*db, loader, staging, context);
@@ -188,21 +136,9 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
                        std::string("SELECT * FROM ") + loader.main.table + ";"});
 
             const fs::path db2 = freshDatabase(root.path, "import.mdb");
-            start = std::chrono::steady_clock::now();
-            shell({kShell, db2.string(), ".import --csv " + csv.string() + " " + loader.main.table});
-            importTimes.push_back(seconds(start));
-            const auto imported = storage::Database::open(db2)
-                                      ->openQuery(std::string("SELECT COUNT(*) FROM ") + loader.main.table)
-                                      .field(0)
-                                      .toInt();
-            if (imported != records)
-                throw std::runtime_error(".import stored " + std::to_string(imported) + " rows");
+            importTimes.push_back(timeImport(db2, csv, loader.main.table, records));
         }
-        const double l = median(loaderTimes), i = median(importTimes);
-        state.SetIterationTime(l + i);
-        state.counters["loader_records_per_s"] = double(records) / l;
-        state.counters["import_records_per_s"] = double(records) / i;
-        state.counters["loader_to_import"] = i / l;
+        reportRoads(state, records, "records", loaderTimes, importTimes);
         struct rusage self {};
         ::getrusage(RUSAGE_SELF, &self);
         state.counters["peak_rss_mb"] = double(self.ru_maxrss) / 1024.0;

@@ -257,6 +257,176 @@ CREATE TABLE giacenze (
     "2sc_pz" TEXT(7),
     campionario_mt TEXT(10)
 );
+
+-- The collection tables: host files a060 to a066, a300, f314 to f316. The
+-- warehouse records fill several of them too (articles a300, price lists
+-- a314 and a315, colours a310, codes a060 to a062), so each column takes
+-- the wider of the two widths and the warehouse's "PrimaryKey".
+
+-- Composition components in five languages: host file a060 and warehouse
+-- record a062.
+CREATE TABLE Composizioni (
+    Codice TEXT(2) NOT NULL COLLATE NOCASE,
+    Comp_Ita TEXT(30),
+    Comp_Ing TEXT(30),
+    Comp_Ted TEXT(30),
+    Comp_Fra TEXT(30),
+    Comp_Spa TEXT(30)
+);
+CREATE UNIQUE INDEX "Composizioni_PrimaryKey" ON Composizioni (Codice);
+
+-- Cost codes: host file a061 (10 characters a text) and warehouse record
+-- a060 (30).
+CREATE TABLE CodiciCosto (
+    Codice TEXT(1) NOT NULL COLLATE NOCASE,
+    Costo_Ita TEXT(30),
+    Costo_Ing TEXT(30),
+    Costo_Ted TEXT(30),
+    Costo_Fra TEXT(30),
+    Costo_Spa TEXT(30)
+);
+CREATE UNIQUE INDEX "CodiciCosto_PrimaryKey" ON CodiciCosto (Codice);
+
+-- The colours of each article: host file a062 and warehouse record a310.
+CREATE TABLE Colori (
+    Articolo TEXT(18) NOT NULL COLLATE NOCASE,
+    Colore TEXT(12) NOT NULL COLLATE NOCASE,
+    Tipo_COlore TEXT(1),
+    Codi_Costo TEXT(1),
+    des_colore TEXT(10)
+);
+CREATE UNIQUE INDEX "Colori_PrimaryKey" ON Colori (Articolo, Colore);
+
+-- Serials of colours and alphanumeric series: host file a063 and warehouse
+-- record a061. Serial stays text as sent (it may hold letters or an
+-- exponent); Disegno is one firm's design letter.
+CREATE TABLE ColoriAlfanumerici (
+    Colore TEXT(12) NOT NULL COLLATE NOCASE,
+    Serial TEXT(9),
+    Disegno TEXT(1)
+);
+CREATE UNIQUE INDEX "ColoriAlfanumerici_PrimaryKey" ON ColoriAlfanumerici (Colore);
+
+-- Themes: host file a065.
+CREATE TABLE Temi (
+    Serial TEXT(9),
+    Componente TEXT(9)
+);
+
+-- Sizes, up to fifteen per code: host file a066.
+CREATE TABLE Taglie (
+    Codice TEXT(2) COLLATE NOCASE,
+    Taglia1 TEXT(5),
+    Taglia2 TEXT(5),
+    Taglia3 TEXT(5),
+    Taglia4 TEXT(5),
+    Taglia5 TEXT(5),
+    Taglia6 TEXT(5),
+    Taglia7 TEXT(5),
+    Taglia8 TEXT(5),
+    Taglia9 TEXT(5),
+    Taglia10 TEXT(5),
+    Taglia11 TEXT(5),
+    Taglia12 TEXT(5),
+    Taglia13 TEXT(5),
+    Taglia14 TEXT(5),
+    Taglia15 TEXT(5)
+);
+
+-- Articles: host file a300 and warehouse record a300. Serial is a whole
+-- number, joined with the price rows' serial; CodiceTaglia and TaglioMinimo
+-- come from the host file only.
+CREATE TABLE Articoli (
+    Articolo TEXT(18) NOT NULL COLLATE NOCASE,
+    Serial INTEGER,
+    Descrizione TEXT(30),
+    Descrizione2 TEXT(30),
+    Famiglia TEXT(3),
+    Descr_Famiglia TEXT(30),
+    Magazzino TEXT(2),
+    Raggr_Fisc TEXT(3),
+    Perc1 TEXT(4),
+    Comp1 TEXT(2),
+    Perc2 TEXT(4),
+    Comp2 TEXT(2),
+    Perc3 TEXT(4),
+    Comp3 TEXT(2),
+    Perc4 TEXT(4),
+    Comp4 TEXT(2),
+    Perc5 TEXT(4),
+    Comp5 TEXT(2),
+    Perc6 TEXT(4),
+    Comp6 TEXT(2),
+    Peso TEXT(4),
+    Peso2 TEXT(4),
+    Peso_Oz TEXT(14),
+    Altezza TEXT(3),
+    Altezza2 TEXT(3),
+    Altezza_YD TEXT(14),
+    Cartella_Col_Ita TEXT(30),
+    Cartella_Col_Ing TEXT(30),
+    Cartella_Col_Ted TEXT(30),
+    Cartella_Col_Fra TEXT(30),
+    Cartella_Col_Spa TEXT(30),
+    Codice_Cart TEXT(2),
+    Cat_Merc TEXT(1),
+    Nota1 TEXT(79),
+    Nota2 TEXT(79),
+    Nota3 TEXT(79),
+    UM TEXT(2),
+    Titolo TEXT(8),
+    Class_Art TEXT(2),
+    Tar_dog TEXT(9),
+    CodiceTaglia TEXT(2),
+    TaglioMinimo DOUBLE
+);
+CREATE UNIQUE INDEX "Articoli_PrimaryKey" ON Articoli (Articolo);
+CREATE INDEX "Articoli_Serial" ON Articoli (Serial);
+
+-- Price-list headers: host file f314 and warehouse record a314. Codice is
+-- the header code the price rows name; it need not be unique.
+CREATE TABLE Testata_Listini (
+    Cod_List TEXT(5) NOT NULL COLLATE NOCASE,
+    Raggr TEXT(7) NOT NULL COLLATE NOCASE,
+    Divisa TEXT(5) NOT NULL COLLATE NOCASE,
+    um TEXT(2) NOT NULL COLLATE NOCASE,
+    desc1 TEXT(60),
+    desc_raggr TEXT(15),
+    scelta_coll TEXT(30),
+    Codice TEXT(4) COLLATE NOCASE,
+    lingua TEXT(1),
+    tipo TEXT(1),
+    Stagione TEXT(4)
+);
+CREATE UNIQUE INDEX "Testata_Listini_PrimaryKey" ON Testata_Listini (Cod_List, Raggr, Divisa, um);
+CREATE INDEX "Testata_Listini_Codice" ON Testata_Listini (Codice);
+
+-- Price rows: host file f315 and warehouse record a315; one price of one
+-- article serial, colour type and cost code in one price list, grouping,
+-- currency and unit. Serial is a whole number.
+CREATE TABLE Articoli_In_Listino (
+    Cod_List TEXT(5) COLLATE NOCASE,
+    Raggr TEXT(7) COLLATE NOCASE,
+    Divisa TEXT(5) COLLATE NOCASE,
+    um TEXT(2) COLLATE NOCASE,
+    Serial INTEGER,
+    Tipo_Colore TEXT(1) COLLATE NOCASE,
+    Codi_Costo TEXT(1) COLLATE NOCASE,
+    Prezzo TEXT(8),
+    Des_Costo TEXT(10),
+    Codice TEXT(4) COLLATE NOCASE
+);
+CREATE UNIQUE INDEX "Articoli_In_Listino_PrimaryKey"
+    ON Articoli_In_Listino (Cod_List, Raggr, Divisa, um, Serial, Tipo_Colore, Codi_Costo);
+
+-- The sales area of each collection, agent and zone: host file f316.
+CREATE TABLE AreeVenditaAgenteZona (
+    Collezione TEXT(5) COLLATE NOCASE,
+    AreaDiVendita TEXT(2) COLLATE NOCASE,
+    Agente TEXT(5) COLLATE NOCASE,
+    Zona TEXT(2) COLLATE NOCASE
+);
+
 -- Warehouse record tables
 --
 -- The tables the host records of the warehouse load fill, one per record
@@ -352,78 +522,16 @@ CREATE TABLE aree (
 CREATE UNIQUE INDEX "aree_PrimaryKey" ON aree (area);
 
 -- Host record a060 (keyed, 156 characters).
-CREATE TABLE CodiciCosto (
-    Codice TEXT(1) NOT NULL COLLATE NOCASE,
-    Costo_Ita TEXT(30),
-    Costo_Ing TEXT(30),
-    Costo_Ted TEXT(30),
-    Costo_Fra TEXT(30),
-    Costo_Spa TEXT(30)
-);
-CREATE UNIQUE INDEX "CodiciCosto_PrimaryKey" ON CodiciCosto (Codice);
+-- (table CodiciCosto: defined above)
 
 -- Host record a061 (keyed, 26 characters).
-CREATE TABLE ColoriAlfanumerici (
-    Colore TEXT(12) NOT NULL COLLATE NOCASE,
-    Serial TEXT(9)
-);
-CREATE UNIQUE INDEX "ColoriAlfanumerici_PrimaryKey" ON ColoriAlfanumerici (Colore);
+-- (table ColoriAlfanumerici: defined above)
 
 -- Host record a062 (keyed, 157 characters).
-CREATE TABLE Composizioni (
-    Codice TEXT(2) NOT NULL COLLATE NOCASE,
-    Comp_Ita TEXT(30),
-    Comp_Ing TEXT(30),
-    Comp_Ted TEXT(30),
-    Comp_Fra TEXT(30),
-    Comp_Spa TEXT(30)
-);
-CREATE UNIQUE INDEX "Composizioni_PrimaryKey" ON Composizioni (Codice);
+-- (table Composizioni: defined above)
 
 -- Host record a300 (keyed, 751 characters).
-CREATE TABLE articoli (
-    articolo TEXT(18) NOT NULL COLLATE NOCASE,
-    serial TEXT(9),
-    descrizione TEXT(30),
-    descrizione2 TEXT(30),
-    famiglia TEXT(3),
-    descr_famiglia TEXT(30),
-    magazzino TEXT(2),
-    raggr_fisc TEXT(3),
-    perc1 TEXT(4),
-    comp1 TEXT(2),
-    perc2 TEXT(4),
-    comp2 TEXT(2),
-    perc3 TEXT(4),
-    comp3 TEXT(2),
-    perc4 TEXT(4),
-    comp4 TEXT(2),
-    perc5 TEXT(4),
-    comp5 TEXT(2),
-    perc6 TEXT(4),
-    comp6 TEXT(2),
-    peso TEXT(4),
-    peso2 TEXT(4),
-    peso_oz TEXT(14),
-    altezza TEXT(3),
-    altezza2 TEXT(3),
-    altezza_yd TEXT(14),
-    cartella_col_ita TEXT(30),
-    cartella_col_ing TEXT(30),
-    cartella_col_ted TEXT(30),
-    cartella_col_fra TEXT(30),
-    cartella_col_spa TEXT(30),
-    codice_cart TEXT(2),
-    cat_merc TEXT(1),
-    nota1 TEXT(79),
-    nota2 TEXT(79),
-    nota3 TEXT(79),
-    um TEXT(2),
-    titolo TEXT(8),
-    class_art TEXT(2),
-    tar_dog TEXT(9)
-);
-CREATE UNIQUE INDEX "articoli_PrimaryKey" ON articoli (articolo);
+-- (table articoli: defined above)
 
 -- Host record a204 (keyed, 251 characters).
 CREATE TABLE testateconferme (
@@ -658,45 +766,13 @@ CREATE TABLE mastri (
 CREATE UNIQUE INDEX "mastri_PrimaryKey" ON mastri (mastro);
 
 -- Host record a310 (keyed, 47 characters).
-CREATE TABLE colori (
-    articolo TEXT(18) NOT NULL COLLATE NOCASE,
-    colore TEXT(12) NOT NULL COLLATE NOCASE,
-    tipo_colore TEXT(1),
-    codi_costo TEXT(1),
-    des_colore TEXT(10)
-);
-CREATE UNIQUE INDEX "colori_PrimaryKey" ON colori (articolo, colore);
+-- (table colori: defined above)
 
 -- Host record a314 (keyed, 259 characters).
-CREATE TABLE testata_listini (
-    cod_list TEXT(5) NOT NULL COLLATE NOCASE,
-    raggr TEXT(7) NOT NULL COLLATE NOCASE,
-    desc1 TEXT(60),
-    desc_raggr TEXT(15),
-    divisa TEXT(5) NOT NULL COLLATE NOCASE,
-    um TEXT(2) NOT NULL COLLATE NOCASE,
-    scelta_coll TEXT(30),
-    codice TEXT(4),
-    lingua TEXT(1),
-    tipo TEXT(1),
-    stagione TEXT(4)
-);
-CREATE UNIQUE INDEX "testata_listini_PrimaryKey" ON testata_listini (cod_list, raggr, divisa, um);
+-- (table testata_listini: defined above)
 
 -- Host record a315 (keyed, 54 characters).
-CREATE TABLE articoli_in_listino (
-    cod_list TEXT(5) NOT NULL COLLATE NOCASE,
-    raggr TEXT(7) NOT NULL COLLATE NOCASE,
-    divisa TEXT(5) NOT NULL COLLATE NOCASE,
-    um TEXT(2) NOT NULL COLLATE NOCASE,
-    serial TEXT(6) NOT NULL COLLATE NOCASE,
-    tipo_colore TEXT(1) NOT NULL COLLATE NOCASE,
-    codi_costo TEXT(1) NOT NULL COLLATE NOCASE,
-    prezzo TEXT(8),
-    des_costo TEXT(10),
-    codice TEXT(4)
-);
-CREATE UNIQUE INDEX "articoli_in_listino_PrimaryKey" ON articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, codi_costo);
+-- (table articoli_in_listino: defined above)
 
 -- Host record abil (keyed, 66 characters).
 CREATE TABLE bilancio (

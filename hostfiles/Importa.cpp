@@ -1,5 +1,6 @@
 // The named loaders over the shared state: DatabaseCorrente, the staging
-// folder, and for the customers the application object.
+// folder, and the application object for what the customer, colour-serial
+// and price-list loaders need of the configuration.
 #include "hostfiles/Importa.h"
 
 #include "core/FileINI.h"
@@ -8,6 +9,7 @@
 #include "model/CKALDU.h"
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
+#include "model/ParametriGenerali.h"
 #include "platform/Error.h"
 #include "storage/Database.h"
 
@@ -37,15 +39,36 @@ ImpostazioniClienti LeggiImpostazioniClienti() {
     return imp;
 }
 
+LoadContext LeggiContesto() {
+    LoadContext context;
+    const auto aziende = model::Applicazione().Aziende();
+    if (const auto azienda = aziende ? aziende->Item(core::G().AziendaSelezionata) : nullptr) {
+        context.ragioneSociale = azienda->RagioneSociale;
+        context.tipologia = azienda->Tipologia;
+    }
+    return context;
+}
+
 LoadReport Importa(const LoaderDef& loader, Progress* progress) {
     try {
-        const auto db = core::G().DatabaseCorrente;
+        auto& g = core::G();
+        const auto db = g.DatabaseCorrente;
         if (!db || !db->isOpen())
             throw Error(errnum::ObjectInvalid, "No company database is open");
         const auto cartella = stagingFolder();
         if (&loader == findLoader("ImportaClienti"))
             return ImportaClienti(*db, cartella, LeggiImpostazioniClienti(), progress);
-        return runLoader(*db, loader, cartella, {}, progress);
+        if (&loader == findLoader("ImportaTestateListini"))
+            return ImportaTestateListini(*db, cartella, LeggiImpostazioniListini(), progress);
+        if (&loader == findLoader("ImportaArticoliInListino"))
+            return ImportaArticoliInListino(*db, cartella, progress);
+        if (&loader == findLoader("ImportaColoriAlfanumerici")) {
+            if (!g.ParametriGeneraliCorrenti)
+                g.ParametriGeneraliCorrenti = std::make_shared<model::ParametriGenerali>();
+            return ImportaColoriAlfanumerici(*db, cartella, LeggiContesto(), *g.ParametriGeneraliCorrenti,
+                                             progress);
+        }
+        return runLoader(*db, loader, cartella, LeggiContesto(), progress);
     } catch (const Error& e) {
         return failedLoad(loader, e.number(), e.what());
     }
@@ -83,6 +106,37 @@ LoadReport ImportaDestinazioni(Progress* progress) {
 }
 LoadReport ImportaGiacenze(Progress* progress) {
     return perNome("ImportaGiacenze", progress);
+}
+
+LoadReport ImportaTestateListini(Progress* progress) {
+    return perNome("ImportaTestateListini", progress);
+}
+LoadReport ImportaComposizioni(Progress* progress) {
+    return perNome("ImportaComposizioni", progress);
+}
+LoadReport ImportaCodiciCosto(Progress* progress) {
+    return perNome("ImportaCodiciCosto", progress);
+}
+LoadReport ImportaColori(Progress* progress) {
+    return perNome("ImportaColori", progress);
+}
+LoadReport ImportaColoriAlfanumerici(Progress* progress) {
+    return perNome("ImportaColoriAlfanumerici", progress);
+}
+LoadReport ImportaArticoli(Progress* progress) {
+    return perNome("ImportaArticoli", progress);
+}
+LoadReport ImportaArticoliInListino(Progress* progress) {
+    return perNome("ImportaArticoliInListino", progress);
+}
+LoadReport ImportaTemi(Progress* progress) {
+    return perNome("ImportaTemi", progress);
+}
+LoadReport ImportaAreeVenditaAgenteZona(Progress* progress) {
+    return perNome("ImportaAreeVenditaAgenteZona", progress);
+}
+LoadReport ImportaTaglie(Progress* progress) {
+    return perNome("ImportaTaglie", progress);
 }
 
 }  // namespace kaldu::hostfiles

@@ -2,7 +2,9 @@
 // each works on the company database open in DatabaseCorrente and on the
 // staging folder of AziendaSelezionata, and returns its report. None shows a
 // message except ImportaClienti, whose line check reports the lines a
-// company lacks; none lets an error through.
+// company lacks, and the price-list loaders, whose checks report the price
+// lists the event and the file do not share and which say when they filled
+// blank key fields with "X"; none lets an error through.
 #pragma once
 
 #include "hostfiles/Layouts.h"
@@ -16,6 +18,9 @@
 
 namespace kaldu::storage {
 class Database;
+}
+namespace kaldu::model {
+class ParametriGenerali;
 }
 
 namespace kaldu::hostfiles {
@@ -31,9 +36,25 @@ LoadReport ImportaNote(Progress* progress = nullptr);
 LoadReport ImportaZone(Progress* progress = nullptr);
 LoadReport ImportaDestinazioni(Progress* progress = nullptr);
 LoadReport ImportaGiacenze(Progress* progress = nullptr);
+LoadReport ImportaTestateListini(Progress* progress = nullptr);
+LoadReport ImportaComposizioni(Progress* progress = nullptr);
+LoadReport ImportaCodiciCosto(Progress* progress = nullptr);
+LoadReport ImportaColori(Progress* progress = nullptr);
+LoadReport ImportaColoriAlfanumerici(Progress* progress = nullptr);
+LoadReport ImportaArticoli(Progress* progress = nullptr);
+LoadReport ImportaArticoliInListino(Progress* progress = nullptr);
+LoadReport ImportaTemi(Progress* progress = nullptr);
+LoadReport ImportaAreeVenditaAgenteZona(Progress* progress = nullptr);
+// Fails with Taglie untouched when a066 is missing or holds no whole record.
+LoadReport ImportaTaglie(Progress* progress = nullptr);
 
-// Any loader of the table, the same way (ImportaClienti with its check).
+// Any loader of the table, the same way (ImportaClienti and
+// ImportaTestateListini with their checks).
 LoadReport Importa(const LoaderDef& loader, Progress* progress = nullptr);
+
+// What the collection rules know of the company AziendaSelezionata (its
+// name and type), read from the application object once per import.
+LoadContext LeggiContesto();
 
 // What the customer import needs to know of the configuration.
 struct ImpostazioniClienti {
@@ -53,5 +74,45 @@ ImpostazioniClienti LeggiImpostazioniClienti();
 // the fair (sub-account beginning with "n", or none) are kept.
 LoadReport ImportaClienti(storage::Database& db, const std::filesystem::path& folder,
                           const ImpostazioniClienti& impostazioni, Progress* progress = nullptr);
+
+// ---- Collections ----
+
+// Whether the collections import may go on: false when a063 holds a serial
+// above the threshold and the company is not set to work with alphanumeric
+// series (GestioneSerieAlfanumeriche of ParametriGeneraliCorrenti). A file
+// that is missing or cannot be read holds no such serial. Writes nothing.
+bool VerificaSerieAlfanumeriche();
+bool VerificaSerieAlfanumeriche(const std::filesystem::path& folder, bool gestioneSerieAlfanumeriche);
+
+// The colour serials; once the file has been read whole, the company works
+// with alphanumeric series exactly when it holds a serial above the
+// threshold. A file that is missing or could not be loaded leaves the
+// setting as the user made it.
+LoadReport ImportaColoriAlfanumerici(storage::Database& db, const std::filesystem::path& folder,
+                                     const LoadContext& context, model::ParametriGenerali& parametri,
+                                     Progress* progress = nullptr);
+
+// What the price-list header import needs to know of the configuration.
+struct ImpostazioniListini {
+    std::vector<std::string> collezioni;  // the company's collections in the current event, as stored
+    std::int16_t linguaImpostazioni = 0;  // the settings' user-interface language (2 English)
+};
+
+// Read from the application object: the participations of the current
+// event of the company AziendaSelezionata, the settings file.
+ImpostazioniListini LeggiImpostazioniListini();
+
+// The price-list headers: the file must name exactly the collections of the
+// company in the event; when it names others, or lacks one, a box lists
+// them and the load fails with Testata_Listini untouched. Blank key fields
+// are stored as "X" and said so in a box after the load.
+LoadReport ImportaTestateListini(storage::Database& db, const std::filesystem::path& folder,
+                                 const ImpostazioniListini& impostazioni, Progress* progress = nullptr);
+
+// The price rows, each given the key and code of its header, found by the
+// row's header code or else by its key among the headers read once from
+// Testata_Listini; a row without a header is kept with code "0000".
+LoadReport ImportaArticoliInListino(storage::Database& db, const std::filesystem::path& folder,
+                                    Progress* progress = nullptr);
 
 }  // namespace kaldu::hostfiles

@@ -1,13 +1,12 @@
 // The customer import: the product-line check with its box, then the load
 // of a101 through the frame with the fair customers kept.
 #include "core/Vb.h"
+#include "hostfiles/Avvisi.h"
 #include "hostfiles/HostFile.h"
 #include "hostfiles/Importa.h"
 #include "platform/Error.h"
-#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
-#include "platform/UiServices.h"
 #include "platform/cp1252.h"
 
 #include <set>
@@ -18,17 +17,6 @@ namespace {
 
 constexpr int kOffsetLinea = 273;
 constexpr int kLarghezzaLinea = 2;
-constexpr int kStileAvviso = platform::MB_ICONSTOP + platform::MB_SYSTEMMODAL;  // 4112
-
-// A code read from the file is shown as it stands; only control characters,
-// which would break the box's lines or drive a terminal, are masked.
-std::string testoSemplice(const std::string& codice) {
-    std::string s = codice;
-    for (char& c : s)
-        if ((unsigned char)c < 0x20 || c == 0x7f)
-            c = '?';
-    return s;
-}
 
 struct Testi {
     const char* titolo;
@@ -88,10 +76,8 @@ LoadReport ImportaClienti(storage::Database& db, const std::filesystem::path& fo
         for (const auto& codice : mancanti)
             elenco += testoSemplice(codice) + " ";
         if (!core::Trim(elenco).empty()) {
-            platform::uiServices().setPointer(platform::POINTER_DEFAULT);
             const Testi t = testiAvviso(mancanti.size() > 1, impostazioni.linguaImpostazioni == 2);
-            platform::showMessageBox(std::string(t.apertura) + "\r" + elenco + "\r" + t.chiusura, t.titolo,
-                                     kStileAvviso);
+            mostraAvviso(std::string(t.apertura) + "\r" + elenco + "\r" + t.chiusura, t.titolo);
             return failedLoad(loader, 0, "the file names product lines the company does not have: " + elenco);
         }
     }

@@ -23,9 +23,36 @@
 
 namespace kaldu::hostfiles {
 
-// What a rule may know besides the record.
+class TestateListini;
+struct Testata;
+
+// What a rule may know besides the record: facts of the company and of the
+// database looked up once per import, never per record.
 struct LoadContext {
-    bool aziendaHaLinee = true;  // the company being imported has product lines
+    bool aziendaHaLinee = true;               // the company being imported has product lines
+    std::string ragioneSociale;               // the company's name as configured
+    std::int16_t tipologia = 0;               // the company's type (3: ready-made garments)
+    const TestateListini* testate = nullptr;  // the price-list headers, for the price rows
+};
+
+// What the rules of one load may change as they go, one per load: a flag
+// the loader acts on after the load (a serial above the threshold, a key
+// filled with "X"), the run's counter of header codes, and the header the
+// current record resolved to, shared by the rules of that record.
+struct LoadState {
+    bool flagged = false;
+    std::int32_t counter = 0;
+    std::int32_t resolvedRecord = 0;
+    const Testata* resolved = nullptr;
+    std::string scratch;  // a rule's reusable buffer
+};
+
+struct RuleInput {
+    std::string_view field;   // the field's bytes
+    std::string_view record;  // the whole record, for a rule that reads other fields
+    std::int32_t recordNumber = 0;
+    const LoadContext& context;
+    LoadState& state;
 };
 
 enum class Fill {
@@ -36,9 +63,11 @@ enum class Fill {
     Key,      // translation layouts: the row to update is the one whose column equals the field
 };
 
-// A rule writes the column's bytes (Windows-1252, like the record) into `out`.
-using FieldRule = void (*)(std::string_view field, std::int32_t recordNumber, const LoadContext& context,
-                           std::string& out);
+// A rule writes the column's bytes (Windows-1252, like the record) into
+// `out` and returns true; it returns false to give no value (the column
+// keeps its default), and throws Error to refuse the value, which is then
+// counted and reported like any value the column refuses.
+using FieldRule = bool (*)(const RuleInput& in, std::string& out);
 
 struct Field {
     int offset = 0;
@@ -63,9 +92,13 @@ struct LoaderDef {
     Layout main;
     std::optional<Layout> translation;
     const char* emptying = nullptr;  // the statement that empties the table before it is refilled
+    // The file must be there and hold at least one whole record; otherwise
+    // the load fails and the table keeps its rows.
+    bool fileRequired = false;
 };
 
-// Every loader of the host files, in the import's order.
+// Every loader of the host files: the customer side in the import's order,
+// then the collections in theirs.
 const std::vector<LoaderDef>& Loaders();
 
 // The loader with this name ("ImportaNote") or reading this file ("a017",

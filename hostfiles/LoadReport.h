@@ -48,6 +48,9 @@ struct LoadReport {
     std::int64_t valuesRefused = 0;
     std::vector<Refusal> reasons;  // the first kMaxReasons
     std::int64_t reasonsLeftOut = 0;
+    // A rule met what its loader acts on after the load (a serial above the
+    // threshold, a key field filled with "X").
+    bool flagged = false;
 
     // Keeps the first reasons only, so that a report stays small whatever
     // the file holds.

@@ -53,8 +53,9 @@ struct Column {
 // One file through one layout into its table.
 class Pass {
 public:
-    Pass(storage::Database& db, const Layout& layout, const LoadContext& context)
-        : layout_(layout), context_(context), schema_(storage::loadTableSchema(db.handle(), layout.table)) {
+    Pass(storage::Database& db, const Layout& layout, const LoadContext& context, LoadState& state)
+        : layout_(layout), context_(context), state_(state),
+          schema_(storage::loadTableSchema(db.handle(), layout.table)) {
         const Field* key = layout.key();
         for (const auto& f : layout.fields)
             if (&f != key)
@@ -123,9 +124,17 @@ private:
         return c;
     }
 
-    // The column's value for this record; false when the column refused it
-    // (the caller then binds what the refusal leaves in place).
-    bool value(Column& c, std::string_view record, std::int32_t n, LoadReport& report) {
+    enum class Got { Value, None, Refused };
+
+    void refuse(const Column& c, std::int32_t n, const Error& e, LoadReport& report) {
+        ++report.valuesRefused;
+        report.note({layout_.file, n, c.info->name, e.number(), e.what()});
+    }
+
+    // The column's value for this record; None when a rule gives none and
+    // Refused when the column or the rule refused it (the caller then binds
+    // what is left in place).
+    Got value(Column& c, std::string_view record, std::int32_t n, LoadReport& report) {
         const Field& f = *c.field;
         std::string_view bytes;
         switch (f.fill) {
@@ -141,7 +150,17 @@ private:
             bytes = f.fixed;
             break;
         case Fill::Rule:
-            f.rule(record.substr(std::size_t(f.offset), std::size_t(f.width)), n, context_, c.bytes);
+            try {
+                const RuleInput in{record.substr(std::size_t(f.offset), std::size_t(f.width)), record, n,
+                                   context_, state_};
+                if (!f.rule(in, c.bytes))
+                    return Got::None;
+            } catch (const Error& e) {
+                if (!isRefusal(e.number()))
+                    throw;
+                refuse(c, n, e, report);
+                return Got::Refused;
+            }
             bytes = c.bytes;
             break;
         }
@@ -152,11 +171,10 @@ private:
             c.text.setText(platform::cp1252ToUtf8(bytes));
         try {
             storage::convertForColumn(*c.info, c.text, c.bound);
-            return true;
+            return Got::Value;
         } catch (const Error& e) {
-            ++report.valuesRefused;
-            report.note({layout_.file, n, c.info->name, e.number(), e.what()});
-            return false;
+            refuse(c, n, e, report);
+            return Got::Refused;
         }
     }
 
@@ -164,7 +182,7 @@ private:
         const bool update = key_.has_value();
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             Column& c = columns_[i];
-            if (!value(c, record, n, report)) {
+            if (value(c, record, n, report) != Got::Value) {
                 if (update || !c.info->defaultValue)
                     c.bound.setNull();
                 else
@@ -173,7 +191,7 @@ private:
             statement_.bindNoCopy(int(i) + 1, c.bound);
         }
         if (update) {
-            if (!value(*key_, record, n, report)) {
+            if (value(*key_, record, n, report) != Got::Value) {
                 ++report.unmatched;  // a key no row can hold
                 return;
             }
@@ -199,6 +217,7 @@ private:
 
     const Layout& layout_;
     const LoadContext& context_;
+    LoadState& state_;
     storage::TableSchema schema_;
     std::vector<Column> columns_;
     std::optional<Column> key_;
@@ -259,13 +278,23 @@ LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::
         if (loader.translation)
             translation = openFile(folder, *loader.translation, report);
 
+        if (loader.fileRequired && main->size() < loader.main.recordLength) {
+            fail(main->missing() ? errnum::FileNotFound : errnum::PathFileAccess,
+                 main->missing() ? "the file is required and missing"
+                                 : "the file is required and holds no whole record");
+            return report;
+        }
+
+        LoadState state;
         storage::Transaction tx(db);
         db.execute(loader.emptying);
-        Pass(db, loader.main, context).run(*main, report.files[0], report, progress);
+        Pass(db, loader.main, context, state).run(*main, report.files[0], report, progress);
         if (translation)
-            Pass(db, *loader.translation, context).run(*translation, report.files[1], report, progress);
+            Pass(db, *loader.translation, context, state)
+                .run(*translation, report.files[1], report, progress);
         tx.commit();
         report.ok = true;
+        report.flagged = state.flagged;
     } catch (const Error& e) {
         fail(e.number(), e.what());
     } catch (const std::exception& e) {

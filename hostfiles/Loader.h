@@ -8,11 +8,14 @@
 // a whole, the process dies) leaves the old rows in place and, where it
 // returns, says why. A missing file in an existing staging folder reads as
 // a file without records, as it always has, so its table is emptied; the
-// report says the file was missing, and nothing is created on disk.
+// report says the file was missing, and nothing is created on disk. A
+// loader that requires its file fails instead, with the table as it was,
+// when the file is missing or holds no whole record.
 //
 // Refusals keep their old effect on the table and are counted: a value the
-// column cannot take (text too long, text in a numeric column) leaves the
-// column at its default in the new row (at its value in an updated row);
+// column or a rule cannot take (text too long, text in a numeric column, a
+// serial that is no whole number) leaves the column at its default in the
+// new row (at its value in an updated row);
 // a row the table refuses (duplicate key, missing required value) is left
 // out. Other database failures (disk full, locked) fail the load.
 //

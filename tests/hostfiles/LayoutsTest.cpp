@@ -1,6 +1,7 @@
 // Every layout checked against the company template: its table and columns
 // exist, its fields lie inside the record and fit their columns, fixed
-// texts fit too, and a translation's key is the table's "PrimaryKey".
+// texts fit too, numeric columns are filled by rules only, and a
+// translation's key is the table's "PrimaryKey".
 #include "hostfiles/Layouts.h"
 #include "platform/TextCase.h"
 #include "storage/TableSchema.h"
@@ -25,7 +26,9 @@ void checkLayout(storage::Database& db, const Layout& layout, bool translation) 
         ASSERT_GE(i, 0) << "no such column";
         EXPECT_TRUE(columns.insert(platform::asciiLower(f.column)).second) << "column filled twice";
         const auto& column = schema.columns[std::size_t(i)];
-        EXPECT_EQ(column.kind, storage::ColumnKind::Text);
+        // Only a rule makes a number of the field's text.
+        if (f.fill != Fill::Rule)
+            EXPECT_EQ(column.kind, storage::ColumnKind::Text);
         EXPECT_GE(f.offset, 0);
         EXPECT_LE(f.offset + f.width, layout.recordLength) << "field past the record";
         switch (f.fill) {

@@ -90,14 +90,31 @@ struct Generata {
     std::vector<std::pair<std::string, std::string>> attesi;  // column, value
 };
 
+std::string minuscolo(std::string s) {
+    for (auto& ch : s)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// A numeric column takes digits instead (they read back as the same text).
+std::string marcatoreNumerico(std::size_t i, std::size_t larghezza) {
+    std::string s;
+    for (std::size_t p = 0; p < larghezza; ++p)
+        s += static_cast<char>('1' + (i + p) % 9);
+    return s;
+}
+
 // A full line of the layout and, when `taglio` is shorter, what a line cut
 // there leaves in each column (blanks past the cut).
-Generata genera(const TracciatoRecord& t, char lettera, std::size_t taglio) {
+Generata genera(const TracciatoRecord& t, char lettera, std::size_t taglio,
+                const std::set<std::string>& numeriche) {
     Generata g;
     g.riga = std::string(t.codice) + lettera;
     std::size_t i = 0;
     for (const auto& c : t.campi) {
-        std::string v = c.colonna ? marcatore(i++, c.lunghezza) : std::string(c.lunghezza, '#');
+        std::string v = !c.colonna                              ? std::string(c.lunghezza, '#')
+                        : numeriche.count(minuscolo(c.colonna)) ? marcatoreNumerico(i++, c.lunghezza)
+                                                                : marcatore(i++, c.lunghezza);
         g.riga += v;
         if (!c.colonna)
             continue;
@@ -116,15 +133,26 @@ TEST_F(TracciatiDwhTest, EachColumnTakesItsOwnSliceAndShortLinesReadAsBlanks) {
         SCOPED_TRACE(t.codice);
         // A whole line, then the same key cut short: "V" on keyed tables
         // replaces the row, append-only tables take it as a second row.
-        const auto intera = genera(t, 'A', t.lunghezza);
-        // The cut keeps the whole key, so that "V" finds the row again.
+        std::set<std::string> numeriche;
+        for (const auto& tipo : colonna("SELECT lower(name) || '|' || upper(type) FROM pragma_table_info('" +
+                                        std::string(t.tabella) + "')"))
+            if (tipo.ends_with("|INTEGER"))
+                numeriche.insert(tipo.substr(0, tipo.find('|')));
+        const auto intera = genera(t, 'A', t.lunghezza, numeriche);
+        // The cut keeps the whole key, so that "V" finds the row again, and
+        // every numeric column, whose blanks would not be a number.
         const bool conChiave = t.tipo == TipoTabella::ConChiave;
         std::size_t taglio = t.lunghezza * 2u / 3u;
-        for (const auto& c : t.campi)
+        for (const auto& c : t.campi) {
+            if (!c.colonna)
+                continue;
+            bool tieni = numeriche.count(minuscolo(c.colonna)) > 0;
             for (const char* k : t.chiave)
-                if (c.colonna && std::string_view(k) == c.colonna)
-                    taglio = std::max<std::size_t>(taglio, std::size_t(c.inizio) + c.lunghezza);
-        const auto corta = genera(t, conChiave ? 'V' : 'A', taglio);
+                tieni = tieni || std::string_view(k) == c.colonna;
+            if (tieni)
+                taglio = std::max<std::size_t>(taglio, std::size_t(c.inizio) + c.lunghezza);
+        }
+        const auto corta = genera(t, conChiave ? 'V' : 'A', taglio, numeriche);
 
         const std::string tabella = t.tabella;
         const auto verifica = [&](const Generata& g, std::int64_t righe) {

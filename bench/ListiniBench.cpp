@@ -1,0 +1,133 @@
+// The price rows through ImportaArticoliInListino against the sqlite3
+// shell's ".import" of the same resolved rows as CSV into the same table of
+// the same template: 1,000,000 f315 rows against 1,000 f314 headers, half
+// the rows naming their header by code and half by key. Each round starts
+// both roads from a fresh company database holding the headers; the roads
+// alternate, three rounds each, and the medians are reported as rows per
+// second with their ratio (loader / .import, the goal being at least 1).
+// The CSV is the table the loader filled in the first round, exported by
+// the shell, so both roads store identical rows.
+#include "bench/HostFilesBenchSupport.h"
+#include "hostfiles/Importa.h"
+#include "hostfiles/Layouts.h"
+#include "hostfiles/Loader.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+
+#include <benchmark/benchmark.h>
+#include <fstream>
+
+namespace {
+
+using namespace kaldu;
+using namespace kaldu::bench;
+
+constexpr int kRounds = 3;
+constexpr long kTestate = 1000;
+constexpr long kRighePerTestata = 1000;
+
+std::string listino(long h) {
+    return "L" + number(h / 100, 2);
+}
+std::string raggr(long h) {
+    return "R" + number(h % 100, 3);
+}
+
+void writeF314(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    std::string rec;
+    for (long h = 0; h < kTestate; ++h) {
+        rec.assign(129, ' ');
+        put(rec, 0, listino(h));
+        put(rec, 5, raggr(h));
+        put(rec, 12, "EUR");
+        put(rec, 17, "MT");
+        put(rec, 19, "LISTINO " + std::to_string(h));
+        put(rec, 79, "AREA " + std::to_string(h % 100));
+        put(rec, 94, "COLLEZIONE");
+        put(rec, 124, "1");
+        put(rec, 125, number(h + 1, 4));
+        out << rec;
+    }
+}
+
+// Rows grouped by header; odd serials name the header by code, even ones
+// by key.
+void writeF315(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    std::string rec;
+    for (long h = 0; h < kTestate; ++h) {
+        for (long s = 1; s <= kRighePerTestata; ++s) {
+            rec.assign(49, ' ');
+            if (s % 2) {
+                put(rec, 45, number(h + 1, 4));
+            } else {
+                put(rec, 0, listino(h));
+                put(rec, 5, raggr(h));
+                put(rec, 12, "EUR");
+                put(rec, 17, "MT");
+                put(rec, 45, "0000");
+            }
+            put(rec, 19, number(s, 6));
+            put(rec, 25, "T");
+            put(rec, 26, "A");
+            put(rec, 27, "   12,50");
+            put(rec, 35, "COSTO " + std::to_string(s % 7));
+            out << rec;
+        }
+    }
+}
+
+// A fresh company database with the headers loaded.
+fs::path databaseWithHeaders(const fs::path& folder, const std::string& name, const fs::path& staging) {
+    const fs::path file = freshDatabase(folder, name);
+    auto db = storage::Database::open(file);
+    const auto r = hostfiles::runLoader(*db, *hostfiles::findLoader("ImportaTestateListini"), staging);
+    if (!r.ok || r.written != kTestate)
+        throw std::runtime_error("headers: " + hostfiles::describe(r));
+    return file;
+}
+
+void BM_PriceRowsVsImport(benchmark::State& state) {
+    const long records = kTestate * kRighePerTestata;
+    for (auto _ : state) {
+        BenchRoot root;
+        const fs::path staging = root.path / "tmp01";
+        fs::create_directories(staging);
+        writeF314(staging / "f314");
+        writeF315(staging / "f315");
+        const fs::path csv = root.path / "rows.csv";
+
+        std::vector<double> loaderTimes, importTimes;
+        for (int round = 0; round < kRounds; ++round) {
+            const fs::path db1 = databaseWithHeaders(root.path, "loader.mdb", staging);
+            const auto start = std::chrono::steady_clock::now();
+            {
+                auto db = storage::Database::open(db1);
+                const auto report = hostfiles::ImportaArticoliInListino(*db, staging);
+                if (!report.ok || report.written != records || report.valuesRefused)
+                    throw std::runtime_error("load failed: " + hostfiles::describe(report));
+            }
+            loaderTimes.push_back(seconds(start));
+            if (round == 0) {
+                const auto unresolved = storage::Database::open(db1)
+                                            ->openQuery("SELECT COUNT(*) FROM Articoli_In_Listino "
+                                                        "WHERE Codice = '0000'")
+                                            .field(0)
+                                            .toInt();
+                if (unresolved != 0)
+                    throw std::runtime_error(std::to_string(unresolved) + " rows found no header");
+                shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
+                       "SELECT * FROM Articoli_In_Listino;"});
+            }
+
+            const fs::path db2 = databaseWithHeaders(root.path, "import.mdb", staging);
+            importTimes.push_back(timeImport(db2, csv, "Articoli_In_Listino", records));
+        }
+        reportRoads(state, records, "rows", loaderTimes, importTimes);
+    }
+}
+
+BENCHMARK(BM_PriceRowsVsImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
