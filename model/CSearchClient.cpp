@@ -22,7 +22,6 @@
 #include "storage/Database.h"
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace kaldu::model {
 
@@ -168,23 +167,16 @@ struct Righe {
     std::vector<std::vector<Value>> righe;
 };
 
-// kaldu_ucase(text): VB's UCase, for the name criterion.
-void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string su = core::UCase(testo ? testo : "");
-    sqlite3_result_text(ctx, su.data(), static_cast<int>(su.size()), SQLITE_TRANSIENT);
-}
-
 // Runs the query on a read-only connection of its own and reads every row.
+// kaldu_ucase(text) is VB's UCase, for the name criterion.
 void leggi(const std::string& percorso, const std::string& sql, std::vector<Value> valori, Righe& out) {
+    static const bool registrata = [] {
+        storage::registerTextFunction("kaldu_ucase", [](std::string_view t) { return core::UCase(t); });
+        return true;
+    }();
+    (void)registrata;
     auto db =
         storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
-    sqlite3_create_function(db->handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            maiuscole, nullptr, nullptr);
     auto rs = db->openQuery(sql, std::move(valori));
     out.nomi.clear();
     for (int i = 0; i < rs.fieldCount(); ++i)
