@@ -59,16 +59,20 @@ void runSql(sqlite3* db, const char* sql) {
 
 // Reads the first bytes of an open schema through SQLite's own handle of
 // the file: opening the file a second time and closing it would drop the
-// locks of every connection of the process.
-bool startsLikeDatabase(sqlite3* db, const char* schema) {
+// locks of every connection of the process. `rollbackJournal` tells whether
+// the file is in rollback-journal mode already (bytes 18 and 19 are 1; 2
+// for a write-ahead log).
+bool startsLikeDatabase(sqlite3* db, const char* schema, bool* rollbackJournal = nullptr) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
         return false;
-    char header[16] = {};
+    unsigned char header[20] = {};
     if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
-        return false;                                 // shorter than a header
+        return false;  // shorter than a header
     static const char magic[16] = "SQLite format 3";  // with its NUL
+    if (rollbackJournal)
+        *rollbackJournal = header[18] == 1 && header[19] == 1;
     return std::memcmp(header, magic, sizeof magic) == 0;
 }
 
@@ -221,7 +225,8 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
         throw Error(jetNumberFor(rc, message), "Cannot open '" + path.string() + "': " + message);
     }
     db->db_ = h;
-    if (!startsLikeDatabase(h, "main")) {
+    bool rollbackJournal = false;
+    if (!startsLikeDatabase(h, "main", &rollbackJournal)) {
         db->close();
         refuseNotADatabase(path);
     }
@@ -240,7 +245,9 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
         throw;
     }
     runSql(h, "PRAGMA foreign_keys = ON");
-    if (!options.readOnly)
+    // DELETE is a new connection's journal mode; only a file left in
+    // write-ahead-log mode needs telling.
+    if (!options.readOnly && !rollbackJournal)
         runSql(h, "PRAGMA journal_mode = DELETE");
     try {
         installFunctions(h);
