@@ -69,7 +69,7 @@ bool startsLikeDatabase(sqlite3* db, const char* schema, bool* rollbackJournal =
         return false;
     unsigned char header[20] = {};
     if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
-        return false;  // shorter than a header
+        return false;                                 // shorter than a header
     static const char magic[16] = "SQLite format 3";  // with its NUL
     if (rollbackJournal)
         *rollbackJournal = header[18] == 1 && header[19] == 1;
