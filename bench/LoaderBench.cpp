@@ -5,10 +5,13 @@
 // file line by line and write through a table record set (AddNew reserves
 // the counter), a statement from Database::prepare reused per row, or
 // Database::execute per row; all of them check the column rules. Each road
-// loads a fresh file of its own; three rounds, the roads in a different
+// loads a fresh file of its own; five rounds, the roads in a different
 // order each time, and the median ratio of each road to .import is
-// reported. KALDU_BENCH_ROWS lowers the count.
-#include "Alternation.h"
+// reported, by elapsed time and by processor time (user and system, the
+// shell's taken from its rusage), since .import runs as a process of its
+// own and cannot take turns with the others inside one load.
+// KALDU_BENCH_ROWS lowers the count.
+#include "BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
@@ -20,7 +23,9 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 extern char** environ;
@@ -42,20 +47,6 @@ constexpr const char* kInsert =
     " VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 constexpr int kFields = 7;  // after the serial
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // serial,Codice,RagioneSociale,Indirizzo,Citta,Provincia,Cap,Fido
 void writeCsv(const fs::path& file, long rows) {
@@ -85,7 +76,17 @@ bool readLine(std::FILE* in, std::string& line, std::array<std::string_view, kFi
     return true;
 }
 
-double sqliteImport(const fs::path& db, const fs::path& csv) {
+struct Cost {
+    double elapsed = 0, processor = 0;
+};
+
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+Cost sqliteImport(const fs::path& db, const fs::path& csv) {
     const std::string dbArg = db.string(), import = ".import " + csv.string() + " Clienti";
     const char* argv[] = {"sqlite3", "-batch", dbArg.c_str(), ".mode csv", import.c_str(), nullptr};
     const kaldu::bench::Stopwatch clock;
@@ -93,16 +94,19 @@ double sqliteImport(const fs::path& db, const fs::path& csv) {
     if (posix_spawn(&pid, "/usr/bin/sqlite3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         throw std::runtime_error("cannot start sqlite3");
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("sqlite3 .import failed");
-    return clock.seconds();
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {clock.seconds(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 enum class Road { Recordset, Prepared, Execute };
 
-double load(Road road, const fs::path& db, const fs::path& csv) {
+Cost load(Road road, const fs::path& db, const fs::path& csv) {
     const kaldu::bench::Stopwatch clock;
+    const double processorStart = processorSeconds();
     auto database = Database::open(db);
     std::FILE* in = std::fopen(csv.c_str(), "rb");
     std::string line;
@@ -142,16 +146,16 @@ double load(Road road, const fs::path& db, const fs::path& csv) {
         tx.commit();
     }
     std::fclose(in);
-    return clock.seconds();
+    return {clock.seconds(), processorSeconds() - processorStart};
 }
 
 void BM_LoaderVsSqliteImport(benchmark::State& state) {
     const long rows = kaldu::bench::sizeFromEnvironment("KALDU_BENCH_ROWS", state.range(0));
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     const char* names[] = {"import", "recordset", "prepared", "execute"};
-    std::array<std::vector<double>, 4> seconds;
+    std::array<std::vector<Cost>, 4> costs;
     for (auto _ : state) {
-        TempDir dir;
+        kaldu::bench::TempDir dir;
         const fs::path csv = dir.path / "clienti.csv";
         writeCsv(csv, rows);
         double total = 0;
@@ -160,19 +164,27 @@ void BM_LoaderVsSqliteImport(benchmark::State& state) {
                 const int road = (k + round) % 4;
                 const fs::path db = dir.path / (std::to_string(round) + names[road] + ".mdb");
                 Database::createEmpty(db, kSchema);
-                const double s = road == 0 ? sqliteImport(db, csv) : load(Road(road - 1), db, csv);
-                seconds[std::size_t(road)].push_back(s);
-                total += s;
+                const Cost c = road == 0 ? sqliteImport(db, csv) : load(Road(road - 1), db, csv);
+                costs[std::size_t(road)].push_back(c);
+                total += c.elapsed;
             }
         }
         state.SetIterationTime(total);
     }
-    state.counters["import_rows_per_s"] = double(rows) / kaldu::bench::median(seconds[0]);
+    std::vector<double> importElapsed;
+    for (const auto& c : costs[0])
+        importElapsed.push_back(c.elapsed);
+    state.counters["import_rows_per_s"] = double(rows) / kaldu::bench::median(importElapsed);
     for (int k = 1; k < 4; ++k) {
-        std::vector<double> ratios;
-        for (int r = 0; r < kRounds; ++r)
-            ratios.push_back(seconds[0][std::size_t(r)] / seconds[std::size_t(k)][std::size_t(r)]);
-        state.counters[std::string(names[k]) + "_to_import"] = kaldu::bench::median(ratios);
+        std::vector<double> elapsed, processor;
+        for (int r = 0; r < kRounds; ++r) {
+            elapsed.push_back(costs[0][std::size_t(r)].elapsed /
+                              costs[std::size_t(k)][std::size_t(r)].elapsed);
+            processor.push_back(costs[0][std::size_t(r)].processor /
+                                costs[std::size_t(k)][std::size_t(r)].processor);
+        }
+        state.counters[std::string(names[k]) + "_to_import"] = kaldu::bench::median(elapsed);
+        state.counters[std::string(names[k]) + "_to_import_cpu"] = kaldu::bench::median(processor);
     }
 }
 

@@ -6,7 +6,7 @@
 // see the same machine; each of three rounds gives a ratio, and the median
 // is reported with the rates of that round. KALDU_BENCH_ORDERS lowers the
 // count for a quick look.
-#include "Alternation.h"
+#include "BenchSupport.h"
 #include "model/RegistraOrdine.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
@@ -30,20 +30,10 @@ constexpr int kLinee = 20;
 constexpr const char* kDbRegistra = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
 constexpr const char* kDbRaw = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";
 
-struct TempRoot {
-    fs::path path;
-    TempRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~TempRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// A temporary folder made the data root for as long as it lives.
+struct TempRoot : bench::TempDir {
+    TempRoot() { platform::DataRoot::set(path); }
+    ~TempRoot() { platform::DataRoot::reset(); }
 };
 
 fs::path makeDatabase(const char* windowsPath) {

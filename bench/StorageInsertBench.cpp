@@ -7,7 +7,7 @@
 // share the kernel's page copying; each of three rounds gives each road's
 // ratio to raw, and the medians are reported. KALDU_BENCH_ROWS lowers the
 // count for a quick look.
-#include "Alternation.h"
+#include "BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
@@ -62,20 +62,6 @@ void makeRow(long i, Row& r) {
     put(r[8], "COLL", i % 20);
     put(r[9], "Nota di riga numero ", i);
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
@@ -219,7 +205,7 @@ void BM_InsertRoadsVsRaw(benchmark::State& state) {
     for (auto _ : state) {
         double total = 0;
         for (int round = 0; round < kRounds; ++round) {
-            TempDir dir;
+            kaldu::bench::TempDir dir;
             std::array<std::unique_ptr<Road>, 4> roads = {
                 std::make_unique<RawRoad>(), std::make_unique<RecordsetRoad>(),
                 std::make_unique<PreparedRoad>(), std::make_unique<ExecuteRoad>()};

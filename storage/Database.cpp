@@ -141,8 +141,13 @@ SchemaCache& schemaCache() {
     return cache;
 }
 
-std::string schemaKey(const std::filesystem::path& file, std::string_view table) {
+// The file's identity as well as its name: a file replaced under the same
+// name by one with another schema must not meet the old one's entry.
+std::string schemaKey(const std::filesystem::path& file, const std::string& identity,
+                      std::string_view table) {
     std::string key = file.string();
+    key += '\n';
+    key += identity;
     key += '\n';
     for (char c : table)
         key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -207,6 +212,9 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
     }
 
     std::shared_ptr<Database> db(new Database(path, options));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        db->fileIdentity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     db->lock_ = FileLock(path, options.exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared,
                          options.readOnly);
 
@@ -447,7 +455,7 @@ std::int64_t Database::schemaVersion() {
 
 std::shared_ptr<const TableSchema> Database::tableSchema(std::string_view name) {
     const std::int64_t version = schemaVersion();
-    const std::string key = schemaKey(path_, name);
+    const std::string key = schemaKey(path_, fileIdentity_, name);
     auto& cache = schemaCache();
     {
         std::lock_guard<std::mutex> guard(cache.mutex);

@@ -176,6 +176,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    std::string fileIdentity_;  // device and inode when opened, for the schema cache
     OpenOptions options_;
     FileLock lock_;
     std::unordered_map<std::string, Statement> statements_;  // execute()'s, by SQL text

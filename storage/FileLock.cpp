@@ -32,6 +32,15 @@ bool lockByte(int fd, off_t byte, short type, bool wait) {
     }
 }
 
+void unlockByte(int fd, off_t byte) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
 // True when another descriptor holds a lock on `byte` that a write lock
 // would conflict with.
 bool heldByOthers(int fd, off_t byte) {
@@ -92,12 +101,7 @@ FileLock::FileLock(const std::filesystem::path& databaseFile, Mode mode, bool op
             refuseDatabaseInUse(databaseFile, exclusive);
         }
         if (sameFile(fd, lockPath_)) {
-            struct flock open {};
-            open.l_type = F_UNLCK;
-            open.l_whence = SEEK_SET;
-            open.l_start = kGateByte;
-            open.l_len = 1;
-            ::fcntl(fd, F_OFD_SETLK, &open);
+            unlockByte(fd, kGateByte);
             fd_ = fd;
             writable_ = writable;
             return;
@@ -133,12 +137,7 @@ void FileLock::release() noexcept {
     // way through locking the file being removed. The holder byte itself is
     // never taken for this, so no opener is refused by a holder leaving.
     if (writable_ && lockByte(fd_, kGateByte, F_WRLCK, true)) {
-        struct flock mine {};
-        mine.l_type = F_UNLCK;
-        mine.l_whence = SEEK_SET;
-        mine.l_start = kHolderByte;
-        mine.l_len = 1;
-        ::fcntl(fd_, F_OFD_SETLK, &mine);
+        unlockByte(fd_, kHolderByte);
         if (!heldByOthers(fd_, kHolderByte) && sameFile(fd_, lockPath_))
             ::unlink(lockPath_.c_str());
     }

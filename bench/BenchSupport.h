@@ -1,11 +1,14 @@
-// Running two or more roads of one benchmark in turns within one run, so
-// that they share whatever the machine is doing (the kernel's page copying,
-// the disk's write cache), and reporting the median of the rounds.
+// What the benchmarks share: a private temporary folder, a stopwatch, the
+// median of the rounds in which the roads of one benchmark take turns (so
+// that they share whatever the machine is doing: the kernel's page copying,
+// the disk's write cache), and sizes that an environment variable lowers.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,22 @@ inline long sizeFromEnvironment(const char* name, long fallback) {
     const long n = v ? std::strtol(v, nullptr, 10) : 0;
     return n > 0 ? n : fallback;
 }
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kaldu_bench_XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
 
 class Stopwatch {
 public:
