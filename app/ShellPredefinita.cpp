@@ -20,17 +20,6 @@ namespace kaldu::app {
 
 namespace {
 
-// Work-table names and columns come from the system's own code, never from
-// input; they are still checked before they reach a statement.
-std::string identificatore(const std::string& nome) {
-    if (nome.empty())
-        throw Error(errnum::InvalidProcedureCall, "Empty table or column name");
-    for (char c : nome)
-        if (c == '"' || c == '\0')
-            throw Error(errnum::InvalidProcedureCall, "Bad table or column name: " + nome);
-    return "\"" + nome + "\"";
-}
-
 // Jet's field type numbers as the work-table builders pass them.
 std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
     switch (tipo) {
@@ -104,15 +93,14 @@ std::string ShellPredefinita::NuovoNumeroOrdine(const model::Ordine& ordine) {
 void ShellPredefinita::ModificaCampoTabella(storage::Database& db, const std::string& tabella,
                                             const std::string& azione, const std::string& campo,
                                             std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
-    const std::string t = identificatore(tabella), c = identificatore(campo);
     if (azione == "DELETE") {
-        db.execute("ALTER TABLE " + t + " DROP COLUMN " + c);
+        db.dropColumn(tabella, campo);
         return;
     }
     if (azione == "APPEND") {
         if (!tipo)
             throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
-        db.execute("ALTER TABLE " + t + " ADD COLUMN " + c + " " + tipoColonna(*tipo, dimensione));
+        db.addColumn(tabella, campo, tipoColonna(*tipo, dimensione));
         return;
     }
     throw Error(errnum::InvalidProcedureCall, "Unknown column action " + azione);

@@ -1,8 +1,12 @@
 // Registering 10,000 fair orders of 20 lines each, one registration (one
 // transaction) per order, through Ordine's registration and through raw
 // prepared SQLite statements doing the same work per order (header insert,
-// line delete, 20 line inserts, commit) on a fresh company database.
-// Reports orders per second of both roads and their ratio.
+// line delete, 20 line inserts, commit), each road on a fresh company
+// database of its own. The roads take turns every ten orders, so both
+// see the same machine; each of three rounds gives a ratio, and the median
+// is reported with the rates of that round. KALDU_BENCH_ORDERS lowers the
+// count for a quick look.
+#include "BenchSupport.h"
 #include "model/RegistraOrdine.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
@@ -10,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -25,20 +30,10 @@ constexpr int kLinee = 20;
 constexpr const char* kDbRegistra = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
 constexpr const char* kDbRaw = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";
 
-struct TempRoot {
-    fs::path path;
-    TempRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~TempRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// A temporary folder made the data root for as long as it lives.
+struct TempRoot : bench::TempDir {
+    TempRoot() { platform::DataRoot::set(path); }
+    ~TempRoot() { platform::DataRoot::reset(); }
 };
 
 fs::path makeDatabase(const char* windowsPath) {
@@ -76,17 +71,18 @@ model::Ordine makeOrder(int32_t numero) {
     return o;
 }
 
-double registra(int orders) {
+// Orders first..last through the registration; the seconds they took.
+double registra(int first, int last) {
     const model::AziendaInLavoro azienda{"TESSITURA DI PROVA", 1};
     const model::FonteNumeroOrdine numeri = [](const model::Ordine&) -> std::string {
         throw Error(errnum::DuplicateKey, "no renumbering expected");
     };
     double seconds = 0;
-    for (int n = 1; n <= orders; ++n) {
+    for (int n = first; n <= last; ++n) {
         model::Ordine o = makeOrder(n);  // building the order is the caller's work
-        const auto start = std::chrono::steady_clock::now();
+        const bench::Stopwatch clock;
         model::ScriviOrdine(o, azienda, numeri);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += clock.seconds();
     }
     return seconds;
 }
@@ -98,11 +94,11 @@ void check(int rc, sqlite3* db) {
 
 // The same rows per order, opening the database per order as the
 // registration does.
-double raw(const fs::path& file, int orders) {
+double raw(const fs::path& file, int first, int last) {
     double seconds = 0;
-    for (int n = 1; n <= orders; ++n) {
+    for (int n = first; n <= last; ++n) {
         model::Ordine o = makeOrder(n);
-        const auto start = std::chrono::steady_clock::now();
+        const bench::Stopwatch clock;
         sqlite3* db = nullptr;
         check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
         check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
@@ -160,25 +156,54 @@ double raw(const fs::path& file, int orders) {
         sqlite3_finalize(line);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += clock.seconds();
     }
     return seconds;
 }
 
 void BM_RegistraOrdini(benchmark::State& state) {
-    const int orders = int(state.range(0));
-    double rawSeconds = 0, registraSeconds = 0;
+    const int orders = int(bench::sizeFromEnvironment("KALDU_BENCH_ORDERS", state.range(0)));
+    constexpr int kRounds = 3, kBlock = 10;
+    struct Round {
+        double raw = 0, registra = 0;
+        double ratio() const { return raw / registra; }
+    };
+    std::vector<Round> rounds;
     for (auto _ : state) {
-        TempRoot root;
-        const fs::path rawFile = makeDatabase(kDbRaw);
-        makeDatabase(kDbRegistra);
-        rawSeconds = raw(rawFile, orders);
-        registraSeconds = registra(orders);
-        state.SetIterationTime(rawSeconds + registraSeconds);
+        double total = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            TempRoot root;
+            const fs::path rawFile = makeDatabase(kDbRaw);
+            makeDatabase(kDbRegistra);
+            Round r;
+            for (int first = 1; first <= orders; first += kBlock) {
+                const int last = std::min(orders, first + kBlock - 1);
+                // Who goes first changes every block.
+                if ((first / kBlock + round) % 2 == 0) {
+                    r.raw += raw(rawFile, first, last);
+                    r.registra += registra(first, last);
+                } else {
+                    r.registra += registra(first, last);
+                    r.raw += raw(rawFile, first, last);
+                }
+            }
+            rounds.push_back(r);
+            total += r.raw + r.registra;
+        }
+        state.SetIterationTime(total);
     }
-    state.counters["raw_orders_per_s"] = orders / rawSeconds;
-    state.counters["registra_orders_per_s"] = orders / registraSeconds;
-    state.counters["registra_to_raw"] = rawSeconds / registraSeconds;
+    std::vector<double> ratios;
+    for (const auto& r : rounds)
+        ratios.push_back(r.ratio());
+    const double mid = bench::median(ratios);
+    const Round& shown = *std::min_element(rounds.begin(), rounds.end(), [&](const Round& a, const Round& b) {
+        return std::abs(a.ratio() - mid) < std::abs(b.ratio() - mid);
+    });
+    state.counters["raw_orders_per_s"] = orders / shown.raw;
+    state.counters["registra_orders_per_s"] = orders / shown.registra;
+    state.counters["registra_to_raw"] = mid;
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 BENCHMARK(BM_RegistraOrdini)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,17 +1,22 @@
 // Inserting a million rows of ten text columns under a unique four-column
-// index, through a table record set (AddNew, fields by ordinal, Update) and
-// through raw prepared SQLite inserts, each in one transaction on a fresh
-// file. Reports both rates and their ratio: the record set should keep at
-// least two thirds of the raw rate.
+// index, each road in one transaction on a fresh file of its own: raw
+// prepared SQLite inserts, a table record set (AddNew, fields by ordinal,
+// Update), a statement from Database::prepare reused per row, and
+// Database::execute per row (its statement kept by SQL text). The roads
+// take turns every 20,000 rows with all their transactions open, so they
+// share the kernel's page copying; each of three rounds gives each road's
+// ratio to raw, and the medians are reported. KALDU_BENCH_ROWS lowers the
+// count for a quick look.
+#include "BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -20,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kaldu::storage::Database;
+using kaldu::storage::Value;
 
 constexpr const char* kSchema =
     "CREATE TABLE Righe ("
@@ -42,7 +48,7 @@ void put(std::string& s, const char* prefix, long n) {
     s.append(buf, end);
 }
 
-// The same rows for both roads; keys arrive out of index order, as a
+// The same rows for every road; keys arrive out of index order, as a
 // loader's do.
 void makeRow(long i, Row& r) {
     put(r[0], "M", i % 97);
@@ -57,94 +63,179 @@ void makeRow(long i, Row& r) {
     put(r[9], "Nota di riga numero ", i);
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-double rawInsert(const fs::path& file, long rows) {
+// One road: begin() opens its transaction, rows(from, to) inserts, commit()
+// ends it; each adds its time to seconds.
+struct Road {
+    virtual ~Road() = default;
+    virtual void begin(const fs::path& file) = 0;
+    virtual void rows(long from, long to) = 0;
+    virtual void commit() = 0;
+    double seconds = 0;
+};
+
+struct RawRoad : Road {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
-    check(
-        sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr),
-        db);
-    const auto start = std::chrono::steady_clock::now();
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v3(db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db);
     Row r;
-    for (long i = 0; i < rows; ++i) {
-        makeRow(i, r);
-        for (int c = 0; c < 10; ++c)
-            sqlite3_bind_text(st, c + 1, r[c].data(), int(r[c].size()), SQLITE_STATIC);
-        check(sqlite3_step(st), db);
-        sqlite3_reset(st);
+    void begin(const fs::path& file) override {
+        check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA foreign_keys = ON", nullptr, nullptr,
+                           nullptr),
+              db);
+        const kaldu::bench::Stopwatch clock;
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        check(sqlite3_prepare_v3(db, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db);
+        seconds += clock.seconds();
     }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const auto stop = std::chrono::steady_clock::now();
-    sqlite3_close(db);
-    return std::chrono::duration<double>(stop - start).count();
-}
+    void rows(long from, long to) override {
+        const kaldu::bench::Stopwatch clock;
+        for (long i = from; i < to; ++i) {
+            makeRow(i, r);
+            for (int c = 0; c < 10; ++c)
+                sqlite3_bind_text(st, c + 1, r[c].data(), int(r[c].size()), SQLITE_STATIC);
+            check(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        seconds += clock.seconds();
+    }
+    void commit() override {
+        const kaldu::bench::Stopwatch clock;
+        sqlite3_finalize(st);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        seconds += clock.seconds();
+        sqlite3_close(db);
+    }
+};
 
-double recordsetInsert(const fs::path& file, long rows) {
-    auto db = Database::open(file);
-    const auto start = std::chrono::steady_clock::now();
-    kaldu::storage::Transaction tx(*db);
-    auto rs = db->openTable("Righe");
-    const std::array<const char*, 10> names = {"Manifestazione", "Serie",  "Articolo", "Colore",
-                                               "Descrizione",    "Taglia", "Um",       "Divisa",
-                                               "Collezione",     "Note"};
+struct DatabaseRoad : Road {
+    std::shared_ptr<Database> db;
+    std::unique_ptr<kaldu::storage::Transaction> tx;
+    void begin(const fs::path& file) override {
+        db = Database::open(file);
+        const kaldu::bench::Stopwatch clock;
+        tx = std::make_unique<kaldu::storage::Transaction>(*db);
+        start();
+        seconds += clock.seconds();
+    }
+    void commit() override {
+        const kaldu::bench::Stopwatch clock;
+        finish();
+        tx->commit();
+        seconds += clock.seconds();
+        tx.reset();
+        db.reset();
+    }
+    virtual void start() {}
+    virtual void finish() {}
+};
+
+struct RecordsetRoad : DatabaseRoad {
+    std::unique_ptr<kaldu::storage::TableRecordset> rs;
     std::array<int, 10> ord{};
-    for (int c = 0; c < 10; ++c)
-        ord[c] = rs.fieldIndex(names[c]);
     Row r;
-    for (long i = 0; i < rows; ++i) {
-        makeRow(i, r);
-        rs.addNew();
+    void start() override {
+        rs = std::make_unique<kaldu::storage::TableRecordset>(db->openTable("Righe"));
+        const std::array<const char*, 10> names = {"Manifestazione", "Serie",  "Articolo", "Colore",
+                                                   "Descrizione",    "Taglia", "Um",       "Divisa",
+                                                   "Collezione",     "Note"};
         for (int c = 0; c < 10; ++c)
-            rs.setField(ord[c], std::string_view(r[c]));
-        rs.update();
+            ord[c] = rs->fieldIndex(names[c]);
     }
-    tx.commit();
-    const auto stop = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(stop - start).count();
-}
+    void rows(long from, long to) override {
+        const kaldu::bench::Stopwatch clock;
+        for (long i = from; i < to; ++i) {
+            makeRow(i, r);
+            rs->addNew();
+            for (int c = 0; c < 10; ++c)
+                rs->setField(ord[c], std::string_view(r[c]));
+            rs->update();
+        }
+        seconds += clock.seconds();
+    }
+    void finish() override { rs.reset(); }
+};
 
-void BM_InsertRecordsetVsRaw(benchmark::State& state) {
-    const long rows = state.range(0);
-    double raw = 0, rs = 0;
+struct PreparedRoad : DatabaseRoad {
+    kaldu::storage::Statement st;
+    std::vector<Value> values = std::vector<Value>(10);
+    Row r;
+    void start() override { st = db->prepare(kInsert); }
+    void rows(long from, long to) override {
+        const kaldu::bench::Stopwatch clock;
+        for (long i = from; i < to; ++i) {
+            makeRow(i, r);
+            for (int c = 0; c < 10; ++c) {
+                values[std::size_t(c)].setText(r[c]);
+                st.bindNoCopy(c + 1, values[std::size_t(c)]);
+            }
+            st.execute();
+        }
+        seconds += clock.seconds();
+    }
+    void finish() override { st = kaldu::storage::Statement(); }
+};
+
+struct ExecuteRoad : DatabaseRoad {
+    std::vector<Value> values = std::vector<Value>(10);
+    Row r;
+    void rows(long from, long to) override {
+        const kaldu::bench::Stopwatch clock;
+        for (long i = from; i < to; ++i) {
+            makeRow(i, r);
+            for (int c = 0; c < 10; ++c)
+                values[std::size_t(c)].setText(r[c]);
+            db->execute(kInsert, values);
+        }
+        seconds += clock.seconds();
+    }
+};
+
+void BM_InsertRoadsVsRaw(benchmark::State& state) {
+    const long rows = kaldu::bench::sizeFromEnvironment("KALDU_BENCH_ROWS", state.range(0));
+    constexpr int kRounds = 3;
+    constexpr long kBlock = 20000;
+    const char* names[] = {"raw", "recordset", "prepared", "execute"};
+    std::array<std::vector<double>, 4> ratios;
+    std::array<double, 4> lastRate{};
     for (auto _ : state) {
-        TempDir dir;
-        Database::createEmpty(dir.path / "raw.mdb", kSchema);
-        Database::createEmpty(dir.path / "rs.mdb", kSchema);
-        raw = rawInsert(dir.path / "raw.mdb", rows);
-        rs = recordsetInsert(dir.path / "rs.mdb", rows);
-        state.SetIterationTime(raw + rs);
+        double total = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            kaldu::bench::TempDir dir;
+            std::array<std::unique_ptr<Road>, 4> roads = {
+                std::make_unique<RawRoad>(), std::make_unique<RecordsetRoad>(),
+                std::make_unique<PreparedRoad>(), std::make_unique<ExecuteRoad>()};
+            for (int k = 0; k < 4; ++k) {
+                const fs::path file = dir.path / (std::string(names[k]) + ".mdb");
+                Database::createEmpty(file, kSchema);
+                roads[std::size_t(k)]->begin(file);
+            }
+            for (long from = 0, block = 0; from < rows; from += kBlock, ++block) {
+                const long to = std::min(rows, from + kBlock);
+                for (int k = 0; k < 4; ++k)  // who goes first turns with every block
+                    roads[std::size_t((k + block + round) % 4)]->rows(from, to);
+            }
+            for (auto& road : roads)
+                road->commit();
+            for (int k = 0; k < 4; ++k) {
+                ratios[std::size_t(k)].push_back(roads[0]->seconds / roads[std::size_t(k)]->seconds);
+                lastRate[std::size_t(k)] = double(rows) / roads[std::size_t(k)]->seconds;
+                total += roads[std::size_t(k)]->seconds;
+            }
+        }
+        state.SetIterationTime(total);
     }
-    state.counters["raw_rows_per_s"] = double(rows) / raw;
-    state.counters["recordset_rows_per_s"] = double(rows) / rs;
-    state.counters["recordset_to_raw"] = raw / rs;
+    state.counters["raw_rows_per_s"] = lastRate[0];
+    for (int k = 1; k < 4; ++k)
+        state.counters[std::string(names[k]) + "_to_raw"] = kaldu::bench::median(ratios[std::size_t(k)]);
+    state.counters["recordset_to_raw_min"] = *std::min_element(ratios[1].begin(), ratios[1].end());
+    state.counters["recordset_to_raw_max"] = *std::max_element(ratios[1].begin(), ratios[1].end());
 }
 
-BENCHMARK(BM_InsertRecordsetVsRaw)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRoadsVsRaw)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "storage/Database.h"
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace kaldu::model {
 
@@ -274,43 +273,23 @@ Condizioni condizioni(const CSearchClient& s) {
     return c;
 }
 
-// kaldu_ucase(text): VB's UCase, for the name criterion.
-void maiuscole(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string su = core::UCase(testo ? testo : "");
-    sqlite3_result_text(ctx, su.data(), static_cast<int>(su.size()), SQLITE_TRANSIENT);
-}
-
-// kaldu_piega(text): the order key of a name (ChiaveNome), so that the
+// The functions the search's statements call, registered once for every
+// connection: kaldu_ucase(text) is VB's UCase, for the name criterion;
+// kaldu_piega(text) is the order key of a name (ChiaveNome), so that the
 // engine orders each company's rows as the merge compares them.
-void piega(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* testo = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string chiave = ChiaveNome(testo ? testo : "");
-    sqlite3_result_text(ctx, chiave.data(), static_cast<int>(chiave.size()), SQLITE_TRANSIENT);
-}
-
-// The functions the search's statements call, on each of its connections.
-void registraFunzioni(storage::Database& db) {
-    sqlite3_create_function(db.handle(), "kaldu_ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            maiuscole, nullptr, nullptr);
-    sqlite3_create_function(db.handle(), "kaldu_piega", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, piega,
-                            nullptr, nullptr);
+void registraFunzioni() {
+    static const bool registrate = [] {
+        storage::registerTextFunction("kaldu_ucase", [](std::string_view t) { return core::UCase(t); });
+        storage::registerTextFunction("kaldu_piega", [](std::string_view t) { return ChiaveNome(t); });
+        return true;
+    }();
+    (void)registrate;
 }
 
 // A database on a read-only connection of its own.
 std::shared_ptr<storage::Database> apri(const std::string& percorso) {
-    auto db =
-        storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
-    registraFunzioni(*db);
-    return db;
+    registraFunzioni();
+    return storage::Database::open(platform::resolvePath(percorso), {.exclusive = false, .readOnly = true});
 }
 
 std::vector<Value> conAzienda(const std::string& nome, const std::string& codice, const Condizioni& c) {

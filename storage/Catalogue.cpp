@@ -4,6 +4,7 @@
 // them is simply "not found".
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/Refusals.h"
 #include "storage/Statement.h"
 
 namespace kaldu::storage {
@@ -22,7 +23,7 @@ constexpr const char* kPropertiesTable =
 
 void Database::saveQuery(std::string_view name, std::string_view sql) {
     if (name.empty())
-        throw Error(errnum::InvalidArgument, "A saved query needs a name");
+        refuseMissingName("saved query");
     execute(kQueriesTable);
     execute("INSERT INTO _kaldu_queries (name, sql) VALUES (?1, ?2) "
             "ON CONFLICT (name) DO UPDATE SET sql = excluded.sql",
@@ -44,8 +45,7 @@ std::string Database::savedQuery(std::string_view name) {
         if (st.step())
             return st.column(0).rawText();
     }
-    throw Error(errnum::NoSuchField,
-                "Item not found in this collection: saved query '" + std::string(name) + "'");
+    refuseNoSuchSavedQuery(name);
 }
 
 std::vector<std::string> Database::savedQueryNames() {
@@ -60,8 +60,7 @@ std::vector<std::string> Database::savedQueryNames() {
 
 void Database::deleteSavedQuery(std::string_view name) {
     if (!hasSavedQuery(name))
-        throw Error(errnum::NoSuchField,
-                    "Item not found in this collection: saved query '" + std::string(name) + "'");
+        refuseNoSuchSavedQuery(name);
     execute("DELETE FROM _kaldu_queries WHERE name = ?1", {Value(name)});
 }
 
@@ -71,15 +70,13 @@ std::int64_t Database::executeSaved(std::string_view name, const std::vector<Val
 
 Value Database::property(std::string_view table, std::string_view field, std::string_view property) {
     if (!table.empty() && !tableExists(table))
-        throw Error(errnum::NoSuchTable,
-                    "The database engine cannot find the input table '" + std::string(table) + "'");
+        refuseNoSuchTable(table);
     if (!field.empty()) {
         bool found = false;
         for (const auto& f : fieldNames(table))
             found = found || equalsNoCase(f, field);
         if (!found)
-            throw Error(errnum::NoSuchField,
-                        "Item not found in this collection: field '" + std::string(field) + "'");
+            refuseNoSuchField(field, table);
     }
     if (tableExists("_kaldu_field_props")) {
         Statement st(handle(), "SELECT value FROM _kaldu_field_props WHERE \"table\" = ?1 AND "
@@ -88,23 +85,21 @@ Value Database::property(std::string_view table, std::string_view field, std::st
         if (st.step())
             return st.column(0);
     }
-    throw Error(errnum::PropertyNotFound, "Property not found: '" + std::string(property) + "'");
+    refuseNoSuchProperty(property);
 }
 
 void Database::setProperty(std::string_view table, std::string_view field, std::string_view property,
                            const Value& value) {
     if (property.empty())
-        throw Error(errnum::InvalidArgument, "A property needs a name");
+        refuseMissingName("property");
     if (!table.empty() && !tableExists(table))
-        throw Error(errnum::NoSuchTable,
-                    "The database engine cannot find the input table '" + std::string(table) + "'");
+        refuseNoSuchTable(table);
     if (!field.empty()) {
         bool found = false;
         for (const auto& f : fieldNames(table))
             found = found || equalsNoCase(f, field);
         if (!found)
-            throw Error(errnum::NoSuchField,
-                        "Item not found in this collection: field '" + std::string(field) + "'");
+            refuseNoSuchField(field, table);
     }
     execute(kPropertiesTable);
     execute("INSERT INTO _kaldu_field_props (\"table\", field, property, value) "
@@ -115,26 +110,26 @@ void Database::setProperty(std::string_view table, std::string_view field, std::
 
 Value Database::fieldProperty(std::string_view table, std::string_view field, std::string_view property) {
     if (field.empty())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field ''");
+        refuseNoSuchField("", {});
     return this->property(table, field, property);
 }
 
 void Database::setFieldProperty(std::string_view table, std::string_view field, std::string_view property,
                                 const Value& value) {
     if (field.empty())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field ''");
+        refuseNoSuchField("", {});
     setProperty(table, field, property, value);
 }
 
 Value Database::tableProperty(std::string_view table, std::string_view property) {
     if (table.empty())
-        throw Error(errnum::NoSuchTable, "The database engine cannot find the input table ''");
+        refuseNoSuchTable("");
     return this->property(table, "", property);
 }
 
 void Database::setTableProperty(std::string_view table, std::string_view property, const Value& value) {
     if (table.empty())
-        throw Error(errnum::NoSuchTable, "The database engine cannot find the input table ''");
+        refuseNoSuchTable("");
     setProperty(table, "", property, value);
 }
 

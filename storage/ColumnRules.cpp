@@ -1,15 +1,327 @@
-// Column rules for statements run through execute(): SQLite keeps any text
-// in any column, Jet refuses text longer than the declared size and text in
-// a numeric column. Temporary triggers on this connection raise those
-// refusals as "kaldu:<number>:<text>", which the error mapping turns into
-// 3163 and 3421. The triggers check the row as stored (after SQLite's own
-// type conversion), so "12" into an INTEGER column passes and "abc" does not.
+// Mapping a writing statement's parameters onto columns, checking values,
+// and the trigger fallback for the forms that cannot be mapped.
+#include "storage/ColumnRules.h"
+
+#include "platform/Error.h"
 #include "storage/Database.h"
-#include "storage/TableSchema.h"
+#include "storage/Refusals.h"
+
+#include <sqlite3.h>
 
 namespace kaldu::storage {
 
 namespace {
+
+bool isSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
+
+bool isWordChar(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == '$' ||
+           (static_cast<unsigned char>(c) >= 0x80);
+}
+
+// ------------------------------------------------------------ tokens
+
+enum class Tok { Word, QuotedName, String, Number, Param, Punct, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;
+};
+
+class Tokens {
+public:
+    explicit Tokens(std::string_view sql) : sql_(sql) {
+        for (;;) {
+            Token t = next();
+            list_.push_back(t);
+            if (t.kind == Tok::End)
+                break;
+        }
+    }
+    const Token& at(std::size_t i) const { return list_[std::min(i, list_.size() - 1)]; }
+    std::size_t size() const { return list_.size(); }
+
+private:
+    Token next() {
+        skipBlanks();
+        if (pos_ >= sql_.size())
+            return {Tok::End, {}};
+        const std::size_t start = pos_;
+        const char c = sql_[pos_];
+        auto until = [&](char close) {
+            ++pos_;
+            while (pos_ < sql_.size()) {
+                if (sql_[pos_] == close) {
+                    if (close != ']' && pos_ + 1 < sql_.size() && sql_[pos_ + 1] == close) {
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    break;
+                }
+                ++pos_;
+            }
+        };
+        if (c == '\'') {
+            until('\'');
+            return {Tok::String, sql_.substr(start, pos_ - start)};
+        }
+        if (c == '"' || c == '`' || c == '[') {
+            until(c == '[' ? ']' : c);
+            return {Tok::QuotedName, sql_.substr(start, pos_ - start)};
+        }
+        if (c == '?' || c == ':' || c == '@' || (c == '$' && pos_ + 1 < sql_.size())) {
+            ++pos_;
+            while (pos_ < sql_.size() && isWordChar(sql_[pos_]))
+                ++pos_;
+            return {Tok::Param, sql_.substr(start, pos_ - start)};
+        }
+        if (isDigit(c) || (c == '.' && pos_ + 1 < sql_.size() && isDigit(sql_[pos_ + 1]))) {
+            while (pos_ < sql_.size() && (isWordChar(sql_[pos_]) || sql_[pos_] == '.' ||
+                                          ((sql_[pos_] == '+' || sql_[pos_] == '-') &&
+                                           (sql_[pos_ - 1] == 'e' || sql_[pos_ - 1] == 'E'))))
+                ++pos_;
+            return {Tok::Number, sql_.substr(start, pos_ - start)};
+        }
+        if (isWordChar(c)) {
+            while (pos_ < sql_.size() && isWordChar(sql_[pos_]))
+                ++pos_;
+            return {Tok::Word, sql_.substr(start, pos_ - start)};
+        }
+        ++pos_;
+        return {Tok::Punct, sql_.substr(start, 1)};
+    }
+
+    void skipBlanks() {
+        while (pos_ < sql_.size()) {
+            if (isSpace(sql_[pos_])) {
+                ++pos_;
+            } else if (sql_.substr(pos_, 2) == "--") {
+                while (pos_ < sql_.size() && sql_[pos_] != '\n')
+                    ++pos_;
+            } else if (sql_.substr(pos_, 2) == "/*") {
+                const auto end = sql_.find("*/", pos_ + 2);
+                pos_ = end == std::string_view::npos ? sql_.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view sql_;
+    std::size_t pos_ = 0;
+    std::vector<Token> list_;
+};
+
+bool isWord(const Token& t, std::string_view w) {
+    return t.kind == Tok::Word && equalsNoCase(t.text, w);
+}
+
+bool isPunct(const Token& t, char c) {
+    return t.kind == Tok::Punct && t.text[0] == c;
+}
+
+bool isName(const Token& t) {
+    return t.kind == Tok::Word || t.kind == Tok::QuotedName;
+}
+
+// A name token as SQLite reads it.
+std::string nameOf(const Token& t) {
+    if (t.kind != Tok::QuotedName)
+        return std::string(t.text);
+    const char close = t.text.front() == '[' ? ']' : t.text.front();
+    std::string s;
+    for (std::size_t i = 1; i + 1 < t.text.size(); ++i) {
+        s += t.text[i];
+        if (t.text[i] == close && close != ']')
+            ++i;
+    }
+    return s;
+}
+
+// The literal of a token ('text', 12, -3.5, NULL); false when it is none.
+bool literalOf(const Tokens& tk, std::size_t& i, Value& out) {
+    const Token& t = tk.at(i);
+    if (t.kind == Tok::String) {
+        std::string s;
+        for (std::size_t k = 1; k + 1 < t.text.size(); ++k) {
+            s += t.text[k];
+            if (t.text[k] == '\'')
+                ++k;
+        }
+        out.setText(s);
+        ++i;
+        return true;
+    }
+    std::string sign;
+    std::size_t j = i;
+    if (isPunct(tk.at(j), '-') || isPunct(tk.at(j), '+')) {
+        sign = std::string(tk.at(j).text);
+        ++j;
+    }
+    if (tk.at(j).kind == Tok::Number) {
+        Value n;
+        if (!parseNumber(sign + std::string(tk.at(j).text), n))
+            return false;
+        out.assign(n);
+        i = j + 1;
+        return true;
+    }
+    if (sign.empty() && isWord(t, "NULL")) {
+        out.setNull();
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+// Parameter numbers in order of appearance, as SQLite gives them.
+std::vector<int> parameterNumbers(const Tokens& tk, sqlite3_stmt* stmt) {
+    std::vector<int> numbers(tk.size(), 0);
+    int highest = 0;
+    for (std::size_t i = 0; i < tk.size(); ++i) {
+        const Token& t = tk.at(i);
+        if (t.kind != Tok::Param)
+            continue;
+        int n = 0;
+        if (t.text == "?") {
+            n = ++highest;
+        } else if (t.text[0] == '?') {
+            for (char c : t.text.substr(1))
+                n = isDigit(c) ? n * 10 + (c - '0') : n;
+        } else {
+            n = sqlite3_bind_parameter_index(stmt, std::string(t.text).c_str());
+        }
+        highest = std::max(highest, n);
+        numbers[i] = n;
+    }
+    return numbers;
+}
+
+struct Mapping {
+    std::string table;
+    bool mapped = false;                              // every value a parameter or a literal
+    std::vector<std::pair<std::size_t, int>> values;  // token of each value, column it goes to
+};
+
+// "[schema.]table"; false for a table of another schema than main.
+bool readTable(const Tokens& tk, std::size_t& i, std::string& table) {
+    if (!isName(tk.at(i)))
+        return false;
+    std::string first = nameOf(tk.at(i++));
+    if (isPunct(tk.at(i), '.')) {
+        if (!equalsNoCase(first, "main") || !isName(tk.at(i + 1)))
+            return false;
+        first = nameOf(tk.at(i + 1));
+        i += 2;
+    }
+    table = first;
+    return true;
+}
+
+// A value of a VALUES row or a SET: one parameter or literal, then `ends`.
+bool readValue(const Tokens& tk, std::size_t& i, std::size_t& valueToken) {
+    valueToken = i;
+    if (tk.at(i).kind == Tok::Param) {
+        ++i;
+        return true;
+    }
+    Value ignored;
+    return literalOf(tk, i, ignored);
+}
+
+bool atStatementEnd(const Tokens& tk, std::size_t i) {
+    while (isPunct(tk.at(i), ';'))
+        ++i;
+    return tk.at(i).kind == Tok::End;
+}
+
+void mapInsert(const Tokens& tk, std::size_t i, const TableSchema& schema, Mapping& m) {
+    std::vector<int> columns;
+    if (isPunct(tk.at(i), '(')) {
+        ++i;
+        while (isName(tk.at(i))) {
+            const int c = schema.columnIndex(nameOf(tk.at(i++)));
+            if (c < 0)
+                return;
+            columns.push_back(c);
+            if (!isPunct(tk.at(i), ','))
+                break;
+            ++i;
+        }
+        if (!isPunct(tk.at(i), ')'))
+            return;
+        ++i;
+    } else {
+        for (std::size_t c = 0; c < schema.columns.size(); ++c)
+            columns.push_back(int(c));
+    }
+    if (!isWord(tk.at(i), "VALUES"))
+        return;
+    ++i;
+    for (;;) {
+        if (!isPunct(tk.at(i), '('))
+            return;
+        ++i;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            std::size_t at = 0;
+            if (!readValue(tk, i, at))
+                return;
+            m.values.emplace_back(at, columns[k]);
+            if (!isPunct(tk.at(i), k + 1 < columns.size() ? ',' : ')'))
+                return;
+            ++i;
+        }
+        if (!isPunct(tk.at(i), ','))
+            break;
+        ++i;
+    }
+    // An upsert that only skips a row writes nothing else.
+    if (isWord(tk.at(i), "ON")) {
+        while (tk.at(i).kind != Tok::End && !isWord(tk.at(i), "DO"))
+            ++i;
+        if (!isWord(tk.at(i + 1), "NOTHING"))
+            return;
+        i += 2;
+    }
+    m.mapped = atStatementEnd(tk, i);
+}
+
+void mapUpdate(const Tokens& tk, std::size_t i, const TableSchema& schema, Mapping& m) {
+    if (!isWord(tk.at(i), "SET"))
+        return;
+    ++i;
+    for (;;) {
+        if (!isName(tk.at(i)) || !isPunct(tk.at(i + 1), '='))
+            return;
+        const int c = schema.columnIndex(nameOf(tk.at(i)));
+        if (c < 0)
+            return;
+        i += 2;
+        std::size_t at = 0;
+        if (!readValue(tk, i, at))
+            return;
+        m.values.emplace_back(at, c);
+        if (!isPunct(tk.at(i), ','))
+            break;
+        ++i;
+    }
+    m.mapped = atStatementEnd(tk, i) || isWord(tk.at(i), "WHERE");
+}
+
+bool hasRules(const TableSchema& schema) {
+    for (const auto& c : schema.columns)
+        if ((c.kind == ColumnKind::Text && c.maxChars > 0) || c.kind == ColumnKind::Integer ||
+            c.kind == ColumnKind::Double || c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo)
+            return true;
+    return false;
+}
 
 std::string quoteText(std::string_view s) {
     std::string q = "'";
@@ -24,36 +336,162 @@ std::string quoteText(std::string_view s) {
 
 }  // namespace
 
-void Database::enforceColumnRules(std::string_view table) {
-    const TableSchema schema = loadTableSchema(handle(), table);
+bool looksNumeric(std::string_view s) noexcept {
+    std::size_t i = 0, n = s.size();
+    while (i < n && isSpace(s[i]))
+        ++i;
+    while (n > i && isSpace(s[n - 1]))
+        --n;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool digits = false;
+    while (i < n && isDigit(s[i]))
+        ++i, digits = true;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && isDigit(s[i]))
+            ++i, digits = true;
+    }
+    if (!digits)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        bool exponent = false;
+        while (i < n && isDigit(s[i]))
+            ++i, exponent = true;
+        if (!exponent)
+            return false;
+    }
+    return i == n;
+}
+
+void checkColumnValue(const ColumnInfo& column, const Value& v) {
+    switch (column.kind) {
+    case ColumnKind::Text:
+        if (column.maxChars == 0)
+            return;
+        if (v.type() == Value::Type::Text) {
+            const std::string& s = v.rawText();
+            if (s.size() > column.maxChars && utf8Length(s) > column.maxChars)
+                refuseTextTooLong(column, utf8Length(s));
+        } else if (v.type() == Value::Type::Integer || v.type() == Value::Type::Double) {
+            const std::string s = v.toText();  // stored as its text
+            if (s.size() > column.maxChars)
+                refuseTextTooLong(column, s.size());
+        }
+        return;
+    case ColumnKind::Integer:
+    case ColumnKind::Double:
+    case ColumnKind::Number:
+    case ColumnKind::YesNo:
+        if (v.type() == Value::Type::Text && !looksNumeric(v.rawText()))
+            refuseConversion(column, v.rawText());
+        return;
+    case ColumnKind::Blob:
+    case ColumnKind::Any:
+        return;
+    }
+}
+
+WriteRules analyseWrite(Database& db, sqlite3_stmt* stmt, std::string_view sql) {
+    WriteRules rules;
+    if (sqlite3_stmt_readonly(stmt))
+        return rules;
+    const Tokens tk(sql);
+    std::size_t i = 0;
+    const bool insert = isWord(tk.at(0), "INSERT") || isWord(tk.at(0), "REPLACE");
+    const bool update = isWord(tk.at(0), "UPDATE");
+    if (isWord(tk.at(0), "WITH")) {
+        rules.triggersOnAll = true;
+        return rules;
+    }
+    if (!insert && !update)
+        return rules;  // DELETE, schema and transaction statements store no values
+    ++i;
+    if (isWord(tk.at(i), "OR"))
+        i += 2;
+    if (insert) {
+        if (!isWord(tk.at(i), "INTO"))
+            return rules;
+        ++i;
+    }
+    Mapping m;
+    if (!readTable(tk, i, m.table))
+        return rules;  // another database's table: its own connection checks it
+    std::shared_ptr<const TableSchema> schema;
+    try {
+        schema = db.tableSchema(m.table);
+    } catch (const Error&) {
+        return rules;  // a view or a temporary table: no declared sizes to keep
+    }
+    if (!hasRules(*schema))
+        return rules;
+    if (insert && isWord(tk.at(i), "AS"))
+        i += 2;
+    if (insert)
+        mapInsert(tk, i, *schema, m);
+    else
+        mapUpdate(tk, i, *schema, m);
+    if (!m.mapped) {
+        rules.triggersOn = schema->name;
+        return rules;
+    }
+    const std::vector<int> numbers = parameterNumbers(tk, stmt);
+    std::vector<int> columnOf(std::size_t(sqlite3_bind_parameter_count(stmt)) + 1, -1);
+    for (const auto& [token, column] : m.values) {
+        if (tk.at(token).kind == Tok::Param) {
+            const int n = numbers[token];
+            if (n > 0 && std::size_t(n) < columnOf.size())
+                columnOf[std::size_t(n)] = column;
+            continue;
+        }
+        std::size_t at = token;
+        Value literal;
+        literalOf(tk, at, literal);
+        checkColumnValue(schema->columns[std::size_t(column)], literal);
+    }
+    rules.bound = std::make_shared<ColumnRules>(schema, std::move(columnOf));
+    return rules;
+}
+
+std::string ruleTriggerChecks(const TableSchema& schema) {
     std::string checks;
     for (const auto& c : schema.columns) {
         const std::string col = "NEW." + quoteIdentifier(c.name);
         if (c.kind == ColumnKind::Text && c.maxChars > 0) {
-            checks += "SELECT RAISE(ABORT, " +
-                      quoteText("kaldu:3163:The field '" + c.name +
-                                "' is too small to accept the amount of data you attempted to add "
-                                "(at most " +
-                                std::to_string(c.maxChars) + " characters)") +
-                      ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") > " +
-                      std::to_string(c.maxChars) + ";\n";
+            checks +=
+                "SELECT RAISE(ABORT, " +
+                quoteText("kaldu:" + std::to_string(errnum::TextTooLong) + ":" + textTooLongText(c, 0)) +
+                ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") > " +
+                std::to_string(c.maxChars) + ";\n";
         }
         if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
             c.kind == ColumnKind::YesNo) {
             checks += "SELECT RAISE(ABORT, " +
-                      quoteText("kaldu:3421:Data type conversion error: text cannot be stored in "
-                                "field '" +
-                                c.name + "'") +
+                      quoteText("kaldu:" + std::to_string(errnum::DataTypeConversion) + ":" +
+                                conversionText(c, "text")) +
                       ") WHERE typeof(" + col + ") = 'text';\n";
         }
     }
-    if (checks.empty())
-        return;
-    for (const char* event : {"INSERT", "UPDATE"}) {
-        const std::string trigger = quoteIdentifier("_kaldu_rules_" + schema.name + "_" + event);
-        executeScript("CREATE TEMP TRIGGER IF NOT EXISTS " + trigger + " AFTER " + event + " ON main." +
-                      quoteIdentifier(schema.name) + " BEGIN\n" + checks + "END;");
+    return checks;
+}
+
+void Database::enforceColumnRules(std::string_view table) {
+    const auto schema = tableSchema(table);
+    for (const auto& done : ruleTriggers_)
+        if (equalsNoCase(done, schema->name))
+            return;
+    const std::string checks = ruleTriggerChecks(*schema);
+    if (!checks.empty()) {
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            const std::string trigger = quoteIdentifier("_kaldu_rules_" + schema->name + "_" + event);
+            executeScript("CREATE TEMP TRIGGER IF NOT EXISTS " + trigger + " AFTER " + event + " ON main." +
+                          quoteIdentifier(schema->name) + " BEGIN\n" + checks + "END;");
+        }
     }
+    ruleTriggers_.push_back(schema->name);
 }
 
 }  // namespace kaldu::storage

@@ -1,15 +1,19 @@
 // Opening, closing and running SQL on a database file; attaching others;
-// the transaction levels behind Transaction.
+// the functions every connection gets; the statement and schema caches; the
+// transaction levels behind Transaction.
 #include "storage/Database.h"
 
 #include "platform/Error.h"
+#include "storage/ColumnRules.h"
+#include "storage/Refusals.h"
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
 #include "storage/Transaction.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@ namespace kaldu::storage {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr std::size_t kMaxCachedStatements = 200;
 
 bool isIdentifier(std::string_view s) {
     if (s.empty() || s.size() > 64)
@@ -52,24 +57,144 @@ void runSql(sqlite3* db, const char* sql) {
         throwSqlite(db, rc, sql);
 }
 
+// Reads the first bytes of an open schema through SQLite's own handle of
+// the file: opening the file a second time and closing it would drop the
+// locks of every connection of the process. `rollbackJournal` tells whether
+// the file is in rollback-journal mode already (bytes 18 and 19 are 1; 2
+// for a write-ahead log).
+bool startsLikeDatabase(sqlite3* db, const char* schema, bool* rollbackJournal = nullptr) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    unsigned char header[20] = {};
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+        return false;                                 // shorter than a header
+    static const char magic[16] = "SQLite format 3";  // with its NUL
+    if (rollbackJournal)
+        *rollbackJournal = header[18] == 1 && header[19] == 1;
+    return std::memcmp(header, magic, sizeof magic) == 0;
+}
+
+// ------------------------------------------------ registered functions
+
+struct FunctionList {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const TextFunction>> byName;
+};
+
+FunctionList& functions() {
+    static FunctionList list;
+    return list;
+}
+
+using SharedFunction = std::shared_ptr<const TextFunction>;
+
+void callTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto& fn = *static_cast<const SharedFunction*>(sqlite3_user_data(ctx));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    try {
+        const std::string out = (*fn)(std::string_view(text ? text : "", std::size_t(n)));
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void releaseTextFunction(void* p) {
+    delete static_cast<SharedFunction*>(p);
+}
+
+void installFunctions(sqlite3* db) {
+    auto& list = functions();
+    std::lock_guard<std::mutex> guard(list.mutex);
+    for (const auto& [name, fn] : list.byName) {
+        // The connection keeps its own reference, released with it (or by
+        // SQLite when the registration fails), so a later registration under
+        // the same name cannot pull the function from under it.
+        const int rc = sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                  new SharedFunction(fn), callTextFunction, nullptr, nullptr,
+                                                  releaseTextFunction);
+        if (rc != SQLITE_OK)
+            throwSqlite(db, rc, "registering " + name);
+    }
+}
+
+// ------------------------------------------------ schema cache
+
+struct SchemaCache {
+    struct Entry {
+        std::int64_t version = -1;
+        std::shared_ptr<const TableSchema> schema;
+    };
+    std::mutex mutex;
+    std::map<std::string, Entry> byKey;  // "<file>\n<table in lower case>"
+};
+
+SchemaCache& schemaCache() {
+    static SchemaCache cache;
+    return cache;
+}
+
+// The file's identity as well as its name: a file replaced under the same
+// name by one with another schema must not meet the old one's entry.
+std::string schemaKey(const std::filesystem::path& file, const std::string& identity,
+                      std::string_view table) {
+    std::string key = file.string();
+    key += '\n';
+    key += identity;
+    key += '\n';
+    for (char c : table)
+        key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return key;
+}
+
+// A name the column changes accept: quoting makes any other safe, but work
+// tables never need a quote or a NUL, so their appearance means a fault.
+std::string columnChangeName(std::string_view name) {
+    if (name.empty() || name.find('"') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        refuseMissingName("table or column without a double quote");
+    return quoteIdentifier(name);
+}
+
+std::string checkedColumnType(std::string_view type) {
+    bool open = false, closed = false;
+    for (char c : type) {
+        const bool word =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
+        if (c == '(' && !open)
+            open = true;
+        else if (c == ')' && open && !closed)
+            closed = true;
+        else if (!word || closed)
+            refuseColumnType(type);
+    }
+    if (type.empty() || open != closed)
+        refuseColumnType(type);
+    return std::string(type);
+}
+
 }  // namespace
+
+void registerTextFunction(std::string_view name, TextFunction function) {
+    if (!isIdentifier(name))
+        refuseMissingName("function with a plain identifier as its name");
+    auto& list = functions();
+    std::lock_guard<std::mutex> guard(list.mutex);
+    list.byName[std::string(name)] = std::make_shared<const TextFunction>(std::move(function));
+}
 
 void checkDatabaseFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
-        throw Error(errnum::CannotFindFile, "Could not find file '" + file.string() + "'");
+        refuseMissingFile(file);
     if (std::filesystem::is_directory(file, ec))
-        throw Error(errnum::CannotOpenFile, "'" + file.string() + "' is a folder, not a database");
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Error(errnum::CannotOpenFile,
-                    "Cannot open the file '" + file.string() + "': " + std::strerror(errno));
-    char header[16] = {};
-    const ssize_t n = ::read(fd, header, sizeof header);
-    ::close(fd);
-    static const char magic[16] = "SQLite format 3";  // with its NUL
-    if (n != ssize_t(sizeof header) || std::memcmp(header, magic, sizeof magic) != 0)
-        throw Error(errnum::NotADatabase, "Unrecognized database format '" + file.string() + "'");
+        refuseFolderAsDatabase(file);
 }
 
 Database::Database(std::filesystem::path path, OpenOptions options)
@@ -78,36 +203,66 @@ Database::Database(std::filesystem::path path, OpenOptions options)
 std::shared_ptr<Database> Database::open(const std::filesystem::path& file, OpenOptions options) {
     const std::filesystem::path path = std::filesystem::absolute(file);
     checkDatabaseFile(path);
+    const bool canWrite = isWritable(path) && isWritable(path.parent_path());
     if (!options.readOnly) {
         if (!isWritable(path))
-            throw Error(errnum::CannotOpenFile,
-                        "The database '" + path.string() + "' is read-only; it can only be opened read-only");
+            refuseReadOnlyFile(path);
         if (!isWritable(path.parent_path()))
-            throw Error(errnum::CannotOpenFile, "The folder of '" + path.string() +
-                                                    "' is read-only; the database can only be opened "
-                                                    "read-only");
+            refuseReadOnlyFolder(path);
     }
 
     std::shared_ptr<Database> db(new Database(path, options));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        db->fileIdentity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     db->lock_ = FileLock(path, options.exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared,
                          options.readOnly);
 
-    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // A read-only opening of a file we may write opens it read-write and
+    // refuses writes itself: SQLite can then roll back a hot journal a
+    // crashed writer left, which a read-only connection cannot.
+    const bool trulyReadOnly = options.readOnly && !canWrite;
+    const int flags = (trulyReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
         sqlite3_close_v2(h);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && !std::filesystem::exists(path))
+            refuseMissingFile(path);
         throw Error(jetNumberFor(rc, message), "Cannot open '" + path.string() + "': " + message);
     }
     db->db_ = h;
+    bool rollbackJournal = false;
+    if (!startsLikeDatabase(h, "main", &rollbackJournal)) {
+        db->close();
+        refuseNotADatabase(path);
+    }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
-    // Reading the catalogue proves the file is a database throughout.
-    runSql(h, "SELECT count(*) FROM sqlite_schema");
+    if (options.readOnly && !trulyReadOnly)
+        runSql(h, "PRAGMA query_only = 1");
+    // Reading the catalogue proves the file is a database throughout (and
+    // rolls back a hot journal).
+    try {
+        runSql(h, "SELECT count(*) FROM sqlite_schema");
+    } catch (const Error& e) {
+        db->close();
+        if (e.number() == errnum::NotADatabase)
+            refuseNotADatabase(path);
+        throw;
+    }
     runSql(h, "PRAGMA foreign_keys = ON");
-    if (!options.readOnly)
+    // DELETE is a new connection's journal mode; only a file left in
+    // write-ahead-log mode needs telling.
+    if (!options.readOnly && !rollbackJournal)
         runSql(h, "PRAGMA journal_mode = DELETE");
+    try {
+        installFunctions(h);
+    } catch (...) {
+        db->close();
+        throw;
+    }
     return db;
 }
 
@@ -115,10 +270,11 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
     const std::filesystem::path path = std::filesystem::absolute(file);
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
-        throw Error(errnum::DatabaseExists, "Database '" + path.string() + "' already exists");
+        refuseDatabaseExists(path);
     if (!std::filesystem::is_directory(path.parent_path(), ec))
-        throw Error(errnum::PathNotFound, "Path not found: " + path.parent_path().string());
+        refusePathNotFound(path.parent_path());
 
+    // Built under a private name no connection holds, then linked into place.
     std::filesystem::path tmp = path;
     tmp += ".new-" + std::to_string(::getpid());
     std::filesystem::remove(tmp, ec);
@@ -139,13 +295,10 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
         rc = sqlite3_close(h);
         h = nullptr;
         if (rc != SQLITE_OK)
-            throw Error(errnum::GenericDbError, "Cannot finish " + path.string());
+            refuseCannotOpen(path, "the new database could not be finished");
         // link() refuses an existing name, so a file made meanwhile is kept.
-        if (::link(tmp.c_str(), path.c_str()) != 0) {
-            const int e = errno;
-            throw Error(e == EEXIST ? errnum::DatabaseExists : errnum::PathFileAccess,
-                        "Cannot create '" + path.string() + "': " + std::strerror(e));
-        }
+        if (::link(tmp.c_str(), path.c_str()) != 0)
+            refuseCreate(path, errno);
         std::filesystem::remove(tmp, ec);
     } catch (...) {
         if (h) {
@@ -167,6 +320,7 @@ Database::~Database() {
 void Database::close() {
     if (!db_)
         return;
+    statements_.clear();
     // Stop any statement a record set still holds, and undo an unfinished
     // transaction now rather than when the last record set goes away.
     for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
@@ -176,17 +330,48 @@ void Database::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     depth_ = 0;
+    ruleTriggers_.clear();
     lock_.release();
 }
 
 sqlite3* Database::handle() const {
     if (!db_)
-        throw Error(errnum::ObjectInvalid, "The database '" + path_.string() + "' is closed");
+        refuseDatabaseClosed(path_);
     return db_;
 }
 
+Statement& Database::cached(std::string_view sql) {
+    handle();
+    const std::string key(sql);
+    auto it = statements_.find(key);
+    if (it != statements_.end())
+        return it->second;
+    Statement st(db_, sql);
+    checkColumnRules(st);
+    // Callers build their SQL from fixed fragments, so the texts are few;
+    // the bound only guards against a caller that does not.
+    if (statements_.size() >= kMaxCachedStatements)
+        statements_.clear();
+    return statements_.emplace(key, std::move(st)).first->second;
+}
+
+void Database::runCached(std::string_view sql) {
+    cached(sql).execute();
+}
+
+void Database::checkColumnRules(Statement& st) {
+    WriteRules rules = analyseWrite(*this, st.handle(), sqlite3_sql(st.handle()));
+    if (rules.triggersOnAll) {
+        for (const auto& table : tableNames())
+            enforceColumnRules(table);
+    } else if (!rules.triggersOn.empty()) {
+        enforceColumnRules(rules.triggersOn);
+    }
+    st.setColumnRules(std::move(rules.bound));
+}
+
 std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {
-    Statement st(handle(), sql);
+    Statement& st = cached(sql);
     st.bindAll(params);
     recordsAffected_ = st.execute();
     return recordsAffected_;
@@ -206,7 +391,9 @@ void Database::executeScript(std::string_view sql) {
 }
 
 Statement Database::prepare(std::string_view sql) {
-    return Statement(handle(), sql);
+    Statement st(handle(), sql);
+    checkColumnRules(st);
+    return st;
 }
 
 TableRecordset Database::openTable(std::string_view name) {
@@ -226,26 +413,69 @@ Recordset Database::openQuery(std::string_view sql, std::initializer_list<Value>
 
 void Database::attach(const std::filesystem::path& file, std::string_view alias) {
     if (!isIdentifier(alias) || equalsNoCase(alias, "main") || equalsNoCase(alias, "temp"))
-        throw Error(errnum::InvalidArgument, "'" + std::string(alias) + "' cannot name an attached database");
+        refuseAttachAlias(alias);
     const std::filesystem::path path = std::filesystem::absolute(file);
     checkDatabaseFile(path);
     Statement st(handle(), "ATTACH DATABASE ?1 AS " + quoteIdentifier(alias));
     st.bind(1, Value(path.string()));
     st.execute();
+    const std::string schema(alias);
+    if (!startsLikeDatabase(db_, schema.c_str())) {
+        detach(alias);
+        refuseNotADatabase(path);
+    }
 }
 
 void Database::detach(std::string_view alias) {
     if (!isIdentifier(alias))
-        throw Error(errnum::InvalidArgument, "'" + std::string(alias) + "' cannot name an attached database");
+        refuseAttachAlias(alias);
     Statement st(handle(), "DETACH DATABASE " + quoteIdentifier(alias));
     st.execute();
 }
 
+void Database::addColumn(std::string_view table, std::string_view column, std::string_view declaredType) {
+    const std::string sql = "ALTER TABLE " + columnChangeName(table) + " ADD COLUMN " +
+                            columnChangeName(column) + " " + checkedColumnType(declaredType);
+    Statement(handle(), sql).execute();
+}
+
+void Database::dropColumn(std::string_view table, std::string_view column) {
+    const std::string sql =
+        "ALTER TABLE " + columnChangeName(table) + " DROP COLUMN " + columnChangeName(column);
+    Statement(handle(), sql).execute();
+}
+
+std::int64_t Database::schemaVersion() {
+    Statement& st = cached("PRAGMA schema_version");
+    st.step();
+    const std::int64_t v = st.column(0).intOr(0);
+    st.reset();
+    return v;
+}
+
+std::shared_ptr<const TableSchema> Database::tableSchema(std::string_view name) {
+    const std::int64_t version = schemaVersion();
+    const std::string key = schemaKey(path_, fileIdentity_, name);
+    auto& cache = schemaCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.mutex);
+        auto it = cache.byKey.find(key);
+        if (it != cache.byKey.end() && it->second.version == version)
+            return it->second.schema;
+    }
+    auto schema = std::make_shared<const TableSchema>(loadTableSchema(handle(), name));
+    std::lock_guard<std::mutex> guard(cache.mutex);
+    cache.byKey[key] = {version, schema};
+    return schema;
+}
+
 bool Database::tableExists(std::string_view name) {
-    Statement st(handle(), "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND "
+    Statement& st = cached("SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND "
                            "name = ?1 COLLATE NOCASE");
     st.bind(1, Value(name));
-    return st.step();
+    const bool found = st.step();
+    st.reset();
+    return found;
 }
 
 std::vector<std::string> Database::tableNames() {
@@ -260,8 +490,7 @@ std::vector<std::string> Database::tableNames() {
 
 std::vector<std::string> Database::fieldNames(std::string_view table) {
     if (!tableExists(table))
-        throw Error(errnum::NoSuchTable,
-                    "The database engine cannot find the input table '" + std::string(table) + "'");
+        refuseNoSuchTable(table);
     Statement st(handle(), "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
     st.bind(1, Value(table));
     std::vector<std::string> names;
@@ -271,19 +500,21 @@ std::vector<std::string> Database::fieldNames(std::string_view table) {
 }
 
 void Database::begin() {
-    if (depth_ == 0)
-        runSql(handle(), options_.readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
-    else
-        runSql(handle(), ("SAVEPOINT kaldu_level" + std::to_string(depth_)).c_str());
+    if (depth_ == 0) {
+        runCached(options_.readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+        ++transactionSerial_;
+    } else {
+        runCached("SAVEPOINT kaldu_level" + std::to_string(depth_));
+    }
     ++depth_;
 }
 
 void Database::commitLevel() {
     const int level = depth_ - 1;
     if (level == 0)
-        runSql(handle(), "COMMIT");
+        runCached("COMMIT");
     else
-        runSql(handle(), ("RELEASE kaldu_level" + std::to_string(level)).c_str());
+        runCached("RELEASE kaldu_level" + std::to_string(level));
     depth_ = level;
 }
 

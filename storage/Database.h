@@ -7,8 +7,32 @@
 // is createEmpty(), used to build the empty templates from their schemas.
 //
 // Each connection runs with journal_mode=DELETE (a database stays a single
-// file, since the system copies database files whole), foreign keys on, and
-// a busy timeout. Values are always bound, never spliced into SQL text.
+// file, since the system copies database files whole), foreign keys on, a
+// busy timeout, and every text function registered with
+// registerTextFunction(). Values are always bound, never spliced into SQL
+// text.
+//
+// Several processes share these files, and SQLite's locks are POSIX locks,
+// owned by the process: closing any descriptor of a database file drops the
+// locks every connection of the process holds on it. So nothing here opens
+// a database file except through SQLite: the header is checked through the
+// connection's own file handle, and whole-file work belongs to paths no
+// connection holds.
+//
+// A read-only opening of a writable file opens it read-write and refuses
+// writes (query_only, 3027), so that a hot journal left by a crash is
+// rolled back by the first read instead of failing it; only a file the
+// process cannot write is opened truly read-only.
+//
+// Statements run through execute() are prepared once per connection and
+// kept by their SQL text. Statements that write rows (execute() and
+// prepare()) get Jet's column rules: text longer than a column's declared
+// size is refused (3163), text a numeric column cannot take as a number is
+// refused (3421). For INSERT ... VALUES and UPDATE ... SET whose values are
+// parameters or literals, the rules are checked in C++ as each value is
+// bound; any other writing form falls back to temporary triggers on its
+// table (see ColumnRules.cpp). Table schemas are read once per file and
+// schema version and shared by the process.
 //
 // Saved action queries live in the table _kaldu_queries(name, sql); field,
 // table and database properties in _kaldu_field_props("table", field,
@@ -23,15 +47,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
 
 namespace kaldu::storage {
+
+// A scalar SQL function of one text argument: Null in gives Null out,
+// anything else reaches it as text.
+using TextFunction = std::function<std::string(std::string_view)>;
+
+// Adds (or replaces) a function available on every connection opened from
+// now on, for the whole process. Names are plain identifiers.
+void registerTextFunction(std::string_view name, TextFunction function);
 
 struct OpenOptions {
     bool exclusive = false;
@@ -62,9 +96,11 @@ public:
     std::int64_t execute(std::string_view sql, const std::vector<Value>& params = {});
     std::int64_t execute(std::string_view sql, std::initializer_list<Value> params);
     std::int64_t recordsAffected() const noexcept { return recordsAffected_; }
-    // Several statements without parameters (schema work).
+    // Several statements without parameters (schema work; no column rules).
     void executeScript(std::string_view sql);
     // A statement to run many times (loaders): prepare once, bind, execute.
+    // A statement that writes rows checks the column rules as values are
+    // bound.
     Statement prepare(std::string_view sql);
 
     TableRecordset openTable(std::string_view name);
@@ -96,18 +132,33 @@ public:
     Value databaseProperty(std::string_view property);
     void setDatabaseProperty(std::string_view property, const Value& value);
 
+    // Work-table column changes. Names are quoted here; a name with a
+    // double quote or a NUL, or an empty one, is refused (3001), and so is a
+    // declared type that is not letters, digits, blanks and one "(n)".
+    void addColumn(std::string_view table, std::string_view column, std::string_view declaredType);
+    void dropColumn(std::string_view table, std::string_view column);
+
+    // The schema of a table of the main database (3078 when absent), shared
+    // by every connection of the process to this file until the file's
+    // schema changes.
+    std::shared_ptr<const TableSchema> tableSchema(std::string_view name);
+
     bool tableExists(std::string_view name);                      // tables and views, without regard to case
     std::vector<std::string> tableNames();                        // user tables, without the _kaldu_ ones
     std::vector<std::string> fieldNames(std::string_view table);  // 3078 when absent
 
-    // Makes this connection refuse, in every statement it runs on `table`,
-    // text longer than a column's declared size (3163) and text in a
-    // numeric column (3421), as the record sets do. For loaders that write
-    // through execute(); lasts as long as the connection.
+    // Makes this connection refuse, in every statement it runs on `table`
+    // (whatever its form), text longer than a column's declared size (3163)
+    // and text in a numeric column (3421), through temporary triggers. The
+    // usual writing forms need no call: they are checked as values are
+    // bound. Lasts as long as the connection.
     void enforceColumnRules(std::string_view table);
 
     // Transactions are taken through Transaction (Transaction.h).
     int transactionDepth() const noexcept { return depth_; }
+    // Changes whenever an outermost transaction begins: a value reserved
+    // inside one transaction stays valid while this is unchanged.
+    std::uint64_t transactionSerial() const noexcept { return transactionSerial_; }
 
 private:
     friend class Transaction;
@@ -116,19 +167,27 @@ private:
     void commitLevel();
     void rollbackLevel() noexcept;
     Value property(std::string_view table, std::string_view field, std::string_view property);
+    Statement& cached(std::string_view sql);
+    void runCached(std::string_view sql);
+    void checkColumnRules(Statement& st);
+    std::int64_t schemaVersion();
     void setProperty(std::string_view table, std::string_view field, std::string_view property,
                      const Value& value);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    std::string fileIdentity_;  // device and inode when opened, for the schema cache
     OpenOptions options_;
     FileLock lock_;
+    std::unordered_map<std::string, Statement> statements_;  // execute()'s, by SQL text
+    std::vector<std::string> ruleTriggers_;                  // tables with fallback triggers
     std::int64_t recordsAffected_ = 0;
     int depth_ = 0;
+    std::uint64_t transactionSerial_ = 0;
 };
 
-// Checks that `file` exists and starts like an SQLite database, reading it
-// only: 3024 when missing, 3343 when it is something else.
+// Checks that `file` exists and is no folder, without opening it: 3024 when
+// missing. Whether it is a database is seen once SQLite has it open.
 void checkDatabaseFile(const std::filesystem::path& file);
 
 }  // namespace kaldu::storage

@@ -1,17 +1,67 @@
-// flock() on "<file>.lck", with the check that the file locked is still the
-// one under that name (another holder may have removed it meanwhile).
+// Open-file-description locks on "<file>.lck": the holder byte and the gate
+// byte (see FileLock.h), with the check that the file locked is still the
+// one under that name.
 #include "storage/FileLock.h"
 
-#include "platform/Error.h"
+#include "storage/Refusals.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kaldu::storage {
+
+namespace {
+
+constexpr off_t kHolderByte = 0;
+constexpr off_t kGateByte = 1;
+
+// F_OFD_SETLK / F_OFD_SETLKW on one byte; false when refused (non-waiting).
+bool lockByte(int fd, off_t byte, short type, bool wait) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+void unlockByte(int fd, off_t byte) {
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// True when another descriptor holds a lock on `byte` that a write lock
+// would conflict with.
+bool heldByOthers(int fd, off_t byte) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return true;  // cannot tell: keep the file
+    return fl.l_type != F_UNLCK;
+}
+
+bool sameFile(int fd, const std::filesystem::path& path) {
+    struct stat mine {
+    }, named{};
+    return ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+           mine.st_dev == named.st_dev;
+}
+
+}  // namespace
 
 std::filesystem::path FileLock::lockFileFor(const std::filesystem::path& databaseFile) {
     std::filesystem::path p = databaseFile;
@@ -21,42 +71,51 @@ std::filesystem::path FileLock::lockFileFor(const std::filesystem::path& databas
 
 FileLock::FileLock(const std::filesystem::path& databaseFile, Mode mode, bool optional)
     : lockPath_(lockFileFor(databaseFile)) {
-    const int op = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const bool exclusive = mode == Mode::Exclusive;
+    // Each pass either holds the lock, is refused by a real holder, or
+    // finds that the file it locked was removed by the last holder, which
+    // can happen only once per holder leaving.
+    for (;;) {
+        bool writable = true;
         int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
+        if (fd < 0) {
+            writable = false;
             fd = ::open(lockPath_.c_str(), O_RDONLY | O_CLOEXEC);
+        }
         if (fd < 0) {
             if (optional)
                 return;
-            throw Error(errnum::CannotOpenFile,
-                        "Cannot create the lock file " + lockPath_.string() + ": " + std::strerror(errno));
+            refuseLockFile(lockPath_, errno);
         }
-        if (::flock(fd, op) != 0) {
+        if (exclusive && !writable) {
             ::close(fd);
-            throw Error(errnum::DatabaseLocked,
-                        "The database " + databaseFile.string() + " is already in use" +
-                            (mode == Mode::Exclusive ? "" : " exclusively") + " by another user");
+            refuseLockFile(lockPath_, EACCES);
         }
-        // The previous holder may have removed the file between our open and
-        // our lock: then we hold a lock nobody else can see; try again.
-        struct stat mine {
-        }, named{};
-        if (::fstat(fd, &mine) == 0 && ::stat(lockPath_.c_str(), &named) == 0 &&
-            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+        if (!lockByte(fd, kGateByte, F_RDLCK, true)) {
+            const int e = errno;
+            ::close(fd);
+            refuseLockFile(lockPath_, e);
+        }
+        if (!lockByte(fd, kHolderByte, exclusive ? F_WRLCK : F_RDLCK, false)) {
+            ::close(fd);
+            refuseDatabaseInUse(databaseFile, exclusive);
+        }
+        if (sameFile(fd, lockPath_)) {
+            unlockByte(fd, kGateByte);
             fd_ = fd;
+            writable_ = writable;
             return;
         }
-        ::close(fd);
+        ::close(fd);  // removed by the last holder meanwhile: take the new one
     }
-    throw Error(errnum::DatabaseLocked, "Cannot lock the database " + databaseFile.string());
 }
 
 FileLock::~FileLock() {
     release();
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), lockPath_(std::move(other.lockPath_)) {
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(other.fd_), writable_(other.writable_), lockPath_(std::move(other.lockPath_)) {
     other.fd_ = -1;
 }
 
@@ -64,6 +123,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = other.fd_;
+        writable_ = other.writable_;
         lockPath_ = std::move(other.lockPath_);
         other.fd_ = -1;
     }
@@ -73,10 +133,14 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 void FileLock::release() noexcept {
     if (fd_ < 0)
         return;
-    // The last holder tidies up: only a holder that can take the lock
-    // exclusively removes the file, so no other opener is relying on it.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
-        ::unlink(lockPath_.c_str());
+    // The last holder tidies up, under the gate so that no opener is half
+    // way through locking the file being removed. The holder byte itself is
+    // never taken for this, so no opener is refused by a holder leaving.
+    if (writable_ && lockByte(fd_, kGateByte, F_WRLCK, true)) {
+        unlockByte(fd_, kHolderByte);
+        if (!heldByOthers(fd_, kHolderByte) && sameFile(fd_, lockPath_))
+            ::unlink(lockPath_.c_str());
+    }
     ::close(fd_);
     fd_ = -1;
 }

@@ -6,7 +6,20 @@
 // a file another user holds exclusively, or an exclusive opening of a file
 // others have open. The lock file is a separate file because closing any
 // descriptor of the database file itself would drop SQLite's own locks.
-// The last holder removes the lock file when it can.
+//
+// Two bytes of the lock file carry open-file-description locks (owned by the
+// descriptor, not the process, so two openings in one process count as two
+// holders):
+//   byte 0, the holder lock: read-locked by shared openers, write-locked by
+//     an exclusive one. Only a real holder ever has it, so a refusal always
+//     names one;
+//   byte 1, the gate: read-locked by an opener while it takes its holder
+//     lock and checks that the file it locked is still the one under the
+//     name; write-locked by a closing holder while it decides whether it is
+//     the last one and removes the file. The gate is held for a few system
+//     calls only, so waiting for it is short.
+// The last holder removes the lock file; an opener that locked a file
+// removed meanwhile sees it under the gate and starts again.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +46,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool writable_ = false;
     std::filesystem::path lockPath_;
 };
 

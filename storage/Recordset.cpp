@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/Refusals.h"
 #include "storage/TableSchema.h"
 
 namespace kaldu::storage {
@@ -10,7 +11,7 @@ namespace kaldu::storage {
 namespace {
 
 [[noreturn]] void noCurrentRecord() {
-    throw Error(errnum::NoCurrentRecord, "No current record");
+    refuseNoCurrentRecord();
 }
 
 }  // namespace
@@ -58,13 +59,12 @@ void Recordset::close() {
 
 void Recordset::requireOpen() const {
     if (!db_ || !db_->isOpen())
-        throw Error(errnum::ObjectInvalid, "The record set or its database is closed");
+        refuseRecordsetClosed();
 }
 
 void Recordset::requireMaterialised() const {
     if (!materialised_)
-        throw Error(errnum::OperationNotSupported,
-                    "Operation is not supported for this type of object (forward-only record set)");
+        refuseMovesForwardOnly();
 }
 
 bool Recordset::stepRow() {
@@ -128,7 +128,7 @@ std::int64_t Recordset::recordCount() const noexcept {
 
 const std::string& Recordset::fieldName(int i) const {
     if (i < 0 || i >= fieldCount())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field " + std::to_string(i));
+        refuseNoSuchFieldOrdinal(i);
     return names_[std::size_t(i)];
 }
 
@@ -136,7 +136,7 @@ int Recordset::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < names_.size(); ++i)
         if (equalsNoCase(names_[i], name))
             return int(i);
-    throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) + "'");
+    refuseNoSuchField(name, {});
 }
 
 const Value& Recordset::field(int i) const {

@@ -3,6 +3,8 @@
 #include "storage/Statement.h"
 
 #include "platform/Error.h"
+#include "storage/ColumnRules.h"
+#include "storage/Refusals.h"
 #include "storage/SqliteError.h"
 
 #include <sqlite3.h>
@@ -34,12 +36,11 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     if (rc != SQLITE_OK)
         throwSqlite(db, rc, sql);
     if (stmt_ == nullptr)
-        throw Error(errnum::SqlError, "Empty SQL statement");
+        refuseEmptyStatement();
     if (tail && !isBlank(std::string_view(tail, sql.data() + sql.size() - tail))) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw Error(errnum::SqlError,
-                    "Only one SQL statement may be run at a time (" + std::string(sql) + ")");
+        refuseSeveralStatements(sql);
     }
 }
 
@@ -48,7 +49,8 @@ Statement::~Statement() {
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), rules_(std::move(other.rules_)) {
     other.stmt_ = nullptr;
 }
 
@@ -58,6 +60,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
             sqlite3_finalize(stmt_);
         db_ = other.db_;
         stmt_ = other.stmt_;
+        rules_ = std::move(other.rules_);
         other.stmt_ = nullptr;
     }
     return *this;
@@ -68,6 +71,8 @@ int Statement::parameterCount() const noexcept {
 }
 
 void Statement::bind(int index, const Value& v, bool copy) {
+    if (rules_)
+        rules_->check(index, v);
     const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int rc = SQLITE_OK;
     switch (v.type()) {
@@ -88,17 +93,14 @@ void Statement::bind(int index, const Value& v, bool copy) {
         break;
     }
     if (rc == SQLITE_RANGE)
-        throw Error(errnum::InvalidArgument,
-                    "Too many parameter values for: " + std::string(sqlite3_sql(stmt_)));
+        refuseTooManyParameters(sqlite3_sql(stmt_));
     if (rc != SQLITE_OK)
         throwSqlite(db_, rc, sqlite3_sql(stmt_));
 }
 
 void Statement::bindAll(const std::vector<Value>& values) {
     if (int(values.size()) != parameterCount())
-        throw Error(errnum::TooFewParameters, "The statement expects " + std::to_string(parameterCount()) +
-                                                  " parameter values, " + std::to_string(values.size()) +
-                                                  " given (" + sqlite3_sql(stmt_) + ")");
+        refuseParameterCount(parameterCount(), values.size(), sqlite3_sql(stmt_));
     for (std::size_t i = 0; i < values.size(); ++i)
         bind(int(i) + 1, values[i]);
 }
@@ -122,8 +124,7 @@ void Statement::fail(int rc) {
     (void)rc;
     const char* sql = sqlite3_sql(stmt_);
     if ((extended == SQLITE_CONSTRAINT_FOREIGNKEY) && startsWithWord(sql, "DELETE"))
-        throw Error(errnum::RelatedRecordsExist,
-                    std::string(sqlite3_errmsg(db_)) + ": the row is referenced by another table");
+        refuseRowReferenced(sqlite3_errmsg(db_));
     sqlite3_clear_bindings(stmt_);
     throwSqlite(db_, extended, sql);
 }

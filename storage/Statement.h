@@ -1,12 +1,16 @@
 // A prepared SQLite statement, owned: prepared once, then bound, stepped and
 // reset as often as needed. The record sets and loaders keep one per kind of
-// row operation, so nothing is parsed again per row.
+// row operation, so nothing is parsed again per row. A statement that
+// stores rows into a table may carry that table's column rules; each bound
+// value is then checked against the column it goes to (3163, 3421) before
+// it reaches SQLite.
 #pragma once
 
 #include "storage/Value.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +18,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kaldu::storage {
+
+class ColumnRules;
 
 class Statement {
 public:
@@ -28,6 +34,7 @@ public:
     bool valid() const noexcept { return stmt_ != nullptr; }
     sqlite3_stmt* handle() const noexcept { return stmt_; }
     int parameterCount() const noexcept;
+    void setColumnRules(std::shared_ptr<const ColumnRules> rules) noexcept { rules_ = std::move(rules); }
 
     // Parameters count from 1, as SQLite's. bind() copies text, so a
     // temporary will do; bindNoCopy() does not, for buffers that outlive the
@@ -55,6 +62,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<const ColumnRules> rules_;
 };
 
 }  // namespace kaldu::storage

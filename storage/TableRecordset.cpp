@@ -4,7 +4,9 @@
 
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/Refusals.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace kaldu::storage {
@@ -24,12 +26,12 @@ int parseSeekOp(std::string_view op) {
         return Le;
     if (op == "<")
         return Lt;
-    throw Error(errnum::InvalidArgument, "Invalid Seek comparison '" + std::string(op) + "'");
+    refuseSeekComparison(op);
 }
 
-[[noreturn]] void noCurrentRecord() {
-    throw Error(errnum::NoCurrentRecord, "No current record");
-}
+// How many rows added before the first read are remembered to be passed
+// over; a loader adds far more and never reads the position.
+constexpr std::size_t kAddedKept = 64;
 
 Statement& ensure(Statement& st, sqlite3* db, const std::string& sql) {
     if (!st.valid())
@@ -40,15 +42,14 @@ Statement& ensure(Statement& st, sqlite3* db, const std::string& sql) {
 }  // namespace
 
 TableRecordset::TableRecordset(std::shared_ptr<Database> db, std::string_view tableName)
-    : db_(std::move(db)), schema_(loadTableSchema(db_->handle(), tableName)) {
-    const std::size_t n = schema_.columns.size();
+    : db_(std::move(db)), schema_(db_->tableSchema(tableName)) {
+    const std::size_t n = schema_->columns.size();
     row_.resize(n);
     buffer_.resize(n);
     defaults_.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        if (schema_.columns[i].defaultValue)
-            convertForColumn(schema_.columns[i], *schema_.columns[i].defaultValue, defaults_[i]);
-    moveFirst();
+        if (schema_->columns[i].defaultValue)
+            convertForColumn(schema_->columns[i], *schema_->columns[i].defaultValue, defaults_[i]);
 }
 
 TableRecordset::TableRecordset(TableRecordset&&) noexcept = default;
@@ -61,27 +62,29 @@ void TableRecordset::close() {
          {&first_, &last_, &next_, &prev_, &byRowid_, &count_, &insert_, &update_, &delete_, &nextCounter_})
         *st = Statement();
     seeks_.clear();
+    pendingFirst_ = false;
     db_.reset();
 }
 
 sqlite3* TableRecordset::handle() const {
     if (!db_)
-        throw Error(errnum::ObjectInvalid, "The record set is closed");
+        refuseRecordsetClosed();
     return db_->handle();
 }
 
 void TableRecordset::requireOpen() const {
     if (!db_ || !db_->isOpen())
-        throw Error(errnum::ObjectInvalid, "The record set or its database is closed");
+        refuseRecordsetClosed();
 }
 
 void TableRecordset::requireRow() const {
+    settle();
     if (bof_ || eof_ || deleted_)
-        noCurrentRecord();
+        refuseNoCurrentRecord();
 }
 
 const IndexInfo* TableRecordset::currentIndex() const noexcept {
-    return indexPos_ < 0 ? nullptr : &schema_.indexes[std::size_t(indexPos_)];
+    return indexPos_ < 0 ? nullptr : &schema_->indexes[std::size_t(indexPos_)];
 }
 
 const std::string& TableRecordset::index() const noexcept {
@@ -90,9 +93,9 @@ const std::string& TableRecordset::index() const noexcept {
 
 std::string TableRecordset::selectList() const {
     std::string s;
-    for (const auto& c : schema_.columns)
+    for (const auto& c : schema_->columns)
         s += quoteIdentifier(c.name) + ", ";
-    s += "rowid FROM " + quoteIdentifier(schema_.name);
+    s += "rowid FROM " + quoteIdentifier(schema_->name);
     return "SELECT " + s;
 }
 
@@ -103,7 +106,7 @@ std::string TableRecordset::keyList(int keys, bool withRowid, bool desc) const {
     const IndexInfo* ix = currentIndex();
     for (int k = 0; ix && k < keys; ++k) {
         const auto& ic = ix->columns[std::size_t(k)];
-        const auto& col = schema_.columns[std::size_t(ic.column)];
+        const auto& col = schema_->columns[std::size_t(ic.column)];
         if (!s.empty())
             s += ", ";
         s += quoteIdentifier(col.name);
@@ -120,53 +123,89 @@ std::string TableRecordset::keyList(int keys, bool withRowid, bool desc) const {
     return s;
 }
 
-void TableRecordset::prepareOrderStatements() {
-    if (first_.valid())
-        return;
-    sqlite3* h = handle();
+Statement& TableRecordset::firstStatement() {
+    const int keys = currentIndex() ? int(currentIndex()->columns.size()) : 0;
+    return ensure(first_, handle(), selectList() + " ORDER BY " + keyList(keys, true, false) + " LIMIT 1");
+}
+
+Statement& TableRecordset::lastStatement() {
+    const int keys = currentIndex() ? int(currentIndex()->columns.size()) : 0;
+    return ensure(last_, handle(), selectList() + " ORDER BY " + keyList(keys, true, true) + " LIMIT 1");
+}
+
+Statement& TableRecordset::nextStatement() {
+    if (next_.valid())
+        return next_;
+    const int keys = currentIndex() ? int(currentIndex()->columns.size()) : 0;
+    return ensure(next_, handle(),
+                  selectList() + " WHERE " + afterCondition(true) + " ORDER BY " +
+                      keyList(keys, true, false) + " LIMIT 1");
+}
+
+Statement& TableRecordset::previousStatement() {
+    if (prev_.valid())
+        return prev_;
+    const int keys = currentIndex() ? int(currentIndex()->columns.size()) : 0;
+    return ensure(prev_, handle(),
+                  selectList() + " WHERE " + afterCondition(false) + " ORDER BY " +
+                      keyList(keys, true, true) + " LIMIT 1");
+}
+
+// The rows after (before) the current key: "(k1, k2, rowid) > (?, ?, ?)".
+// A Null compares as unknown in a row value, so a key that may hold Null
+// needs the comparison spelled out, with Null first as in the order:
+// (k1 > v1 OR k1 IS v1 AND (k2 > v2 OR ... rowid > r)). Slower than the row
+// value (the index gives the order, not the start): key columns declared
+// NOT NULL keep the fast form.
+std::string TableRecordset::afterCondition(bool after) const {
     const IndexInfo* ix = currentIndex();
     const int keys = ix ? int(ix->columns.size()) : 0;
-    std::string marks;
-    for (int k = 0; k <= keys; ++k)
-        marks += k ? ", ?" : "?";
-    const std::string sel = selectList();
-    const std::string asc = keyList(keys, true, false);
-    const std::string desc = keyList(keys, true, true);
-    first_ = Statement(h, sel + " ORDER BY " + asc + " LIMIT 1");
-    last_ = Statement(h, sel + " ORDER BY " + desc + " LIMIT 1");
-
     bool nullable = false;
     for (int k = 0; k < keys; ++k)
-        nullable = nullable || !schema_.columns[std::size_t(ix->columns[std::size_t(k)].column)].notNull;
+        nullable = nullable || !schema_->columns[std::size_t(ix->columns[std::size_t(k)].column)].notNull;
     if (!nullable) {
-        next_ = Statement(h, sel + " WHERE (" + asc + ") > (" + marks + ") ORDER BY " + asc + " LIMIT 1");
-        prev_ = Statement(h, sel + " WHERE (" + asc + ") < (" + marks + ") ORDER BY " + desc + " LIMIT 1");
+        std::string marks;
+        for (int k = 0; k <= keys; ++k)
+            marks += k ? ", ?" : "?";
+        return "(" + keyList(keys, true, false) + ") " + (after ? ">" : "<") + " (" + marks + ")";
+    }
+    std::string e = after ? "rowid > ?" : "rowid < ?";
+    e += std::to_string(keys + 1);
+    for (int k = keys - 1; k >= 0; --k) {
+        const auto& ic = ix->columns[std::size_t(k)];
+        const auto& col = schema_->columns[std::size_t(ic.column)];
+        std::string c = quoteIdentifier(col.name);
+        if (!equalsNoCase(ic.collation, col.collation))
+            c += " COLLATE " + ic.collation;
+        const std::string p = "?" + std::to_string(k + 1);
+        const std::string beyond =
+            after ? "(" + c + " > " + p + " OR (" + p + " IS NULL AND " + c + " IS NOT NULL))"
+                  : "(" + c + " < " + p + " OR (" + p + " IS NOT NULL AND " + c + " IS NULL))";
+        e = "(" + beyond + " OR (" + c + " IS " + p + " AND " + e + "))";
+    }
+    return e;
+}
+
+void TableRecordset::findFirst() {
+    pendingFirst_ = false;
+    const bool passOver = !addedWhilePending_.empty() && !tooManyAdded_;
+    std::vector<Bookmark> added;
+    added.swap(addedWhilePending_);
+    tooManyAdded_ = false;
+    if (!load(firstStatement())) {
+        bof_ = eof_ = true;
         return;
     }
-    // A Null compares as unknown in a row value, so a key that may hold Null
-    // needs the comparison spelled out, with Null first as in the order:
-    // (k1 > v1 OR k1 IS v1 AND (k2 > v2 OR ... rowid > r)). Slower than the
-    // row value (the index gives the order, not the start): key columns
-    // declared NOT NULL keep the fast form.
-    auto spelled = [&](bool after) {
-        std::string e = after ? "rowid > ?" : "rowid < ?";
-        e += std::to_string(keys + 1);
-        for (int k = keys - 1; k >= 0; --k) {
-            const auto& ic = ix->columns[std::size_t(k)];
-            const auto& col = schema_.columns[std::size_t(ic.column)];
-            std::string c = quoteIdentifier(col.name);
-            if (!equalsNoCase(ic.collation, col.collation))
-                c += " COLLATE " + ic.collation;
-            const std::string p = "?" + std::to_string(k + 1);
-            const std::string beyond =
-                after ? "(" + c + " > " + p + " OR (" + p + " IS NULL AND " + c + " IS NOT NULL))"
-                      : "(" + c + " < " + p + " OR (" + p + " IS NOT NULL AND " + c + " IS NULL))";
-            e = "(" + beyond + " OR (" + c + " IS " + p + " AND " + e + "))";
+    if (!passOver)
+        return;
+    auto isAdded = [&] { return std::find(added.begin(), added.end(), rowid_) != added.end(); };
+    while (isAdded()) {
+        bindCurrentKey(nextStatement());
+        if (!load(next_)) {
+            bof_ = eof_ = true;
+            return;
         }
-        return e;
-    };
-    next_ = Statement(h, sel + " WHERE " + spelled(true) + " ORDER BY " + asc + " LIMIT 1");
-    prev_ = Statement(h, sel + " WHERE " + spelled(false) + " ORDER BY " + desc + " LIMIT 1");
+    }
 }
 
 bool TableRecordset::load(Statement& st) {
@@ -197,48 +236,51 @@ void TableRecordset::setIndex(std::string_view name) {
     requireOpen();
     int pos = -1;
     if (!name.empty()) {
-        const IndexInfo* ix = schema_.findIndex(name);
+        const IndexInfo* ix = schema_->findIndex(name);
         if (!ix)
-            throw Error(errnum::IndexNotFound,
-                        "'" + std::string(name) + "' isn't an index in table '" + schema_.name + "'");
-        pos = int(ix - schema_.indexes.data());
+            refuseNoIndex(name, schema_->name);
+        pos = int(ix - schema_->indexes.data());
     }
     dropEdit();
     indexPos_ = pos;
-    indexName_ = pos < 0 ? std::string() : schema_.indexes[std::size_t(pos)].logicalName;
+    indexName_ = pos < 0 ? std::string() : schema_->indexes[std::size_t(pos)].logicalName;
     for (Statement* st : {&first_, &last_, &next_, &prev_})
         *st = Statement();
     seeks_.clear();
-    moveFirst();
+    pendingFirst_ = true;
+    addedWhilePending_.clear();
+    tooManyAdded_ = false;
 }
 
 void TableRecordset::moveFirst() {
     requireOpen();
     dropEdit();
-    prepareOrderStatements();
-    if (!load(first_))
+    pendingFirst_ = false;
+    addedWhilePending_.clear();
+    if (!load(firstStatement()))
         bof_ = eof_ = true;
 }
 
 void TableRecordset::moveLast() {
     requireOpen();
     dropEdit();
-    prepareOrderStatements();
-    if (!load(last_))
+    pendingFirst_ = false;
+    addedWhilePending_.clear();
+    if (!load(lastStatement()))
         bof_ = eof_ = true;
 }
 
 void TableRecordset::moveNext() {
     requireOpen();
+    settle();
     if (eof_)
-        noCurrentRecord();
+        refuseNoCurrentRecord();
     dropEdit();
     if (bof_) {
         moveFirst();
         return;
     }
-    prepareOrderStatements();
-    bindCurrentKey(next_);
+    bindCurrentKey(nextStatement());
     if (!load(next_)) {
         eof_ = true;
         deleted_ = false;
@@ -247,15 +289,15 @@ void TableRecordset::moveNext() {
 
 void TableRecordset::movePrevious() {
     requireOpen();
+    settle();
     if (bof_)
-        noCurrentRecord();
+        refuseNoCurrentRecord();
     dropEdit();
     if (eof_) {
         moveLast();
         return;
     }
-    prepareOrderStatements();
-    bindCurrentKey(prev_);
+    bindCurrentKey(previousStatement());
     if (!load(prev_)) {
         bof_ = true;
         deleted_ = false;
@@ -264,7 +306,7 @@ void TableRecordset::movePrevious() {
 
 std::int64_t TableRecordset::recordCount() {
     requireOpen();
-    Statement& st = ensure(count_, handle(), "SELECT count(*) FROM " + quoteIdentifier(schema_.name));
+    Statement& st = ensure(count_, handle(), "SELECT count(*) FROM " + quoteIdentifier(schema_->name));
     st.step();
     const std::int64_t n = st.column(0).rawInt();
     st.reset();
@@ -292,18 +334,18 @@ void TableRecordset::seek(std::string_view op, const std::vector<Value>& keys) {
     requireOpen();
     const IndexInfo* ix = currentIndex();
     if (!ix)
-        throw Error(errnum::NoCurrentIndex, "Operation is not supported without a current index");
+        refuseSeekWithoutIndex();
     const int kind = parseSeekOp(op);
     if (keys.empty() || keys.size() > ix->columns.size())
-        throw Error(errnum::InvalidArgument, "Seek on index '" + ix->logicalName + "' takes 1 to " +
-                                                 std::to_string(ix->columns.size()) + " key values, " +
-                                                 std::to_string(keys.size()) + " given");
+        refuseSeekKeys(ix->logicalName, ix->columns.size(), keys.size());
     dropEdit();
+    pendingFirst_ = false;
+    addedWhilePending_.clear();
     Statement& st = seekStatement(kind, int(keys.size()));
     // Keys compare as the column stores them: "12" finds 12 in a numeric key.
     seekKeys_.resize(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const auto& col = schema_.columns[std::size_t(ix->columns[k].column)];
+        const auto& col = schema_->columns[std::size_t(ix->columns[k].column)];
         try {
             ColumnInfo unbounded = col;
             unbounded.maxChars = 0;
@@ -333,7 +375,7 @@ TableRecordset::Bookmark TableRecordset::bookmark() const {
 
 TableRecordset::Bookmark TableRecordset::lastModified() const {
     if (!hasLastModified_)
-        noCurrentRecord();
+        refuseNoCurrentRecord();
     return lastModified_;
 }
 
@@ -342,8 +384,10 @@ void TableRecordset::moveToBookmark(Bookmark b) {
     dropEdit();
     Statement& st = ensure(byRowid_, handle(), selectList() + " WHERE rowid = ?1");
     st.bind(1, Value(static_cast<long long>(b)));
+    pendingFirst_ = false;
+    addedWhilePending_.clear();
     if (!load(st))
-        throw Error(errnum::NoCurrentRecord, "No current record: the bookmarked row is gone");
+        refuseBookmarkGone();
 }
 
 void TableRecordset::fillDefaults() {
@@ -352,20 +396,32 @@ void TableRecordset::fillDefaults() {
 }
 
 void TableRecordset::reserveCounter() {
-    if (schema_.counterColumn < 0)
+    if (schema_->counterColumn < 0)
         return;
-    const std::string table = quoteIdentifier(schema_.name);
+    sqlite3* h = handle();
+    Value& counter = buffer_[std::size_t(schema_->counterColumn)];
+    // Inside one transaction nobody else adds rows, and every change of this
+    // connection moves its change count: the kept value is still the next.
+    if (db_->transactionDepth() > 0 && db_->transactionSerial() == counterSerial_ &&
+        sqlite3_total_changes64(h) == counterChanges_) {
+        counter.setInt(nextCounterValue_);
+        return;
+    }
+    const std::string table = quoteIdentifier(schema_->name);
     std::string sql = "SELECT coalesce(max(rowid), 0) + 1 FROM " + table;
-    if (schema_.autoincrement)
+    if (schema_->autoincrement)
         sql = "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
               "coalesce((SELECT max(rowid) FROM " +
               table + "), 0)) + 1";
-    Statement& st = ensure(nextCounter_, handle(), sql);
-    if (schema_.autoincrement)
-        st.bind(1, Value(schema_.name));
+    Statement& st = ensure(nextCounter_, h, sql);
+    if (schema_->autoincrement)
+        st.bind(1, Value(schema_->name));
     st.step();
-    buffer_[std::size_t(schema_.counterColumn)].setInt(st.column(0).rawInt());
+    nextCounterValue_ = st.column(0).rawInt();
     st.reset();
+    counter.setInt(nextCounterValue_);
+    counterSerial_ = db_->transactionDepth() > 0 ? db_->transactionSerial() : 0;
+    counterChanges_ = db_->transactionDepth() > 0 ? sqlite3_total_changes64(h) : -1;
 }
 
 void TableRecordset::addNew() {
@@ -385,13 +441,13 @@ void TableRecordset::edit() {
 
 void TableRecordset::cancelUpdate() {
     if (mode_ == EditMode::None)
-        throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
+        refuseUpdateWithoutEdit();
     dropEdit();
 }
 
 void TableRecordset::update() {
     if (mode_ == EditMode::None)
-        throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
+        refuseUpdateWithoutEdit();
     requireOpen();
     sqlite3* h = handle();
     const int n = int(buffer_.size());
@@ -399,10 +455,10 @@ void TableRecordset::update() {
         if (!insert_.valid()) {
             std::string cols, marks;
             for (int i = 0; i < n; ++i) {
-                cols += (i ? ", " : "") + quoteIdentifier(schema_.columns[std::size_t(i)].name);
+                cols += (i ? ", " : "") + quoteIdentifier(schema_->columns[std::size_t(i)].name);
                 marks += i ? ", ?" : "?";
             }
-            insert_ = Statement(h, "INSERT INTO " + quoteIdentifier(schema_.name) + " (" + cols +
+            insert_ = Statement(h, "INSERT INTO " + quoteIdentifier(schema_->name) + " (" + cols +
                                        ") VALUES (" + marks + ")");
         }
         for (int i = 0; i < n; ++i)
@@ -411,23 +467,33 @@ void TableRecordset::update() {
         lastModified_ = sqlite3_last_insert_rowid(h);
         hasLastModified_ = true;
         mode_ = EditMode::None;
+        if (counterChanges_ >= 0 && db_->transactionSerial() == counterSerial_) {
+            nextCounterValue_ = std::max(nextCounterValue_, lastModified_ + 1);
+            counterChanges_ = sqlite3_total_changes64(h);
+        }
+        if (pendingFirst_ && !tooManyAdded_) {
+            if (addedWhilePending_.size() < kAddedKept)
+                addedWhilePending_.push_back(lastModified_);
+            else
+                tooManyAdded_ = true;
+        }
         return;
     }
 
     if (!update_.valid()) {
         std::string sets;
         for (int i = 0; i < n; ++i)
-            sets += (i ? ", " : "") + quoteIdentifier(schema_.columns[std::size_t(i)].name) + " = ?";
+            sets += (i ? ", " : "") + quoteIdentifier(schema_->columns[std::size_t(i)].name) + " = ?";
         update_ =
-            Statement(h, "UPDATE " + quoteIdentifier(schema_.name) + " SET " + sets + " WHERE rowid = ?");
+            Statement(h, "UPDATE " + quoteIdentifier(schema_->name) + " SET " + sets + " WHERE rowid = ?");
     }
     for (int i = 0; i < n; ++i)
         update_.bindNoCopy(i + 1, buffer_[std::size_t(i)]);
     update_.bind(n + 1, Value(static_cast<long long>(rowid_)));
     update_.execute();
     Bookmark id = rowid_;
-    if (schema_.counterColumn >= 0) {
-        const Value& counter = buffer_[std::size_t(schema_.counterColumn)];
+    if (schema_->counterColumn >= 0) {
+        const Value& counter = buffer_[std::size_t(schema_->counterColumn)];
         if (counter.type() == Value::Type::Integer)
             id = counter.rawInt();
     }
@@ -445,29 +511,31 @@ void TableRecordset::del() {
     requireRow();
     dropEdit();
     Statement& st =
-        ensure(delete_, handle(), "DELETE FROM " + quoteIdentifier(schema_.name) + " WHERE rowid = ?1");
+        ensure(delete_, handle(), "DELETE FROM " + quoteIdentifier(schema_->name) + " WHERE rowid = ?1");
     st.bind(1, Value(static_cast<long long>(rowid_)));
     st.execute();
     deleted_ = true;
 }
 
-const std::string& TableRecordset::fieldName(int i) const {
+void TableRecordset::requireField(int i) const {
     if (i < 0 || i >= fieldCount())
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field " + std::to_string(i));
-    return schema_.columns[std::size_t(i)].name;
+        refuseNoSuchFieldOrdinal(i);
+}
+
+const std::string& TableRecordset::fieldName(int i) const {
+    requireField(i);
+    return schema_->columns[std::size_t(i)].name;
 }
 
 int TableRecordset::fieldIndex(std::string_view name) const {
-    const int i = schema_.columnIndex(name);
+    const int i = schema_->columnIndex(name);
     if (i < 0)
-        throw Error(errnum::NoSuchField, "Item not found in this collection: field '" + std::string(name) +
-                                             "' of table '" + schema_.name + "'");
+        refuseNoSuchField(name, schema_->name);
     return i;
 }
 
 const Value& TableRecordset::field(int i) const {
-    if (i < 0 || i >= fieldCount())
-        fieldName(i);  // throws 3265
+    requireField(i);
     if (mode_ != EditMode::None)
         return buffer_[std::size_t(i)];
     requireRow();
@@ -475,20 +543,19 @@ const Value& TableRecordset::field(int i) const {
 }
 
 void TableRecordset::requireEditing(int i) const {
-    if (i < 0 || i >= fieldCount())
-        fieldName(i);  // throws 3265
+    requireField(i);
     if (mode_ == EditMode::None)
-        throw Error(errnum::UpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit");
+        refuseUpdateWithoutEdit();
 }
 
 void TableRecordset::setField(int i, const Value& v) {
     requireEditing(i);
-    convertForColumn(schema_.columns[std::size_t(i)], v, buffer_[std::size_t(i)]);
+    convertForColumn(schema_->columns[std::size_t(i)], v, buffer_[std::size_t(i)]);
 }
 
 void TableRecordset::setField(int i, std::string_view text) {
     requireEditing(i);
-    const ColumnInfo& col = schema_.columns[std::size_t(i)];
+    const ColumnInfo& col = schema_->columns[std::size_t(i)];
     if (col.kind == ColumnKind::Text) {
         // The common case, kept free of allocations and copies.
         if (col.maxChars && text.size() > col.maxChars && utf8Length(text) > col.maxChars) {
@@ -504,7 +571,7 @@ void TableRecordset::setField(int i, std::string_view text) {
 
 void TableRecordset::setField(int i, std::int64_t v) {
     requireEditing(i);
-    const ColumnInfo& col = schema_.columns[std::size_t(i)];
+    const ColumnInfo& col = schema_->columns[std::size_t(i)];
     if (col.kind == ColumnKind::Integer || col.kind == ColumnKind::Number || col.kind == ColumnKind::Any) {
         buffer_[std::size_t(i)].setInt(v);
         return;

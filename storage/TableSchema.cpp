@@ -3,6 +3,7 @@
 #include "storage/TableSchema.h"
 
 #include "platform/Error.h"
+#include "storage/Refusals.h"
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
 
@@ -27,9 +28,8 @@ bool containsNoCase(std::string_view text, std::string_view part) noexcept {
 }
 
 [[noreturn]] void conversionError(const ColumnInfo& column, const Value& v) {
-    std::string shown = v.type() == Value::Type::Blob ? std::string("(binary data)") : v.rawText();
-    throw Error(errnum::DataTypeConversion, "Data type conversion error: '" + shown +
-                                                "' cannot be stored in field '" + column.name + "'");
+    refuseConversion(column, v.type() == Value::Type::Blob ? std::string_view("(binary data)")
+                                                           : std::string_view(v.rawText()));
 }
 
 }  // namespace
@@ -121,14 +121,12 @@ TableSchema loadTableSchema(sqlite3* db, std::string_view name) {
                         "COLLATE NOCASE");
         q.bind(1, Value(name));
         if (!q.step())
-            throw Error(errnum::NoSuchTable,
-                        "The database engine cannot find the input table '" + std::string(name) + "'");
+            refuseNoSuchTable(name);
         schema.name = q.column(0).rawText();
         createSql = q.column(1).textOr();
     }
     if (containsNoCase(createSql, "WITHOUT ROWID"))
-        throw Error(errnum::OperationNotSupported,
-                    "Table '" + schema.name + "' has no rowid and cannot be opened as a record set");
+        refuseWithoutRowid(schema.name);
 
     int pkColumns = 0;
     {
@@ -240,11 +238,7 @@ void convertForColumn(const ColumnInfo& column, const Value& in, Value& out) {
         if (in.type() == T::Text) {
             const std::string& s = in.rawText();
             if (column.maxChars && s.size() > column.maxChars && utf8Length(s) > column.maxChars)
-                throw Error(errnum::TextTooLong, "The field '" + column.name +
-                                                     "' is too small to accept the amount of "
-                                                     "data you attempted to add (" +
-                                                     std::to_string(utf8Length(s)) + " characters, at most " +
-                                                     std::to_string(column.maxChars) + ")");
+                refuseTextTooLong(column, utf8Length(s));
             out.setText(s);
             return;
         }

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
+#include "storage/Refusals.h"
 
 namespace kaldu::storage {
 
@@ -29,7 +30,7 @@ const std::vector<Template>& Templates() {
 void CreateFromSchema(const std::string& name, const std::filesystem::path& file) {
     const char* sql = data::schemaSql(name);
     if (!sql)
-        throw Error(errnum::InvalidProcedureCall, "No schema for template \"" + name + "\"");
+        refuseUnknownTemplate(name);
     Database::createEmpty(file, sql);
 }
 
@@ -44,7 +45,7 @@ bool EnsureTemplate(const std::string& name) {
         CreateFromSchema(name, file);
         return true;
     }
-    throw Error(errnum::InvalidProcedureCall, "No schema for template \"" + name + "\"");
+    refuseUnknownTemplate(name);
 }
 
 }  // namespace kaldu::storage

@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/Refusals.h"
 
 namespace kaldu::storage {
 
@@ -17,9 +18,9 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!active_)
-        throw Error(errnum::InvalidArgument, "The transaction has already ended");
+        refuseTransactionEnded();
     if (db_.transactionDepth() != level_ + 1)
-        throw Error(errnum::InvalidArgument, "An inner transaction is still open");
+        refuseInnerTransactionOpen();
     db_.commitLevel();
     active_ = false;
 }

@@ -163,9 +163,9 @@ TEST_F(CKALDUTest, StartUpOpensTheConfigurationAHandfulOfTimes) {
         db_->execute("INSERT INTO Aziende (Azienda) VALUES (?)", {codice});
         db_->execute("INSERT INTO Manifestazioni (Manifestazione, Data) VALUES (?, '20250301')", {i});
     }
-    db_->execute("INSERT INTO LineeAzienda SELECT Azienda, 'L' || Azienda, 'linea' FROM Aziende");
+    db_->execute("INSERT INTO LineeAzienda SELECT Azienda, Azienda, 'linea' FROM Aziende");
     db_->execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
-                 "DescrizioneCollezione) SELECT Manifestazione, '01', 'L01', 'C1', 'x' FROM Manifestazioni");
+                 "DescrizioneCollezione) SELECT Manifestazione, '01', '01', 'C1', 'x' FROM Manifestazioni");
     core::G().ModalitaSilenziosa = true;
     const auto prima = apertureConfigurazione();
     auto& app = Applicazione();
@@ -176,7 +176,7 @@ TEST_F(CKALDUTest, StartUpOpensTheConfigurationAHandfulOfTimes) {
     ASSERT_EQ(app.Aziende()->Count(), 40);
     for (const auto& a : *app.Aziende()) {
         ASSERT_EQ(a->Linee()->Count(), 1) << a->Azienda;
-        EXPECT_EQ(a->Linee()->Item(1)->Linea, "L" + a->Azienda);
+        EXPECT_EQ(a->Linee()->Item(1)->Linea, a->Azienda);
     }
     ASSERT_EQ(app.Manifestazioni()->Count(), 40);
     for (const auto& m : *app.Manifestazioni())

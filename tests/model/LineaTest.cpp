@@ -54,21 +54,21 @@ TEST_F(LineeTest, RemovingPositionOneUntilEmptyDeletesTheCompanysRowsOnly) {
 // write-through finds that row all the same, so a removed line does not come
 // back at the next load and a changed one is not stored twice.
 TEST_F(LineeTest, RowsStoredWithBlanksAroundTheCodeAreFound) {
-    sql("INSERT INTO LineeAzienda VALUES ('01', ' AA ', 'prima'), ('01', 'BB ', 'seconda'), "
-        "('02', ' AA ', 'altra azienda')");
+    sql("INSERT INTO LineeAzienda VALUES ('01', ' A', 'prima'), ('01', 'B ', 'seconda'), "
+        "('02', ' A', 'altra azienda')");
     linee.CaricaDaTabella();
-    ASSERT_EQ(codici(linee), "AA=prima BB=seconda ");
+    ASSERT_EQ(codici(linee), "A=prima B=seconda ");
 
-    linee.Add("BB", "seconda bis");
+    linee.Add("B", "seconda bis");
     EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda WHERE Azienda = '01' ORDER BY 1"),
-              " AA |prima;BB|seconda bis");
-    linee.Remove("AA");
-    EXPECT_EQ(righe("SELECT Azienda, Linea FROM LineeAzienda ORDER BY 1, 2"), "01|BB;02| AA ");
+              " A|prima;B|seconda bis");
+    linee.Remove("A");
+    EXPECT_EQ(righe("SELECT Azienda, Linea FROM LineeAzienda ORDER BY 1, 2"), "01|B;02| A");
 
     Linee ricaricate;
     ricaricate.Azienda = "01";
     ricaricate.CaricaDaTabella();
-    EXPECT_EQ(codici(ricaricate), "BB=seconda bis ");
+    EXPECT_EQ(codici(ricaricate), "B=seconda bis ");
 }
 
 TEST_F(LineeTest, RemoveOfAnUnlistedLineRaisesAndDeletesNothing) {

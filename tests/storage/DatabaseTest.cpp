@@ -3,6 +3,8 @@
 #include "StorageFixture.h"
 #include "storage/Transaction.h"
 
+#include <fstream>
+
 namespace kaldu::storage::test {
 
 namespace {
@@ -71,6 +73,157 @@ TEST_F(StorageTest, ColumnRulesForStatements) {
             EXPECT_EQ(db->execute(c.sql), 1);
     }
     EXPECT_EQ(count(*db, "TestateOrdiniFiera"), 1);
+}
+
+// Jet's refusals on every road that writes, with no set-up by the caller:
+// bound values are checked as they are bound, literals when the statement
+// is prepared, other forms by the fallback triggers.
+TEST_F(StorageTest, ColumnRulesOnEveryWriteRoad) {
+    const std::string longNote(61, 'n');
+    using Road = std::function<void(const Value& serie, const Value& qta, const Value& note)>;
+    auto loader = std::make_shared<Statement>(db->prepare(
+        "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Qta, Note) VALUES (7, ?, ?, ?, ?)"));
+    int numero = 100;
+    struct NamedRoad {
+        const char* name;
+        Road write;
+    };
+    const NamedRoad roads[] = {
+        {"execute, positional",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Qta, Note) "
+                         "VALUES (1, ?, ?, ?, ?)",
+                         {s, Value(++numero), q, n});
+         }},
+        {"execute, numbered and named",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute(
+                 "INSERT OR ABORT INTO main.TestateOrdiniFiera (Note, Qta, Serie, Numero, Manifestazione) "
+                 "VALUES (?3, ?2, ?1, :n, 2)",
+                 {s, q, n, Value(++numero)});
+         }},
+        {"prepared once, reused",
+         [&](const Value& s, const Value& q, const Value& n) {
+             loader->bindAll({s, Value(++numero), q, n});
+             loader->execute();
+         }},
+        {"update",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (3, 'A', ?)",
+                         {Value(++numero)});
+             db->execute("UPDATE TestateOrdiniFiera SET Serie = ?, Qta = ?, Note = ? WHERE Numero = ?",
+                         {s, q, n, Value(numero)});
+         }},
+        {"insert from a select (triggers)",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Qta, Note) "
+                         "SELECT 4, ?, ?, ?, ? WHERE 1",
+                         {s, Value(++numero), q, n});
+         }},
+        {"record set",
+         [&](const Value& s, const Value& q, const Value& n) {
+             auto rs = db->openTable("TestateOrdiniFiera");
+             rs.addNew();
+             rs.setField("Manifestazione", 5);
+             rs.setField("Numero", ++numero);
+             rs.setField("Serie", s);
+             rs.setField("Qta", q);
+             rs.setField("Note", n);
+             rs.update();
+         }},
+    };
+    struct Case {
+        Value serie, qta, note;
+        int error;
+    };
+    const Case cases[] = {
+        {Value("AB"), Value("12.5"), Value("ok"), 0},  // numeric text is a number
+        {Value("ABC"), Value(1), Value("ok"), errnum::TextTooLong},
+        {Value("A"), Value(1), Value(longNote), errnum::TextTooLong},
+        {Value("A"), Value("12,5x"), Value("ok"), errnum::DataTypeConversion},
+        {Value("A"), Value(""), Value("ok"), errnum::DataTypeConversion},
+        {Value("àè"), Value(), Value(std::string(60, 'e')), 0},  // characters, not bytes
+    };
+    for (const auto& road : roads) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ": " + c.serie.toText() + " / " +
+                         (c.qta.isNull() ? "Null" : c.qta.toText()));
+            const auto before = count(*db, "TestateOrdiniFiera WHERE Qta IS NOT NULL OR Serie <> 'A'");
+            if (c.error) {
+                expectError(c.error, [&] { road.write(c.serie, c.qta, c.note); });
+                EXPECT_EQ(count(*db, "TestateOrdiniFiera WHERE Qta IS NOT NULL OR Serie <> 'A'"), before);
+            } else {
+                road.write(c.serie, c.qta, c.note);
+            }
+        }
+    }
+    // A literal is checked once, when the statement is prepared.
+    expectError(errnum::TextTooLong, [&] {
+        db->prepare("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'XYZ', ?)");
+    });
+    // Duplicate keys keep their number on every road.
+    db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (9, 'A', 1)");
+    expectError(errnum::DuplicateKey, [&] {
+        db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (?, ?, ?)",
+                    {9, "a", 1});
+    });
+    expectError(errnum::DuplicateKey, [&] {
+        loader->bindAll({Value("A"), Value(1), Value(1), Value("x")});
+        db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (7, 'A', 1)");
+        loader->execute();
+    });
+    auto rs = db->openTable("TestateOrdiniFiera");
+    rs.addNew();
+    rs.setField("Manifestazione", 9);
+    rs.setField("Serie", "A");
+    rs.setField("Numero", 1);
+    expectError(errnum::DuplicateKey, [&] { rs.update(); });
+}
+
+TEST_F(StorageTest, RegisteredTextFunctionsReachEveryConnection) {
+    registerTextFunction("kaldu_test_reverse",
+                         [](std::string_view t) { return std::string(t.rbegin(), t.rend()); });
+    auto other = Database::open(file, {.readOnly = true});
+    auto rs = other->openQuery("SELECT kaldu_test_reverse('abc'), kaldu_test_reverse(NULL) IS NULL, "
+                               "kaldu_test_reverse(12)");
+    EXPECT_EQ(rs.field(0).toText(), "cba");
+    EXPECT_EQ(rs.field(1).toInt(), 1);
+    EXPECT_EQ(rs.field(2).toText(), "21");
+    expectError(errnum::InvalidArgument,
+                [&] { registerTextFunction("bad name", [](std::string_view) { return ""; }); });
+}
+
+TEST_F(StorageTest, WorkTableColumnChanges) {
+    db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
+    auto before = db->openTable("Aziende");
+    db->addColumn("Aziende", "Lingua 2", "TEXT(10)");
+    auto rs = db->openTable("aziende");  // the schema read again after the change
+    EXPECT_EQ(rs.fieldCount(), before.fieldCount() + 1);
+    rs.edit();
+    expectError(errnum::TextTooLong, [&] { rs.setField("Lingua 2", "12345678901"); });
+    expectError(errnum::TextTooLong,
+                [&] { db->execute("UPDATE Aziende SET \"Lingua 2\" = ?", {Value("12345678901")}); });
+    rs.cancelUpdate();
+    db->dropColumn("Aziende", "lingua 2");
+    EXPECT_EQ(db->openTable("Aziende").fieldCount(), before.fieldCount());
+
+    const std::string badNames[] = {"", "x\"y", std::string("a\0b", 3)};
+    for (const auto& bad : badNames) {
+        expectError(errnum::InvalidArgument, [&] { db->addColumn("Aziende", bad, "TEXT(5)"); });
+        expectError(errnum::InvalidArgument, [&] { db->dropColumn(bad, "Azienda"); });
+    }
+    for (const char* badType : {"", "TEXT(5); DROP TABLE Aziende", "TEXT(5", "INT) (", "TEXT--"})
+        expectError(errnum::InvalidArgument, [&] { db->addColumn("Aziende", "Nuova", badType); });
+    EXPECT_TRUE(db->tableExists("Aziende"));
+}
+
+TEST_F(StorageTest, AttachingAFileThatIsNoDatabase) {
+    const auto other = dir / "other.mdb";
+    { std::ofstream(other) << std::string(200, 'x'); }
+    expectError(errnum::NotADatabase, [&] { db->attach(other, "altro"); });
+    expectError(errnum::CannotFindFile, [&] { db->attach(dir / "none.mdb", "altro"); });
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.mdb"));
+    EXPECT_EQ(db->openQuery("SELECT count(*) FROM pragma_database_list").field(0).toInt(), 1);
 }
 
 TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {

@@ -350,3 +350,61 @@ TEST_F(StorageTest, UpdatesInsideARolledBackTransactionAreUndone) {
 }
 
 }  // namespace kaldu::storage::test
+
+namespace kaldu::storage::test {
+
+// The first row is looked up when first read; rows added before then do
+// not move the record set from the row it stood on when opened.
+TEST_F(StorageTest, PositionBeforeTheFirstRead) {
+    db->execute("INSERT INTO Aziende (Azienda) VALUES ('20')");
+    auto rs = db->openTable("Aziende");
+    rs.setIndex("PrimaryKey");
+    for (const char* code : {"10", "15"}) {
+        rs.addNew();
+        rs.setField("Azienda", code);
+        rs.update();
+    }
+    EXPECT_EQ(rs.field("Azienda").toText(), "20");
+    rs.movePrevious();
+    EXPECT_EQ(rs.field("Azienda").toText(), "15");
+
+    auto again = db->openTable("Aziende");
+    again.setIndex("PrimaryKey");
+    EXPECT_FALSE(again.eof());
+    EXPECT_EQ(again.field("Azienda").toText(), "10");
+}
+
+// Inside a transaction the next counter is kept, not looked up per row; any
+// other change of the connection makes it be looked up again.
+TEST_F(StorageTest, CountersReservedInsideATransaction) {
+    Transaction tr(*db);
+    auto rs = db->openTable("Manifestazioni");
+    auto second = db->openTable("Manifestazioni");
+    auto add = [](TableRecordset& r) {
+        r.addNew();
+        const auto n = r.field("Manifestazione").toInt();
+        r.update();
+        return n;
+    };
+    EXPECT_EQ(add(rs), 1);
+    EXPECT_EQ(add(rs), 2);
+    EXPECT_EQ(add(second), 3);
+    EXPECT_EQ(add(rs), 4);
+    db->execute("INSERT INTO Manifestazioni (Manifestazione) VALUES (10)");
+    EXPECT_EQ(add(rs), 11);
+    rs.addNew();
+    rs.setField("Manifestazione", 20);
+    rs.update();
+    EXPECT_EQ(add(rs), 21);
+    rs.addNew();
+    rs.setField("Manifestazione", 21);
+    expectError(errnum::DuplicateKey, [&] { rs.update(); });
+    rs.cancelUpdate();
+    EXPECT_EQ(add(rs), 22);
+    tr.commit();
+    EXPECT_EQ(add(rs), 23);  // outside a transaction: looked up
+    EXPECT_EQ(db->openQuery("SELECT count(DISTINCT Manifestazione) FROM Manifestazioni").field(0).toInt(),
+              10);
+}
+
+}  // namespace kaldu::storage::test
