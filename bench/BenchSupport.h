@@ -1,8 +1,11 @@
-// What the benchmarks share: a private temporary folder, a stopwatch, the
+// What the benchmarks share: a private temporary folder (made the data root
+// when asked), a stopwatch, the
 // median of the rounds in which the roads of one benchmark take turns (so
 // that they share whatever the machine is doing: the kernel's page copying,
 // the disk's write cache), and sizes that an environment variable lowers.
 #pragma once
+
+#include "platform/DataRoot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +47,16 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 };
+
+// A temporary folder made the data root for as long as it lives.
+struct TempRoot : TempDir {
+    TempRoot() { platform::DataRoot::set(path); }
+    ~TempRoot() { platform::DataRoot::reset(); }
+};
+
+inline double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
 
 class Stopwatch {
 public:

@@ -5,6 +5,7 @@
 // order, on each company database in turn. The two roads alternate three
 // times; the medians of rows per second and of the peak heap growth while
 // the rows are read are printed, with their ratios.
+#include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "model/CKALDU.h"
 #include "model/CSearchClient.h"
@@ -33,21 +34,7 @@ constexpr int kAziende = 5;
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
 constexpr const char* kCriterio = "E";  // contained in nearly every name below
 
-struct TempRoot {
-    fs::path path;
-    TempRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~TempRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::TempRoot;
 
 std::string codice(int i) {
     return (i < 10 ? "0" : "") + std::to_string(i);

@@ -4,6 +4,7 @@
 // rounds reported with their ratio.
 #pragma once
 
+#include "bench/BenchSupport.h"
 #include "platform/DataRoot.h"
 #include "platform/Process.h"
 #include "storage/Database.h"
@@ -25,21 +26,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* kShell = "/usr/bin/sqlite3";
 
-struct BenchRoot {
-    fs::path path;
-    BenchRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        platform::DataRoot::set(path);
-    }
-    ~BenchRoot() {
-        platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using BenchRoot = bench::TempRoot;
 
 inline void put(std::string& rec, int offset, const std::string& text) {
     rec.replace(std::size_t(offset), std::min(text.size(), rec.size() - std::size_t(offset)), text);
@@ -48,10 +35,6 @@ inline void put(std::string& rec, int offset, const std::string& text) {
 inline std::string number(long n, int width) {
     std::string s = std::to_string(n);
     return s.size() >= std::size_t(width) ? s : std::string(std::size_t(width) - s.size(), '0') + s;
-}
-
-inline double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 inline fs::path freshDatabase(const fs::path& folder, const std::string& name) {
@@ -68,11 +51,6 @@ inline void shell(const std::vector<std::string>& argv) {
     const auto r = platform::runProcess(o);
     if (!r.started || r.exitCode != 0)
         throw std::runtime_error("sqlite3 failed: " + r.error);
-}
-
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Seconds the shell takes to ".import" `csv` into `table` of `database`;

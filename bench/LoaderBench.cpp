@@ -11,7 +11,7 @@
 // shell's taken from its rusage), since .import runs as a process of its
 // own and cannot take turns with the others inside one load.
 // KALDU_BENCH_ROWS lowers the count.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 

@@ -6,7 +6,7 @@
 // see the same machine; each of three rounds gives a ratio, and the median
 // is reported with the rates of that round. KALDU_BENCH_ORDERS lowers the
 // count for a quick look.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "model/RegistraOrdine.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
@@ -30,11 +30,7 @@ constexpr int kLinee = 20;
 constexpr const char* kDbRegistra = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
 constexpr const char* kDbRaw = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";
 
-// A temporary folder made the data root for as long as it lives.
-struct TempRoot : bench::TempDir {
-    TempRoot() { platform::DataRoot::set(path); }
-    ~TempRoot() { platform::DataRoot::reset(); }
-};
+using bench::TempRoot;
 
 fs::path makeDatabase(const char* windowsPath) {
     const fs::path file = platform::resolvePath(windowsPath);

@@ -4,6 +4,7 @@
 // one stat() of the host path already known. Rounds alternate the two roads
 // and the median ratio is reported. Loaders resolve once per file, not per
 // record, so the ratio only has to stay small in absolute time.
+#include "bench/BenchSupport.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
 
@@ -23,25 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct BenchRoot {
-    fs::path path;
-    BenchRoot() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-        kaldu::platform::DataRoot::set(path);
-    }
-    ~BenchRoot() {
-        kaldu::platform::DataRoot::reset();
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using BenchRoot = kaldu::bench::TempRoot;
 
-double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using kaldu::bench::seconds;
 
 void BM_ResolvePathVsStat(benchmark::State& state) {
     const long calls = state.range(0);

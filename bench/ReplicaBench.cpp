@@ -6,6 +6,7 @@
 //    an attached file, one transaction).
 // Each pair runs three times, the roads alternating; the counters are the
 // medians and the ratios raw / ours (1.0 = as fast as raw).
+#include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Replica.h"
 #include "storage/Transaction.h"
@@ -30,23 +31,9 @@ constexpr const char* kSchema = "CREATE TABLE Clienti (serial INTEGER PRIMARY KE
                                 " nazione TEXT(15), agente TEXT(5));"
                                 "CREATE UNIQUE INDEX \"Clienti_PrimaryKey\" ON Clienti (cliente);";
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using kaldu::bench::TempDir;
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using kaldu::bench::seconds;
 
 double insertRows(const fs::path& file, long rows) {
     auto db = Database::open(file);

@@ -6,6 +6,7 @@
 // batches (5000 lines a transaction) into another fresh copy. The roads
 // alternate over five rounds; the medians are reported, with the ratio
 // dispatcher / raw (goal: at least 0.9).
+#include "bench/BenchSupport.h"
 #include "data/Schemas.h"
 #include "platform/DataRoot.h"
 #include "storage/Database.h"
@@ -36,19 +37,7 @@ constexpr std::size_t kPerLotto = 5000;
 constexpr int kGiri = 5;  // rounds, alternating which road goes first
 constexpr std::array<const char*, 4> kCodici = {"a101", "a300", "a315", "a209"};
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kaldu_bench_XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using kaldu::bench::TempDir;
 
 // A key text of `width` characters for number n.
 std::string chiave(long n, std::size_t width, char prefisso) {
