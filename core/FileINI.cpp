@@ -5,6 +5,7 @@
 #include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
+#include "platform/FixedFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -25,7 +26,6 @@ constexpr std::string_view kSezione = "GENERAL";
 constexpr std::size_t kLunghezzaMassima = 126;
 // A plain box with no title of its own: it carries the application's name.
 constexpr const char* kMancaNome = "Manca Nome File Ini";
-constexpr const char* kCartellaDati = "C:\\VORSEP\\KALDU2000";
 
 // VB's Str: one blank before a number that is not negative.
 std::string Str(int64_t n) {
@@ -90,7 +90,7 @@ const std::vector<ChiaveINI>& chiavi() {
         {"TipoImportazione", &F::AppTipoImportazione, L::Intero},
         {"NumeroCopie", &F::AppNumeroCopie, L::Intero},
         {"StampaPrezzi", &F::AppStampaPrezzi, L::SiNo, "True"},
-        {"AppPath", &F::INIApp_Path, L::Cartella, kCartellaDati},
+        {"AppPath", &F::INIApp_Path, L::Cartella, platform::kDataFolder},
         {"Iniziale", &F::AppIniziale, L::SiNo, "True"},
         {"CercaSuTutte", &F::AppCercaSuTutte, L::SiNo, "True"},
         {"ImpNuoviClienti", &F::AppImpNuoviClienti, L::SiNo, "False"},

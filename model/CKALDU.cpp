@@ -16,6 +16,7 @@
 #include "model/Ordine.h"
 #include "model/Parametri.h"
 #include "platform/Files.h"
+#include "platform/FixedFolders.h"
 #include "platform/Paths.h"
 #include "platform/cp1252.h"
 #include "storage/Templates.h"
@@ -28,8 +29,8 @@ namespace {
 
 // The built-in data folder and the fixed paths of start-up: the folder
 // creation and the template checks never follow the settings' AppPath.
-constexpr const char* kCartellaPredefinita = "C:\\VORSEP\\KALDU2000";
-constexpr const char* kCartelleFisse[] = {"c:\\vorsep", "c:\\vorsep\\kaldu2000"};
+constexpr const char* kCartellaPredefinita = platform::kDataFolder;
+constexpr const char* kCartelleFisse[] = {platform::kVorsepFolder, platform::kDataFolder};
 
 struct CopiaModello {
     const char* cercato;  // the database looked for
