@@ -39,12 +39,13 @@ constexpr std::array<const char*, 4> kCodici = {"a101", "a300", "a315", "a209"};
 
 using kaldu::bench::TempDir;
 
-// A key text of `width` characters for number n.
-std::string chiave(long n, std::size_t width, char prefisso) {
+// A value of digits filling `width`: numeric columns (serials) take it as a
+// number, text columns as text.
+std::string cifre(long n, std::size_t width) {
     std::string s = std::to_string(n);
-    s.insert(0, 1, prefisso);
-    s.resize(width, ' ');
-    return s;
+    if (s.size() < width)
+        s.insert(0, width - s.size(), '0');
+    return s.substr(s.size() - width);
 }
 
 std::vector<std::string> generaRighe(long quante) {
@@ -73,7 +74,7 @@ std::vector<std::string> generaRighe(long quante) {
             const bool diChiave = std::find_if(t.chiave.begin(), t.chiave.end(), [&](const char* x) {
                                       return !std::strcmp(x, c.colonna);
                                   }) != t.chiave.end();
-            std::string v = diChiave ? chiave(k, c.lunghezza, 'K') : chiave(i, c.lunghezza, 'v');
+            std::string v = diChiave ? cifre(k, c.lunghezza) : cifre(i, c.lunghezza);
             if (diChiave && c.lunghezza < 6)
                 v = std::string(c.lunghezza, 'X');  // leading key parts shared by all rows
             s.replace(c.inizio, c.lunghezza, v.substr(0, c.lunghezza));
