@@ -42,6 +42,7 @@ bool AvvioDwh::controlliIniziali() {
     try {
         std::error_code ec;
         esiste =
+            CodiceAziendaValido(azienda) &&
             std::filesystem::is_regular_file(platform::resolvePath(PercorsoFileParametriDwh(azienda)), ec);
     } catch (const Error&) {
     }

@@ -63,6 +63,11 @@ bool contenuto(const fs::path& dentro, const fs::path& cartella) {
 
 }  // namespace
 
+bool CodiceAziendaValido(std::string_view azienda) {
+    return !azienda.empty() && azienda.size() <= 10 &&
+           std::all_of(azienda.begin(), azienda.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
 std::string PercorsoFileParametriDwh(std::string_view azienda) {
     return std::string(kCartellaParametri) + std::string(azienda) + "dwhnt.ini";
 }
@@ -112,6 +117,8 @@ const char* TestoEsitoLettura(EsitoLetturaParametri e) {
 
 EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera) {
     p = ParametriDwh{};
+    if (!CodiceAziendaValido(azienda))
+        return EsitoLetturaParametri::Illeggibile;
     std::string bytes;
     try {
         const fs::path file = platform::resolvePath(PercorsoFileParametriDwh(azienda));
@@ -150,6 +157,8 @@ EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& 
 }
 
 std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) {
+    if (!CodiceAziendaValido(azienda))
+        return "Codice azienda non valido";
     if (std::string e = ControllaLocazioneDB(p.LocazioneDB); !e.empty())
         return e;
     if (std::string e = ControllaParametriDwh(p); !e.empty())

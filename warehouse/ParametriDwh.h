@@ -55,6 +55,9 @@ inline constexpr std::size_t kLunghezzaValoreParametro = 30;
 
 extern const std::array<RigaParametroDwh, kRigheParametro> kRigheParametriDwh;
 
+// A company code that can name the file: letters and digits, at most 10.
+bool CodiceAziendaValido(std::string_view azienda);
+
 // "c:\vorsep\system.net\01dwhnt.ini" for company 01.
 std::string PercorsoFileParametriDwh(std::string_view azienda);
 
