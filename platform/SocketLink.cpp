@@ -1,10 +1,11 @@
-// The POSIX TCP socket link: non-blocking sockets waited on with poll, a
-// read buffer per connection from which reply lines are cut.
+// The POSIX TCP socket link: a non-blocking connect waited on with poll,
+// then blocking calls cut in time slices, and a read buffer per connection
+// from which reply lines are cut.
 #include "platform/SocketLink.h"
 
-#include "platform/Clock.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace kaldu::platform {
@@ -31,7 +33,7 @@ std::int64_t nowMs() {
         .count();
 }
 
-// Waits for `events` on fd until `deadline`; 1 ready, 0 time-out, -1 error.
+// Waits for the connect until `deadline`; 1 ready, 0 time-out, -1 error.
 int waitFor(int fd, short events, std::int64_t deadline) {
     for (;;) {
         const std::int64_t left = deadline - nowMs();
@@ -66,6 +68,14 @@ int openConnected(const addrinfo& a, std::int64_t timeoutMs) {
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Blocking from here on, each call waiting at most one slice: a reply
+    // that is there costs one recv, and a slow host still lets the caller
+    // look at its deadline and keep windows drawn.
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    timeval slice{0, kSliceMs * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice);
     return fd;
 }
 
@@ -134,10 +144,10 @@ int PosixSocketLink::sendAll(Connection& c, const char* data, std::size_t size) 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int w = waitFor(c.fd, POLLOUT, deadline);
-            if (w == 1)
-                continue;
-            return c.fail(w == 0 ? sockerr::Timeout : sockerr::Send);
+            if (nowMs() >= deadline)
+                return c.fail(sockerr::Timeout);
+            uiServices().processPendingMessages();
+            continue;
         }
         return c.fail(errno == EPIPE || errno == ECONNRESET ? sockerr::Closed : sockerr::Send);
     }
@@ -197,11 +207,10 @@ int PosixSocketLink::getString(int handle, std::string& reply) {
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return c->fail(sockerr::Closed);
-        const int w = waitFor(c->fd, POLLIN, deadline);
-        if (w == 0)
+        // One slice went by without a byte.
+        if (nowMs() >= deadline)
             return c->fail(sockerr::Timeout);
-        if (w < 0)
-            return c->fail(sockerr::Closed);
+        uiServices().processPendingMessages();
     }
 }
 

@@ -69,15 +69,17 @@ void sincronizzaCartella(const fs::path& cartella) {
 
 }  // namespace
 
-bool CaricamentoDwh::InviaComandoHost() {
-    risposta_.clear();
-    int r = socketLink().sendString(SocketHost, platform::utf8ToCp1252(ComandoHost));
-    if (r != 0) {
-        ultimoCodice_ = r;
-        dwh.ScriviLog(std::string(etichetta::ErroreSocketSendString) + std::to_string(r));
-        return UltimoEsitoHost = false;
-    }
-    r = socketLink().getString(SocketHost, risposta_);
+bool CaricamentoDwh::inviaComando() {
+    const int r = socketLink().sendString(SocketHost, platform::utf8ToCp1252(ComandoHost));
+    if (r == 0)
+        return true;
+    ultimoCodice_ = r;
+    dwh.ScriviLog(std::string(etichetta::ErroreSocketSendString) + std::to_string(r));
+    return UltimoEsitoHost = false;
+}
+
+bool CaricamentoDwh::riceviRisposta() {
+    const int r = socketLink().getString(SocketHost, risposta_);
     ultimoCodice_ = r;
     if (r < 0) {
         risposta_.clear();
@@ -85,6 +87,11 @@ bool CaricamentoDwh::InviaComandoHost() {
         return UltimoEsitoHost = false;
     }
     return UltimoEsitoHost = true;
+}
+
+bool CaricamentoDwh::InviaComandoHost() {
+    risposta_.clear();
+    return inviaComando() && riceviRisposta();
 }
 
 std::string CaricamentoDwh::flag(bool perWHD010) const {
@@ -119,16 +126,33 @@ bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& a
     if (!InviaComandoHost())
         return false;
 
+    // Each "@ok" goes out before the reply in hand is stored, so that the
+    // host prepares the next line while the database takes this one; the
+    // texts sent and their order are those of one exchange after another.
     int fallimentiDiFila = 0;
     bool daSmistare = true;
+    std::string inMano;
     try {
         for (;;) {
-            if (daSmistare)
-                dwh.SmistaRecordHost(risposta_);
-            if (core::Trim(risposta_) == "@ec")
+            if (core::Trim(risposta_) == "@ec") {
+                if (daSmistare)
+                    dwh.SmistaRecordHost(risposta_);
                 break;
+            }
+            inMano.swap(risposta_);
+            risposta_.clear();
             ComandoHost = "@ok";
-            daSmistare = InviaComandoHost();
+            const bool inviato = inviaComando();
+            if (daSmistare) {
+                try {
+                    dwh.SmistaRecordHost(inMano);
+                } catch (const Error&) {
+                    if (inviato)
+                        riceviRisposta();  // the line asked for is read, the link stays in step
+                    throw;
+                }
+            }
+            daSmistare = inviato && riceviRisposta();
             if (daSmistare)
                 fallimentiDiFila = 0;
             else if (!continuaDopoFallimento(fallimentiDiFila, nome))

@@ -66,6 +66,9 @@ private:
     bool eseguiProgramma(std::string_view nome, const std::string& argomenti);
     // An exchange inside a paced loop: false when the loop must end.
     bool continuaDopoFallimento(int& fallimentiDiFila, std::string_view nome);
+    // The two halves of an exchange, each logging its failure.
+    bool inviaComando();
+    bool riceviRisposta();
     std::string flag(bool perWHD010) const;
     void ogniTanto();
 
