@@ -11,6 +11,7 @@
 #include "platform/UiServices.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
+#include "storage/FileLock.h"
 #include "storage/Templates.h"
 
 #include <cerrno>
@@ -249,6 +250,21 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     if (!errore.empty()) {
         rifiutato_ = true;
         dwh.ScriviLog(std::string(etichetta::ParametriErrati) + errore);
+        chiusura();
+        return;
+    }
+
+    // One load at a time per warehouse database: a full reload renaming its
+    // new file over the one another load is writing would lose that load's
+    // lines while it reports them stored.
+    storage::FileLock unSoloCarico;
+    try {
+        fs::path chiave = destinazione;
+        chiave += ".caricamento";
+        unSoloCarico = storage::FileLock(chiave, storage::FileLock::Mode::Exclusive, false);
+    } catch (const Error& e) {
+        rifiutato_ = true;
+        dwh.ScriviLog(std::string(etichetta::CaricamentoInCorso) + e.description());
         chiusura();
         return;
     }

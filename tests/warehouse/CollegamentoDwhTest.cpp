@@ -2,13 +2,18 @@
 // WHD010 check, what an unreachable or misbehaving host leaves behind, the
 // full reload's replacement, and the refusal of bad settings.
 #include "platform/SocketLink.h"
+#include "storage/FileLock.h"
 #include "tests/support/FakeHost.h"
 #include "tests/warehouse/DwhFixture.h"
 #include "warehouse/AvvioDwh.h"
 #include "warehouse/CaricamentoDwh.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kaldu::warehouse::test {
 namespace {
@@ -226,6 +231,73 @@ TEST_F(CollegamentoDwhTest, FullReloadReplacesTheDatabaseOnlyWhenWhd010Ran) {
     EXPECT_EQ(file, (Texts{"vorsep.mdb"}));
 }
 
+TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole) {
+    riempi();
+    db_->close();
+    db_.reset();
+    Texts output;
+    for (int i = 0; i < 20000; ++i)
+        output.push_back(riga("ainf", 'A', {{"cliente", "K" + std::to_string(i)}, {"progressivo", "1"}}));
+    output.push_back(pagamento("NEW"));
+    int vecchi = 0, nuovi = 0;
+    for (int ritardo : {2, 10, 30, 60, 100, 150, 250, 400, 700, 1500}) {
+        SCOPED_TRACE(ritardo);
+        FakeHost host;
+        host.script["WHD010"] = output;
+        const int porta = host.start();
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            AvvioDwh avvio;
+            avvio.caricamento.porta = porta;
+            avvio.caricamento.parametri = p_;
+            avvio.caricamento.dwh.AzzeraDataWareHouse = true;
+            avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+            avvio.esegui();
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ritardo));
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        host.stop();
+
+        auto db = storage::Database::open(dbPath());
+        EXPECT_EQ(db->openQuery("PRAGMA integrity_check").field(0).toText(), "ok");
+        const auto righe = db->openQuery("SELECT count(*) FROM esposizione").field(0).toInt();
+        const auto pagamenti =
+            db->openQuery("SELECT group_concat(pagamento) FROM pagamenti").field(0).toText();
+        if (pagamenti == "OLD") {
+            EXPECT_EQ(righe, 1);
+            ++vecchi;
+        } else {
+            EXPECT_EQ(pagamenti, "NEW ");
+            EXPECT_EQ(righe, 20000);
+            ++nuovi;
+        }
+        db->close();
+        if (pagamenti != "OLD")
+            break;  // the new database is in place: the old one is gone for the next rounds
+    }
+    EXPECT_GT(vecchi, 0);
+    // What killed runs left beside the database goes at the next full reload.
+    FakeHost host;
+    host.script["WHD010"] = {pagamento("NEW")};
+    host.start();
+    AvvioDwh avvio;
+    avvio.caricamento.porta = host.port();
+    avvio.caricamento.parametri = p_;
+    avvio.caricamento.dwh.AzzeraDataWareHouse = true;
+    avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+    avvio.esegui();
+    Texts file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            file.push_back(e.path().filename().string());
+    EXPECT_EQ(file, (Texts{"vorsep.mdb"}));
+    (void)nuovi;
+}
+
 TEST_F(CollegamentoDwhTest, AnsweringHostEmptiesAppendOnlyTablesAndLRowsOnce) {
     riempi();
     host_.script["WHD010"] = {pagamento("NEW")};
@@ -302,6 +374,19 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
     }
     EXPECT_EQ(host_.connections(), 0);
     EXPECT_EQ(root_.read(kDbDwh), prima);
+}
+
+TEST_F(CollegamentoDwhTest, ASecondLoadOfTheSameWarehouseIsRefused) {
+    auto chiave = dbPath();
+    chiave += ".caricamento";
+    storage::FileLock altroCarico(chiave, storage::FileLock::Mode::Exclusive,
+                                  false);  // as another process holds it
+    riempi();
+    esegui(true);
+    EXPECT_TRUE(avvio_.caricamento.rifiutato());
+    EXPECT_NE(dwhLog().find("CARICAMENTO IN CORSO: "), std::string::npos);
+    EXPECT_EQ(host_.connections(), 0);
+    EXPECT_EQ(conta("pagamenti"), 1);
 }
 
 TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {
