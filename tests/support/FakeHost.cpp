@@ -103,7 +103,15 @@ void FakeHost::serve(int fd) {
     const auto alive = [&] { return !stop_ && Clock::now() < deadline; };
     std::string buffer;
     std::size_t pos = 0;
-    // Reads up to and without the next LF; false when the client went.
+    // Adds what the client sent; false when it went or the host must stop.
+    const auto receive = [&] {
+        char chunk[65536];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0)
+            buffer.append(chunk, std::size_t(n));
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && alive());
+    };
+    // Reads up to and without the next LF.
     const auto readLine = [&](std::string& line) {
         for (;;) {
             const std::size_t lf = buffer.find('\n', pos);
@@ -114,23 +122,14 @@ void FakeHost::serve(int fd) {
             }
             buffer.erase(0, pos);
             pos = 0;
-            char chunk[65536];
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n > 0)
-                buffer.append(chunk, std::size_t(n));
-            else if (n == 0 || !(errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) || !alive())
+            if (!receive())
                 return false;
         }
     };
     const auto readBytes = [&](std::size_t count, std::string& bytes) {
-        while (buffer.size() - pos < count) {
-            char chunk[65536];
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n > 0)
-                buffer.append(chunk, std::size_t(n));
-            else if (n == 0 || !(errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) || !alive())
+        while (buffer.size() - pos < count)
+            if (!receive())
                 return false;
-        }
         bytes.assign(buffer, pos, count);
         pos += count;
         return true;

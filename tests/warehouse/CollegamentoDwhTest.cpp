@@ -37,15 +37,20 @@ protected:
         p_.EsercizioBil = "026";
     }
 
-    // Runs the load as the wait window does, on the fixture's database.
+    // A run on the fixture's database against the host on `porta`.
+    void prepara(AvvioDwh& avvio, int porta, bool azzera = false, bool soloListini = false) {
+        avvio.caricamento.porta = porta;
+        avvio.caricamento.parametri = p_;
+        avvio.caricamento.dwh.AzzeraDataWareHouse = azzera;
+        avvio.caricamento.dwh.SoloListini = soloListini;
+        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+    }
+
+    // Runs the load as the wait window does against the fixture's host.
     AvvioDwh& esegui(bool azzera = false, bool soloListini = false) {
         db_->close();
         db_.reset();
-        avvio_.caricamento.porta = host_.port() ? host_.port() : host_.start();
-        avvio_.caricamento.parametri = p_;
-        avvio_.caricamento.dwh.AzzeraDataWareHouse = azzera;
-        avvio_.caricamento.dwh.SoloListini = soloListini;
-        avvio_.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+        prepara(avvio_, host_.port() ? host_.port() : host_.start(), azzera, soloListini);
         avvio_.esegui();
         db_ = storage::Database::open(dbPath());
         return avvio_;
@@ -114,11 +119,7 @@ TEST_F(CollegamentoDwhTest, ExactTextsSentWithAndWithoutPriceListsOnly) {
         const int porta = host.start();
         db_->close();
         AvvioDwh avvio;
-        avvio.caricamento.porta = porta;
-        avvio.caricamento.parametri = p_;
-        avvio.caricamento.dwh.AzzeraDataWareHouse = c.azzera;
-        avvio.caricamento.dwh.SoloListini = c.soloListini;
-        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+        prepara(avvio, porta, c.azzera, c.soloListini);
         avvio.esegui();
         host.stop();
         EXPECT_EQ(host.received(), c.atteso);
@@ -161,10 +162,7 @@ TEST_F(CollegamentoDwhTest, FailedWhd010IsRecordedAndCobolLogEndsDwhLog) {
         const int porta = host.start();
         db_->close();
         AvvioDwh avvio;
-        avvio.caricamento.porta = porta;
-        avvio.caricamento.parametri = p_;
-        avvio.caricamento.dwh.SoloListini = true;
-        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+        prepara(avvio, porta, false, true);
         avvio.esegui();
         db_ = storage::Database::open(dbPath());
         EXPECT_EQ(avvio.caricamento.dwh.ErroreWHD010, c.errore);
@@ -192,10 +190,7 @@ TEST_F(CollegamentoDwhTest, UnreachableHostLeavesTablesAndFileAsTheyWere) {
         host.faults.refuse = true;
         const int porta = host.start();
         AvvioDwh avvio;
-        avvio.caricamento.porta = porta;
-        avvio.caricamento.parametri = p_;
-        avvio.caricamento.dwh.AzzeraDataWareHouse = azzera;
-        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+        prepara(avvio, porta, azzera);
         avvio.esegui();
         EXPECT_EQ(root_.read(kDbDwh), prima);
         EXPECT_FALSE(avvio.caricamento.hostHaRisposto());
@@ -249,10 +244,7 @@ TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole
         ASSERT_GE(figlio, 0);
         if (figlio == 0) {
             AvvioDwh avvio;
-            avvio.caricamento.porta = porta;
-            avvio.caricamento.parametri = p_;
-            avvio.caricamento.dwh.AzzeraDataWareHouse = true;
-            avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+            prepara(avvio, porta, true);
             avvio.esegui();
             ::_exit(0);
         }
@@ -285,10 +277,7 @@ TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole
     host.script["WHD010"] = {pagamento("NEW")};
     host.start();
     AvvioDwh avvio;
-    avvio.caricamento.porta = host.port();
-    avvio.caricamento.parametri = p_;
-    avvio.caricamento.dwh.AzzeraDataWareHouse = true;
-    avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+    prepara(avvio, host.port(), true);
     avvio.esegui();
     Texts file;
     for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
@@ -327,9 +316,7 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         const int porta = host.start();
         db_->close();
         AvvioDwh avvio;
-        avvio.caricamento.porta = porta;
-        avvio.caricamento.parametri = p_;
-        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+        prepara(avvio, porta);
         const auto inizio = std::chrono::steady_clock::now();
         avvio.esegui();
         const auto durata = std::chrono::steady_clock::now() - inizio;
@@ -363,11 +350,8 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
     for (const auto& c : casi) {
         SCOPED_TRACE(c.valore);
         AvvioDwh avvio;
-        avvio.caricamento.porta = porta;
-        avvio.caricamento.parametri = p_;
+        prepara(avvio, porta, true);
         avvio.caricamento.parametri.*c.campo = c.valore;
-        avvio.caricamento.dwh.AzzeraDataWareHouse = true;
-        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
         avvio.esegui();
         EXPECT_TRUE(avvio.caricamento.rifiutato());
         EXPECT_NE(dwhLog().find("PARAMETRI ERRATI    : "), std::string::npos);
@@ -396,9 +380,7 @@ TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {
     root_.write(kDbDwh, "not a database");
     host_.start();
     AvvioDwh avvio;
-    avvio.caricamento.porta = host_.port();
-    avvio.caricamento.parametri = p_;
-    avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+    prepara(avvio, host_.port());
     avvio.esegui();
     EXPECT_FALSE(avvio.caricamento.databaseAperto());
     EXPECT_NE(dwhLog().find("DATABASE NON APERTO : "), std::string::npos);
