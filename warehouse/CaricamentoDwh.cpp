@@ -229,7 +229,7 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     const auto chiusura = [&] {
         dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
         char secondi[32];
-        std::snprintf(secondi, sizeof secondi, "%g", double(core::TempoTrascorso()));
+        std::snprintf(secondi, sizeof secondi, "%.7g", double(core::TempoTrascorso()));
         dwh.ScriviLog(std::string(etichetta::BenchmarkTime) + (secondi[0] == '-' ? "" : " ") + secondi);
     };
 
@@ -300,10 +300,16 @@ void CaricamentoDwh::CaricaDataWareHouse() {
         dwh.ScriviLog(std::string(etichetta::DatabaseNonAperto) + e.description());
     }
 
+    // cobol.log is made new by every run, so that what reaches the host is
+    // never an earlier run's.
+    try {
+        dwh.cobolLog.apri();
+    } catch (const Error& e) {
+        dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+    }
     if (databaseAperto_) {
         dwh.ApriTabelleDwh(db);
         try {
-            dwh.cobolLog.apri();
             EseguiWHD010();
             if (!dwh.SoloListini) {
                 EseguiWHD020();
@@ -311,11 +317,6 @@ void CaricamentoDwh::CaricaDataWareHouse() {
                 EseguiWHD022();
                 EseguiWHDDIF();
             }
-        } catch (const Error& e) {
-            dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
-        }
-        try {
-            dwh.cobolLog.chiudi();
         } catch (const Error& e) {
             dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
         }
@@ -337,6 +338,11 @@ void CaricamentoDwh::CaricaDataWareHouse() {
         db->close();
     }
     db.reset();
+    try {
+        dwh.cobolLog.chiudi();
+    } catch (const Error& e) {
+        dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+    }
 
     if (!nuovo.empty()) {
         if (whd010Eseguito_ && databaseAperto_) {

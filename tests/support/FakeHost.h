@@ -15,6 +15,8 @@
 // server stops by itself after `lifetimeMs`, or when the object goes.
 #pragma once
 
+#include "platform/SocketLink.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -69,6 +71,17 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> received_;
     std::map<std::string, std::string> files_;
+};
+
+// The real link, connecting to the fake host's port whatever port the
+// caller names: for roads that always ask for the host's port 7400.
+class LinkToFakeHost : public platform::PosixSocketLink {
+public:
+    explicit LinkToFakeHost(int port) : port_(port) {}
+    int connect(const std::string& address, int) override { return PosixSocketLink::connect(address, port_); }
+
+private:
+    int port_;
 };
 
 }  // namespace kaldu::test

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 #include "ui/Attesa.h"
+#include "ui/AvviaDataWareHouse.h"
 #include "ui/Log.h"
 #include "ui/Param.h"
 #include "warehouse/LogDwh.h"
@@ -138,6 +139,39 @@ TEST_F(FinestreDwhTest, AttesaRunsTheLoadFromItsTimerShowsTheLogAndCloses) {
     const std::string log = warehouse::LeggiLogDwh();
     EXPECT_NE(log.find("ERRORE SOCKETGETSTRING: -4"), std::string::npos) << log;
     EXPECT_NE(log.find("BENCHMARK TIME"), std::string::npos) << log;
+}
+
+TEST_F(FinestreDwhTest, TheStartShowsParamThenAttesaThenLog) {
+    root_.write(kFile01, warehouse::CodificaParametriDwh(p_));
+    core::G().AziendaSelezionata = "01";
+    test::FakeHost host;
+    host.script["WHD010"] = {"a050AR01 Rimessa diretta"};
+    const int porta = host.start();
+    // The windows connect to the port 7400: the link sends that to the fake host.
+    test::LinkToFakeHost link(porta);
+    platform::ScopedSocketLink scopedLink(link);
+
+    // Answers each modal window as a user would.
+    std::vector<std::string> finestre;
+    QTimer utente;
+    QObject::connect(&utente, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || (!finestre.empty() && finestre.back() == w->objectName().toStdString()))
+            return;
+        finestre.push_back(w->objectName().toStdString());
+        if (w->objectName() == "Param") {
+            w->findChild<QCheckBox*>("chkSoloListini")->setChecked(true);
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdConferma"), Qt::LeftButton);
+        } else if (w->objectName() == "Log") {
+            QTest::mouseClick(w->findChild<QPushButton*>("cmdChiudi"), Qt::LeftButton);
+        }
+    });
+    utente.start(20);
+    AvviaDataWareHouse();
+    utente.stop();
+    EXPECT_EQ(finestre, (std::vector<std::string>{"Param", "Attesa", "Log"}));
+    EXPECT_EQ(host.received().front(), "comando cobrun /usr/menu/WHD010 001,7   ,000001,0000001,0000099,L");
+    EXPECT_TRUE(box_.calls().empty());
 }
 
 TEST_F(FinestreDwhTest, LogShowsTheRunLog) {

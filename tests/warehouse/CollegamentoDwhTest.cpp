@@ -378,6 +378,7 @@ TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {
     db_.reset();
     std::filesystem::remove(dbPath());
     root_.write(kDbDwh, "not a database");
+    root_.write("c:\\vorsep\\kaldu2000\\cobol.log", "an earlier run's\r\n");
     host_.start();
     AvvioDwh avvio;
     prepara(avvio, host_.port());
@@ -387,6 +388,7 @@ TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {
     for (const auto& t : host_.received())
         EXPECT_FALSE(t.starts_with("comando")) << t;
     EXPECT_EQ(root_.read(kDbDwh), "not a database");
+    EXPECT_EQ(host_.files().at("/usr/vorsep/dwh/ascii/cobol.log"), "");
 }
 
 }  // namespace
