@@ -14,8 +14,6 @@
 #include "storage/FileLock.h"
 #include "storage/Templates.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -43,21 +41,14 @@ bool collegamentoPerso(int codice) {
 }
 
 // Removes the temporary databases that killed runs left beside `db`.
+// Called under the load's lock: no other load of `db` is running, so
+// whatever is there was abandoned, whichever station made it.
 void rimuoviNuoviAbbandonati(const fs::path& db) {
     std::error_code ec;
     const std::string prefisso = db.filename().string() + kSuffissoNuovo;
-    for (const auto& e : fs::directory_iterator(db.parent_path(), ec)) {
-        const std::string nome = e.path().filename().string();
-        if (!nome.starts_with(prefisso))
-            continue;
-        std::string pid = nome.substr(prefisso.size());
-        if (const auto j = pid.find('-'); j != std::string::npos)
-            pid.resize(j);
-        const long n = std::strtol(pid.c_str(), nullptr, 10);
-        if (n > 0 && (::kill(pid_t(n), 0) == 0 || errno == EPERM))
-            continue;  // its run is still going
-        fs::remove(e.path(), ec);
-    }
+    for (const auto& e : fs::directory_iterator(db.parent_path(), ec))
+        if (e.path().filename().string().starts_with(prefisso))
+            fs::remove(e.path(), ec);
 }
 
 void sincronizzaCartella(const fs::path& cartella) {
@@ -272,8 +263,8 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     // A full reload, or a missing database, is built beside the old one.
     std::error_code ec;
     fs::path nuovo;
+    rimuoviNuoviAbbandonati(destinazione);
     if (dwh.AzzeraDataWareHouse || !fs::exists(destinazione, ec)) {
-        rimuoviNuoviAbbandonati(destinazione);
         nuovo = destinazione;
         nuovo += kSuffissoNuovo + std::to_string(::getpid());
         fs::remove(nuovo, ec);
