@@ -210,13 +210,14 @@ void CaricamentoDwh::EseguiWHDDIF() {
 void CaricamentoDwh::CaricaDataWareHouse() {
     rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = false;
     core::AvviaTempo();
-    {
+    // The run starts a new dwh.log; not while another load writes it.
+    const auto nuovoLog = [] {
         std::error_code ec;
         try {
             fs::remove(platform::resolvePath(kPercorsoLogDwh), ec);
         } catch (const Error&) {
         }
-    }
+    };
     const auto chiusura = [&] {
         dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
         char secondi[32];
@@ -240,6 +241,7 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     }
     if (!errore.empty()) {
         rifiutato_ = true;
+        nuovoLog();
         dwh.ScriviLog(std::string(etichetta::ParametriErrati) + errore);
         chiusura();
         return;
@@ -254,11 +256,12 @@ void CaricamentoDwh::CaricaDataWareHouse() {
         chiave += ".caricamento";
         unSoloCarico = storage::FileLock(chiave, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error& e) {
+        // The other load's log is left whole, with this one line added.
         rifiutato_ = true;
         dwh.ScriviLog(std::string(etichetta::CaricamentoInCorso) + e.description());
-        chiusura();
         return;
     }
+    nuovoLog();
 
     // A full reload, or a missing database, is built beside the old one.
     std::error_code ec;
