@@ -145,10 +145,12 @@ bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& a
                 }
             }
             daSmistare = inviato && riceviRisposta();
-            if (daSmistare)
+            if (daSmistare) {
                 fallimentiDiFila = 0;
-            else if (!continuaDopoFallimento(fallimentiDiFila, nome))
+            } else if (!continuaDopoFallimento(fallimentiDiFila, nome)) {
+                dwh.FineProgramma();
                 return false;
+            }
             ogniTanto();
         }
     } catch (const Error& e) {

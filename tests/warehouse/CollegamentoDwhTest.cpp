@@ -4,6 +4,7 @@
 #include "platform/SocketLink.h"
 #include "storage/FileLock.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/ScriptedSocketLink.h"
 #include "tests/warehouse/DwhFixture.h"
 #include "warehouse/AvvioDwh.h"
 #include "warehouse/CaricamentoDwh.h"
@@ -330,6 +331,25 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         EXPECT_NE(log.find("BENCHMARK TIME"), std::string::npos);
         db_ = storage::Database::open(dbPath());
     }
+}
+
+TEST_F(CollegamentoDwhTest, ALinkThatKeepsFailingEndsTheProgramAfterAFewTries) {
+    kaldu::test::ScriptedSocketLink muto;
+    muto.replies = {"OK", pagamento("R01")};
+    platform::ScopedSocketLink scoped(muto);
+    db_->close();
+    AvvioDwh avvio;
+    prepara(avvio, 7400, false, true);
+    avvio.caricamento.fallimentiMassimi = 3;
+    avvio.esegui();
+    ASSERT_GE(muto.sent.size(), 5u);
+    EXPECT_EQ(Texts(muto.sent.begin() + 1, muto.sent.end()), (Texts{"@ec", "@ok", "@ok", "@ok"}));
+    const std::string log = dwhLog();
+    const std::string errore = "ERRORE SOCKETGETSTRING: -99\r\n";
+    EXPECT_NE(log.find(errore + errore + errore + "PROGRAMMA INTERROTTO: WHD010\r\n"), std::string::npos)
+        << log;
+    db_ = storage::Database::open(dbPath());
+    EXPECT_EQ(conta("pagamenti"), 1);  // the line in hand was stored
 }
 
 TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
