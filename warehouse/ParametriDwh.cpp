@@ -183,8 +183,6 @@ std::string ControllaParametriDwh(const ParametriDwh& p) {
         if (!r.argomentoHost)
             continue;
         const std::string& v = n.*r.campo;
-        if (core::Trim(v).empty())
-            return std::string(r.nome) + ": valore mancante";
         for (unsigned char c : v)
             if (!(std::isalnum(c) || c == ' '))
                 return std::string(r.nome) + ": solo lettere, cifre e spazi";

@@ -359,7 +359,7 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
     } casi[] = {
         {&ParametriDwh::CodiceDitta, "0;1"}, {&ParametriDwh::Stagione, "7,N"},
         {&ParametriDwh::ClienteDa, "12A"},   {&ParametriDwh::ClienteA, ""},
-        {&ParametriDwh::FattureDa, "1 & 2"}, {&ParametriDwh::EsercizioBil, "   "},
+        {&ParametriDwh::FattureDa, "1 & 2"}, {&ParametriDwh::EsercizioBil, "0-1"},
         {&ParametriDwh::IndirizzoIP, "a b"}, {&ParametriDwh::LocazioneDB, "C:\\VORSEP\\KALDU2000"},
         {&ParametriDwh::LocazioneDB, "   "},
     };
