@@ -5,7 +5,8 @@
 // --reset does), the load, cobol.log into dwh.log after a failed WHD010
 // check. Prints dwh.log at the end. --host-port replaces the host's port
 // 7400, for a local or test host. Exit status 1 when the start's checks
-// refuse, the link or the database failed, or WHD010 did not run or failed.
+// refuse, a call of the link or the database failed, or WHD010 did not run
+// or failed.
 #include "app/Command.h"
 #include "core/Globals.h"
 #include "platform/Error.h"
@@ -77,7 +78,8 @@ int CmdWarehouse(CommandContext& ctx) {
     ctx.out << warehouse::LeggiLogDwh();
 
     const auto& c = avvio.caricamento;
-    const bool fallito = c.rifiutato() || !c.databaseAperto() || !c.whd010Eseguito() || c.dwh.ErroreWHD010;
+    const bool fallito = c.rifiutato() || !c.databaseAperto() || c.collegamentoFallito() ||
+                         !c.whd010Eseguito() || c.dwh.ErroreWHD010;
     if (fallito)
         ctx.err << "kaldu warehouse: the load failed (see the log above)\n";
     return fallito ? 1 : 0;

@@ -66,6 +66,7 @@ bool CaricamentoDwh::inviaComando() {
     if (r == 0)
         return true;
     ultimoCodice_ = r;
+    collegamentoFallito_ = true;
     dwh.ScriviLog(std::string(etichetta::ErroreSocketSendString) + std::to_string(r));
     return UltimoEsitoHost = false;
 }
@@ -75,6 +76,7 @@ bool CaricamentoDwh::riceviRisposta() {
     ultimoCodice_ = r;
     if (r < 0) {
         risposta_.clear();
+        collegamentoFallito_ = true;
         dwh.ScriviLog(std::string(etichetta::ErroreSocketGetString) + std::to_string(r));
         return UltimoEsitoHost = false;
     }
@@ -210,7 +212,7 @@ void CaricamentoDwh::EseguiWHDDIF() {
 }
 
 void CaricamentoDwh::CaricaDataWareHouse() {
-    rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = false;
+    rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = collegamentoFallito_ = false;
     core::AvviaTempo();
     // The run starts a new dwh.log; not while another load writes it.
     const auto nuovoLog = [] {
@@ -284,8 +286,10 @@ void CaricamentoDwh::CaricaDataWareHouse() {
 
     socketLink().start();
     SocketHost = socketLink().connect(core::Trim(parametri.IndirizzoIP), porta);
-    if (SocketHost < 0)
+    if (SocketHost < 0) {
+        collegamentoFallito_ = true;
         dwh.ScriviLog(std::string(etichetta::ErroreSocketConnect) + std::to_string(SocketHost));
+    }
 
     auto& db = core::G().DatabaseCorrente;
     try {
@@ -356,8 +360,12 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     const auto cobol = platform::resolvePath(kPercorsoCobolLog);
     const int inviato = socketLink().sendFile(SocketHost, cobol.string(), kCobolLogHost);
     dwh.ScriviLog(std::string(etichetta::InvioCobolLog) + std::to_string(inviato));
-    if (const int r = socketLink().disconnect(SocketHost); r != 0)
+    if (const int r = socketLink().disconnect(SocketHost); r != 0) {
+        collegamentoFallito_ = true;
         dwh.ScriviLog(std::string(etichetta::ErroreSocketDisconnect) + std::to_string(r));
+    }
+    if (inviato != 0)
+        collegamentoFallito_ = true;
     socketLink().end();
     chiusura();
 }

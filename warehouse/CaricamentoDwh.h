@@ -60,6 +60,7 @@ public:
     bool hostHaRisposto() const { return hostHaRisposto_; }  // WHD010's first exchange answered
     bool whd010Eseguito() const { return whd010Eseguito_; }  // WHD010's output read to "@ec"
     bool databaseAperto() const { return databaseAperto_; }
+    bool collegamentoFallito() const { return collegamentoFallito_; }  // any call of the link failed
 
 private:
     // Runs one program; true when its output was read to "@ec".
@@ -79,6 +80,7 @@ private:
     bool hostHaRisposto_ = false;
     bool whd010Eseguito_ = false;
     bool databaseAperto_ = false;
+    bool collegamentoFallito_ = false;
     bool inWHD010_ = false;
 };
 

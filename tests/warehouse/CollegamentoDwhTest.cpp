@@ -125,6 +125,7 @@ TEST_F(CollegamentoDwhTest, ExactTextsSentWithAndWithoutPriceListsOnly) {
         host.stop();
         EXPECT_EQ(host.received(), c.atteso);
         EXPECT_TRUE(avvio.caricamento.whd010Eseguito());
+        EXPECT_FALSE(avvio.caricamento.collegamentoFallito());
         EXPECT_NE(dwhLog().find("INVIO COBOL.LOG     : 0\r\n"), std::string::npos);
         // cobol.log reached the host: one "@ec" line per program.
         EXPECT_EQ(host.files().at("/usr/vorsep/dwh/ascii/cobol.log"),
@@ -328,6 +329,7 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         // Later programs fail at once on the given-up link.
         EXPECT_NE(log.find("ERRORE SOCKETSENDSTRING: -7\r\n"), std::string::npos) << log;
         EXPECT_FALSE(avvio.caricamento.whd010Eseguito());
+        EXPECT_TRUE(avvio.caricamento.collegamentoFallito());
         EXPECT_NE(log.find("BENCHMARK TIME"), std::string::npos);
         db_ = storage::Database::open(dbPath());
     }
