@@ -6,8 +6,10 @@ namespace kaldu::app {
 int CmdEnvironment(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
+int CmdLinkParams(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
+int CmdWarehouse(CommandContext&);
 int CmdWarehouseReplay(CommandContext&);
 
 const std::vector<Command>& Commands() {
@@ -16,12 +18,16 @@ const std::vector<Command>& Commands() {
          "company databases as replicas of their warehouse database", CmdEnvironment},
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},
         {"init", "", "prepare the data root: template databases and folders", CmdInit},
+        {"link-params", "--company CODE [--set NAME=VALUE ...]",
+         "print the company's link parameters, or change and store them", CmdLinkParams},
         {"load-host-file", "--company CODE FILE...",
          "load host files of the company's staging folder and report", CmdLoadHostFile},
         {"search",
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",
          "find customers by at least one criterion; --all: every company of the event", CmdSearch},
+        {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",
+         "load the company's warehouse database from the host and print the run log", CmdWarehouse},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
     };

@@ -32,6 +32,13 @@ inline constexpr const char* Errore = "ERRORE ==> ";
 // Our own, for faults the load once kept silent.
 inline constexpr const char* TabellaNonAperta = "TABELLA NON APERTA  : ";
 inline constexpr const char* ScritturaFallita = "SCRITTURA FALLITA   : ";
+inline constexpr const char* ParametriErrati = "PARAMETRI ERRATI    : ";
+inline constexpr const char* DatabaseNonAperto = "DATABASE NON APERTO : ";
+inline constexpr const char* DatabaseInvariato = "DATABASE INVARIATO  : ";
+inline constexpr const char* ProgrammaInterrotto = "PROGRAMMA INTERROTTO: ";
+inline constexpr const char* HostNonRaggiunto = "HOST NON RAGGIUNTO  : ";
+inline constexpr const char* InvioCobolLog = "INVIO COBOL.LOG     : ";
+inline constexpr const char* CaricamentoInCorso = "CARICAMENTO IN CORSO: ";
 }  // namespace etichetta
 
 // Appends one line (UTF-8 text, written as Windows-1252) to dwh.log. The

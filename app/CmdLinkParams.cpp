@@ -1,0 +1,67 @@
+// `kaldu link-params --company CODE [--set NAME=VALUE ...]`: prints the
+// company's link parameters, one "NAME=VALUE" a line at each setting's width
+// without its trailing blanks; with --set, changes the settings named
+// (LocazioneDB, CodiceDitta, IndirizzoIP, Stagione, ClienteDa, ClienteA,
+// FattureDa, EsercizioBil) and writes the file with the checks of the link
+// parameter window, then prints them. Exit status 1 when the file cannot be
+// read (missing, empty, short) without --set, or a value is refused.
+#include "app/Command.h"
+#include "core/Globals.h"
+#include "core/Vb.h"
+#include "warehouse/ParametriDwh.h"
+
+namespace kaldu::app {
+
+int CmdLinkParams(CommandContext& ctx) {
+    std::string azienda;
+    std::vector<std::pair<std::string, std::string>> modifiche;
+    ArgReader a{ctx.args};
+    while (!a.done()) {
+        const std::string opt = a.next();
+        if (opt == "--company" && !a.done()) {
+            azienda = a.next();
+        } else if (opt == "--set" && !a.done()) {
+            const std::string s = a.next();
+            const auto uguale = s.find('=');
+            if (uguale == std::string::npos)
+                return BadUsage(ctx, "--set takes NAME=VALUE");
+            modifiche.emplace_back(s.substr(0, uguale), s.substr(uguale + 1));
+        } else {
+            return BadUsage(ctx);
+        }
+    }
+    if (!warehouse::CodiceAziendaValido(azienda))
+        return BadUsage(ctx, "--company takes a company code of letters and digits");
+
+    warehouse::ParametriDwh p;
+    bool azzera = false;
+    const auto esito = warehouse::LeggiParametriDwh(azienda, p, azzera);
+    if (esito != warehouse::EsitoLetturaParametri::Letti && modifiche.empty()) {
+        ctx.err << "kaldu link-params: " << warehouse::TestoEsitoLettura(esito) << " ("
+                << warehouse::PercorsoFileParametriDwh(azienda) << ")\n";
+        return 1;
+    }
+    for (const auto& [nome, valore] : modifiche) {
+        const warehouse::RigaParametroDwh* riga = nullptr;
+        for (const auto& r : warehouse::kRigheParametriDwh)
+            if (core::UCase(r.nome) == core::UCase(nome))
+                riga = &r;
+        if (!riga)
+            return BadUsage(ctx, "no link parameter is named '" + nome + "'");
+        p.*riga->campo = valore;
+    }
+    if (!modifiche.empty()) {
+        if (const std::string e = warehouse::ScriviParametriDwh(azienda, p); !e.empty()) {
+            ctx.err << "kaldu link-params: " << e << "\n";
+            return 1;
+        }
+        p = warehouse::NormalizzaParametriDwh(p);
+    }
+    for (const auto& r : warehouse::kRigheParametriDwh)
+        ctx.out << r.nome << '=' << core::RTrim(p.*r.campo) << '\n';
+    if (azzera)
+        ctx.out << "# the last WHD010 run failed: the next load is a full reload\n";
+    return 0;
+}
+
+}  // namespace kaldu::app

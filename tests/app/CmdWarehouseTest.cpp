@@ -1,0 +1,74 @@
+// `kaldu link-params` and `kaldu warehouse` against a fake host.
+#include "app/Command.h"
+#include "platform/Paths.h"
+#include "storage/Database.h"
+#include "storage/Templates.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/TempRoot.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kaldu::app {
+namespace {
+
+class CmdWarehouseTest : public test::TempRootTest {
+protected:
+    int run(const std::string& command, std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"--root", root_.path().string(), command});
+        return RunCommandLine(args, out, err);
+    }
+    int setParams() {
+        return run("link-params",
+                   {"--company", "01", "--set", "LocazioneDB=c:\\vorsep\\dwh", "--set", "CodiceDitta=001",
+                    "--set", "IndirizzoIP=127.0.0.1", "--set", "Stagione=7", "--set", "ClienteDa=1", "--set",
+                    "clienteA=99", "--set", "FattureDa=000001", "--set", "EsercizioBil=026"});
+    }
+    std::ostringstream out, err;
+};
+
+TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
+    EXPECT_EQ(run("link-params", {"--company", "01"}), 1);
+    EXPECT_NE(err.str().find("non Trovato"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini")));
+
+    ASSERT_EQ(setParams(), 0) << err.str();
+    EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini").size(), 408u);
+    ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
+    EXPECT_EQ(out.str(), "LocazioneDB=c:\\vorsep\\dwh\nCodiceDitta=001\nIndirizzoIP=127.0.0.1\nStagione=7\n"
+                         "ClienteDa=1\nClienteA=99\nFattureDa=000001\nEsercizioBil=026\n");
+
+    EXPECT_EQ(run("link-params", {"--company", "01", "--set", "LocazioneDB=C:\\VORSEP\\KALDU2000"}), 1);
+    EXPECT_EQ(run("link-params", {"--company", "01", "--set", "ClienteDa=1;rm"}), 1);
+    EXPECT_EQ(run("link-params", {"--company", "01", "--set", "Nope=1"}), 2);
+    EXPECT_EQ(run("link-params", {"--company", "../x"}), 2);
+    ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
+    EXPECT_NE(out.str().find("LocazioneDB=c:\\vorsep\\dwh\n"), std::string::npos);
+}
+
+TEST_F(CmdWarehouseTest, WarehouseRunsTheLoadAndPrintsTheLog) {
+    root_.makeFolder("c:\\vorsep\\dwh");
+    ASSERT_EQ(setParams(), 0) << err.str();
+    test::FakeHost host;
+    host.script["WHD010"] = {"a050AR01 Rimessa diretta"};
+    const std::string porta = std::to_string(host.start());
+    ASSERT_EQ(run("warehouse", {"--company", "01", "--prices-only", "--host-port", porta}), 0) << err.str();
+    EXPECT_NE(out.str().find("INIZIO ELABORAZIONE : "), std::string::npos);
+    EXPECT_NE(out.str().find("BENCHMARK TIME      : "), std::string::npos);
+    auto db = storage::Database::open(platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb"));
+    EXPECT_EQ(db->openQuery("SELECT count(*) FROM pagamenti").field(0).toInt(), 1);
+    EXPECT_EQ(host.received().front(), "comando cobrun /usr/menu/WHD010 001,7   ,000001,0000001,0000099,L");
+
+    test::FakeHost spento;
+    spento.faults.refuse = true;
+    const std::string chiusa = std::to_string(spento.start());
+    EXPECT_EQ(run("warehouse", {"--company", "01", "--host-port", chiusa}), 1);
+    EXPECT_NE(out.str().find("ERRORE SOCKETCONNECT: -1"), std::string::npos);
+    EXPECT_EQ(run("warehouse", {"--company", "01", "--host-port", "x"}), 2);
+}
+
+}  // namespace
+}  // namespace kaldu::app

@@ -1,0 +1,417 @@
+// The load run against the fake host: the texts sent, the pacing, the
+// WHD010 check, what an unreachable or misbehaving host leaves behind, the
+// full reload's replacement, and the refusal of bad settings.
+#include "platform/SocketLink.h"
+#include "storage/FileLock.h"
+#include "tests/support/FakeHost.h"
+#include "tests/support/ScriptedSocketLink.h"
+#include "tests/warehouse/DwhFixture.h"
+#include "warehouse/AvvioDwh.h"
+#include "warehouse/CaricamentoDwh.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kaldu::warehouse::test {
+namespace {
+
+using kaldu::test::FakeHost;
+using Texts = std::vector<std::string>;
+
+class CollegamentoDwhTest : public DwhTest {
+protected:
+    CollegamentoDwhTest() : scopedLink_(link_) {
+        link_.connectTimeoutMs = 2000;
+        link_.receiveTimeoutMs = 2000;
+        host_.lifetimeMs = 20'000;
+        p_.LocazioneDB = "c:\\vorsep\\dwh";
+        p_.CodiceDitta = "001";
+        p_.IndirizzoIP = "127.0.0.1";
+        p_.Stagione = "7";
+        p_.ClienteDa = "123";
+        p_.ClienteA = "9999999";
+        p_.FattureDa = "000001";
+        p_.EsercizioBil = "026";
+    }
+
+    // A run on the fixture's database against the host on `porta`.
+    void prepara(AvvioDwh& avvio, int porta, bool azzera = false, bool soloListini = false) {
+        avvio.caricamento.porta = porta;
+        avvio.caricamento.parametri = p_;
+        avvio.caricamento.dwh.AzzeraDataWareHouse = azzera;
+        avvio.caricamento.dwh.SoloListini = soloListini;
+        avvio.caricamento.dwh.PercorsoDbDwh = kDbDwh;
+    }
+
+    // Runs the load as the wait window does against the fixture's host.
+    AvvioDwh& esegui(bool azzera = false, bool soloListini = false) {
+        db_->close();
+        db_.reset();
+        prepara(avvio_, host_.port() ? host_.port() : host_.start(), azzera, soloListini);
+        avvio_.esegui();
+        db_ = storage::Database::open(dbPath());
+        return avvio_;
+    }
+
+    // The texts after the command of `program` up to the next command.
+    Texts dopo(const std::string& program) {
+        const Texts r = host_.received();
+        Texts out;
+        bool dentro = false;
+        for (const auto& t : r) {
+            if (t.starts_with("comando ") || t.starts_with("cd ") || t.starts_with("@sendfile")) {
+                if (dentro)
+                    break;
+                dentro = t.starts_with("comando cobrun /usr/menu/" + program);
+                continue;
+            }
+            if (dentro)
+                out.push_back(t);
+        }
+        return out;
+    }
+
+    std::string pagamento(const std::string& codice) {
+        return riga("a050", 'A', {{"pagamento", codice}, {"descrizione", "Desc " + codice}});
+    }
+
+    // Rows the tests put in before a run, in tables a run may empty.
+    void riempi() {
+        db_->execute("INSERT INTO pagamenti (pagamento, descrizione) VALUES ('OLD', 'vecchio')");
+        db_->execute("INSERT INTO esposizione (cliente, importo, progressivo) VALUES ('C1', 5, '1')");
+        db_->execute("INSERT INTO errori (tipo, errore, note) VALUES ('L', 'ERRORE WHD010', 'x')");
+    }
+
+    platform::PosixSocketLink link_;
+    platform::ScopedSocketLink scopedLink_;
+    FakeHost host_;
+    ParametriDwh p_;
+    AvvioDwh avvio_;
+};
+
+TEST_F(CollegamentoDwhTest, ExactTextsSentWithAndWithoutPriceListsOnly) {
+    const std::string whd010 = "comando cobrun /usr/menu/WHD010 001,7   ,000001,0000123,9999999,";
+    const std::string check = "cd /usr/vorsep/dwh/ascii; ls -1 whd010";
+    const std::string sendfile = "@sendfile /usr/vorsep/dwh/ascii/cobol.log ";
+    struct Caso {
+        bool azzera, soloListini;
+        Texts atteso;
+    } casi[] = {
+        {false,
+         false,
+         {whd010 + "N", "@ec", check, "@ec", "comando cobrun /usr/menu/WHD020 001,N", "@ec",
+          "comando cobrun /usr/menu/WHD021 001,N", "@ec", "comando cobrun /usr/menu/WHD022 001,026,N", "@ec",
+          "comando cobrun /usr/menu/WHDDIF 001,000001,N", "@ec", sendfile + "25"}},
+        {true,
+         false,
+         {whd010 + "S", "@ec", check, "@ec", "comando cobrun /usr/menu/WHD020 001,S", "@ec",
+          "comando cobrun /usr/menu/WHD021 001,S", "@ec", "comando cobrun /usr/menu/WHD022 001,026,S", "@ec",
+          "comando cobrun /usr/menu/WHDDIF 001,000001,S", "@ec", sendfile + "25"}},
+        {true, true, {whd010 + "L", "@ec", check, "@ec", sendfile + "5"}},
+        {false, true, {whd010 + "L", "@ec", check, "@ec", sendfile + "5"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.azzera) + std::to_string(c.soloListini));
+        FakeHost host;
+        const int porta = host.start();
+        db_->close();
+        AvvioDwh avvio;
+        prepara(avvio, porta, c.azzera, c.soloListini);
+        avvio.esegui();
+        host.stop();
+        EXPECT_EQ(host.received(), c.atteso);
+        EXPECT_TRUE(avvio.caricamento.whd010Eseguito());
+        EXPECT_FALSE(avvio.caricamento.collegamentoFallito());
+        EXPECT_NE(dwhLog().find("INVIO COBOL.LOG     : 0\r\n"), std::string::npos);
+        // cobol.log reached the host: one "@ec" line per program.
+        EXPECT_EQ(host.files().at("/usr/vorsep/dwh/ascii/cobol.log"),
+                  c.soloListini ? "@ec\r\n" : "@ec\r\n@ec\r\n@ec\r\n@ec\r\n@ec\r\n");
+    }
+}
+
+TEST_F(CollegamentoDwhTest, PacingEndsOnTrimmedLowerCaseEcOnly) {
+    host_.script["WHD010"] = {pagamento("R01"), "@EC", "", "x" + std::string(3000, 'y'), "  @ec  "};
+    host_.faults.crlf = true;
+    esegui();
+    EXPECT_EQ(dopo("WHD010"), (Texts{"@ec", "@ok", "@ok", "@ok", "@ok"}));
+    EXPECT_EQ(dopo("WHD020"), (Texts{"@ec"}));  // no output: no "@ok"
+    EXPECT_EQ(conta("pagamenti"), 1);
+    // "@EC", the empty reply, the over-long reply cut to 1024, the end.
+    EXPECT_EQ(cobolLog(),
+              "@EC\r\n\r\nx" + std::string(1023, 'y') + "\r\n@ec\r\n@ec\r\n@ec\r\n@ec\r\n@ec\r\n");
+    EXPECT_FALSE(avvio_.caricamento.dwh.ErroreWHD010);
+}
+
+TEST_F(CollegamentoDwhTest, FailedWhd010IsRecordedAndCobolLogEndsDwhLog) {
+    struct Caso {
+        Texts listing;
+        bool errore;
+    } casi[] = {
+        {{" WHD010 "}, true},
+        {{"whd010"}, true},
+        {{"whd010.old", "ls: whd010 not found"}, false},
+        {{}, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.listing.empty() ? "" : c.listing[0]);
+        FakeHost host;
+        host.listing = c.listing;
+        host.script["WHD010"] = {"zzzz strange line"};
+        const int porta = host.start();
+        db_->close();
+        AvvioDwh avvio;
+        prepara(avvio, porta, false, true);
+        avvio.esegui();
+        db_ = storage::Database::open(dbPath());
+        EXPECT_EQ(avvio.caricamento.dwh.ErroreWHD010, c.errore);
+        EXPECT_EQ(conta("errori", "tipo = 'L' AND errore = 'ERRORE WHD010' AND note = 'ERRORE WHD010'"),
+                  c.errore ? 1 : 0);
+        const std::string log = dwhLog();
+        const std::string coda = "zzzz strange line\r\n@ec\r\n\r\n";
+        EXPECT_EQ(log.size() >= coda.size() && log.compare(log.size() - coda.size(), coda.size(), coda) == 0,
+                  c.errore)
+            << log;
+        if (c.errore) {
+            EXPECT_NE(log.find("BENCHMARK TIME      :  0\r\nzzzz"), std::string::npos) << log;
+        }
+        db_->execute("DELETE FROM errori");
+    }
+}
+
+TEST_F(CollegamentoDwhTest, UnreachableHostLeavesTablesAndFileAsTheyWere) {
+    riempi();
+    db_->close();
+    const std::string prima = root_.read(kDbDwh);
+    for (bool azzera : {false, true}) {
+        SCOPED_TRACE(azzera);
+        FakeHost host;
+        host.faults.refuse = true;
+        const int porta = host.start();
+        AvvioDwh avvio;
+        prepara(avvio, porta, azzera);
+        avvio.esegui();
+        EXPECT_EQ(root_.read(kDbDwh), prima);
+        EXPECT_FALSE(avvio.caricamento.hostHaRisposto());
+        const std::string log = dwhLog();
+        EXPECT_NE(log.find("ERRORE SOCKETCONNECT: -1\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("ERRORE SOCKETSENDSTRING: -6\r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("HOST NON RAGGIUNTO  : "), std::string::npos) << log;
+        EXPECT_EQ(log.find("Inizio Esecuzione Query"), std::string::npos) << log;
+        EXPECT_EQ(log.find("DATABASE INVARIATO") != std::string::npos, azzera) << log;
+    }
+    // No temporary database left beside it.
+    std::size_t file = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        ++file;
+    EXPECT_EQ(file, 1u);
+    db_ = storage::Database::open(dbPath());
+    EXPECT_EQ(conta("pagamenti"), 1);
+    EXPECT_EQ(conta("esposizione"), 1);
+    EXPECT_EQ(conta("errori"), 1);
+}
+
+TEST_F(CollegamentoDwhTest, FullReloadReplacesTheDatabaseOnlyWhenWhd010Ran) {
+    riempi();
+    host_.script["WHD010"] = {pagamento("NEW")};
+    esegui(true);
+    EXPECT_EQ(colonna("SELECT pagamento FROM pagamenti"), (Texts{"NEW "}));
+    EXPECT_EQ(conta("esposizione"), 0);
+    EXPECT_EQ(conta("errori"), 0);
+    Texts file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")  // the open connection's lock file
+            file.push_back(e.path().filename().string());
+    EXPECT_EQ(file, (Texts{"vorsep.mdb"}));
+}
+
+TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole) {
+    riempi();
+    db_->close();
+    db_.reset();
+    Texts output;
+    for (int i = 0; i < 20000; ++i)
+        output.push_back(riga("ainf", 'A', {{"cliente", "K" + std::to_string(i)}, {"progressivo", "1"}}));
+    output.push_back(pagamento("NEW"));
+    int vecchi = 0, nuovi = 0;
+    for (int ritardo : {2, 10, 30, 60, 100, 150, 250, 400, 700, 1500}) {
+        SCOPED_TRACE(ritardo);
+        FakeHost host;
+        host.script["WHD010"] = output;
+        const int porta = host.start();
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            AvvioDwh avvio;
+            prepara(avvio, porta, true);
+            avvio.esegui();
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ritardo));
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        host.stop();
+
+        auto db = storage::Database::open(dbPath());
+        EXPECT_EQ(db->openQuery("PRAGMA integrity_check").field(0).toText(), "ok");
+        const auto righe = db->openQuery("SELECT count(*) FROM esposizione").field(0).toInt();
+        const auto pagamenti =
+            db->openQuery("SELECT group_concat(pagamento) FROM pagamenti").field(0).toText();
+        if (pagamenti == "OLD") {
+            EXPECT_EQ(righe, 1);
+            ++vecchi;
+        } else {
+            EXPECT_EQ(pagamenti, "NEW ");
+            EXPECT_EQ(righe, 20000);
+            ++nuovi;
+        }
+        db->close();
+        if (pagamenti != "OLD")
+            break;  // the new database is in place: the old one is gone for the next rounds
+    }
+    EXPECT_GT(vecchi, 0);
+    // What killed runs left beside the database goes at the next full reload.
+    FakeHost host;
+    host.script["WHD010"] = {pagamento("NEW")};
+    host.start();
+    AvvioDwh avvio;
+    prepara(avvio, host.port(), true);
+    avvio.esegui();
+    Texts file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            file.push_back(e.path().filename().string());
+    EXPECT_EQ(file, (Texts{"vorsep.mdb"}));
+    (void)nuovi;
+}
+
+TEST_F(CollegamentoDwhTest, AnsweringHostEmptiesAppendOnlyTablesAndLRowsOnce) {
+    riempi();
+    host_.script["WHD010"] = {pagamento("NEW")};
+    esegui(false);
+    EXPECT_EQ(colonna("SELECT pagamento FROM pagamenti ORDER BY 1"), (Texts{"NEW ", "OLD"}));
+    EXPECT_EQ(conta("esposizione"), 0);
+    EXPECT_EQ(conta("errori", "tipo = 'L'"), 0);
+}
+
+TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
+    link_.receiveTimeoutMs = 300;
+    struct Caso {
+        const char* nome;
+        FakeHost::Faults guasto;
+        const char* riga;  // in dwh.log
+    } casi[] = {
+        {"stall", {.stallAfter = 3}, "ERRORE SOCKETGETSTRING: -4\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
+        {"close", {.closeAfter = 3}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
+        {"endless", {.endlessAfter = 3}, "ERRORE SOCKETGETSTRING: -8\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
+        {"close at the command", {.closeAfter = 0}, "ERRORE SOCKETGETSTRING: -3\r\n"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        FakeHost host;
+        host.faults = c.guasto;
+        host.script["WHD010"] = {pagamento("A01"), pagamento("A02"), pagamento("A03"), pagamento("A04")};
+        const int porta = host.start();
+        db_->close();
+        AvvioDwh avvio;
+        prepara(avvio, porta);
+        const auto inizio = std::chrono::steady_clock::now();
+        avvio.esegui();
+        const auto durata = std::chrono::steady_clock::now() - inizio;
+        host.stop();
+        EXPECT_LT(durata, std::chrono::seconds(5));
+        const std::string log = dwhLog();
+        EXPECT_NE(log.find(c.riga), std::string::npos) << log;
+        // Later programs fail at once on the given-up link.
+        EXPECT_NE(log.find("ERRORE SOCKETSENDSTRING: -7\r\n"), std::string::npos) << log;
+        EXPECT_FALSE(avvio.caricamento.whd010Eseguito());
+        EXPECT_TRUE(avvio.caricamento.collegamentoFallito());
+        EXPECT_NE(log.find("BENCHMARK TIME"), std::string::npos);
+        db_ = storage::Database::open(dbPath());
+    }
+}
+
+TEST_F(CollegamentoDwhTest, ALinkThatKeepsFailingEndsTheProgramAfterAFewTries) {
+    kaldu::test::ScriptedSocketLink muto;
+    muto.replies = {"OK", pagamento("R01")};
+    platform::ScopedSocketLink scoped(muto);
+    db_->close();
+    AvvioDwh avvio;
+    prepara(avvio, 7400, false, true);
+    avvio.caricamento.fallimentiMassimi = 3;
+    avvio.esegui();
+    ASSERT_GE(muto.sent.size(), 5u);
+    EXPECT_EQ(Texts(muto.sent.begin() + 1, muto.sent.end()), (Texts{"@ec", "@ok", "@ok", "@ok"}));
+    const std::string log = dwhLog();
+    const std::string errore = "ERRORE SOCKETGETSTRING: -99\r\n";
+    EXPECT_NE(log.find(errore + errore + errore + "PROGRAMMA INTERROTTO: WHD010\r\n"), std::string::npos)
+        << log;
+    db_ = storage::Database::open(dbPath());
+    EXPECT_EQ(conta("pagamenti"), 1);  // the line in hand was stored
+}
+
+TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
+    struct Caso {
+        std::string ParametriDwh::*campo;
+        const char* valore;
+    } casi[] = {
+        {&ParametriDwh::CodiceDitta, "0;1"}, {&ParametriDwh::Stagione, "7,N"},
+        {&ParametriDwh::ClienteDa, "12A"},   {&ParametriDwh::ClienteA, ""},
+        {&ParametriDwh::FattureDa, "1 & 2"}, {&ParametriDwh::EsercizioBil, "0-1"},
+        {&ParametriDwh::IndirizzoIP, "a b"}, {&ParametriDwh::LocazioneDB, "C:\\VORSEP\\KALDU2000"},
+        {&ParametriDwh::LocazioneDB, "   "},
+    };
+    riempi();
+    db_->close();
+    const std::string prima = root_.read(kDbDwh);
+    const int porta = host_.start();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.valore);
+        AvvioDwh avvio;
+        prepara(avvio, porta, true);
+        avvio.caricamento.parametri.*c.campo = c.valore;
+        avvio.esegui();
+        EXPECT_TRUE(avvio.caricamento.rifiutato());
+        EXPECT_NE(dwhLog().find("PARAMETRI ERRATI    : "), std::string::npos);
+    }
+    EXPECT_EQ(host_.connections(), 0);
+    EXPECT_EQ(root_.read(kDbDwh), prima);
+}
+
+TEST_F(CollegamentoDwhTest, ASecondLoadOfTheSameWarehouseIsRefused) {
+    auto chiave = dbPath();
+    chiave += ".caricamento";
+    storage::FileLock altroCarico(chiave, storage::FileLock::Mode::Exclusive,
+                                  false);  // as another process holds it
+    riempi();
+    esegui(true);
+    EXPECT_TRUE(avvio_.caricamento.rifiutato());
+    EXPECT_NE(dwhLog().find("CARICAMENTO IN CORSO: "), std::string::npos);
+    EXPECT_EQ(host_.connections(), 0);
+    EXPECT_EQ(conta("pagamenti"), 1);
+}
+
+TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {
+    db_->close();
+    db_.reset();
+    std::filesystem::remove(dbPath());
+    root_.write(kDbDwh, "not a database");
+    root_.write("c:\\vorsep\\kaldu2000\\cobol.log", "an earlier run's\r\n");
+    host_.start();
+    AvvioDwh avvio;
+    prepara(avvio, host_.port());
+    avvio.esegui();
+    EXPECT_FALSE(avvio.caricamento.databaseAperto());
+    EXPECT_NE(dwhLog().find("DATABASE NON APERTO : "), std::string::npos);
+    for (const auto& t : host_.received())
+        EXPECT_FALSE(t.starts_with("comando")) << t;
+    EXPECT_EQ(root_.read(kDbDwh), "not a database");
+    EXPECT_EQ(host_.files().at("/usr/vorsep/dwh/ascii/cobol.log"), "");
+}
+
+}  // namespace
+}  // namespace kaldu::warehouse::test

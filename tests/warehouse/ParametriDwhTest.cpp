@@ -1,0 +1,203 @@
+// The link parameter file: golden bytes, widths kept, reading (never
+// creating, clearing what an earlier company left), the full-reload flag
+// from ERRORI, the warehouse folder checks, the round trip through the
+// parameter window's logic, and the checks of the load start.
+#include "core/Globals.h"
+#include "platform/Regional.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/warehouse/DwhFixture.h"
+#include "warehouse/AvvioDwh.h"
+#include "warehouse/ParametriDwh.h"
+
+#include <filesystem>
+
+namespace kaldu::warehouse::test {
+namespace {
+
+constexpr const char* kFile01 = "c:\\vorsep\\system.net\\01dwhnt.ini";
+
+// A file record: label, value and end byte, as another writer could have made it.
+std::string record(const std::string& value) {
+    std::string r(20, '.');
+    r += value;
+    r.resize(50, ' ');
+    r += '\x1a';
+    return r;
+}
+
+class ParametriDwhTest : public DwhTest {
+protected:
+    ParametriDwhTest() { core::ResetGlobals(); }
+    ~ParametriDwhTest() override { core::ResetGlobals(); }
+
+    ParametriDwh esempio() {
+        ParametriDwh p;
+        p.LocazioneDB = "c:\\vorsep\\dwh";
+        p.CodiceDitta = "001";
+        p.IndirizzoIP = "192.168.1.20";
+        p.Stagione = "7";
+        p.ClienteDa = "1";
+        p.ClienteA = "9999999";
+        p.FattureDa = "000001";
+        p.EsercizioBil = "026";
+        return p;
+    }
+};
+
+TEST_F(ParametriDwhTest, CodecWritesGoldenRecordsAndKeepsEachWidth) {
+    const std::string bytes = CodificaParametriDwh(esempio());
+    ASSERT_EQ(bytes.size(), 408u);
+    EXPECT_EQ(bytes.substr(0, 51), "Locazione DB =      c:\\vorsep\\dwh                  ");
+    EXPECT_EQ(bytes.substr(51 * 4, 51), "Cliente    Da=      1                              ");
+    EXPECT_EQ(bytes.substr(51 * 7, 51), "Eserzizio Bil=      026                            ");
+
+    std::string file;
+    for (const char* v : {"C:\\DWH   ", "0123", "10.0.0.1", "7", "123", "456", "2026AB", "0261"})
+        file += record(v);
+    const auto p = DecodificaParametriDwh(file);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->LocazioneDB, "C:\\DWH" + std::string(24, ' '));
+    EXPECT_EQ(p->CodiceDitta, "012");
+    EXPECT_EQ(p->IndirizzoIP, "10.0.0.1" + std::string(22, ' '));
+    EXPECT_EQ(p->Stagione, "7   ");
+    EXPECT_EQ(p->ClienteDa, "123    ");
+    EXPECT_EQ(p->FattureDa, "2026AB");
+    EXPECT_EQ(p->EsercizioBil, "026");
+    EXPECT_EQ(PercorsoDbDwhDa(*p), "C:\\DWH\\vorsep.mdb");
+    EXPECT_FALSE(DecodificaParametriDwh(file.substr(0, 407)));
+    // Round trip: what is written reads back at each width.
+    EXPECT_EQ(DecodificaParametriDwh(CodificaParametriDwh(*p)), p);
+}
+
+TEST_F(ParametriDwhTest, ReadingReportsMissingEmptyOrShortFilesAndNeverCreatesThem) {
+    root_.makeFolder("c:\\vorsep\\system.net");
+    const std::string intero = CodificaParametriDwh(esempio());
+    struct Caso {
+        const char* contenuto;  // nullptr: no file
+        std::size_t lunghezza;
+        EsitoLetturaParametri esito;
+    } casi[] = {
+        {nullptr, 0, EsitoLetturaParametri::Mancante},
+        {"", 0, EsitoLetturaParametri::Vuoto},
+        {intero.c_str(), 300, EsitoLetturaParametri::Corto},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(int(c.esito));
+        std::filesystem::remove(platform::resolvePath(kFile01));
+        if (c.contenuto)
+            root_.write(kFile01, std::string(c.contenuto, c.lunghezza));
+        ParametriDwh p = esempio();  // what the company before left
+        bool azzera = false;
+        EXPECT_EQ(LeggiParametriDwh("01", p, azzera), c.esito);
+        EXPECT_EQ(p, ParametriDwh{});
+        EXPECT_EQ(std::filesystem::exists(platform::resolvePath(kFile01)), c.contenuto != nullptr);
+    }
+}
+
+TEST_F(ParametriDwhTest, OnlyAnLRowOfErroriRaisesTheFullReloadAndNothingClearsIt) {
+    root_.write(kFile01, CodificaParametriDwh(esempio()));
+    ParametriDwh p;
+    bool azzera = false;
+    db_->execute("INSERT INTO errori (tipo, errore, note) VALUES ('C', 'x', 'y')");
+    EXPECT_EQ(LeggiParametriDwh("01", p, azzera), EsitoLetturaParametri::Letti);
+    EXPECT_FALSE(azzera);
+    EXPECT_EQ(p.CodiceDitta, "001");
+    db_->execute("INSERT INTO errori (tipo, errore, note) VALUES ('L', 'ERRORE WHD010', 'ERRORE WHD010')");
+    LeggiParametriDwh("01", p, azzera);
+    EXPECT_TRUE(azzera);
+    db_->execute("DELETE FROM errori");
+    LeggiParametriDwh("01", p, azzera);
+    EXPECT_TRUE(azzera);
+    EXPECT_FALSE(core::G().DatabaseCorrente);
+}
+
+TEST_F(ParametriDwhTest, WarehouseFolderChecks) {
+    struct Caso {
+        const char* cartella;
+        bool buona;
+    } casi[] = {
+        {"c:\\vorsep\\dwh", true},
+        {"D:\\DWH", true},
+        {"c:\\vorsep\\dwh   ", true},
+        {"", false},
+        {"   ", false},
+        {"C:\\VORSEP\\KALDU2000", false},
+        {"c:\\vorsep\\kaldu2000\\", false},
+        {"C:\\VORSEP\\KALDU2000\\Azienda01", false},
+        {"C:\\VORSEP\\KALDU2000\\azienda01\\sotto", false},
+        {"c:\\windows", false},
+        {"c:\\vorsep\\..\\..\\etc", false},
+        {"/etc", false},
+        {"dwh", false},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(ControllaLocazioneDB(c.cartella).empty(), c.buona) << c.cartella;
+}
+
+TEST_F(ParametriDwhTest, ParamRoundTripAndRefusals) {
+    AvvioDwh avvio;
+    avvio.azienda = "01";
+    ParamDwh param(avvio);
+    param.carica();
+    EXPECT_EQ(param.esito, EsitoLetturaParametri::Mancante);
+    param.valori = esempio();
+    param.valori.LocazioneDB = "C:\\VORSEP\\KALDU2000\\Azienda01";
+    EXPECT_FALSE(param.conferma().empty());
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath(kFile01)));
+
+    param.valori = esempio();
+    param.soloListini = true;
+    EXPECT_EQ(param.conferma(), "");
+    EXPECT_EQ(root_.read(kFile01), CodificaParametriDwh(esempio()));
+    EXPECT_TRUE(avvio.caricamento.dwh.SoloListini);
+    EXPECT_EQ(avvio.caricamento.parametri, NormalizzaParametriDwh(esempio()));
+
+    ParamDwh riletto(avvio);
+    riletto.carica();
+    EXPECT_EQ(riletto.esito, EsitoLetturaParametri::Letti);
+    EXPECT_EQ(riletto.valori, NormalizzaParametriDwh(esempio()));
+}
+
+TEST_F(ParametriDwhTest, StartChecksTheFileAndEveryRegionalSetting) {
+    platform::ScriptedMessageBox box;
+    platform::ScopedMessageBoxService scopedBox(box);
+    AvvioDwh avvio;
+    avvio.azienda = "01";
+    EXPECT_FALSE(avvio.controlliIniziali());
+    ASSERT_EQ(box.calls().size(), 1u);
+    EXPECT_EQ(box.calls()[0].text, "Attenzione File di Parametri per DataWareHouse non Trovato !!");
+
+    root_.write(kFile01, "");  // an empty file passes the existence check
+    struct Caso {
+        platform::RegionalSettings r;
+        const char* rapporto;  // "" when the check passes
+    } casi[] = {
+        {{}, ""},
+        {{.decimalSeparator = ".", .thousandsSeparator = ","},
+         "PAESE => Italy\r\nSEPARATORE DECIMALE => .\r\nSEPARATORE MIGLIAIA => ,\r\nSIMBOLO MONETARIO => L."},
+        {{.currencySymbol = "\u20ac"},
+         "PAESE => Italy\r\nSEPARATORE DECIMALE => ,\r\nSEPARATORE MIGLIAIA => .\r\nSIMBOLO MONETARIO => "
+         "\u20ac"},
+        {{.country = "italy"},
+         "PAESE => italy\r\nSEPARATORE DECIMALE => ,\r\nSEPARATORE MIGLIAIA => .\r\nSIMBOLO MONETARIO => L."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.rapporto);
+        ASSERT_TRUE(platform::saveRegionalSettings(c.r));
+        box.clear();
+        avvio.caricamento.dwh.SoloListini = true;
+        const bool ok = avvio.controlliIniziali();
+        EXPECT_FALSE(avvio.caricamento.dwh.SoloListini);
+        EXPECT_EQ(ok, std::string(c.rapporto).empty());
+        if (!ok) {
+            ASSERT_EQ(box.calls().size(), 1u);
+            EXPECT_EQ(box.calls()[0].text, std::string("Le Impostazioni Internazionali sono errate!!\r\n") +
+                                               c.rapporto +
+                                               "\r\nAgisci sul Pannello di Controllo per Correggere le "
+                                               "Impostazioni e Resetta il sistema.");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kaldu::warehouse::test

@@ -1,0 +1,60 @@
+// The wait window.
+#include "ui/Attesa.h"
+
+#include "ui/Log.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kaldu::ui {
+
+Attesa::Attesa(warehouse::AvvioDwh& avvio, QWidget* parent) : QDialog(parent), avvio_(avvio) {
+    setObjectName("Attesa");
+    setWindowTitle("DataWareHouse");
+    label1_ = new QLabel(this);
+    label1_->setObjectName("Label1");
+    label1_->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1_);
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(1000);
+    timer1_->setSingleShot(true);
+    connect(timer1_, &QTimer::timeout, this, [this] { timer1(); });
+    mostraLog = [this] {
+        Log log(this);
+        log.exec();
+    };
+    resize(420, 120);
+}
+
+void Attesa::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    label1_->setText("                Attendere Prego .....\nCaricamento DataWareHouse in corso !!");
+    repaint();
+    if (!inCorso_)
+        timer1_->start();
+}
+
+void Attesa::timer1() {
+    timer1_->stop();
+    inCorso_ = true;
+    try {
+        avvio_.esegui();
+    } catch (...) {
+        // The load skips its own errors; nothing else may keep the window up.
+    }
+    inCorso_ = false;
+    if (mostraLog)
+        mostraLog();
+    accept();
+}
+
+void Attesa::reject() {
+    if (inCorso_)
+        return;  // the load cannot be left half-way from the window
+    QDialog::reject();
+}
+
+}  // namespace kaldu::ui

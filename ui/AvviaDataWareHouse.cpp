@@ -1,0 +1,29 @@
+// The start of the warehouse load with its windows.
+#include "ui/AvviaDataWareHouse.h"
+
+#include "core/Globals.h"
+#include "ui/Attesa.h"
+#include "ui/Param.h"
+#include "warehouse/AvvioDwh.h"
+
+namespace kaldu::ui {
+
+void AvviaDataWareHouse() {
+    warehouse::AvvioDwh avvio;
+    avvio.azienda = core::G().AziendaSelezionata;
+    if (!avvio.controlliIniziali())
+        return;
+    warehouse::ParamDwh logica(avvio);
+    logica.carica();
+    {
+        Param param(logica);
+        if (param.exec() != QDialog::Accepted)
+            avvio.ParametriAnnullati = true;
+    }
+    if (!avvio.dopoParametri())
+        return;
+    Attesa attesa(avvio);
+    attesa.exec();
+}
+
+}  // namespace kaldu::ui

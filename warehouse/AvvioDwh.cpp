@@ -1,0 +1,107 @@
+// The start of the warehouse load and the logic of its windows.
+#include "warehouse/AvvioDwh.h"
+
+#include "core/Messaggio.h"
+#include "core/Vb.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Regional.h"
+
+#include <filesystem>
+
+namespace kaldu::warehouse {
+
+ControlloInternazionale ControllaImpostazioniInternazionali() {
+    const platform::RegionalSettings r = platform::regionalSettings();
+    struct Voce {
+        std::string valore;
+        const char* richiesto;
+        const char* riga;
+    };
+    const Voce voci[] = {
+        {r.country, "Italy", "PAESE => "},
+        {r.decimalSeparator, ",", "SEPARATORE DECIMALE => "},
+        {r.thousandsSeparator, ".", "SEPARATORE MIGLIAIA => "},
+        {r.currencySymbol, "L.", "SIMBOLO MONETARIO => "},
+    };
+    ControlloInternazionale c;
+    for (const Voce& v : voci) {
+        const std::string valore = core::Trim(v.valore);
+        if (!c.rapporto.empty())
+            c.rapporto += "\r\n";
+        c.rapporto += v.riga + valore;
+        if (valore != v.richiesto)
+            c.corretto = false;
+    }
+    return c;
+}
+
+bool AvvioDwh::controlliIniziali() {
+    bool esiste = false;
+    try {
+        std::error_code ec;
+        esiste =
+            CodiceAziendaValido(azienda) &&
+            std::filesystem::is_regular_file(platform::resolvePath(PercorsoFileParametriDwh(azienda)), ec);
+    } catch (const Error&) {
+    }
+    if (!esiste) {
+        core::Messaggio("Attenzione File di Parametri per DataWareHouse non Trovato !!", 4096);
+        return false;
+    }
+    caricamento.dwh.AzzeraDataWareHouse = false;
+    caricamento.dwh.SoloListini = false;
+    caricamento.dwh.ErroreWHD010 = false;
+    ParametriAnnullati = false;
+
+    const ControlloInternazionale c = ControllaImpostazioniInternazionali();
+    if (!c.corretto) {
+        core::Messaggio(
+            "Le Impostazioni Internazionali sono errate!!\r\n" + c.rapporto +
+                "\r\nAgisci sul Pannello di Controllo per Correggere le Impostazioni e Resetta il "
+                "sistema.",
+            16);
+        return false;
+    }
+    return true;
+}
+
+bool AvvioDwh::dopoParametri() {
+    if (ParametriAnnullati)
+        return false;
+    caricamento.dwh.PercorsoDbDwh = PercorsoDbDwhDa(caricamento.parametri);
+    return true;
+}
+
+void AvvioDwh::esegui() {
+    caricamento.CaricaDataWareHouse();
+    if (caricamento.dwh.ErroreWHD010)
+        AccodaCobolLogADwhLog();
+}
+
+void ParamDwh::carica() {
+    bool azzeraDaErrori = avvio_.caricamento.dwh.AzzeraDataWareHouse;
+    esito = LeggiParametriDwh(avvio_.azienda, valori, azzeraDaErrori);
+    azzera = azzeraDaErrori;
+    soloListini = avvio_.caricamento.dwh.SoloListini;
+}
+
+std::string ParamDwh::conferma() {
+    const ParametriDwh n = NormalizzaParametriDwh(valori);
+    if (std::string e = ControllaLocazioneDB(n.LocazioneDB); !e.empty())
+        return e;
+    if (std::string e = ControllaParametriDwh(n); !e.empty())
+        return e;
+    if (memorizza) {
+        if (std::string e = ScriviParametriDwh(avvio_.azienda, n); !e.empty())
+            return e;
+    }
+    avvio_.caricamento.parametri = n;
+    avvio_.caricamento.dwh.SoloListini = soloListini;
+    avvio_.caricamento.dwh.AzzeraDataWareHouse = azzera;
+    avvio_.ParametriAnnullati = false;
+    return "";
+}
+
+}  // namespace kaldu::warehouse

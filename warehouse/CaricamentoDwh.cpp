@@ -1,0 +1,398 @@
+// The host dialogue and the load run.
+#include "warehouse/CaricamentoDwh.h"
+
+#include "core/Globals.h"
+#include "core/Tempo.h"
+#include "core/Vb.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/SocketLink.h"
+#include "platform/UiServices.h"
+#include "platform/cp1252.h"
+#include "storage/Database.h"
+#include "storage/FileLock.h"
+#include "storage/Templates.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace kaldu::warehouse {
+
+namespace fs = std::filesystem;
+using platform::socketLink;
+
+namespace {
+
+constexpr const char* kComandoControllo = "cd /usr/vorsep/dwh/ascii; ls -1 whd010";
+// Temporary databases of full reloads: "<name>.nuovo-<pid>" beside it.
+constexpr const char* kSuffissoNuovo = ".nuovo-";
+
+// A code after which the connection is gone: no point in asking again.
+bool collegamentoPerso(int codice) {
+    using namespace platform::sockerr;
+    return codice == Closed || codice == Timeout || codice == Broken || codice == BadHandle ||
+           codice == LineTooLong;
+}
+
+// Removes the temporary databases that killed runs left beside `db`.
+// Called under the load's lock: no other load of `db` is running, so
+// whatever is there was abandoned, whichever station made it.
+void rimuoviNuoviAbbandonati(const fs::path& db) {
+    std::error_code ec;
+    const std::string prefisso = db.filename().string() + kSuffissoNuovo;
+    for (const auto& e : fs::directory_iterator(db.parent_path(), ec))
+        if (e.path().filename().string().starts_with(prefisso))
+            fs::remove(e.path(), ec);
+}
+
+void sincronizzaCartella(const fs::path& cartella) {
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool CaricamentoDwh::inviaComando() {
+    const int r = socketLink().sendString(SocketHost, platform::utf8ToCp1252(ComandoHost));
+    if (r == 0)
+        return true;
+    ultimoCodice_ = r;
+    collegamentoFallito_ = true;
+    dwh.ScriviLog(std::string(etichetta::ErroreSocketSendString) + std::to_string(r));
+    return UltimoEsitoHost = false;
+}
+
+bool CaricamentoDwh::riceviRisposta() {
+    const int r = socketLink().getString(SocketHost, risposta_);
+    ultimoCodice_ = r;
+    if (r < 0) {
+        risposta_.clear();
+        collegamentoFallito_ = true;
+        dwh.ScriviLog(std::string(etichetta::ErroreSocketGetString) + std::to_string(r));
+        return UltimoEsitoHost = false;
+    }
+    return UltimoEsitoHost = true;
+}
+
+bool CaricamentoDwh::InviaComandoHost() {
+    risposta_.clear();
+    return inviaComando() && riceviRisposta();
+}
+
+std::string CaricamentoDwh::flag(bool perWHD010) const {
+    if (perWHD010 && dwh.SoloListini)
+        return "L";
+    return dwh.AzzeraDataWareHouse ? "S" : "N";
+}
+
+void CaricamentoDwh::ogniTanto() {
+    // Keeps the wait window drawn; the clock is cheap next to a round trip.
+    const std::int64_t ora = platform::currentClock().steadyMs();
+    if (ora - ultimoRidisegno_ >= 100) {
+        ultimoRidisegno_ = ora;
+        platform::uiServices().processPendingMessages();
+    }
+}
+
+bool CaricamentoDwh::continuaDopoFallimento(int& fallimentiDiFila, std::string_view nome) {
+    if (!collegamentoPerso(ultimoCodice_) && ++fallimentiDiFila < fallimentiMassimi)
+        return true;
+    dwh.ScriviLog(std::string(etichetta::ProgrammaInterrotto) + std::string(nome));
+    return false;
+}
+
+bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& argomenti) {
+    ComandoHost = "comando cobrun /usr/menu/" + std::string(nome) + " " + argomenti;
+    if (!InviaComandoHost())
+        return false;
+    if (inWHD010_)
+        hostHaRisposto_ = true;
+    ComandoHost = "@ec";
+    if (!InviaComandoHost())
+        return false;
+
+    // Each "@ok" goes out before the reply in hand is stored, so that the
+    // host prepares the next line while the database takes this one; the
+    // texts sent and their order are those of one exchange after another.
+    int fallimentiDiFila = 0;
+    bool daSmistare = true;
+    std::string inMano;
+    try {
+        for (;;) {
+            if (core::Trim(risposta_) == "@ec") {
+                if (daSmistare)
+                    dwh.SmistaRecordHost(risposta_);
+                break;
+            }
+            inMano.swap(risposta_);
+            risposta_.clear();
+            ComandoHost = "@ok";
+            const bool inviato = inviaComando();
+            if (daSmistare) {
+                try {
+                    dwh.SmistaRecordHost(inMano);
+                } catch (const Error&) {
+                    if (inviato)
+                        riceviRisposta();  // the line asked for is read, the link stays in step
+                    throw;
+                }
+            }
+            daSmistare = inviato && riceviRisposta();
+            if (daSmistare) {
+                fallimentiDiFila = 0;
+            } else if (!continuaDopoFallimento(fallimentiDiFila, nome)) {
+                dwh.FineProgramma();
+                return false;
+            }
+            ogniTanto();
+        }
+    } catch (const Error& e) {
+        dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+        dwh.FineProgramma();
+        return false;
+    }
+    dwh.FineProgramma();
+    return true;
+}
+
+void CaricamentoDwh::EseguiWHD010() {
+    dwh.ErroreWHD010 = false;
+    const ParametriDwh& p = parametri;
+    const std::string argomenti = p.CodiceDitta + "," + p.Stagione + "," + p.FattureDa + "," +
+                                  core::Format(core::Trim(p.ClienteDa), "0000000") + "," +
+                                  core::Format(core::Trim(p.ClienteA), "0000000") + "," + flag(true);
+    inWHD010_ = true;
+    const bool eseguito = eseguiProgramma("WHD010", argomenti);
+    inWHD010_ = false;
+    whd010Eseguito_ = eseguito;
+    if (!eseguito)
+        return;
+
+    ComandoHost = kComandoControllo;
+    if (!InviaComandoHost())
+        return;
+    ComandoHost = "@ec";
+    if (!InviaComandoHost())
+        return;
+    int fallimentiDiFila = 0;
+    while (core::Trim(risposta_) != "@ec") {
+        if (core::UCase(core::Trim(risposta_)) == "WHD010")
+            dwh.ErroreWHD010 = true;
+        ComandoHost = "@ok";
+        if (InviaComandoHost())
+            fallimentiDiFila = 0;
+        else if (!continuaDopoFallimento(fallimentiDiFila, "WHD010 (controllo)"))
+            return;
+    }
+}
+
+void CaricamentoDwh::EseguiWHD020() {
+    eseguiProgramma("WHD020", parametri.CodiceDitta + "," + flag(false));
+}
+
+void CaricamentoDwh::EseguiWHD021() {
+    eseguiProgramma("WHD021", parametri.CodiceDitta + "," + flag(false));
+}
+
+void CaricamentoDwh::EseguiWHD022() {
+    eseguiProgramma("WHD022", parametri.CodiceDitta + "," + parametri.EsercizioBil + "," + flag(false));
+}
+
+void CaricamentoDwh::EseguiWHDDIF() {
+    eseguiProgramma("WHDDIF", parametri.CodiceDitta + "," + parametri.FattureDa + "," + flag(false));
+}
+
+void CaricamentoDwh::CaricaDataWareHouse() {
+    rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = collegamentoFallito_ = false;
+    core::AvviaTempo();
+    // The run starts a new dwh.log; not while another load writes it.
+    const auto nuovoLog = [] {
+        std::error_code ec;
+        try {
+            fs::remove(platform::resolvePath(kPercorsoLogDwh), ec);
+        } catch (const Error&) {
+        }
+    };
+    const auto chiusura = [&] {
+        dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
+        char secondi[32];
+        std::snprintf(secondi, sizeof secondi, "%.7g", double(core::TempoTrascorso()));
+        dwh.ScriviLog(std::string(etichetta::BenchmarkTime) + (secondi[0] == '-' ? "" : " ") + secondi);
+    };
+
+    // Nothing reaches the host, and nothing is replaced, on a setting that
+    // fails its check.
+    parametri = NormalizzaParametriDwh(parametri);
+    std::string errore = ControllaParametriDwh(parametri);
+    if (errore.empty())
+        errore = ControllaLocazioneDB(parametri.LocazioneDB);
+    fs::path destinazione;
+    if (errore.empty()) {
+        try {
+            destinazione = platform::resolvePath(dwh.PercorsoDbDwh);
+        } catch (const Error& e) {
+            errore = e.description();
+        }
+    }
+    if (!errore.empty()) {
+        rifiutato_ = true;
+        nuovoLog();
+        dwh.ScriviLog(std::string(etichetta::ParametriErrati) + errore);
+        chiusura();
+        return;
+    }
+
+    // One load at a time per warehouse database: a full reload renaming its
+    // new file over the one another load is writing would lose that load's
+    // lines while it reports them stored.
+    storage::FileLock unSoloCarico;
+    try {
+        fs::path chiave = destinazione;
+        chiave += ".caricamento";
+        unSoloCarico = storage::FileLock(chiave, storage::FileLock::Mode::Exclusive, false);
+    } catch (const Error& e) {
+        // The other load's log is left whole, with this one line added.
+        rifiutato_ = true;
+        dwh.ScriviLog(std::string(etichetta::CaricamentoInCorso) + e.description());
+        return;
+    }
+    nuovoLog();
+
+    // A full reload, or a missing database, is built beside the old one.
+    std::error_code ec;
+    fs::path nuovo;
+    rimuoviNuoviAbbandonati(destinazione);
+    if (dwh.AzzeraDataWareHouse || !fs::exists(destinazione, ec)) {
+        nuovo = destinazione;
+        nuovo += kSuffissoNuovo + std::to_string(::getpid());
+        fs::remove(nuovo, ec);
+        try {
+            storage::CreateFromSchema("vorsep", nuovo);
+        } catch (const Error& e) {
+            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+            nuovo.clear();
+        }
+    }
+    dwh.ScriviLog(std::string(etichetta::InizioElaborazione) + OraSecondi());
+
+    socketLink().start();
+    SocketHost = socketLink().connect(core::Trim(parametri.IndirizzoIP), porta);
+    if (SocketHost < 0) {
+        collegamentoFallito_ = true;
+        dwh.ScriviLog(std::string(etichetta::ErroreSocketConnect) + std::to_string(SocketHost));
+    }
+
+    auto& db = core::G().DatabaseCorrente;
+    try {
+        db = storage::Database::open(nuovo.empty() ? destinazione : nuovo);
+        databaseAperto_ = true;
+    } catch (const Error& e) {
+        db.reset();
+        dwh.ScriviLog(std::string(etichetta::DatabaseNonAperto) + e.description());
+    }
+
+    // cobol.log is made new by every run, so that what reaches the host is
+    // never an earlier run's.
+    try {
+        dwh.cobolLog.apri();
+    } catch (const Error& e) {
+        dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+    }
+    if (databaseAperto_) {
+        dwh.ApriTabelleDwh(db);
+        try {
+            EseguiWHD010();
+            if (!dwh.SoloListini) {
+                EseguiWHD020();
+                EseguiWHD021();
+                EseguiWHD022();
+                EseguiWHDDIF();
+            }
+        } catch (const Error& e) {
+            dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+        }
+        dwh.ChiudiTabelleDwh();
+        if (!hostHaRisposto_) {
+            dwh.ScriviLog(std::string(etichetta::HostNonRaggiunto) + "query e statistiche non eseguite");
+        } else if (!dwh.SoloListini) {
+            EseguiQueryDwh(*db);
+            AzzeraNulliStatistiche(*db);
+        }
+        if (dwh.ErroreWHD010) {
+            try {
+                db->execute("INSERT INTO errori (tipo, errore, note) VALUES ('L', ?1, ?1)",
+                            {storage::Value("ERRORE WHD010")});
+            } catch (const Error& e) {
+                dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+            }
+        }
+        db->close();
+    }
+    db.reset();
+    try {
+        dwh.cobolLog.chiudi();
+    } catch (const Error& e) {
+        dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
+    }
+
+    if (!nuovo.empty()) {
+        if (whd010Eseguito_ && databaseAperto_) {
+            fs::rename(nuovo, destinazione, ec);
+            if (ec)
+                dwh.ScriviLog(std::string(etichetta::Attenzione) + ec.message());
+            else
+                sincronizzaCartella(destinazione.parent_path());
+        } else {
+            dwh.ScriviLog(std::string(etichetta::DatabaseInvariato) + "WHD010 non eseguito");
+        }
+        fs::remove(nuovo, ec);
+    }
+
+    const auto cobol = platform::resolvePath(kPercorsoCobolLog);
+    const int inviato = socketLink().sendFile(SocketHost, cobol.string(), kCobolLogHost);
+    dwh.ScriviLog(std::string(etichetta::InvioCobolLog) + std::to_string(inviato));
+    if (const int r = socketLink().disconnect(SocketHost); r != 0) {
+        collegamentoFallito_ = true;
+        dwh.ScriviLog(std::string(etichetta::ErroreSocketDisconnect) + std::to_string(r));
+    }
+    if (inviato != 0)
+        collegamentoFallito_ = true;
+    socketLink().end();
+    chiusura();
+}
+
+void AccodaCobolLogADwhLog() {
+    std::string contenuto;
+    try {
+        std::ifstream in(platform::resolvePath(kPercorsoCobolLog), std::ios::binary);
+        if (!in) {
+            ScriviLogDwh(std::string(etichetta::Errore) + "cobol.log non leggibile");
+            return;
+        }
+        contenuto.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const Error&) {
+        return;
+    }
+    ScriviLogDwh(platform::cp1252ToUtf8(contenuto));
+}
+
+std::string LeggiLogDwh() {
+    try {
+        std::ifstream in(platform::resolvePath(kPercorsoLogDwh), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::cp1252ToUtf8(bytes);
+    } catch (const Error&) {
+        return "";
+    }
+}
+
+}  // namespace kaldu::warehouse

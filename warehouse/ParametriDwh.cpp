@@ -1,0 +1,232 @@
+// The link parameter file: codec, reading, writing and checks.
+#include "warehouse/ParametriDwh.h"
+
+#include "core/Globals.h"
+#include "core/Vb.h"
+#include "platform/Error.h"
+#include "platform/FixedFolders.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
+#include "platform/cp1252.h"
+#include "storage/Database.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kaldu::warehouse {
+
+namespace fs = std::filesystem;
+
+const std::array<RigaParametroDwh, kRigheParametro> kRigheParametriDwh = {{
+    {"Locazione DB = ", "LocazioneDB", 30, &ParametriDwh::LocazioneDB, false},
+    {"Codice Ditta = ", "CodiceDitta", 3, &ParametriDwh::CodiceDitta, true},
+    {"IndirizzoIP  = ", "IndirizzoIP", 30, &ParametriDwh::IndirizzoIP, false},
+    {"Stagione Conf= ", "Stagione", 4, &ParametriDwh::Stagione, true},
+    {"Cliente    Da= ", "ClienteDa", 7, &ParametriDwh::ClienteDa, true},
+    {"Cliente    a = ", "ClienteA", 7, &ParametriDwh::ClienteA, true},
+    {"Fatture  Da  = ", "FattureDa", 6, &ParametriDwh::FattureDa, true},
+    {"Eserzizio Bil= ", "EsercizioBil", 3, &ParametriDwh::EsercizioBil, true},
+}};
+
+namespace {
+
+constexpr const char* kCartellaParametri = "c:\\vorsep\\system.net\\";
+
+// `s` cut or blank-padded to n bytes.
+std::string aLarghezza(std::string_view s, std::size_t n) {
+    std::string r(s.substr(0, std::min(n, s.size())));
+    r.resize(n, ' ');
+    return r;
+}
+
+bool soloCifre(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string minuscolo(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// `dentro` is `cartella` or lies inside it (both host paths, case ignored).
+bool contenuto(const fs::path& dentro, const fs::path& cartella) {
+    const std::string d = minuscolo(dentro.lexically_normal().string());
+    std::string c = minuscolo(cartella.lexically_normal().string());
+    while (c.size() > 1 && c.back() == '/')
+        c.pop_back();
+    return d == c || (d.size() > c.size() && d.compare(0, c.size(), c) == 0 && d[c.size()] == '/');
+}
+
+}  // namespace
+
+bool CodiceAziendaValido(std::string_view azienda) {
+    return !azienda.empty() && azienda.size() <= 10 &&
+           std::all_of(azienda.begin(), azienda.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+std::string PercorsoFileParametriDwh(std::string_view azienda) {
+    return std::string(kCartellaParametri) + std::string(azienda) + "dwhnt.ini";
+}
+
+std::optional<ParametriDwh> DecodificaParametriDwh(std::string_view bytes) {
+    if (bytes.size() < kLunghezzaFileParametri)
+        return std::nullopt;
+    ParametriDwh p;
+    for (std::size_t i = 0; i < kRigheParametro; ++i) {
+        const auto& r = kRigheParametriDwh[i];
+        const std::string_view valore = bytes.substr(i * kLunghezzaRigaParametro + 20, r.larghezza);
+        p.*r.campo = platform::cp1252ToUtf8(valore);
+    }
+    return p;
+}
+
+std::string CodificaParametriDwh(const ParametriDwh& p) {
+    std::string out;
+    out.reserve(kLunghezzaFileParametri);
+    for (const auto& r : kRigheParametriDwh) {
+        out += aLarghezza(r.etichetta, 20);
+        out += aLarghezza(platform::utf8ToCp1252(p.*r.campo), kLunghezzaValoreParametro);
+        out += ' ';
+    }
+    return out;
+}
+
+ParametriDwh NormalizzaParametriDwh(const ParametriDwh& p) {
+    return *DecodificaParametriDwh(CodificaParametriDwh(p));
+}
+
+const char* TestoEsitoLettura(EsitoLetturaParametri e) {
+    switch (e) {
+    case EsitoLetturaParametri::Letti:
+        return "letti";
+    case EsitoLetturaParametri::Mancante:
+        return "File di Parametri per DataWareHouse non Trovato";
+    case EsitoLetturaParametri::Vuoto:
+        return "File di Parametri per DataWareHouse vuoto";
+    case EsitoLetturaParametri::Corto:
+        return "File di Parametri per DataWareHouse incompleto";
+    case EsitoLetturaParametri::Illeggibile:
+        return "File di Parametri per DataWareHouse illeggibile";
+    }
+    return "";
+}
+
+EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera) {
+    p = ParametriDwh{};
+    if (!CodiceAziendaValido(azienda))
+        return EsitoLetturaParametri::Illeggibile;
+    std::string bytes;
+    try {
+        const fs::path file = platform::resolvePath(PercorsoFileParametriDwh(azienda));
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec))
+            return EsitoLetturaParametri::Mancante;
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return EsitoLetturaParametri::Illeggibile;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return EsitoLetturaParametri::Illeggibile;
+    } catch (const Error&) {
+        return EsitoLetturaParametri::Illeggibile;  // a company code that is no file name
+    }
+    if (bytes.empty())
+        return EsitoLetturaParametri::Vuoto;
+    const auto letti = DecodificaParametriDwh(bytes);
+    if (!letti)
+        return EsitoLetturaParametri::Corto;
+    p = *letti;
+
+    auto& dbCorrente = core::G().DatabaseCorrente;
+    try {
+        dbCorrente = storage::Database::open(platform::resolvePath(PercorsoDbDwhDa(p)));
+        auto rs = dbCorrente->openQuery("select * from errori Where tipo = 'L';");
+        if (!rs.eof())
+            azzera = true;
+    } catch (const Error&) {
+        // No database or no ERRORI: the flag keeps its value.
+    }
+    if (dbCorrente)
+        dbCorrente->close();
+    dbCorrente.reset();
+    return EsitoLetturaParametri::Letti;
+}
+
+std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) {
+    if (!CodiceAziendaValido(azienda))
+        return "Codice azienda non valido";
+    if (std::string e = ControllaLocazioneDB(p.LocazioneDB); !e.empty())
+        return e;
+    if (std::string e = ControllaParametriDwh(p); !e.empty())
+        return e;
+    try {
+        const fs::path file = platform::resolvePath(PercorsoFileParametriDwh(azienda));
+        fs::create_directories(file.parent_path());
+        platform::ReplacementFile out(file.parent_path());
+        if (!out.opened() || !out.write(CodificaParametriDwh(p)) || !out.commit(file))
+            return "Impossibile scrivere " + PercorsoFileParametriDwh(azienda);
+        return "";
+    } catch (const Error& e) {
+        return e.description();
+    } catch (const fs::filesystem_error& e) {
+        return e.what();
+    }
+}
+
+std::string ControllaParametriDwh(const ParametriDwh& p) {
+    const ParametriDwh n = NormalizzaParametriDwh(p);
+    for (const auto& r : kRigheParametriDwh) {
+        if (!r.argomentoHost)
+            continue;
+        const std::string& v = n.*r.campo;
+        for (unsigned char c : v)
+            if (!(std::isalnum(c) || c == ' '))
+                return std::string(r.nome) + ": solo lettere, cifre e spazi";
+    }
+    if (!soloCifre(core::Trim(n.ClienteDa)) || !soloCifre(core::Trim(n.ClienteA)))
+        return "ClienteDa e ClienteA devono essere numeri";
+    if (core::Trim(n.IndirizzoIP).empty())
+        return "IndirizzoIP: valore mancante";
+    for (unsigned char c : core::Trim(n.IndirizzoIP))
+        if (!(std::isalnum(c) || c == '.' || c == ':' || c == '-'))
+            return "IndirizzoIP: indirizzo non valido";
+    return "";
+}
+
+std::string ControllaLocazioneDB(std::string_view locazione) {
+    const std::string cartella = core::Trim(locazione);
+    if (cartella.empty())
+        return "LocazioneDB: cartella mancante";
+    if (!platform::hasDrive(cartella))
+        return "LocazioneDB: serve un percorso completo (unita' e cartella)";
+    try {
+        const fs::path dove = platform::resolvePath(cartella);
+        std::string datiWin = core::G().PercorsoApplicazione;
+        if (core::Trim(datiWin).empty())
+            datiWin = platform::kDataFolder;
+        for (const std::string& d : {datiWin, std::string(platform::kDataFolder)}) {
+            const fs::path dati = platform::resolvePath(d);
+            if (contenuto(dove, dati) && !contenuto(dati, dove) &&
+                minuscolo(dove.lexically_relative(dati).begin()->string()).starts_with("azienda"))
+                return "LocazioneDB: non puo' essere la cartella di un'azienda";
+            if (contenuto(dove, dati) && contenuto(dati, dove))
+                return "LocazioneDB: non puo' essere la cartella dei dati";
+        }
+        if (contenuto(dove, platform::resolvePath(platform::kTemplateFolder)) &&
+            contenuto(platform::resolvePath(platform::kTemplateFolder), dove))
+            return "LocazioneDB: non puo' essere la cartella dei modelli";
+    } catch (const Error&) {
+        return "LocazioneDB: percorso fuori dall'archivio dei dati";
+    }
+    return "";
+}
+
+std::string PercorsoDbDwhDa(const ParametriDwh& p) {
+    return core::Trim(p.LocazioneDB) + "\\vorsep.mdb";
+}
+
+}  // namespace kaldu::warehouse
