@@ -56,6 +56,7 @@ protected:
     void SetUp() override {
         core::ResetGlobals();
         core::G().ModalitaSilenziosa = true;
+        core::G().PercorsoApplicazione = kCartellaDati;
         root_.makeFolder(kCartellaDati);
         storage::CreateFromSchema("configurazione", host("Configurazione.mdb"));
         config_ = storage::Database::open(host("Configurazione.mdb"));
