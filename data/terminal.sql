@@ -42,8 +42,7 @@ CREATE TABLE ColoriAlfanumerici (
 CREATE INDEX "ColoriAlfanumerici_PrimaryKey" ON ColoriAlfanumerici (Azienda, Serial);
 
 -- Every price row of each company, with its sales-area code. The key keeps
--- one company's rows together (the terminal files read them in key order)
--- and holds the whole key of the company's price rows, so it is unique.
+-- one company's rows together (the terminal files read them in key order).
 CREATE TABLE Prezzi (
     Azienda TEXT(2) COLLATE NOCASE,
     CodiceArea TEXT(3) COLLATE NOCASE,
@@ -57,7 +56,7 @@ CREATE TABLE Prezzi (
     Um TEXT(2) COLLATE NOCASE,
     des_costo TEXT(10)
 );
-CREATE UNIQUE INDEX "Prezzi_PrimaryKey"
+CREATE INDEX "Prezzi_PrimaryKey"
     ON Prezzi (Azienda, CodiceArea, Serial, TipoColore, CodiceCosto, Collezione, Raggr, Divisa, Um);
 
 -- The terminal parameters of each company: the fields of the company
@@ -81,8 +80,8 @@ CREATE TABLE Parametri (
 );
 CREATE UNIQUE INDEX "Parametri_PrimaryKey" ON Parametri (Azienda);
 
--- Tables the preparation makes anew each time (terminal/PreparaTerminale.cpp
--- holds the same definitions); here so that a fresh database has them.
+-- The preparation makes every table above but AreeDiVendita anew from
+-- these definitions at each run.
 CREATE TABLE Taglie (
     Azienda TEXT(2) COLLATE NOCASE,
     Codice TEXT(2) COLLATE NOCASE,

@@ -91,8 +91,14 @@ private:
     std::vector<std::string> guasti_;
 };
 
+// Zero-padded to the digits of `schema`: only digits are a number here, so
+// a text that is no plain whole number is taken as it is.
 std::string ZeroPad(const std::string& testo, const char* schema) {
-    return core::Format(core::Trim(testo), schema, FormatoRegionale());
+    const std::string t = core::Trim(testo);
+    const std::size_t cifre = std::char_traits<char>::length(schema);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos)
+        return core::Format(t, schema, core::kItalian);
+    return t.size() >= cifre ? t : std::string(cifre - t.size(), '0') + t;
 }
 
 std::string Riga(const char* tabella, const std::string& azienda, const std::string& serial) {
@@ -144,6 +150,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
                             const std::filesystem::path& cartella, Esito& esito) {
     Scrittura s(cartella, esito);
     const auto parametri = Parametri(aziende, esito);
+    const core::NumberFormat nf = FormatoRegionale();
 
     auto& r0 = s.nuovo("R0.dat");
     for (const auto& p : parametri) {
@@ -179,7 +186,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
         const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
         s.record(r3, kDensoR3,
                  {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"), magazzino,
-                  s.testo(rs.field(3)), DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr())},
+                  s.testo(rs.field(3)), DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr(), nf)},
                  Riga("Articoli", rs.field(0).textOr(), rs.field(1).textOr()));
     });
 
@@ -291,7 +298,7 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     flusso("R3.dat", kArticoli, kSerialeR3, [&](const storage::Recordset& rs) {
         const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
         return std::vector<Valore>{s.intero(rs.field(1)), magazzino,
-                                   DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr())};
+                                   DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr(), nf)};
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {

@@ -63,12 +63,13 @@ std::string Filler(std::int16_t tipologia, const std::string& qta, const std::st
     return core::Left(f, 9);
 }
 
-std::string DescrizioneConMinimo(const std::string& descrizione, const std::string& minimo) {
+std::string DescrizioneConMinimo(const std::string& descrizione, const std::string& minimo,
+                                 const core::NumberFormat& nf) {
     const double m = core::Val(minimo);
     std::string d = core::RTrim(descrizione);
     if (!(m > 0))
         return d;
-    const std::string s = core::Trim(core::CStr(m, FormatoRegionale()));
+    const std::string s = core::Trim(core::CStr(m, nf));
     const std::size_t lunghezza = core::Len(d) + 1 + core::Len(s);
     if (lunghezza > 30) {
         const std::size_t eccesso = lunghezza - 30;

@@ -3,6 +3,8 @@
 // both file variants: short name, flags, swatch code, filler.
 #pragma once
 
+#include "core/Vb.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,6 +41,8 @@ std::string Filler(std::int16_t tipologia, const std::string& qta, const std::st
 // The description of an article with its minimum appended, at most 30
 // characters: the description loses characters on the right, never the
 // minimum.
-std::string DescrizioneConMinimo(const std::string& descrizione, const std::string& minimo);
+// The minimum is written under the regional settings `nf`.
+std::string DescrizioneConMinimo(const std::string& descrizione, const std::string& minimo,
+                                 const core::NumberFormat& nf);
 
 }  // namespace kaldu::terminal

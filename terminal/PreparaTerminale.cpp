@@ -3,10 +3,10 @@
 //
 // Every company database is attached under an alias of our own (its file
 // name bound) before the one transaction that empties the kept tables,
-// makes the rebuilt tables anew from the template's definitions, copies
-// each company's rows with every value bound and its collections as
-// generated placeholders, gives the price rows their sales-area codes,
-// makes the minimums and writes one parameters row per company. Another
+// makes its tables anew from the template's definitions, copies each
+// company's rows with every value bound and its collections as generated
+// placeholders (the price rows with their sales-area codes), makes the
+// minimums, writes one parameters row per company and builds the indexes. Another
 // station sees the old content or the new, never a half-filled database.
 #include "core/Globals.h"
 #include "core/OnError.h"
@@ -26,21 +26,23 @@ namespace kaldu::terminal {
 
 namespace {
 
-// Tables emptied and refilled, and tables made anew at every preparation.
-constexpr const char* kTabelleTenute[] = {"Parametri", "Articoli", "ColoriAlfanumerici", "Prezzi"};
-constexpr const char* kTabelleRifatte[] = {"Colori", "CodiciCosto", "Minimi", "Taglie"};
+// The tables the preparation fills. Each is made anew from the template's
+// definition, filled, and only then given its indexes: building an index
+// over the filled table is much cheaper than keeping it up row by row.
+constexpr const char* kTabelle[] = {
+    "Parametri", "Articoli", "ColoriAlfanumerici", "Prezzi", "Colori", "CodiciCosto", "Minimi", "Taglie"};
 
-// The statements of the template that make `tabella` and its indexes.
-std::vector<std::string> Definizione(const std::string& tabella) {
+// The statements of the template that make `tabella` (indici false) or its
+// indexes (indici true).
+std::vector<std::string> Definizione(const std::string& tabella, bool indici) {
     const std::string schema = data::schemaSql("terminal");
+    const std::string inizio = indici ? "CREATE INDEX \"" + tabella + "_" : "CREATE TABLE " + tabella + " (";
     std::vector<std::string> out;
-    for (const std::string& inizio : {"CREATE TABLE " + tabella + " (", "CREATE INDEX \"" + tabella + "_"}) {
-        for (std::size_t p = schema.find(inizio); p != std::string::npos; p = schema.find(inizio, p + 1)) {
-            const std::size_t fine = schema.find(';', p);
-            out.push_back(schema.substr(p, fine - p));
-        }
+    for (std::size_t p = schema.find(inizio); p != std::string::npos; p = schema.find(inizio, p + 1)) {
+        const std::size_t fine = schema.find(';', p);
+        out.push_back(schema.substr(p, fine - p));
     }
-    if (out.empty())
+    if (!indici && out.size() != 1)
         throw Error(errnum::NoSuchTable, "the terminal template does not define " + tabella);
     return out;
 }
@@ -80,7 +82,7 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
          "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) "
          "SELECT ?1, l.serial, " +
              campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + a +
-             ".articoli_in_listino l JOIN " + a + ".articoli a ON l.serial = a.serial WHERE l.cod_list IN (" +
+             ".articoli_in_listino l JOIN " + a + ".articoli a ON a.serial = l.serial WHERE l.cod_list IN (" +
              Segnaposti(s.azienda.collezioni.size(), 2) + ") GROUP BY l.serial, " + campo +
              ", a.raggr_fisc, a.magazzino, a.CodiceTaglia",
          &conCollezioni},
@@ -89,13 +91,20 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
          "FROM " +
              a + ".ColoriAlfanumerici",
          &valori},
+        // A price row takes the code of the sales area of its company,
+        // collection, grouping, currency and unit; without one, characters
+        // 2 to 4 of its header's code.
         {"Prezzi",
          "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, prezzo, "
          "Raggr, "
-         "Divisa, Um, des_costo) SELECT ?1, substr(codice, 2, 3), cod_list, serial, tipo_colore, codi_costo, "
-         "prezzo, "
-         "raggr, divisa, um, des_costo FROM " +
-             a + ".articoli_in_listino",
+         "Divisa, Um, des_costo) SELECT ?1, coalesce((SELECT a.Codice FROM main.AreeDiVendita a WHERE "
+         "a.Azienda = ?1 "
+         "AND a.Collezione = l.cod_list AND a.Raggr = l.raggr AND a.Divisa = l.divisa AND a.Um = l.um LIMIT "
+         "1), "
+         "substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, "
+         "l.divisa, "
+         "l.um, l.des_costo FROM " +
+             a + ".articoli_in_listino l",
          &valori},
         {"Taglie",
          "INSERT INTO main.Taglie (Azienda, Codice" + Taglie("") + ") SELECT ?1, Codice" + Taglie("") +
@@ -173,20 +182,14 @@ Esito PreparaTerminalMdb() {
 
     try {
         storage::Transaction t(*db);
-        for (const char* tabella : kTabelleTenute)
-            db->execute(std::string("DELETE FROM ") + tabella);
-        for (const char* tabella : kTabelleRifatte) {
+        for (const char* tabella : kTabelle) {
             db->execute(std::string("DROP TABLE IF EXISTS ") + tabella);
-            for (const auto& sql : Definizione(tabella))
-                db->execute(sql);
+            db->execute(Definizione(tabella, false).front());
         }
         for (std::size_t i = 0; i < sorgenti.size(); ++i)
             if (!sorgenti[i].alias.empty())
                 CopiaAzienda(*db, sorgenti[i], descrizioni[i], esito);
 
-        db->execute("UPDATE Prezzi SET CodiceArea = a.Codice FROM AreeDiVendita a "
-                    "WHERE a.Azienda = Prezzi.Azienda AND a.Collezione = Prezzi.Collezione "
-                    "AND a.Raggr = Prezzi.Raggr AND a.Divisa = Prezzi.Divisa AND a.Um = Prezzi.Um");
         db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
                     "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
                     "GROUP BY Azienda, Serial, CodiceCosto, des_costo HAVING des_costo <> ''");
@@ -205,6 +208,9 @@ Esito PreparaTerminalMdb() {
                  std::to_string(p->cntArticoloColore), std::to_string(p->lingua), p->filler, "\r", "\n"});
             ins.execute();
         }
+        for (const char* tabella : kTabelle)
+            for (const auto& sql : Definizione(tabella, true))
+                db->execute(sql);
         t.commit();
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());

@@ -116,11 +116,12 @@ TEST(TracciatiTest, FixedLengthsAndFieldsOfTheTemplate) {
     // The Denso company record is the row of table Parametri.
     const std::string schema = data::schemaSql("terminal");
     for (const auto& c : kDensoR0.campi)
-        if (*c.nome)
+        if (*c.nome) {
             EXPECT_NE(
                 schema.find("    " + std::string(c.nome) + " TEXT(" + std::to_string(c.larghezza) + ")"),
                 std::string::npos)
                 << c.nome;
+        }
 }
 
 TEST(ParametriTerminaleTest, RulesOfTheCompanyRecord) {
@@ -166,7 +167,8 @@ TEST(ParametriTerminaleTest, RulesOfTheCompanyRecord) {
         {"ABCDEFGHIJ", "3", "ABCDEFGHIJ 3"},
     };
     for (const auto& c : d)
-        EXPECT_EQ(DescrizioneConMinimo(c.descrizione, c.minimo), c.out) << c.descrizione << "/" << c.minimo;
+        EXPECT_EQ(DescrizioneConMinimo(c.descrizione, c.minimo, core::kItalian), c.out)
+            << c.descrizione << "/" << c.minimo;
 }
 
 TEST(PrezzoInCentesimiTest, ExactDecimalArithmeticHalfToEven) {
