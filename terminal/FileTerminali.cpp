@@ -25,11 +25,12 @@ public:
         return *file_.back();
     }
 
-    void record(FileTerminale& f, const Tracciato& t, const std::vector<Valore>& valori,
-                const std::string& riga) {
+    // `riga` names the row; it is called only when the record is refused.
+    template <class Riga>
+    void record(FileTerminale& f, const Tracciato& t, const std::vector<Valore>& valori, Riga&& riga) {
         std::string errore;
         if (!ComponiRecord(t, valori, f.buffer(), errore)) {
-            rifiuti_.push_back(f.nome() + ", " + riga + ": " + errore);
+            rifiuti_.push_back(f.nome() + ", " + riga() + ": " + errore);
             return;
         }
         ++f.record;
@@ -160,7 +161,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
                  {p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati, p->gestioneCC,
                   p->gestioneSerieAlfa, core::Format(double(p->segnalazioneScelte), "0000"), p->f3,
                   std::to_string(p->cntArticoloColore), std::to_string(p->lingua), p->filler},
-                 "company " + p->azienda);
+                 [&] { return "company " + p->azienda; });
     }
 
     auto& r1 = s.nuovo("R1.dat");
@@ -168,7 +169,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
         s.record(r1, kDensoR1,
                  {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
                   core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
-                 "area " + rs.field(0).textOr());
+                 [&] { return "area " + rs.field(0).textOr(); });
     });
 
     for (const auto& a : aziende) {
@@ -177,7 +178,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
             s.record(r2, kDensoR2,
                      {s.testo(rs.field(0)), ZeroPad(s.testo(rs.field(1)), "000000"), s.testo(rs.field(2)),
                       s.testo(rs.field(3)), s.testo(rs.field(4))},
-                     Riga("Prezzi", a.codice, rs.field(1).textOr()));
+                     [&] { return Riga("Prezzi", a.codice, rs.field(1).textOr()); });
         });
     }
 
@@ -187,7 +188,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
         s.record(r3, kDensoR3,
                  {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"), magazzino,
                   s.testo(rs.field(3)), DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr(), nf)},
-                 Riga("Articoli", rs.field(0).textOr(), rs.field(1).textOr()));
+                 [&] { return Riga("Articoli", rs.field(0).textOr(), rs.field(1).textOr()); });
     });
 
     auto& r4 = s.nuovo("R4.dat");
@@ -195,7 +196,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
         s.record(r4, kDensoR4,
                  {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000000"),
                   s.testo(rs.field(2))},
-                 Riga("ColoriAlfanumerici", rs.field(0).textOr(), rs.field(1).textOr()));
+                 [&] { return Riga("ColoriAlfanumerici", rs.field(0).textOr(), rs.field(1).textOr()); });
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
@@ -207,7 +208,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
             s.record(r6, kDensoR6,
                      {ZeroPad(s.testo(rs.field(0)), "000000"), s.testo(rs.field(1)), s.testo(rs.field(2)),
                       s.testo(rs.field(3))},
-                     Riga("Colori", a.codice, rs.field(0).textOr()));
+                     [&] { return Riga("Colori", a.codice, rs.field(0).textOr()); });
         });
     }
 
@@ -219,7 +220,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
             s.record(r7, kDensoR7,
                      {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"),
                       s.testo(rs.field(2)), s.testo(rs.field(3))},
-                     Riga("Minimi", rs.field(0).textOr(), rs.field(1).textOr()));
+                     [&] { return Riga("Minimi", rs.field(0).textOr(), rs.field(1).textOr()); });
         });
 
     auto& r8 = s.nuovo("R8.dat");
@@ -231,9 +232,10 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
                 const std::string t = core::Trim(s.testo(rs.field("Taglia" + std::to_string(i))));
                 v.push_back(t.empty() ? std::string("_____") : t);
             }
-            s.record(r8, kDensoR8, v,
-                     "Taglie row of company " + rs.field("Azienda").textOr() + ", scale " +
-                         rs.field("Codice").textOr());
+            s.record(r8, kDensoR8, v, [&] {
+                return "Taglie row of company " + rs.field("Azienda").textOr() + ", scale " +
+                       rs.field("Codice").textOr();
+            });
         });
     return s.concludi();
 }
@@ -252,11 +254,11 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
         s.record(r0, kSerialeR0,
                  {p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati, p->gestioneCC,
                   p->gestioneSerieAlfa, std::int64_t(p->segnalazioneScelte), p->flagTirelle},
-                 "company " + p->azienda);
+                 [&] { return "company " + p->azienda; });
         s.record(r0bis, kSerialeR0bis,
                  {core::Left(std::to_string(p->cntArticoloColore), 1),
                   core::Left(std::to_string(p->lingua), 1), std::to_string(p->tipologia)},
-                 "company " + p->azienda);
+                 [&] { return "company " + p->azienda; });
     }
 
     auto& r1 = s.nuovo("R1.dat");
@@ -264,13 +266,13 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
         s.record(r1, kSerialeR1,
                  {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
                   core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
-                 "area " + rs.field(0).textOr());
+                 [&] { return "area " + rs.field(0).textOr(); });
     });
 
     for (const auto& a : aziende) {
         auto& r2 = s.nuovo("R2" + a.codice + ".dat");
         PerRiga(db, kPrezzi, {storage::Value(a.codice)}, esito, r2.nome(), [&](const storage::Recordset& rs) {
-            const std::string riga = Riga("Prezzi", a.codice, rs.field(1).textOr());
+            const auto riga = [&] { return Riga("Prezzi", a.codice, rs.field(1).textOr()); };
             const std::string prezzo = s.testo(rs.field(4));
             const auto centesimi = PrezzoInCentesimi(prezzo, nf);
             s.record(r2, kSerialeR2,
@@ -290,9 +292,9 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
             const auto numero = std::int64_t(core::Val(azienda));
             if (!precedente || *precedente != numero) {
                 precedente = numero;
-                s.record(f, kSerialeTestata, {ZeroPad(azienda, "00")}, "company " + azienda);
+                s.record(f, kSerialeTestata, {ZeroPad(azienda, "00")}, [&] { return "company " + azienda; });
             }
-            s.record(f, t, valori(rs), Riga(t.nome, azienda, rs.field(1).textOr()));
+            s.record(f, t, valori(rs), [&] { return Riga(t.nome, azienda, rs.field(1).textOr()); });
         });
     };
     flusso("R3.dat", kArticoli, kSerialeR3, [&](const storage::Recordset& rs) {
@@ -310,7 +312,7 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
             s.record(r6, kSerialeR6,
                      {s.intero(rs.field(0)), s.testo(rs.field(2)), s.testo(rs.field(3)),
                       core::Trim(s.testo(rs.field(1)))},
-                     Riga("Colori", a.codice, rs.field(0).textOr()));
+                     [&] { return Riga("Colori", a.codice, rs.field(0).textOr()); });
         });
     }
 

@@ -78,13 +78,15 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
         std::string sql;
         const std::vector<storage::Value>* valori;
     } istruzioni[] = {
+        // One row per distinct article of the price rows of the company's
+        // event collections.
         {"Articoli",
          "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) "
-         "SELECT ?1, l.serial, " +
+         "SELECT DISTINCT ?1, a.serial, " +
              campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + a +
-             ".articoli_in_listino l JOIN " + a + ".articoli a ON a.serial = l.serial WHERE l.cod_list IN (" +
-             Segnaposti(s.azienda.collezioni.size(), 2) + ") GROUP BY l.serial, " + campo +
-             ", a.raggr_fisc, a.magazzino, a.CodiceTaglia",
+             ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a +
+             ".articoli_in_listino l WHERE l.cod_list IN (" + Segnaposti(s.azienda.collezioni.size(), 2) +
+             "))",
          &conCollezioni},
         {"ColoriAlfanumerici",
          "INSERT INTO main.ColoriAlfanumerici (Azienda, Serial, Descrizione) SELECT ?1, Serial, Colore "
