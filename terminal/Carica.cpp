@@ -23,6 +23,7 @@
 #include "platform/UiServices.h"
 #include "platform/Wildcard.h"
 #include "storage/Database.h"
+#include "storage/FileLock.h"
 #include "terminal/Comune.h"
 #include "terminal/FileTerminali.h"
 #include "terminal/Terminale.h"
@@ -107,6 +108,17 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
         esito.errore(std::string("work folder not made: ") + e.what());
         return std::nullopt;
     }
+    // One load at a time writes the work folder, so that its files are
+    // all of one load.
+    storage::FileLock lucchetto;
+    try {
+        lucchetto = storage::FileLock(cartella / "terminale", storage::FileLock::Mode::Exclusive, false);
+    } catch (const Error&) {
+        esito.errore("another station is writing the terminal files: try again when it has finished");
+        core::Messaggio("Un'altra postazione sta preparando i file del terminalino. Riprovare fra poco.",
+                        kOk);
+        return std::nullopt;
+    }
     const Esito preparazione = PreparaTerminalMdb();
     for (const auto& e : preparazione.errori)
         esito.errore(e);
@@ -158,15 +170,17 @@ Esito CaricaTerminalinoDenso() {
     const auto scritti = FasePreparazione(esito, [&](storage::Database& db, const auto& aziende,
                                                      const auto& cartella) {
         FileScritti s = ScriviFileDenso(db, aziende, cartella, esito);
+        if (!s.rifiuti.empty())
+            return s;
         for (const auto& nome : s.nomi)
             if (nome.rfind("R2", 0) == 0)
                 core::Shell().PreparaInvioFileR2(platform::joinWindowsPath(CartellaLavoro(), nome),
                                                  CartellaLavoro() + "\\", nome.substr(2, nome.size() - 6));
+        TogliAltri("*.dat", s.nomi, esito);
         return s;
     });
     if (!scritti || !FileProntiPerInvio(*scritti))
         return esito;
-    TogliAltri("*.dat", scritti->nomi, esito);
 
     do {
         std::vector<std::string> problemi;
@@ -195,14 +209,17 @@ Esito CaricaTerminalinoSeriale() {
     const auto scritti =
         FasePreparazione(esito, [&](storage::Database& db, const auto& elenco, const auto& cartella) {
             aziende = elenco;
-            return ScriviFileSeriale(db, elenco, cartella, esito);
+            FileScritti s = ScriviFileSeriale(db, elenco, cartella, esito);
+            if (s.rifiuti.empty()) {
+                // Only this load's files are sent: older "R5" and "R6"
+                // files of companies no longer in the event go.
+                TogliAltri("R5.dat", {}, esito);
+                TogliAltri("r6*.dat", s.nomi, esito);
+            }
+            return s;
         });
     if (!scritti || !FileProntiPerInvio(*scritti))
         return esito;
-    // Only this load's files are sent: older "R5" and "R6" files of
-    // companies no longer in the event go.
-    TogliAltri("R5.dat", {}, esito);
-    TogliAltri("r6*.dat", scritti->nomi, esito);
 
     const std::string cartella = CartellaLavoro();
     std::vector<std::string> invio = {"R0.DAT", "R0bis.DAT", "R1.DAT"};

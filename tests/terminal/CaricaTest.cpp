@@ -4,6 +4,7 @@
 // stopping the load before anything is sent or replaced.
 #include "TerminalFixture.h"
 #include "platform/Files.h"
+#include "storage/FileLock.h"
 #include "terminal/Terminale.h"
 
 namespace kaldu::terminal::test {
@@ -131,6 +132,19 @@ TEST_F(CaricaTest, AValueThatDoesNotFitStopsTheLoadBeforeSending) {
         << testo;
     EXPECT_EQ(file("R202.dat"), "old");  // nothing replaced
     EXPECT_EQ(file("R0.dat"), "");
+}
+
+TEST_F(CaricaTest, AnotherStationWritingTheFilesKeepsThisLoadOff) {
+    avvia();
+    const auto cartella = root_.makeFolder(std::string(kCartellaDati) + "\\TMP");
+    storage::FileLock altra(cartella / "terminale", storage::FileLock::Mode::Exclusive, false);
+    const Esito e = CaricaTerminalinoDenso();
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(transfer_.calls().empty());
+    EXPECT_EQ(file("R0.dat"), "");
+    altra.release();
+    box_.clear();
+    EXPECT_TRUE(CaricaTerminalinoDenso().ok);
 }
 
 TEST_F(CaricaTest, PrepareOnlyReportsTheEnd) {
