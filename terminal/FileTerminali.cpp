@@ -145,6 +145,18 @@ const char* kColoriAlfa =
     "SELECT Azienda, Serial, Descrizione FROM ColoriAlfanumerici ORDER BY Azienda, Serial";
 const char* kColori = "SELECT serial, Colore, tc, cc FROM Colori WHERE Azienda = ?1 ORDER BY serial, Colore";
 
+// R1 of either variant: one record per distinct area, code, description,
+// currency and unit.
+void ScriviAree(Scrittura& s, storage::Database& db, const Tracciato& t, Esito& esito) {
+    auto& r1 = s.nuovo("R1.dat");
+    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
+        s.record(r1, t,
+                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
+                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
+                 [&] { return "area " + rs.field(0).textOr(); });
+    });
+}
+
 }  // namespace
 
 FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEvento>& aziende,
@@ -164,13 +176,7 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
                  [&] { return "company " + p->azienda; });
     }
 
-    auto& r1 = s.nuovo("R1.dat");
-    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
-        s.record(r1, kDensoR1,
-                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
-                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
-                 [&] { return "area " + rs.field(0).textOr(); });
-    });
+    ScriviAree(s, db, kDensoR1, esito);
 
     for (const auto& a : aziende) {
         auto& r2 = s.nuovo("R2" + a.codice + ".dat");
@@ -261,13 +267,7 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
                  [&] { return "company " + p->azienda; });
     }
 
-    auto& r1 = s.nuovo("R1.dat");
-    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
-        s.record(r1, kSerialeR1,
-                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
-                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
-                 [&] { return "area " + rs.field(0).textOr(); });
-    });
+    ScriviAree(s, db, kSerialeR1, esito);
 
     for (const auto& a : aziende) {
         auto& r2 = s.nuovo("R2" + a.codice + ".dat");
