@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 #include "platform/cp1252.h"
 
+#include <algorithm>
+
 namespace kaldu::terminal {
 
 namespace {
@@ -114,12 +116,24 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
         }
         const Valore& valore = valori.at(v++);
         if (c.formato == Formato::Testo) {
-            std::string testo = platform::utf8ToCp1252(std::holds_alternative<std::string>(valore)
-                                                           ? std::get<std::string>(valore)
-                                                           : std::to_string(std::get<std::int64_t>(valore)));
-            if (c.larghezza > 0 && !(c.almeno && testo.size() > std::size_t(c.larghezza)))
-                testo.resize(std::size_t(c.larghezza), ' ');
-            out += testo;
+            const std::string numero = std::holds_alternative<std::string>(valore)
+                                           ? std::string()
+                                           : std::to_string(std::get<std::int64_t>(valore));
+            const std::string& utf8 =
+                std::holds_alternative<std::string>(valore) ? std::get<std::string>(valore) : numero;
+            // Plain ASCII is the same in Windows-1252: no conversion needed.
+            const bool ascii =
+                std::all_of(utf8.begin(), utf8.end(), [](char ch) { return (ch & 0x80) == 0; });
+            std::string convertito;
+            if (!ascii)
+                convertito = platform::utf8ToCp1252(utf8);
+            const std::string& testo = ascii ? utf8 : convertito;
+            std::size_t n = testo.size();
+            if (c.larghezza > 0 && !(c.almeno && n > std::size_t(c.larghezza)))
+                n = std::min(n, std::size_t(c.larghezza));
+            out.append(testo, 0, n);
+            if (c.larghezza > 0 && n < std::size_t(c.larghezza))
+                out.append(std::size_t(c.larghezza) - n, ' ');
             continue;
         }
         const std::int64_t n =

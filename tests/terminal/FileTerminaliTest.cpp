@@ -113,6 +113,19 @@ TEST(TracciatiTest, FixedLengthsAndFieldsOfTheTemplate) {
                 {&kSerialeR0bis, 13}, {&kSerialeR1, 21}, {&kSerialeR2, 11}};
     for (const auto& c : casi)
         EXPECT_EQ(LunghezzaRecord(*c.t), c.lunghezza) << c.t->nome;
+    // Text goes out in Windows-1252, cut and filled on bytes; an integer
+    // that does not fit is refused with its field named, the record left out.
+    std::string out, errore;
+    EXPECT_TRUE(ComponiRecord(kDensoR1, {"7", "CITT\xC3\x80 DI CASTELLO", "EUR", "MT"}, out, errore));
+    EXPECT_EQ(out, "7  CITT\xC0 DI CA"
+                   "EUR  MT\r\n");
+    out.clear();
+    EXPECT_FALSE(ComponiRecord(kSerialeR2, {std::int64_t(256), std::int64_t(1), "1", "0", std::int64_t(0)},
+                               out, errore));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(errore, "CodiceArea 256 does not fit its 1-byte field");
+    EXPECT_FALSE(ComponiRecord(kSerialeR2, {std::int64_t(1), "12A", "1", "0", std::int64_t(0)}, out, errore));
+    EXPECT_EQ(errore, "Serial '12A' does not fit its 4-byte field");
     // The Denso company record is the row of table Parametri.
     const std::string schema = data::schemaSql("terminal");
     for (const auto& c : kDensoR0.campi)
