@@ -9,6 +9,7 @@ int CmdInit(CommandContext&);
 int CmdLinkParams(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
+int CmdTerminal(CommandContext&);
 int CmdWarehouse(CommandContext&);
 int CmdWarehouseReplay(CommandContext&);
 
@@ -26,6 +27,8 @@ const std::vector<Command>& Commands() {
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",
          "find customers by at least one criterion; --all: every company of the event", CmdSearch},
+        {"terminal", "prepare|denso|serial|check-overlap",
+         "terminal database, terminal files and their transfer, price-list overlap check", CmdTerminal},
         {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",
          "load the company's warehouse database from the host and print the run log", CmdWarehouse},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
