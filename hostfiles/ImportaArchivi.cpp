@@ -221,18 +221,11 @@ EsitoImportazione Importazione::esegui() {
     auto& ui = platform::uiServices();
     auto& g = core::G();
     ui.setPointer(platform::POINTER_HOURGLASS);
-    try {
-        appoggio_ = std::make_unique<CartellaAppoggio>();
-    } catch (const Error& e) {
+    Fine rifiuto;
+    appoggio_ = prendiCartellaAppoggio(rifiuto);
+    if (!appoggio_) {
         ui.setPointer(platform::POINTER_DEFAULT);
-        fine(e.number() == errnum::InvalidProcedureCall || e.number() == errnum::DatabaseLocked
-                 ? Stato::Rifiutato
-                 : Stato::Fallito,
-             e.what());
-        return esito_;
-    } catch (const std::exception& e) {
-        ui.setPointer(platform::POINTER_DEFAULT);
-        fine(Stato::Fallito, e.what());
+        fine(rifiuto.stato, rifiuto.motivo);
         return esito_;
     }
 

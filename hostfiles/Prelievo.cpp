@@ -164,6 +164,19 @@ bool CartellaAppoggio::contiene(const std::string& nome) const {
     }
 }
 
+std::unique_ptr<CartellaAppoggio> prendiCartellaAppoggio(Fine& fine) {
+    try {
+        return std::make_unique<CartellaAppoggio>();
+    } catch (const Error& e) {
+        const bool rifiuto =
+            e.number() == errnum::InvalidProcedureCall || e.number() == errnum::DatabaseLocked;
+        fine = Fine{rifiuto ? Stato::Rifiutato : Stato::Fallito, e.what()};
+    } catch (const std::exception& e) {
+        fine = Fine{Stato::Fallito, e.what()};
+    }
+    return nullptr;
+}
+
 std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
                                    const CartellaAppoggio& appoggio) {
     auto& ui = platform::uiServices();

@@ -95,6 +95,10 @@ private:
     std::unique_ptr<storage::FileLock> lock_;
 };
 
+// The staging folder of a run; nullptr when it cannot be had, `fine` then
+// saying why (refused for a bad code or a folder another run holds).
+std::unique_ptr<CartellaAppoggio> prendiCartellaAppoggio(Fine& fine);
+
 // The diskette prompt (diskette only) and the fetch. nullopt when the files
 // are in the staging folder; otherwise how the run ends: cancelled at the
 // prompt, a folder without "trasf.zip" (refused), an extraction that failed

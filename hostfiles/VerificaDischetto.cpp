@@ -152,16 +152,10 @@ Verifica::Passo Verifica::controlla() {
 }
 
 EsitoVerifica Verifica::esegui() {
-    try {
-        appoggio_ = std::make_unique<CartellaAppoggio>();
-    } catch (const Error& e) {
-        return fine(e.number() == errnum::InvalidProcedureCall || e.number() == errnum::DatabaseLocked
-                        ? Stato::Rifiutato
-                        : Stato::Fallito,
-                    e.what());
-    } catch (const std::exception& e) {
-        return fine(Stato::Fallito, e.what());
-    }
+    Fine rifiuto;
+    appoggio_ = prendiCartellaAppoggio(rifiuto);
+    if (!appoggio_)
+        return fine(rifiuto.stato, rifiuto.motivo);
     for (;;) {
         if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_))
             return fine(f->stato, f->motivo);

@@ -274,7 +274,7 @@ TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMa
         EXPECT_FALSE(e.is_directory()) << e.path();
 }
 
-TEST_F(ImportaTest, ASecondRunOnTheSameCompanyWaitsItsTurn) {
+TEST_F(ImportaTest, ASecondRunOnTheSameCompanyIsRefusedWhileTheFirstHoldsItsFolder) {
     scriviSorgente("C:\\HOST", campioni_);
     CartellaAppoggio occupata;
     const auto esito = ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false);
