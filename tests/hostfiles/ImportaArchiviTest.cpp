@@ -8,7 +8,10 @@
 #include "platform/MessageBox.h"
 #include "tests/hostfiles/ImportaFixture.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kaldu::hostfiles::test {
 namespace {
@@ -280,6 +283,66 @@ TEST_F(ImportaTest, ASecondRunOnTheSameCompanyIsRefusedWhileTheFirstHoldsItsFold
     const auto esito = ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false);
     EXPECT_EQ(esito.stato, Stato::Rifiutato);
     EXPECT_NE(esito.motivo.find("is running"), std::string::npos) << esito.motivo;
+}
+
+// Stops the process for good once the price rows are read, inside their
+// transaction: the tables loaded before stay new, the price rows old.
+class MuoreNeiPrezzi : public Progress {
+public:
+    explicit MuoreNeiPrezzi(int avvisa) : avvisa_(avvisa) {}
+    void start(std::string_view file, std::int32_t) override { prezzi_ = file == "f315"; }
+    void update(std::int32_t) override {
+        if (!prezzi_)
+            return;
+        char c = 1;
+        if (::write(avvisa_, &c, 1) != 1)
+            ::_exit(3);
+        ::pause();  // until the parent's SIGKILL
+    }
+    void end() override {}
+
+private:
+    int avvisa_;
+    bool prezzi_ = false;
+};
+
+TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoesThrough) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    // The next set: half the price rows, one article less.
+    auto file = campioni_;
+    file["f315"].resize(120 * 49);
+    file["a300"].resize(9 * 325);
+    scriviSorgente("C:\\HOST", file);
+
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        MuoreNeiPrezzi progresso(tubo[1]);
+        ImportaArchiviDaDischetto(kCollezioni, SorgenteDaPercorso(kSorgente), false, &progresso);
+        ::_exit(4);  // never reached: the load waits to be killed
+    }
+    ::close(tubo[1]);
+    char c = 0;
+    ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+    ::kill(figlio, SIGKILL);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    ::close(tubo[0]);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 9) << "loaded before the kill: new";
+    EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 240) << "killed in the middle: old";
+    EXPECT_EQ(
+        storage::Database::open(host(kDbAzienda))->openQuery("PRAGMA integrity_check").field(0).toText(),
+        "ok");
+    // The dead run's lock went with it.
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 120);
 }
 
 TEST(LeggiDitta, FirstItem) {
