@@ -1,8 +1,9 @@
-// The progress of a long load on the command line: the file and the records
-// read so far on one line of stderr, redrawn in place. The commands use it
+// The progress of a long load on the command line: the loader, its file and
+// the records read so far on one line of stderr, redrawn in place. The commands use it
 // only when stderr is a terminal, so logs and pipes get nothing extra.
 #pragma once
 
+#include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 
 #include <ostream>
@@ -14,7 +15,8 @@ class TerminalProgress : public hostfiles::Progress {
 public:
     explicit TerminalProgress(std::ostream& err) : err_(err) {}
     void start(std::string_view file, std::int32_t records) override {
-        file_ = file;
+        const auto* loader = hostfiles::findLoader(file);
+        file_ = loader ? std::string(loader->name) + " " + std::string(file) : std::string(file);
         records_ = records;
     }
     void update(std::int32_t position) override {
