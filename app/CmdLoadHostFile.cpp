@@ -6,6 +6,7 @@
 // every loader stored its table, 1 when one failed (its table is left as it
 // was) or the company cannot be worked on, 2 for bad usage.
 #include "app/Command.h"
+#include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "hostfiles/Importa.h"
 #include "model/Azienda.h"
@@ -14,31 +15,8 @@
 #include "storage/Database.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace kaldu::app {
-
-namespace {
-
-class TerminalProgress : public hostfiles::Progress {
-public:
-    explicit TerminalProgress(std::ostream& err) : err_(err) {}
-    void start(std::string_view file, std::int32_t records) override {
-        file_ = file;
-        records_ = records;
-    }
-    void update(std::int32_t position) override {
-        err_ << "\r" << file_ << ": " << position << " / " << records_ << std::flush;
-    }
-    void end() override { err_ << "\n"; }
-
-private:
-    std::ostream& err_;
-    std::string file_;
-    std::int32_t records_ = 0;
-};
-
-}  // namespace
 
 int CmdLoadHostFile(CommandContext& ctx) {
     std::string azienda;
@@ -72,10 +50,9 @@ int CmdLoadHostFile(CommandContext& ctx) {
         platform::resolvePath(platform::joinWindowsPath(scelta->GetPath(), "vorsep.mdb")));
 
     TerminalProgress progress(ctx.err);
-    const bool terminale = ::isatty(STDERR_FILENO);
     int rc = 0;
     for (const auto* loader : caricatori) {
-        const auto report = hostfiles::Importa(*loader, terminale ? &progress : nullptr);
+        const auto report = hostfiles::Importa(*loader, progress.ifTerminal());
         ctx.out << hostfiles::describe(report);
         if (!report.ok)
             rc = 1;

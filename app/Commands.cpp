@@ -4,12 +4,15 @@
 namespace kaldu::app {
 
 int CmdEnvironment(CommandContext&);
+int CmdImport(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdLinkParams(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
+int CmdSetupSample(CommandContext&);
 int CmdTerminal(CommandContext&);
+int CmdVerify(CommandContext&);
 int CmdWarehouse(CommandContext&);
 int CmdWarehouseReplay(CommandContext&);
 
@@ -17,8 +20,10 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database", CmdEnvironment},
+        {"import", "ANAGRAFICI|COLLEZIONI --company CODE --source PATH [--zip]",
+         "import a set of host files (a folder, \"A:\\\" or trasf.zip) into the company database", CmdImport},
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},
-        {"init", "", "prepare the data root: template databases and folders", CmdInit},
+        {"init", "", "prepare the data root: templates, folders, and the data folder's databases", CmdInit},
         {"link-params", "--company CODE [--set NAME=VALUE ...]",
          "print the company's link parameters, or change and store them", CmdLinkParams},
         {"load-host-file", "--company CODE FILE...",
@@ -27,8 +32,12 @@ const std::vector<Command>& Commands() {
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",
          "find customers by at least one criterion; --all: every company of the event", CmdSearch},
+        {"setup-sample", "",
+         "configure the sample company 01 with its lines, an event and its participations", CmdSetupSample},
         {"terminal", "prepare|denso|serial|check-overlap",
          "terminal database, terminal files and their transfer, price-list overlap check", CmdTerminal},
+        {"verify", "--company CODE [--source PATH] [--zip]",
+         "check a set of host files before import and list the files found", CmdVerify},
         {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",
          "load the company's warehouse database from the host and print the run log", CmdWarehouse},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",

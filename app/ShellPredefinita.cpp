@@ -117,8 +117,14 @@ int32_t ShellPredefinita::FinestraZip() {
     if (g.ZipAzione != "EXT")
         return 1;  // extraction is the one action the system asks for
     ultimoErroreZip_.clear();
-    const auto esito =
-        platform::extractZip(platform::resolvePath(g.ZipArchivio), platform::resolvePath(g.ZipDestinazione));
+    // The archive may lie in a folder of this machine named on the command
+    // line; the destination is always a folder of the data root.
+    const std::filesystem::path archivio = platform::hasDrive(g.ZipArchivio)
+                                               ? platform::resolvePath(g.ZipArchivio)
+                                               : std::filesystem::path(g.ZipArchivio);
+    if (!archivio.is_absolute())
+        return 1;
+    const auto esito = platform::extractZip(archivio, platform::resolvePath(g.ZipDestinazione));
     // A refused entry fails the whole extraction: the import must not go on
     // with part of the host files.
     for (const auto& r : esito.refused)

@@ -26,6 +26,9 @@ TEST_F(CmdInitTest, MakesFoldersAndTemplatesOnce) {
          {"c:\\windows\\configurazione.mdb", "c:\\windows\\terminal.mdb", "c:\\windows\\vorsep.mdb"})
         EXPECT_TRUE(platform::FileExists(p)) << p;
     EXPECT_TRUE(platform::FolderExists("c:\\vorsep\\kaldu2000"));
+    // The start-up ran: the data folder holds its databases.
+    for (const char* p : {"C:\\VORSEP\\KALDU2000\\Configurazione.mdb", "C:\\VORSEP\\KALDU2000\\terminal.mdb"})
+        EXPECT_TRUE(platform::FileExists(p)) << p;
     EXPECT_EQ(init(), 0);
     EXPECT_EQ(err.str(), "");  // nothing left to make
 }

@@ -1,0 +1,92 @@
+// `kaldu setup-sample`: configures the company of the sample host files in
+// samples/ (company 01, a ready-made garments firm with two product lines),
+// an event and the company's two participations in it, one per collection
+// of the samples, and the company's general parameters for the event,
+// through the model's classes. Running it again changes nothing: the
+// company, its lines and participations are written over and the event
+// "Fiera campione" is found again, not added twice. The event is the active
+// one when no other event was made active before.
+#include "app/Command.h"
+#include "core/Globals.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/CaricaCorrenti.h"
+#include "model/ConfigDb.h"
+#include "model/Linea.h"
+#include "model/Manifestazione.h"
+#include "model/ParametriGenerali.h"
+
+namespace kaldu::app {
+
+namespace {
+
+constexpr const char* kAzienda = "01";
+constexpr const char* kEvento = "Fiera campione";
+
+struct Partecipazione {
+    const char* linea;
+    const char* descrizioneLinea;
+    const char* collezione;  // the price-list code of the samples' f314
+    const char* descrizione;
+};
+constexpr Partecipazione kPartecipazioni[] = {
+    {"U1", "Uomo", "PE27U", "Collezione uomo 2027"},
+    {"D1", "Donna", "PE27D", "Collezione donna 2027"},
+};
+
+}  // namespace
+
+int CmdSetupSample(CommandContext& ctx) {
+    if (!ctx.args.empty())
+        return BadUsage(ctx);
+    auto& app = model::Applicazione();
+
+    auto azienda = std::make_shared<model::Azienda>();
+    azienda->Azienda = kAzienda;
+    azienda->Ditta = kAzienda;
+    azienda->RagioneSociale = "CONFEZIONI CAMPIONE SPA";
+    azienda->Tipologia = 3;
+    app.Aziende()->Add(azienda);
+    model::closeAndReleaseCurrent();
+    auto linee = azienda->Linee();
+    for (const auto& p : kPartecipazioni)
+        linee->Add(p.linea, p.descrizioneLinea);
+    if (linee->lastError())
+        throw *linee->lastError();
+
+    std::shared_ptr<model::Manifestazione> evento;
+    for (const auto& m : *app.Manifestazioni())
+        if (m->Descrizione == kEvento)
+            evento = m;
+    if (!evento) {
+        evento = std::make_shared<model::Manifestazione>();
+        evento->Descrizione = kEvento;
+        evento->DataInizio = "20270115";
+        evento->Sigla = "FC";
+        app.Manifestazioni()->Add(evento);
+        model::closeAndReleaseCurrent();
+    }
+    auto partecipazioni = evento->AziendeManifestazione();
+    for (const auto& p : kPartecipazioni) {
+        std::string linea = p.linea, collezione = p.collezione, descrizione = p.descrizione;
+        partecipazioni->Add(kAzienda, linea, collezione, descrizione);
+    }
+
+    auto parametri = model::LeggiParametriGenerali(evento->codice, kAzienda);
+    parametri->Update();
+    model::closeAndReleaseCurrent();
+
+    const auto attivo = app.Manifestazione();
+    ctx.out << "company " << kAzienda << " " << azienda->RagioneSociale << ", type " << azienda->Tipologia
+            << ", lines " << linee->Count() << "\n";
+    ctx.out << "event " << evento->codice << " " << evento->Descrizione << ", participations "
+            << partecipazioni->Count() << "\n";
+    if (!attivo || attivo->codice != evento->codice) {
+        ctx.err << "kaldu setup-sample: another event is the active one; the import works on that event\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,358 @@
+// The import driver: staging, checks, the company database, the loaders of
+// the kind in their order, the aborts and the error exit.
+#include "hostfiles/ImportaArchivi.h"
+
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "core/Tempo.h"
+#include "core/Vb.h"
+#include "hostfiles/Importa.h"
+#include "hostfiles/TestiImportazione.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/Manifestazione.h"
+#include "model/ParametriGenerali.h"
+#include "platform/Error.h"
+#include "platform/FixedFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/UiServices.h"
+#include "platform/cp1252.h"
+#include "storage/Database.h"
+#include "terminal/Terminale.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace kaldu::hostfiles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStileAnnullamento = platform::MB_ICONSTOP + platform::MB_SYSTEMMODAL;  // 4112
+
+// Copies the template to `target` unless a file of that name exists: the
+// copy is written whole to a temporary file beside it and linked into
+// place, which fails when another process made the file meanwhile. True
+// when this call made the file.
+bool copiaModelloSeManca(const fs::path& modello, const fs::path& target) {
+    std::ifstream in(modello, std::ios::binary);
+    if (!in)
+        throw Error(errnum::FileNotFound, "The template " + modello.string() + " cannot be read");
+    std::string temp = (target.parent_path() / ".vorsep.XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw Error(errnum::PathFileAccess,
+                    "Cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
+    bool scritto = true;
+    char buffer[1 << 16];
+    while (scritto && in) {
+        in.read(buffer, sizeof buffer);
+        const char* p = buffer;
+        std::streamsize resto = in.gcount();
+        while (scritto && resto > 0) {
+            const ssize_t n = ::write(fd, p, std::size_t(resto));
+            if (n < 0 && errno == EINTR)
+                continue;
+            scritto = n > 0;
+            p += n;
+            resto -= n;
+        }
+    }
+    scritto = scritto && !in.bad() && ::fsync(fd) == 0;
+    ::close(fd);
+    int errore = 0;
+    if (scritto && ::link(temp.c_str(), target.c_str()) != 0)
+        errore = errno;
+    ::unlink(temp.c_str());
+    if (!scritto)
+        throw Error(errnum::PathFileAccess, "Cannot copy the template to " + target.string());
+    if (errore == EEXIST)
+        return false;
+    if (errore)
+        throw Error(errnum::PathFileAccess,
+                    "Cannot copy the template to " + target.string() + ": " + std::strerror(errore));
+    return true;
+}
+
+// The company database of the run, closed and released at every end.
+struct ChiusuraDatabase {
+    ~ChiusuraDatabase() {
+        auto& db = core::G().DatabaseCorrente;
+        if (db)
+            db->close();
+        db.reset();
+    }
+};
+
+class Importazione {
+public:
+    Importazione(const std::string& tipo, const Sorgente& sorgente, bool formatoZip, Progress* progress)
+        : tipo_(tipo), sorgente_(sorgente), zip_(formatoZip), progress_(progress) {}
+
+    EsitoImportazione esegui();
+
+private:
+    // Steps 6 and 7 of a fetched set: nullopt when it passes, else how the
+    // run ends; `riprova` is set when the files must be fetched again.
+    std::optional<Fine> controlla(bool& riprova);
+    // The loaders of the kind; false when the run was aborted.
+    bool caricaCollezioni();
+    bool caricaAnagrafici();
+    LoadReport carica(LoadReport (*loader)(Progress*));
+    // An abort: with a text, the critical box first.
+    void annulla(const char* testo, std::string motivo);
+    void fine(Stato stato, std::string motivo) {
+        esito_.stato = stato;
+        esito_.motivo = std::move(motivo);
+    }
+
+    const std::string& tipo_;
+    const Sorgente& sorgente_;
+    bool zip_;
+    Progress* progress_;
+    std::unique_ptr<CartellaAppoggio> appoggio_;
+    EsitoImportazione esito_;
+};
+
+std::optional<Fine> Importazione::controlla(bool& riprova) {
+    riprova = false;
+    const auto& c = appoggio_->codice();
+    if (appoggio_->contiene("ditta")) {
+        const std::string ditta = LeggiDitta(appoggio_->file("ditta"));
+        if (!ditta.empty() && ditta != c) {
+            if (core::Messaggio(testi::kAltraAzienda, platform::MB_OKCANCEL + platform::MB_ICONEXCLAMATION) ==
+                platform::IDCANCEL) {
+                appoggio_->svuota();
+                return Fine{Stato::Rifiutato, "the files belong to company " + ditta + ", not to " + c};
+            }
+            riprova = true;
+            return std::nullopt;
+        }
+    }
+    const bool anagrafici = tipo_ == kAnagrafici;
+    const char* chiave = anagrafici ? "a101" : "f315";
+    if (appoggio_->contiene(chiave))
+        return std::nullopt;
+    if (sorgente_.dischetto) {
+        core::Messaggio(anagrafici ? testi::kDischettoSenzaAnagrafici : testi::kDischettoSenzaCollezioni,
+                        platform::MB_OK);
+        riprova = true;
+        return std::nullopt;
+    }
+    core::Messaggio(anagrafici ? testi::kPercorsoSenzaAnagrafici : testi::kPercorsoSenzaCollezioni,
+                    platform::MB_OK);
+    appoggio_->svuota();
+    return Fine{Stato::Rifiutato, std::string("the key file ") + chiave + " is not among the files"};
+}
+
+LoadReport Importazione::carica(LoadReport (*loader)(Progress*)) {
+    esito_.caricamenti.push_back(loader(progress_));
+    return esito_.caricamenti.back();
+}
+
+void Importazione::annulla(const char* testo, std::string motivo) {
+    auto& ui = platform::uiServices();
+    if (testo) {
+        ui.setPointer(platform::POINTER_DEFAULT);
+        auto& shell = core::Shell();
+        platform::showMessageBox(shell.Traduci(testo), shell.Traduci(testi::kAttenzione) + " !!",
+                                 kStileAnnullamento);
+    }
+    auto& db = core::G().DatabaseCorrente;
+    if (db)
+        db->close();
+    db.reset();
+    appoggio_->svuota();
+    ui.setPointer(platform::POINTER_DEFAULT);
+    fine(Stato::Rifiutato, std::move(motivo));
+}
+
+bool Importazione::caricaCollezioni() {
+    if (!VerificaSerieAlfanumeriche()) {
+        annulla(testi::kAnnullataSerie,
+                "a063 holds alphanumeric serials and the company is not set up for alphanumeric series");
+        return false;
+    }
+    if (const auto r = carica(ImportaTestateListini); !r.ok) {
+        annulla(nullptr, "the price-list headers were refused: " + r.failure);
+        return false;
+    }
+    for (auto* loader :
+         {ImportaComposizioni, ImportaCodiciCosto, ImportaColori, ImportaColoriAlfanumerici, ImportaArticoli,
+          ImportaArticoliInListino, ImportaGiacenze, ImportaTemi, ImportaAreeVenditaAgenteZona})
+        carica(loader);
+    const auto aziende = model::Applicazione().Aziende();
+    const auto azienda = aziende ? aziende->Item(core::G().AziendaSelezionata) : nullptr;
+    if (azienda && azienda->Tipologia == 3) {
+        if (const auto r = carica(ImportaTaglie); !r.ok) {
+            annulla(testi::kAnnullataTaglie, "the sizes file a066 is missing or empty: " + r.failure);
+            return false;
+        }
+    }
+    auto& parametri = core::G().ParametriGeneraliCorrenti;
+    if (!parametri)
+        throw Error(errnum::ObjectInvalid, "The general parameters are not loaded");
+    parametri->Update();
+    return true;
+}
+
+bool Importazione::caricaAnagrafici() {
+    if (const auto r = carica(ImportaClienti); !r.ok) {
+        annulla(nullptr, "the customers were refused: " + r.failure);
+        return false;
+    }
+    for (auto* loader :
+         {ImportaPagamenti, ImportaRese, ImportaAgenti, ImportaSpedizionieri, ImportaScadenziario,
+          ImportaEsposizione, ImportaNote, ImportaZone, ImportaDestinazioni})
+        carica(loader);
+    return true;
+}
+
+EsitoImportazione Importazione::esegui() {
+    auto& ui = platform::uiServices();
+    auto& g = core::G();
+    ui.setPointer(platform::POINTER_HOURGLASS);
+    Fine rifiuto;
+    appoggio_ = prendiCartellaAppoggio(rifiuto);
+    if (!appoggio_) {
+        ui.setPointer(platform::POINTER_DEFAULT);
+        fine(rifiuto.stato, rifiuto.motivo);
+        return esito_;
+    }
+
+    for (bool riprova = true; riprova;) {
+        if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_)) {
+            fine(f->stato, f->motivo);
+            return esito_;
+        }
+        if (auto f = controlla(riprova)) {
+            fine(f->stato, f->motivo);
+            return esito_;
+        }
+    }
+
+    ui.processPendingMessages();
+    core::AvviaTempo();
+    model::RinnovaApplicazione();
+
+    const std::string percorsoDb = appoggio_->percorsoAzienda() + "\\vorsep.mdb";
+    fs::path fileDb;
+    try {
+        fileDb = platform::resolvePath(percorsoDb);
+        if (!fs::exists(fileDb)) {
+            const bool fatto = copiaModelloSeManca(
+                platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb")),
+                fileDb);
+            if (fatto)
+                core::SkipOnError().step([&] { core::Shell().PreparaArchivioAzienda(percorsoDb); });
+        }
+    } catch (const std::exception& e) {
+        ui.setPointer(platform::POINTER_DEFAULT);
+        core::Messaggio(testi::kErroreCopiaDatabase, platform::MB_SYSTEMMODAL);
+        appoggio_->svuota();
+        fine(Stato::Fallito, std::string("the company database could not be made: ") + e.what());
+        return esito_;
+    }
+
+    ChiusuraDatabase chiusura;
+    bool completa = false;
+    const auto errore = core::LeaveOnError([&] {
+        const auto evento = model::Applicazione().Manifestazione();
+        if (!evento)
+            throw Error(errnum::ObjectInvalid, "There is no current event");
+        core::Shell().CaricaParametriGenerali(evento->codice, g.AziendaSelezionata);
+        ui.setPointer(platform::POINTER_HOURGLASS);
+        g.DatabaseCorrente = storage::Database::open(fileDb);
+        if (tipo_ == kCollezioni) {
+            if (!caricaCollezioni())
+                return;
+        } else if (tipo_ == kAnagrafici) {
+            if (!caricaAnagrafici())
+                return;
+        }
+        g.DatabaseCorrente = storage::Database::open(fileDb);
+        if (tipo_ == kCollezioni) {
+            const auto aree = terminal::CreaAreeDiVendita();
+            esito_.areeDiVendita = aree.errori;
+            if (aree.eseguito)
+                esito_.areeScritte = aree.righe;
+        }
+        g.DatabaseCorrente->close();
+        g.DatabaseCorrente.reset();
+        completa = true;
+    });
+    if (errore) {
+        ui.setPointer(platform::POINTER_DEFAULT);
+        platform::showMessageBox(errore->what(), core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+        if (g.DatabaseCorrente)
+            g.DatabaseCorrente->close();
+        g.DatabaseCorrente.reset();
+        appoggio_->svuota();
+        fine(Stato::Fallito, errore->what());
+        return esito_;
+    }
+    if (!completa)
+        return esito_;  // aborted; the abort said why
+
+    appoggio_->svuota();
+    std::string falliti;
+    for (const auto& r : esito_.caricamenti)
+        if (!r.ok)
+            falliti += (falliti.empty() ? "" : "; ") + r.loader + " (" + r.table + "): " + r.failure;
+    for (const auto& e : esito_.areeDiVendita)
+        falliti += (falliti.empty() ? "" : "; ") + std::string("sales areas: ") + e;
+    if (falliti.empty())
+        fine(Stato::Fatto, "");
+    else
+        fine(Stato::Fallito, falliti);
+    return esito_;
+}
+
+}  // namespace
+
+std::string LeggiDitta(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string riga;
+    std::getline(in, riga);
+    std::size_t i = 0;
+    while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t'))
+        ++i;
+    std::string voce;
+    if (i < riga.size() && riga[i] == '"') {
+        const auto chiusa = riga.find('"', i + 1);
+        voce = riga.substr(i + 1, chiusa == std::string::npos ? std::string::npos : chiusa - i - 1);
+    } else {
+        const auto fineVoce = riga.find_first_of(",\r", i);
+        voce = riga.substr(i, fineVoce == std::string::npos ? std::string::npos : fineVoce - i);
+    }
+    return core::Trim(platform::cp1252ToUtf8(voce));
+}
+
+EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const Sorgente& sorgente,
+                                            bool formatoZip, Progress* progress) {
+    return Importazione(tipo, sorgente, formatoZip, progress).esegui();
+}
+
+EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const std::string& percorso,
+                                            bool formatoZip) {
+    Sorgente sorgente;
+    try {
+        sorgente = SorgenteDaPercorso(percorso);
+    } catch (const Error& e) {
+        EsitoImportazione esito;
+        esito.motivo = e.what();
+        return esito;
+    }
+    return ImportaArchiviDaDischetto(tipo, sorgente, formatoZip);
+}
+
+}  // namespace kaldu::hostfiles

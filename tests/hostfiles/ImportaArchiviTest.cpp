@@ -1,0 +1,363 @@
+// The import driver on the sample host files: success for each kind, plain
+// and zipped, from a folder and from the diskette; the prompt, ownership,
+// key-file and extraction paths with their messages and answers; the
+// unknown kind; the sizes abort; the error exit; company codes that cannot
+// name a folder; and archives that try to write outside the staging folder.
+#include "hostfiles/ImportaArchivi.h"
+#include "hostfiles/TestiImportazione.h"
+#include "platform/MessageBox.h"
+#include "tests/hostfiles/ImportaFixture.h"
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kaldu::hostfiles::test {
+namespace {
+
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+
+std::vector<VoceZip> vociZip(const std::map<std::string, std::string>& file) {
+    std::vector<VoceZip> v;
+    for (const auto& [nome, dati] : file)
+        v.push_back({nome, dati});
+    return v;
+}
+
+TEST_F(ImportaTest, EachKindLoadsFromAFolderAndFromTheDisketteZip) {
+    struct Case {
+        const char* tipo;
+        bool zip;
+        bool dischetto;
+        std::vector<std::pair<const char*, std::int64_t>> tabelle;
+    };
+    const std::vector<Case> cases = {
+        {kAnagrafici, false, false, {{"Clienti", 6}, {"pagamenti", 3}, {"Agenti", 3}, {"scadenziario", 6}}},
+        {kCollezioni, false, false, {{"Articoli", 10}, {"Articoli_In_Listino", 240}, {"Taglie", 2}}},
+        {kAnagrafici, true, true, {{"Clienti", 6}, {"Destinazioni", 1}}},
+        {kCollezioni, true, false, {{"Testata_Listini", 6}, {"Colori", 40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tipo) + (c.zip ? " zip" : " plain") + (c.dischetto ? " diskette" : ""));
+        box_.clear();
+        const std::string cartella = c.dischetto ? "A:" : "C:\\HOST";
+        std::filesystem::remove_all(host(cartella + "\\"));
+        if (c.zip)
+            scriviZip(host(cartella + "\\") / "trasf.zip", vociZip(campioni_));
+        else
+            scriviSorgente(cartella, campioni_);
+        if (c.dischetto)
+            box_.queue(IDOK);
+
+        const auto esito = ImportaArchiviDaDischetto(c.tipo, cartella + "\\", c.zip);
+        EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+        for (const auto& [tabella, n] : c.tabelle)
+            EXPECT_EQ(righe(kDbAzienda, tabella), n) << tabella;
+        EXPECT_EQ(testi(), c.dischetto ? std::vector<std::string>{testi::kInserisciDischetto}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(fileInAppoggio(), 0u) << "the staging folder is emptied at the end";
+        EXPECT_FALSE(core::G().DatabaseCorrente);
+        for (const auto& r : esito.caricamenti)
+            EXPECT_TRUE(r.ok) << describe(r);
+    }
+    // The collections rebuilt the sales areas of the terminal database.
+    EXPECT_GT(righe(std::string(kDati) + "\\terminal.mdb", "AreeDiVendita"), 0);
+    // The template was copied and prepared once, when the database was missing.
+    EXPECT_EQ(shell_.chiamate("PreparaArchivioAzienda").size(), 1u);
+}
+
+TEST_F(ImportaTest, PromptOwnershipAndKeyFilePaths) {
+    struct Case {
+        const char* nome;
+        std::string sorgente;                       // "A:\" or a folder
+        std::map<std::string, std::string> cambia;  // files changed ("" removes)
+        std::vector<int> risposte;
+        Stato stato;
+        std::vector<std::string> messaggi;
+        bool appoggioSvuotato;
+    };
+    const std::string prompt = testi::kInserisciDischetto;
+    const std::vector<Case> cases = {
+        {"cancel at the prompt", "A:\\", {}, {IDCANCEL}, Stato::Annullato, {prompt}, false},
+        {"empty diskette asks again",
+         "A:\\",
+         {{"*", ""}},
+         {IDOK, IDCANCEL},
+         Stato::Annullato,
+         {prompt, prompt},
+         false},
+        {"wrong company, OK fetches again, then Cancel",
+         kSorgente,
+         {{"ditta", "\"02\"\r\n"}},
+         {IDOK, IDCANCEL},
+         Stato::Rifiutato,
+         {testi::kAltraAzienda, testi::kAltraAzienda},
+         true},
+        {"blank ditta and padded code pass",
+         kSorgente,
+         {{"ditta", " \" 01 \" ,x\r\n"}},
+         {},
+         Stato::Fatto,
+         {},
+         true},
+        {"key file missing from a folder",
+         kSorgente,
+         {{"a101", ""}},
+         {},
+         Stato::Rifiutato,
+         {testi::kPercorsoSenzaAnagrafici},
+         true},
+        {"key file missing from the diskette",
+         "A:\\",
+         {{"a101", ""}},
+         {IDOK, IDOK, IDCANCEL},
+         Stato::Annullato,
+         {prompt, testi::kDischettoSenzaAnagrafici, prompt},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        box_.clear();
+        for (int r : c.risposte)
+            box_.queue(r);
+        const std::string cartella = c.sorgente == "A:\\" ? "A:" : "C:\\HOST";
+        std::filesystem::remove_all(host(cartella + "\\"));
+        auto file = campioni_;
+        for (const auto& [nome, dati] : c.cambia) {
+            if (nome == "*")
+                file.clear();
+            else if (dati.empty())
+                file.erase(nome);
+            else
+                file[nome] = dati;
+        }
+        scriviSorgente(cartella, file);
+        root_.write(std::string(kAppoggio) + "\\segno", "left by the last verification");
+
+        const auto esito = ImportaArchiviDaDischetto(kAnagrafici, c.sorgente, false);
+        EXPECT_EQ(esito.stato, c.stato) << esito.motivo;
+        EXPECT_EQ(testi(), c.messaggi);
+        EXPECT_EQ(esito.stato == Stato::Fatto || !esito.motivo.empty(), true);
+        EXPECT_EQ(esiste(std::string(kAppoggio) + "\\segno"), !c.appoggioSvuotato);
+        EXPECT_TRUE(esiste("C:\\VORSEP\\KALDU2000\\Azienda01"));
+        EXPECT_FALSE(core::G().DatabaseCorrente);
+    }
+    // Only the one case that passed its checks made the company database.
+    EXPECT_TRUE(esiste(kDbAzienda));
+}
+
+TEST_F(ImportaTest, ZipPathsAndRetry) {
+    // A folder without the archive ends at once, the staging folder untouched.
+    root_.makeFolder("C:\\HOST");
+    root_.write(std::string(kAppoggio) + "\\segno", "x");
+    auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaFile});
+    EXPECT_TRUE(esiste(std::string(kAppoggio) + "\\segno"));
+
+    // A diskette without it goes back to the prompt.
+    box_.clear();
+    root_.write("A:\\altro", "x");
+    for (int r : {IDOK, IDOK, IDCANCEL})
+        box_.queue(r);
+    esito = ImportaArchiviDaDischetto(kCollezioni, "a:\\", true);
+    EXPECT_EQ(esito.stato, Stato::Annullato);
+    EXPECT_EQ(testi(), (std::vector<std::string>{testi::kInserisciDischetto, testi::kDischettoSenzaFile,
+                                                 testi::kInserisciDischetto}));
+
+    // A failed extraction: Yes extracts again from the folder, No ends.
+    scriviZip(host(kSorgente) / "trasf.zip", vociZip(campioni_));
+    box_.clear();
+    shell_.falliscePrima = 1;
+    box_.queue(IDYES);
+    esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
+    EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kRipristinoFallito});
+    EXPECT_EQ(box_.calls()[0].style, 52 + 256 + 4096);
+    EXPECT_EQ(core::G().ZipAzione, "EXT");
+
+    box_.clear();
+    shell_.falliscePrima = 5;
+    box_.queue(IDYES);
+    box_.queue(IDNO);
+    esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
+    EXPECT_EQ(esito.stato, Stato::Fallito);
+    EXPECT_EQ(testi(), (std::vector<std::string>{testi::kRipristinoFallito, testi::kRipristinoFallito}));
+}
+
+TEST_F(ImportaTest, ArchivesThatReachOutsideTheStagingFolderAreRefused) {
+    auto voci = vociZip(campioni_);
+    voci.push_back({"../fuori", "escaped"});
+    voci.push_back({"../../../../../../../../tmp/kaldu-zip-slip", "escaped"});
+    voci.push_back({"/assoluto", "escaped"});
+    voci.push_back({"C:\\windows\\vorsep.mdb", "escaped"});
+    voci.push_back({"sotto/cartella", "escaped"});
+    voci.push_back({"collegamento", "../../Azienda01/vorsep.mdb", true});
+    scriviZip(host(kSorgente) / "trasf.zip", voci);
+    const auto modello = root_.read("c:\\windows\\vorsep.mdb");
+
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
+    EXPECT_EQ(esito.stato, Stato::Fallito);
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kRipristinoFallito});  // answered No by default
+    EXPECT_EQ(shell_.ultimaEstrazione.refused.size(), 6u);
+    // Nothing outside the staging folder: no stray file anywhere in the root,
+    // the template as it was, no database made.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_.path())) {
+        const auto nome = e.path().filename().string();
+        EXPECT_TRUE(nome != "fuori" && nome != "assoluto" && nome != "cartella" && nome != "collegamento" &&
+                    nome != "kaldu-zip-slip")
+            << e.path();
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/kaldu-zip-slip"));
+    EXPECT_EQ(root_.read("c:\\windows\\vorsep.mdb"), modello);
+    EXPECT_FALSE(esiste(kDbAzienda));
+}
+
+TEST_F(ImportaTest, UnknownKindNeedsThePriceRowsAndLoadsNothing) {
+    scriviSorgente("C:\\HOST", campioni_);
+    auto esito = ImportaArchiviDaDischetto("Collezioni", kSorgente, false);  // exact names only
+    EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    EXPECT_TRUE(esito.caricamenti.empty());
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 0);
+    EXPECT_EQ(shell_.chiamate("CaricaParametriGenerali").size(), 1u);
+    EXPECT_EQ(fileInAppoggio(), 0u);
+
+    std::filesystem::remove(host("C:\\HOST\\f315"));
+    esito = ImportaArchiviDaDischetto("ALTRO", kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaCollezioni});
+}
+
+TEST_F(ImportaTest, TheSizesAbortComesAfterTheOtherCollectionTablesAndSavesNoParameters) {
+    auto file = campioni_;
+    file.erase("a066");
+    scriviSorgente("C:\\HOST", file);
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_EQ(box_.calls()[0].text, testi::kAnnullataTaglie);
+    EXPECT_EQ(box_.calls()[0].title, "Attenzione !!");
+    EXPECT_EQ(box_.calls()[0].style, 4112);
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10);
+    EXPECT_EQ(righe(std::string(kDati) + "\\Configurazione.mdb", "[ParametriPerAzienda/Manifestazione]"), 0);
+    EXPECT_EQ(fileInAppoggio(), 0u);
+    EXPECT_FALSE(core::G().DatabaseCorrente);
+    EXPECT_EQ(ui_.pointer(), platform::POINTER_DEFAULT);
+}
+
+TEST_F(ImportaTest, TheErrorExitShowsTheErrorAndClosesTheDatabase) {
+    auto conf = storage::Database::open(host(std::string(kDati) + "\\Configurazione.mdb"));
+    conf->execute("DELETE FROM ManifestazioneAttiva");
+    conf->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (-1)");
+    conf.reset();
+    scriviSorgente("C:\\HOST", campioni_);
+    const auto esito = ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Fallito);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_EQ(box_.calls()[0].text, esito.motivo);
+    EXPECT_EQ(box_.calls()[0].style, 4096);
+    EXPECT_FALSE(core::G().DatabaseCorrente);
+    EXPECT_EQ(fileInAppoggio(), 0u);
+}
+
+TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMade) {
+    scriviSorgente("C:\\HOST", campioni_);
+    for (const char* codice : {"", "   ", "..", "../x", "0\\1", "a b", "01/..", "C:"}) {
+        SCOPED_TRACE(codice);
+        core::G().AziendaSelezionata = codice;
+        const auto esito = ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false);
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        EXPECT_TRUE(box_.calls().empty());
+    }
+    for (const auto& e : std::filesystem::directory_iterator(host(kDati)))
+        EXPECT_FALSE(e.is_directory()) << e.path();
+}
+
+TEST_F(ImportaTest, ASecondRunOnTheSameCompanyIsRefusedWhileTheFirstHoldsItsFolder) {
+    scriviSorgente("C:\\HOST", campioni_);
+    CartellaAppoggio occupata;
+    const auto esito = ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_NE(esito.motivo.find("is running"), std::string::npos) << esito.motivo;
+}
+
+// Stops the process for good once the price rows are read, inside their
+// transaction: the tables loaded before stay new, the price rows old.
+class MuoreNeiPrezzi : public Progress {
+public:
+    explicit MuoreNeiPrezzi(int avvisa) : avvisa_(avvisa) {}
+    void start(std::string_view file, std::int32_t) override { prezzi_ = file == "f315"; }
+    void update(std::int32_t) override {
+        if (!prezzi_)
+            return;
+        char c = 1;
+        if (::write(avvisa_, &c, 1) != 1)
+            ::_exit(3);
+        ::pause();  // until the parent's SIGKILL
+    }
+    void end() override {}
+
+private:
+    int avvisa_;
+    bool prezzi_ = false;
+};
+
+TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoesThrough) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    // The next set: half the price rows, one article less.
+    auto file = campioni_;
+    file["f315"].resize(120 * 49);
+    file["a300"].resize(9 * 325);
+    scriviSorgente("C:\\HOST", file);
+
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        MuoreNeiPrezzi progresso(tubo[1]);
+        ImportaArchiviDaDischetto(kCollezioni, SorgenteDaPercorso(kSorgente), false, &progresso);
+        ::_exit(4);  // never reached: the load waits to be killed
+    }
+    ::close(tubo[1]);
+    char c = 0;
+    ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+    ::kill(figlio, SIGKILL);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    ::close(tubo[0]);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 9) << "loaded before the kill: new";
+    EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 240) << "killed in the middle: old";
+    EXPECT_EQ(
+        storage::Database::open(host(kDbAzienda))->openQuery("PRAGMA integrity_check").field(0).toText(),
+        "ok");
+    // The dead run's lock went with it.
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 120);
+}
+
+TEST(LeggiDitta, FirstItem) {
+    const auto file = std::filesystem::temp_directory_path() / "kaldu-ditta-test";
+    for (const auto& [testo, atteso] :
+         std::vector<std::pair<std::string, std::string>>{{"01\r\n", "01"},
+                                                          {"  \" 02 \",\"NOME, SPA\"\r\n", "02"},
+                                                          {"03,NOME\n", "03"},
+                                                          {"   \r\n", ""},
+                                                          {"", ""}}) {
+        std::ofstream(file, std::ios::binary) << testo;
+        EXPECT_EQ(LeggiDitta(file), atteso) << testo;
+    }
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace kaldu::hostfiles::test
