@@ -14,13 +14,16 @@ build: setup
 	cmake --build --preset default -j $(JOBS)
 
 # The main job on the default data root (or ROOT=dir): prepare the root,
-# configure the sample company with its event and collections, and import
-# both kinds of the sample host files, printing each import's summary.
+# configure the sample company with its event and collections, import both
+# kinds of the sample host files (printing each import's summary), then
+# prepare the terminal database and write the Denso terminal files (the
+# question of another transfer answered No: no terminal is attached).
 run: build
 	$(KALDU) init
 	$(KALDU) setup-sample
 	$(KALDU) import ANAGRAFICI --company 01 --source $(SAMPLES)
 	$(KALDU) import COLLEZIONI --company 01 --source $(SAMPLES)
+	$(KALDU) --answers 7 terminal denso
 
 test: build
 	ctest --preset default -j $(JOBS)
