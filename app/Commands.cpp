@@ -8,6 +8,7 @@ int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
 int CmdSearch(CommandContext&);
+int CmdTerminal(CommandContext&);
 int CmdWarehouseReplay(CommandContext&);
 
 const std::vector<Command>& Commands() {
@@ -22,6 +23,8 @@ const std::vector<Command>& Commands() {
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",
          "find customers by at least one criterion; --all: every company of the event", CmdSearch},
+        {"terminal", "prepare|denso|serial|check-overlap",
+         "terminal database, terminal files and their transfer, price-list overlap check", CmdTerminal},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
     };

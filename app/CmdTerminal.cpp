@@ -1,0 +1,57 @@
+// `kaldu terminal prepare|denso|serial|check-overlap`: the handheld-terminal
+// operations for the active event. prepare refills the terminal database;
+// denso and serial also write the terminal files into the work folder and
+// send them (the questions answered from --answers); check-overlap prints
+// "true" or "false" (and what overlaps) on stdout. Exit status 0 when the
+// operation did all it had to, 1 when something failed or was refused (the
+// reasons on stderr), 2 for bad usage.
+#include "app/Command.h"
+#include "core/Globals.h"
+#include "model/CKALDU.h"
+#include "terminal/Comune.h"
+#include "terminal/Terminale.h"
+
+namespace kaldu::app {
+
+namespace {
+
+int Riporta(CommandContext& ctx, const terminal::Esito& esito) {
+    for (const auto& e : esito.errori)
+        ctx.err << "kaldu terminal: " << e << "\n";
+    if (!esito.file.empty()) {
+        ctx.out << "files in " << terminal::CartellaLavoro() << ":";
+        for (const auto& f : esito.file)
+            ctx.out << " " << f;
+        ctx.out << "\n";
+    }
+    if (esito.nulli)
+        ctx.out << esito.nulli << " fields without a value written as blanks or 0\n";
+    return esito.ok ? 0 : 1;
+}
+
+}  // namespace
+
+int CmdTerminal(CommandContext& ctx) {
+    if (ctx.args.size() != 1)
+        return BadUsage(ctx);
+    const std::string& azione = ctx.args[0];
+    model::Applicazione();  // start-up: settings, data folder, active event
+    if (azione == "prepare")
+        return Riporta(ctx, terminal::TrasferisciTerminalino());
+    if (azione == "denso")
+        return Riporta(ctx, terminal::CaricaTerminalinoDenso());
+    if (azione == "serial")
+        return Riporta(ctx, terminal::CaricaTerminalinoSeriale());
+    if (azione == "check-overlap") {
+        const auto r = terminal::LeggiPrezziListini();
+        ctx.out << (r.sovrapposizione ? "true" : "false") << "\n";
+        if (!r.dettaglio.empty())
+            ctx.out << r.dettaglio << "\n";
+        for (const auto& e : r.errori)
+            ctx.err << "kaldu terminal: " << e << "\n";
+        return r.errori.empty() ? 0 : 1;
+    }
+    return BadUsage(ctx, "kaldu terminal: unknown operation '" + azione + "'");
+}
+
+}  // namespace kaldu::app

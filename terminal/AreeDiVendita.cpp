@@ -1,0 +1,172 @@
+// The sales areas: AreeDiVendita of the terminal database rebuilt from the
+// price-list headers of the event's collections in the company database
+// open in DatabaseCorrente.
+//
+// Each distinct collection is read once (two participations naming one
+// collection would otherwise offer its headers twice). The rows are numbered
+// in reading order; with other than exactly one collection they are then
+// renumbered so that the headers sharing grouping, currency and unit of
+// measure share one code across collections. The table is emptied and
+// refilled in one transaction, and a count of codes beyond three digits is
+// refused before anything is stored.
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/Shell.h"
+#include "core/Vb.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/Manifestazione.h"
+#include "platform/Error.h"
+#include "storage/Database.h"
+#include "storage/Transaction.h"
+#include "terminal/Comune.h"
+#include "terminal/Terminale.h"
+
+#include <algorithm>
+
+namespace kaldu::terminal {
+
+namespace {
+
+constexpr int kCodiceMassimo = 999;
+
+std::string Codice(std::int64_t n) {
+    return core::Format(double(n), "000");
+}
+
+// The distinct collections of the event's participations, in order; codes
+// compared without regard to case and surrounding blanks.
+std::vector<std::string> CollezioniDellEvento() {
+    std::vector<std::string> collezioni;
+    auto evento = model::Applicazione().Manifestazione();
+    auto partecipazioni = evento ? evento->AziendeManifestazione() : nullptr;
+    if (!partecipazioni)
+        return collezioni;
+    for (const auto& p : *partecipazioni) {
+        const std::string c = core::Trim(p->collezione);
+        if (c.empty())
+            continue;
+        if (std::none_of(collezioni.begin(), collezioni.end(),
+                         [&](const std::string& x) { return core::UCase(x) == core::UCase(c); }))
+            collezioni.push_back(c);
+    }
+    return collezioni;
+}
+
+storage::Value Testo(const storage::Value& v) {
+    return v.isNull() ? storage::Value() : storage::Value(v.toText());
+}
+
+void Rifiuta(Esito& esito, const std::string& motivo) {
+    esito.errore(motivo);
+    core::Messaggio(motivo, 4096);
+}
+
+}  // namespace
+
+Esito CreaAreeDiVendita() {
+    Esito esito;
+    if (core::Shell().ContaAziende() > 1) {
+        esito.eseguito = false;
+        return esito;
+    }
+    auto& g = core::G();
+    const std::string azienda = core::Trim(g.AziendaSelezionata);
+    const std::vector<std::string> collezioni = CollezioniDellEvento();
+
+    // The headers first, from the company database: nothing is emptied
+    // before the rows that replace it are in hand.
+    struct Riga {
+        std::vector<storage::Value>
+            valori;  // Collezione, Raggr, Divisa, Um, Scelta_coll, Descr_Raggr, Descrizione
+    };
+    std::vector<Riga> righe;
+    for (const auto& collezione : collezioni) {
+        try {
+            if (!g.DatabaseCorrente)
+                throw Error(errnum::InvalidProcedureCall, "no company database is open");
+            auto rs = g.DatabaseCorrente->openQuery(
+                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini "
+                "WHERE cod_list = ?1",
+                {storage::Value(collezione)});
+            for (; !rs.eof(); rs.moveNext()) {
+                Riga r;
+                for (int i = 0; i < 6; ++i)
+                    r.valori.push_back(Testo(rs.field(i)));
+                const auto& desc = rs.field(5);
+                r.valori.push_back(desc.isNull() ? storage::Value()
+                                                 : storage::Value(core::Left(core::Trim(desc.toText()), 11)));
+                righe.push_back(std::move(r));
+            }
+        } catch (const Error& e) {
+            esito.errore("collection " + collezione + ": headers not read: " + e.what());
+        }
+    }
+    if (righe.size() > std::size_t(kCodiceMassimo)) {
+        Rifiuta(esito, "Aree di vendita non create: " + std::to_string(righe.size()) +
+                           " listini superano i 999 codici disponibili.");
+        return esito;
+    }
+
+    try {
+        auto db = ApriTerminale();
+        g.DatabaseTerminale = db;
+        storage::Transaction t(*db);
+        db->execute("DELETE FROM AreeDiVendita");
+        auto ins = db->prepare("INSERT INTO AreeDiVendita (Azienda, Codice, Collezione, Raggr, Divisa, Um, "
+                               "Scelta_coll, Descr_Raggr, "
+                               "Descrizione) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        std::int64_t n = 0;
+        for (const auto& r : righe) {
+            ins.bind(1, storage::Value(azienda));
+            ins.bind(2, storage::Value(Codice(++n)));
+            for (int i = 0; i < 7; ++i)
+                ins.bind(3 + i, r.valori[std::size_t(i)]);
+            ins.execute();
+        }
+        if (collezioni.size() != 1) {
+            // One code per grouping, currency and unit, in the database's
+            // text order; the values compared trimmed and exactly.
+            std::vector<std::pair<std::int64_t, std::int64_t>> codici;
+            {
+                auto rs = db->openQuery("SELECT rowid, Raggr, Divisa, Um FROM AreeDiVendita "
+                                        "ORDER BY Raggr, Divisa, Um, Collezione");
+                std::string raggr, divisa, um;
+                std::int64_t gruppo = 0;
+                for (; !rs.eof(); rs.moveNext()) {
+                    const std::string r = core::Trim(rs.field(1).textOr());
+                    const std::string d = core::Trim(rs.field(2).textOr());
+                    const std::string u = core::Trim(rs.field(3).textOr());
+                    if (r != raggr || d != divisa || u != um) {
+                        raggr = r, divisa = d, um = u;
+                        ++gruppo;
+                    }
+                    codici.emplace_back(rs.field(0).toInt(), gruppo);
+                }
+            }
+            if (!codici.empty() && codici.back().second > kCodiceMassimo) {
+                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(codici.back().second) +
+                                   " gruppi superano i 999 codici disponibili.");
+                g.DatabaseTerminale.reset();
+                return esito;  // the transaction rolls back: the old areas stay
+            }
+            auto upd = db->prepare("UPDATE AreeDiVendita SET Codice = ?1 WHERE rowid = ?2");
+            for (const auto& [rowid, gruppo] : codici) {
+                upd.bind(1, storage::Value(Codice(gruppo)));
+                upd.bind(2, storage::Value(rowid));
+                upd.execute();
+            }
+        }
+        t.commit();
+        esito.righe = std::int64_t(righe.size());
+    } catch (const Error& e) {
+        esito.errore(std::string("sales areas not stored: ") + e.what());
+    }
+    if (g.DatabaseTerminale)
+        g.DatabaseTerminale->close();
+    g.DatabaseTerminale.reset();
+    g.TabellaCorrente.reset();
+    return esito;
+}
+
+}  // namespace kaldu::terminal

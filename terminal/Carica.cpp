@@ -1,0 +1,247 @@
+// The terminal loads: TrasferisciTerminalino, the Denso load and the
+// serial-cradle load. Each prepares the terminal database, writes its
+// files and then sends them to one terminal after the other for as long as
+// the user answers Yes.
+//
+// Nothing is sent when a value did not fit its field: the load says which
+// row and ends. Each transfer's result is looked at: a Denso result other
+// than 0, a file that is missing, or a transfer program that did not start
+// or ended with a non-zero status is reported in place of "Trasferimento
+// Terminato.". Files of other loads are removed only after this load's
+// files are in place, so the work folder holds old files or new ones.
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "model/CKALDU.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/TerminalTransfer.h"
+#include "platform/UiServices.h"
+#include "platform/Wildcard.h"
+#include "storage/Database.h"
+#include "terminal/Comune.h"
+#include "terminal/FileTerminali.h"
+#include "terminal/Terminale.h"
+
+#include <algorithm>
+
+namespace kaldu::terminal {
+
+namespace {
+
+constexpr const char* kCulla = "Appoggiare il Terminalino sulla Culla. Premere il Tasto '2' confermare con "
+                               "ENTER e premere OK quando pronti.";
+constexpr const char* kCavo = "Connettere il Terminalino al computer. Premere il Tasto '2' confermare con "
+                              "ENTER e premere OK quando pronti.";
+constexpr const char* kProgrammaSeriale = "C:\\WINDOWS\\MSCOMM";
+constexpr int kOk = 4096;
+constexpr int kSiNo = 4100;
+
+class Clessidra {
+public:
+    Clessidra() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
+    ~Clessidra() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
+};
+
+void Attendi() {
+    platform::uiServices().processPendingMessages();
+}
+
+// The question after each terminal: true when the user wants another.
+bool AncoraUno(const std::vector<std::string>& problemi) {
+    auto& shell = core::Shell();
+    std::string testo;
+    if (problemi.empty()) {
+        testo = shell.Traduci("Trasferimento Terminato.");
+    } else {
+        testo = shell.Traduci("Trasferimento non riuscito:");
+        for (const auto& p : problemi)
+            testo += "\r" + p;
+    }
+    testo += "\r" + shell.Traduci("Vuoi Caricare un altro Terminalino ?");
+    return core::Messaggio(testo, kSiNo) == platform::IDYES;
+}
+
+// The files are written and in place, or the load is over: refusals are
+// shown with their rows and nothing is sent.
+bool FileProntiPerInvio(const FileScritti& scritti) {
+    if (scritti.rifiuti.empty())
+        return true;
+    std::string testo = "Terminalino non caricato: valori che non entrano nei loro campi.";
+    const std::size_t mostrati = std::min<std::size_t>(scritti.rifiuti.size(), 10);
+    for (std::size_t i = 0; i < mostrati; ++i)
+        testo += "\r" + scritti.rifiuti[i];
+    if (scritti.rifiuti.size() > mostrati)
+        testo += "\r... (" + std::to_string(scritti.rifiuti.size() - mostrati) + ")";
+    core::Messaggio(testo, kOk);
+    return false;
+}
+
+// Removes the files matching `schema` of the work folder that this load
+// did not write.
+void TogliAltri(const std::string& schema, const std::vector<std::string>& tenuti, Esito& esito) {
+    const std::string cartella = CartellaLavoro();
+    for (const auto& nome : platform::Dir(platform::joinWindowsPath(cartella, schema))) {
+        const bool nostro = std::any_of(tenuti.begin(), tenuti.end(), [&](const std::string& t) {
+            return core::UCase(t) == core::UCase(nome);
+        });
+        if (nostro)
+            continue;
+        core::SkipOnError err;
+        if (!err.step([&] { platform::Kill(platform::joinWindowsPath(cartella, nome)); }))
+            esito.errore(nome + ": old file not removed: " + err.description());
+        Attendi();
+    }
+}
+
+template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito, Scrivi&& scrivi) {
+    Clessidra clessidra;
+    std::filesystem::path cartella;
+    try {
+        cartella = PreparaCartellaLavoro();
+    } catch (const Error& e) {
+        esito.errore(std::string("work folder not made: ") + e.what());
+        return std::nullopt;
+    }
+    const Esito preparazione = PreparaTerminalMdb();
+    for (const auto& e : preparazione.errori)
+        esito.errore(e);
+    const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
+    std::shared_ptr<storage::Database> db;
+    try {
+        db = ApriTerminale();
+    } catch (const Error& e) {
+        esito.errore(std::string("terminal database not opened: ") + e.what());
+        return std::nullopt;
+    }
+    auto& g = core::G();
+    g.DatabaseTerminale = db;
+    FileScritti scritti = scrivi(*db, aziende, cartella);
+    db->close();
+    g.DatabaseTerminale.reset();
+    g.TabellaCorrente.reset();
+    return scritti;
+}
+
+}  // namespace
+
+std::int16_t InviaFileDenso(const std::string& cartella, const std::vector<std::string>& file) {
+    return platform::terminalTransfer().sendDenso(cartella, file);
+}
+
+Esito TrasferisciTerminalino() {
+    Esito esito;
+    {
+        Clessidra clessidra;
+        try {
+            PreparaCartellaLavoro();
+        } catch (const Error& e) {
+            esito.errore(std::string("work folder not made: ") + e.what());
+        }
+        const Esito preparazione = PreparaTerminalMdb();
+        for (const auto& e : preparazione.errori)
+            esito.errore(e);
+        Attendi();
+    }
+    core::Messaggio(
+        core::Shell().Traduci(esito.ok ? "Trasferimento Terminato." : "Trasferimento non riuscito."), kOk);
+    Attendi();
+    return esito;
+}
+
+Esito CaricaTerminalinoDenso() {
+    Esito esito;
+    const auto scritti = FasePreparazione(esito, [&](storage::Database& db, const auto& aziende,
+                                                     const auto& cartella) {
+        FileScritti s = ScriviFileDenso(db, aziende, cartella, esito);
+        for (const auto& nome : s.nomi)
+            if (nome.rfind("R2", 0) == 0)
+                core::Shell().PreparaInvioFileR2(platform::joinWindowsPath(CartellaLavoro(), nome),
+                                                 CartellaLavoro() + "\\", nome.substr(2, nome.size() - 6));
+        return s;
+    });
+    if (!scritti || !FileProntiPerInvio(*scritti))
+        return esito;
+    TogliAltri("*.dat", scritti->nomi, esito);
+
+    do {
+        std::vector<std::string> problemi;
+        const auto ini = model::Applicazione().FileINI();
+        const std::string tipo = ini ? ini->AppTipoTerm : std::string();
+        if (tipo == "2" || tipo == "4") {
+            core::Messaggio(tipo == "2" ? kCulla : kCavo, kOk);
+            const std::int16_t r = InviaFileDenso(CartellaLavoro(), scritti->nomi);
+            ++esito.trasferimenti;
+            if (r != 0) {
+                problemi.push_back("esito del trasferimento " + std::to_string(r));
+                esito.errore("Denso transfer ended with " + std::to_string(r));
+            }
+        }
+        Attendi();
+        if (!AncoraUno(problemi))
+            break;
+    } while (true);
+    Attendi();
+    return esito;
+}
+
+Esito CaricaTerminalinoSeriale() {
+    Esito esito;
+    std::vector<AziendaEvento> aziende;
+    const auto scritti =
+        FasePreparazione(esito, [&](storage::Database& db, const auto& elenco, const auto& cartella) {
+            aziende = elenco;
+            return ScriviFileSeriale(db, elenco, cartella, esito);
+        });
+    if (!scritti || !FileProntiPerInvio(*scritti))
+        return esito;
+    // Only this load's files are sent: older "R5" and "R6" files of
+    // companies no longer in the event go.
+    TogliAltri("R5.dat", {}, esito);
+    TogliAltri("r6*.dat", scritti->nomi, esito);
+
+    const std::string cartella = CartellaLavoro();
+    std::vector<std::string> invio = {"R0.DAT", "R0bis.DAT", "R1.DAT"};
+    for (const auto& a : aziende)
+        invio.push_back("R2" + a.codice + ".DAT");
+    invio.push_back("R3.DAT");
+    for (const auto& nome : platform::Dir(platform::joinWindowsPath(cartella, "r6*.dat")))
+        invio.push_back(nome);
+    invio.push_back("R4.DAT");
+
+    do {
+        std::vector<std::string> problemi;
+        core::Messaggio(kCulla, kOk);
+        for (const auto& nome : invio) {
+            const std::string breve = platform::PercorsoBreve(platform::joinWindowsPath(cartella, nome));
+            if (breve.empty()) {
+                problemi.push_back(nome + " non trovato");
+                esito.errore(nome + ": missing, not sent");
+                continue;
+            }
+            const platform::ProcessResult r =
+                platform::terminalTransfer().runAndWait({kProgrammaSeriale, "-T", breve});
+            if (!r.started || r.exitCode != 0) {
+                const std::string motivo =
+                    r.started ? "esito " + std::to_string(r.exitCode) : "programma non avviato";
+                problemi.push_back(nome + ": " + motivo);
+                esito.errore(
+                    nome + ": transfer failed (" +
+                    (r.started ? "exit status " + std::to_string(r.exitCode) : "not started: " + r.error) +
+                    ")");
+            }
+            Attendi();
+        }
+        ++esito.trasferimenti;
+        if (!AncoraUno(problemi))
+            break;
+    } while (true);
+    Attendi();
+    return esito;
+}
+
+}  // namespace kaldu::terminal

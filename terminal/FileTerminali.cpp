@@ -1,0 +1,316 @@
+// The terminal files of the Denso and serial-cradle variants (FileTerminali.h).
+#include "terminal/FileTerminali.h"
+
+#include "core/OnError.h"
+#include "core/Vb.h"
+#include "platform/Error.h"
+#include "storage/Database.h"
+#include "terminal/ParametriTerminale.h"
+#include "terminal/Tracciati.h"
+
+#include <optional>
+
+namespace kaldu::terminal {
+
+namespace {
+
+// The files of one load, put in place together.
+class Scrittura {
+public:
+    Scrittura(const std::filesystem::path& cartella, Esito& esito) : cartella_(cartella), esito_(esito) {}
+
+    FileTerminale& nuovo(const std::string& nome) {
+        file_.push_back(std::make_unique<FileTerminale>(cartella_, nome));
+        esito_.file.push_back(nome);
+        return *file_.back();
+    }
+
+    void record(FileTerminale& f, const Tracciato& t, const std::vector<Valore>& valori,
+                const std::string& riga) {
+        std::string errore;
+        if (!ComponiRecord(t, valori, f.buffer(), errore)) {
+            rifiuti_.push_back(f.nome() + ", " + riga + ": " + errore);
+            return;
+        }
+        ++f.record;
+        ++esito_.righe;
+        if (!f.svuota())
+            guasti_.push_back(f.nome());
+    }
+
+    std::string testo(const storage::Value& v) {
+        if (v.isNull()) {
+            ++esito_.nulli;
+            return {};
+        }
+        return v.toText();
+    }
+
+    // An integer field: a Null is 0 (counted); a text that is no whole
+    // number is handed on as text, which the writer refuses.
+    Valore intero(const storage::Value& v) {
+        if (v.isNull()) {
+            ++esito_.nulli;
+            return std::int64_t(0);
+        }
+        if (v.type() == storage::Value::Type::Integer)
+            return v.rawInt();
+        const std::string t = core::Trim(v.toText());
+        std::size_t i = (t.size() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+        if (i == t.size() || t.size() > 18 || t.find_first_not_of("0123456789", i) != std::string::npos)
+            return t;
+        return std::int64_t(std::stoll(t));
+    }
+
+    FileScritti concludi() {
+        FileScritti out;
+        out.rifiuti = rifiuti_;
+        for (const auto& g : guasti_)
+            esito_.errore(g + ": not written");
+        for (const auto& r : rifiuti_)
+            esito_.errore(r);
+        if (!rifiuti_.empty() || !guasti_.empty()) {
+            esito_.file.clear();
+            return out;  // the temporary files go; the old files stay
+        }
+        for (auto& f : file_) {
+            if (!f->commit()) {
+                esito_.errore(f->nome() + ": not written");
+                continue;
+            }
+            out.nomi.push_back(f->nome());
+        }
+        return out;
+    }
+
+private:
+    std::filesystem::path cartella_;
+    Esito& esito_;
+    std::vector<std::unique_ptr<FileTerminale>> file_;
+    std::vector<std::string> rifiuti_;
+    std::vector<std::string> guasti_;
+};
+
+std::string ZeroPad(const std::string& testo, const char* schema) {
+    return core::Format(core::Trim(testo), schema, FormatoRegionale());
+}
+
+std::string Riga(const char* tabella, const std::string& azienda, const std::string& serial) {
+    return std::string(tabella) + " row of company " + azienda + ", serial " + serial;
+}
+
+// The parameters of each company, read once per load.
+std::vector<std::optional<ParametriTerminale>> Parametri(const std::vector<AziendaEvento>& aziende,
+                                                         Esito& esito) {
+    std::vector<std::optional<ParametriTerminale>> out;
+    for (const auto& a : aziende) {
+        core::SkipOnError err;
+        std::optional<ParametriTerminale> p;
+        if (!err.step([&] { p = LeggiParametriTerminale(a.codice); }))
+            esito.errore("company " + a.codice + ": parameters not read: " + err.description());
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Runs one query and hands each row on; a query that fails leaves its file
+// empty and is reported.
+template <class F>
+void PerRiga(storage::Database& db, const std::string& sql, const std::vector<storage::Value>& valori,
+             Esito& esito, const std::string& file, F&& f) {
+    core::SkipOnError err;
+    if (!err.step([&] {
+            auto rs = db.openQuery(sql, valori);
+            for (; !rs.eof(); rs.moveNext())
+                f(rs);
+        }))
+        esito.errore(file + ": rows not read: " + err.description());
+}
+
+const char* kAree =
+    "SELECT Codice, Descrizione, Divisa, Um FROM AreeDiVendita GROUP BY Codice, Descrizione, Divisa, Um";
+const char* kPrezzi =
+    "SELECT CodiceArea, Serial, TipoColore, CodiceCosto, prezzo FROM Prezzi WHERE Azienda = ?1 "
+    "ORDER BY Azienda, CodiceArea, Serial, TipoColore, CodiceCosto, Collezione, Raggr, Divisa, Um";
+const char* kArticoli = "SELECT Azienda, Serial, magazzino, CodiceTaglia, Descrizione, Minimo FROM Articoli "
+                        "ORDER BY Azienda, Serial";
+const char* kColoriAlfa =
+    "SELECT Azienda, Serial, Descrizione FROM ColoriAlfanumerici ORDER BY Azienda, Serial";
+const char* kColori = "SELECT serial, Colore, tc, cc FROM Colori WHERE Azienda = ?1 ORDER BY serial, Colore";
+
+}  // namespace
+
+FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEvento>& aziende,
+                            const std::filesystem::path& cartella, Esito& esito) {
+    Scrittura s(cartella, esito);
+    const auto parametri = Parametri(aziende, esito);
+
+    auto& r0 = s.nuovo("R0.dat");
+    for (const auto& p : parametri) {
+        if (!p)
+            continue;
+        s.record(r0, kDensoR0,
+                 {p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati, p->gestioneCC,
+                  p->gestioneSerieAlfa, core::Format(double(p->segnalazioneScelte), "0000"), p->f3,
+                  std::to_string(p->cntArticoloColore), std::to_string(p->lingua), p->filler},
+                 "company " + p->azienda);
+    }
+
+    auto& r1 = s.nuovo("R1.dat");
+    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
+        s.record(r1, kDensoR1,
+                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
+                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
+                 "area " + rs.field(0).textOr());
+    });
+
+    for (const auto& a : aziende) {
+        auto& r2 = s.nuovo("R2" + a.codice + ".dat");
+        PerRiga(db, kPrezzi, {storage::Value(a.codice)}, esito, r2.nome(), [&](const storage::Recordset& rs) {
+            s.record(r2, kDensoR2,
+                     {s.testo(rs.field(0)), ZeroPad(s.testo(rs.field(1)), "000000"), s.testo(rs.field(2)),
+                      s.testo(rs.field(3)), s.testo(rs.field(4))},
+                     Riga("Prezzi", a.codice, rs.field(1).textOr()));
+        });
+    }
+
+    auto& r3 = s.nuovo("R3.dat");
+    PerRiga(db, kArticoli, {}, esito, r3.nome(), [&](const storage::Recordset& rs) {
+        const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
+        s.record(r3, kDensoR3,
+                 {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"), magazzino,
+                  s.testo(rs.field(3)), DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr())},
+                 Riga("Articoli", rs.field(0).textOr(), rs.field(1).textOr()));
+    });
+
+    auto& r4 = s.nuovo("R4.dat");
+    PerRiga(db, kColoriAlfa, {}, esito, r4.nome(), [&](const storage::Recordset& rs) {
+        s.record(r4, kDensoR4,
+                 {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000000"),
+                  s.testo(rs.field(2))},
+                 Riga("ColoriAlfanumerici", rs.field(0).textOr(), rs.field(1).textOr()));
+    });
+
+    for (std::size_t i = 0; i < aziende.size(); ++i) {
+        if (!parametri[i] || parametri[i]->cntArticoloColore == 0)
+            continue;
+        const auto& a = aziende[i];
+        auto& r6 = s.nuovo("R6" + a.codice + ".dat");
+        PerRiga(db, kColori, {storage::Value(a.codice)}, esito, r6.nome(), [&](const storage::Recordset& rs) {
+            s.record(r6, kDensoR6,
+                     {ZeroPad(s.testo(rs.field(0)), "000000"), s.testo(rs.field(1)), s.testo(rs.field(2)),
+                      s.testo(rs.field(3))},
+                     Riga("Colori", a.codice, rs.field(0).textOr()));
+        });
+    }
+
+    auto& r7 = s.nuovo("R7.dat");
+    PerRiga(
+        db,
+        "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Minimi ORDER BY Azienda, Serial, CodiceCosto",
+        {}, esito, r7.nome(), [&](const storage::Recordset& rs) {
+            s.record(r7, kDensoR7,
+                     {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"),
+                      s.testo(rs.field(2)), s.testo(rs.field(3))},
+                     Riga("Minimi", rs.field(0).textOr(), rs.field(1).textOr()));
+        });
+
+    auto& r8 = s.nuovo("R8.dat");
+    PerRiga(
+        db, "SELECT * FROM Taglie ORDER BY Azienda, Codice", {}, esito, r8.nome(),
+        [&](const storage::Recordset& rs) {
+            std::vector<Valore> v{ZeroPad(s.testo(rs.field("Azienda")), "00"), s.testo(rs.field("Codice"))};
+            for (int i = 1; i <= 15; ++i) {
+                const std::string t = core::Trim(s.testo(rs.field("Taglia" + std::to_string(i))));
+                v.push_back(t.empty() ? std::string("_____") : t);
+            }
+            s.record(r8, kDensoR8, v,
+                     "Taglie row of company " + rs.field("Azienda").textOr() + ", scale " +
+                         rs.field("Codice").textOr());
+        });
+    return s.concludi();
+}
+
+FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEvento>& aziende,
+                              const std::filesystem::path& cartella, Esito& esito) {
+    Scrittura s(cartella, esito);
+    const auto parametri = Parametri(aziende, esito);
+    const core::NumberFormat nf = FormatoRegionale();
+
+    auto& r0 = s.nuovo("R0.dat");
+    auto& r0bis = s.nuovo("R0bis.dat");
+    for (const auto& p : parametri) {
+        if (!p)
+            continue;
+        s.record(r0, kSerialeR0,
+                 {p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati, p->gestioneCC,
+                  p->gestioneSerieAlfa, std::int64_t(p->segnalazioneScelte), p->flagTirelle},
+                 "company " + p->azienda);
+        s.record(r0bis, kSerialeR0bis,
+                 {core::Left(std::to_string(p->cntArticoloColore), 1),
+                  core::Left(std::to_string(p->lingua), 1), std::to_string(p->tipologia)},
+                 "company " + p->azienda);
+    }
+
+    auto& r1 = s.nuovo("R1.dat");
+    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
+        s.record(r1, kSerialeR1,
+                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
+                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
+                 "area " + rs.field(0).textOr());
+    });
+
+    for (const auto& a : aziende) {
+        auto& r2 = s.nuovo("R2" + a.codice + ".dat");
+        PerRiga(db, kPrezzi, {storage::Value(a.codice)}, esito, r2.nome(), [&](const storage::Recordset& rs) {
+            const std::string riga = Riga("Prezzi", a.codice, rs.field(1).textOr());
+            const std::string prezzo = s.testo(rs.field(4));
+            const auto centesimi = PrezzoInCentesimi(prezzo, nf);
+            s.record(r2, kSerialeR2,
+                     {std::int64_t(core::Val(s.testo(rs.field(0)))), s.intero(rs.field(1)),
+                      s.testo(rs.field(2)), s.testo(rs.field(3)),
+                      centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)},
+                     riga);
+        });
+    }
+
+    // Streams with a header line before each company's rows.
+    const auto flusso = [&](const char* nome, const char* sql, const Tracciato& t, auto&& valori) {
+        auto& f = s.nuovo(nome);
+        std::optional<std::int64_t> precedente;
+        PerRiga(db, sql, {}, esito, f.nome(), [&](const storage::Recordset& rs) {
+            const std::string azienda = s.testo(rs.field(0));
+            const auto numero = std::int64_t(core::Val(azienda));
+            if (!precedente || *precedente != numero) {
+                precedente = numero;
+                s.record(f, kSerialeTestata, {ZeroPad(azienda, "00")}, "company " + azienda);
+            }
+            s.record(f, t, valori(rs), Riga(t.nome, azienda, rs.field(1).textOr()));
+        });
+    };
+    flusso("R3.dat", kArticoli, kSerialeR3, [&](const storage::Recordset& rs) {
+        const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
+        return std::vector<Valore>{s.intero(rs.field(1)), magazzino,
+                                   DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr())};
+    });
+
+    for (std::size_t i = 0; i < aziende.size(); ++i) {
+        if (!parametri[i] || parametri[i]->cntArticoloColore == 0)
+            continue;
+        const auto& a = aziende[i];
+        auto& r6 = s.nuovo("R6" + a.codice + ".dat");
+        PerRiga(db, kColori, {storage::Value(a.codice)}, esito, r6.nome(), [&](const storage::Recordset& rs) {
+            s.record(r6, kSerialeR6,
+                     {s.intero(rs.field(0)), s.testo(rs.field(2)), s.testo(rs.field(3)),
+                      core::Trim(s.testo(rs.field(1)))},
+                     Riga("Colori", a.codice, rs.field(0).textOr()));
+        });
+    }
+
+    flusso("R4.dat", kColoriAlfa, kSerialeR4, [&](const storage::Recordset& rs) {
+        return std::vector<Valore>{s.intero(rs.field(1)), s.testo(rs.field(2))};
+    });
+    return s.concludi();
+}
+
+}  // namespace kaldu::terminal

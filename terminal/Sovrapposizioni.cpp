@@ -1,0 +1,77 @@
+// The price-list overlap check: whether, for some company of the active
+// event, two of its collections price one article under the same grouping,
+// currency, unit of measure, colour type and cost code.
+//
+// Each company's collections come from its own participations and are
+// matched exactly (without regard to case), bound as values. Rows are read
+// sorted with the collection last, so an overlap stands next to the row it
+// repeats; the first row of a company has nothing before it to compare.
+#include "core/Globals.h"
+#include "core/OnError.h"
+#include "core/Vb.h"
+#include "storage/Database.h"
+#include "terminal/Comune.h"
+#include "terminal/Terminale.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kaldu::terminal {
+
+EsitoSovrapposizione LeggiPrezziListini() {
+    EsitoSovrapposizione out;
+    Esito elenco;
+    const std::vector<AziendaEvento> aziende = AziendeDellEvento(elenco);
+    out.errori = elenco.errori;
+    auto& g = core::G();
+
+    for (const auto& a : aziende) {
+        if (a.collezioni.empty())
+            continue;
+        std::vector<std::string> maiuscole;
+        std::string segnaposti;
+        std::vector<storage::Value> valori;
+        for (const auto& c : a.collezioni) {
+            maiuscole.push_back(core::UCase(c));
+            segnaposti += (valori.empty() ? "?" : ", ?") + std::to_string(valori.size() + 1);
+            valori.emplace_back(c);
+        }
+        g.TestoSql = "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
+                     "FROM articoli_in_listino WHERE cod_list IN (" +
+                     segnaposti + ") ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
+        core::SkipOnError err;
+        err.step([&] {
+            storage::OpenOptions sola;
+            sola.readOnly = true;
+            g.DatabaseCorrente = storage::Database::open(DatabaseAzienda(a.codice), sola);
+            auto rs = g.DatabaseCorrente->openQuery(g.TestoSql, valori);
+            std::optional<std::vector<std::string>> precedente;
+            for (; !rs.eof(); rs.moveNext()) {
+                std::vector<std::string> riga;
+                for (int i = 0; i < 7; ++i)
+                    riga.push_back(core::Trim(rs.field(i).textOr()));
+                if (std::find(maiuscole.begin(), maiuscole.end(), core::UCase(riga[6])) == maiuscole.end())
+                    continue;
+                if (precedente && core::Val((*precedente)[0]) == core::Val(riga[0]) &&
+                    (*precedente)[6] != riga[6] &&
+                    std::equal(riga.begin() + 1, riga.begin() + 6, precedente->begin() + 1)) {
+                    out.sovrapposizione = true;
+                    out.dettaglio = "company " + a.codice + ", serial " + riga[0] + ": collections " +
+                                    (*precedente)[6] + " and " + riga[6];
+                    break;
+                }
+                precedente = std::move(riga);
+            }
+        });
+        if (err.failed())
+            out.errori.push_back("company " + a.codice + ": price rows not read: " + err.description());
+        if (g.DatabaseCorrente)
+            g.DatabaseCorrente->close();
+        g.DatabaseCorrente.reset();
+        if (out.sovrapposizione)
+            break;
+    }
+    return out;
+}
+
+}  // namespace kaldu::terminal

@@ -1,0 +1,61 @@
+// The handheld-terminal data: the operations the shell and the host-file
+// import call.
+//
+//   CreaAreeDiVendita        AreeDiVendita of terminal.mdb from the price-list
+//                            headers of the event's collections (DatabaseCorrente)
+//   PreparaTerminalMdb       the terminal database refilled from the company
+//                            databases of the active event, in one transaction
+//   TrasferisciTerminalino   PreparaTerminalMdb and the end message
+//   CaricaTerminalinoDenso   preparation, Denso files, transfer per terminal
+//   CaricaTerminalinoSeriale preparation, serial-cradle files, transfer per terminal
+//   LeggiPrezziListini       whether two collections of one company price
+//                            one article under the same terms
+//
+// Each runs on skip-on-error terms (a failing step is skipped) but returns
+// what failed, so that the command line and the windows can say so: nothing
+// that failed passes for done. The terminal database is the file
+// PercorsoApplicazione + "\terminal.mdb", made from its template there when
+// missing. The terminal files lie in PercorsoApplicazione + "\TMP"; each is
+// written to a temporary file and renamed into place, and none is replaced
+// unless every file of the load could be made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kaldu::terminal {
+
+// What an operation did and what it could not do.
+struct Esito {
+    bool ok = true;                   // false: something was refused or failed
+    bool eseguito = true;             // false: the operation did nothing (refused at the start)
+    std::vector<std::string> errori;  // one readable line per failure
+    std::vector<std::string> file;    // terminal files written, in writing order
+    std::int64_t righe = 0;           // rows written (areas, or records of the files)
+    std::int64_t nulli = 0;           // fields without a value, written as blanks or 0
+    int trasferimenti = 0;            // transfer rounds run (one per terminal)
+
+    void errore(std::string testo) {
+        ok = false;
+        errori.push_back(std::move(testo));
+    }
+};
+
+Esito CreaAreeDiVendita();
+Esito PreparaTerminalMdb();
+Esito TrasferisciTerminalino();
+Esito CaricaTerminalinoDenso();
+Esito CaricaTerminalinoSeriale();
+
+// Hands the files to the Denso transfer window; gives its result (0: sent).
+std::int16_t InviaFileDenso(const std::string& cartella, const std::vector<std::string>& file);
+
+struct EsitoSovrapposizione {
+    bool sovrapposizione = false;
+    std::string dettaglio;            // the company, article and collections found
+    std::vector<std::string> errori;  // companies that could not be read
+};
+EsitoSovrapposizione LeggiPrezziListini();
+
+}  // namespace kaldu::terminal

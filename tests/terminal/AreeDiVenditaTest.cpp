@@ -1,0 +1,93 @@
+// The sales areas: codes in reading order for one collection, one code per
+// grouping, currency and unit across several collections; each collection
+// read once; more codes than three digits hold refused with the old rows
+// kept; nothing done in an installation of several companies.
+#include "TerminalFixture.h"
+#include "core/Globals.h"
+#include "platform/Files.h"
+#include "storage/Transaction.h"
+#include "terminal/Terminale.h"
+
+namespace kaldu::terminal::test {
+namespace {
+
+class AreeDiVenditaTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        db("01").execute(
+            "INSERT INTO testata_listini (cod_list, raggr, divisa, um, scelta_coll, desc_raggr) VALUES "
+            "('A23', 'ITA', 'EUR', 'MT', 'scelta', '   Italia euro mt'), "
+            "('A23', 'EXP', 'USD', 'YD', NULL, 'Export'), "
+            "('B11', 'ITA', 'EUR', 'MT', 's2', 'Italia')");
+        avvia();
+        core::G().AziendaSelezionata = "01";
+        core::G().DatabaseCorrente = aziende_.at("01");
+    }
+    std::string aree() {
+        return righe(
+            "SELECT Azienda, Codice, Collezione, Raggr, Divisa, Um, Descrizione, Descr_Raggr, Scelta_coll "
+            "FROM AreeDiVendita ORDER BY Codice, Collezione, Raggr");
+    }
+};
+
+TEST_F(AreeDiVenditaTest, SeveralCollectionsShareOneCodePerGroupingCurrencyAndUnit) {
+    const Esito e = CreaAreeDiVendita();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    EXPECT_EQ(aree(), "01|001|A23|EXP|USD|YD|Export|Export|<null>;"
+                      "01|002|A23|ITA|EUR|MT|Italia euro|   Italia euro mt|scelta;"
+                      "01|002|B11|ITA|EUR|MT|Italia|Italia|s2");
+    // The database was made at the data folder, and the caller's database stays open.
+    EXPECT_TRUE(platform::FileExists(std::string(kCartellaDati) + "\\terminal.mdb"));
+    EXPECT_TRUE(core::G().DatabaseCorrente->isOpen());
+    EXPECT_FALSE(core::G().DatabaseTerminale);
+}
+
+TEST_F(AreeDiVenditaTest, OneCollectionNamedTwiceIsReadOnceAndKeepsItsReadingCodes) {
+    config_->execute("DELETE FROM AziendePerManifestazione");
+    partecipa("01", "A23");
+    config_->execute("INSERT INTO AziendePerManifestazione (Manifestazione, Azienda, Linea, Collezione, "
+                     "DescrizioneCollezione) VALUES (1, '01', 'L2', ' a23 ', '')");
+    model::RinnovaApplicazione();
+    core::G().DatabaseCorrente = aziende_.at("01");
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    EXPECT_EQ(righe("SELECT Codice, Collezione FROM AreeDiVendita ORDER BY Codice"), "001|A23;002|A23");
+}
+
+TEST_F(AreeDiVenditaTest, ABlankFirstGroupTakesCodeZero) {
+    db("01").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um) VALUES ('B11', '', '', '')");
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    EXPECT_EQ(righe("SELECT Codice, Collezione, Raggr FROM AreeDiVendita ORDER BY Codice, Collezione"),
+              "000|B11|;001|A23|EXP;002|A23|ITA;002|B11|ITA");
+}
+
+TEST_F(AreeDiVenditaTest, MoreCodesThanThreeDigitsAreRefusedAndTheOldAreasStay) {
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    const std::string prima = aree();
+    auto ins = db("01").prepare(
+        "INSERT INTO testata_listini (cod_list, raggr, divisa, um) VALUES ('B11', ?1, 'EUR', 'MT')");
+    storage::Transaction t(db("01"));
+    for (int i = 0; i < 1000; ++i) {
+        ins.bind(1, storage::Value("R" + std::to_string(1000 + i)));
+        ins.execute();
+    }
+    t.commit();
+    const Esito e = CreaAreeDiVendita();
+    EXPECT_FALSE(e.ok);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("999"), std::string::npos);
+    EXPECT_EQ(aree(), prima);
+}
+
+TEST_F(AreeDiVenditaTest, SeveralCompaniesChangeNothing) {
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    const std::string prima = aree();
+    db("01").execute("DELETE FROM testata_listini");
+    shell_.numeroAziende = 2;
+    const Esito e = CreaAreeDiVendita();
+    EXPECT_FALSE(e.eseguito);
+    EXPECT_EQ(aree(), prima);
+}
+
+}  // namespace
+}  // namespace kaldu::terminal::test

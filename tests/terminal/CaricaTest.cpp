@@ -1,0 +1,145 @@
+// The loads: the Denso prompts, sends and question loop, the serial
+// transfers in order with their arguments, failures reported in place of
+// "Trasferimento Terminato.", and a value that does not fit its field
+// stopping the load before anything is sent or replaced.
+#include "TerminalFixture.h"
+#include "platform/Files.h"
+#include "terminal/Terminale.h"
+
+namespace kaldu::terminal::test {
+namespace {
+
+constexpr const char* kFine = "Trasferimento Terminato.\rVuoi Caricare un altro Terminalino ?";
+
+class CaricaTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        aree();
+    }
+    std::vector<std::string> testi() const {
+        std::vector<std::string> t;
+        for (const auto& c : box_.calls())
+            t.push_back(c.text);
+        return t;
+    }
+    // The file names handed to the serial transfer program, in order.
+    std::vector<std::string> inviati() const {
+        std::vector<std::string> nomi;
+        for (const auto& c : transfer_.calls()) {
+            EXPECT_EQ(c.kind, "run");
+            EXPECT_EQ(c.args.size(), 3u);
+            EXPECT_EQ(c.args[0], "C:\\WINDOWS\\MSCOMM");
+            EXPECT_EQ(c.args[1], "-T");
+            nomi.push_back(std::filesystem::path(c.args[2]).filename().string());
+        }
+        return nomi;
+    }
+};
+
+TEST_F(CaricaTest, DensoByCableSendsTheSameFilesToEachTerminal) {
+    avvia("4");
+    box_.queue(platform::IDOK);
+    box_.queue(platform::IDYES);
+    box_.queue(platform::IDOK);
+    box_.queue(platform::IDNO);
+    const Esito e = CaricaTerminalinoDenso();
+    EXPECT_TRUE(e.ok);
+    const std::string cavo =
+        "Connettere il Terminalino al computer. Premere il Tasto '2' confermare con ENTER e "
+        "premere OK quando pronti.";
+    EXPECT_EQ(testi(), (std::vector<std::string>{cavo, kFine, cavo, kFine}));
+    ASSERT_EQ(transfer_.calls().size(), 2u);
+    const std::vector<std::string> attesi = {"C:\\VORSEP\\KALDU2000\\TMP",
+                                             "R0.dat",
+                                             "R1.dat",
+                                             "R201.dat",
+                                             "R202.dat",
+                                             "R3.dat",
+                                             "R4.dat",
+                                             "R601.dat",
+                                             "R7.dat",
+                                             "R8.dat"};
+    for (const auto& c : transfer_.calls()) {
+        EXPECT_EQ(c.kind, "denso");
+        EXPECT_EQ(c.args, attesi);
+    }
+    EXPECT_EQ(e.trasferimenti, 2);
+    // The shell prepared each price file for the transfer.
+    ASSERT_EQ(shell_.chiamate("PreparaInvioFileR2").size(), 2u);
+    EXPECT_EQ(shell_.chiamate("PreparaInvioFileR2")[1].argomenti,
+              (std::vector<std::string>{"C:\\VORSEP\\KALDU2000\\TMP\\R202.dat",
+                                        "C:\\VORSEP\\KALDU2000\\TMP\\", "02"}));
+}
+
+TEST_F(CaricaTest, ADensoResultOtherThanZeroIsReported) {
+    avvia("2");
+    transfer_.densoResults.push_back(3);
+    const Esito e = CaricaTerminalinoDenso();
+    EXPECT_FALSE(e.ok);
+    ASSERT_EQ(box_.calls().size(), 2u);
+    EXPECT_EQ(box_.calls()[0].text.rfind("Appoggiare il Terminalino sulla Culla.", 0), 0u);
+    EXPECT_EQ(box_.calls()[1].text,
+              "Trasferimento non riuscito:\resito del trasferimento 3\rVuoi Caricare un altro Terminalino ?");
+}
+
+TEST_F(CaricaTest, SerialSendsEachFileInOrderAndOnlyThisLoadsColourFiles) {
+    avvia();
+    root_.write(std::string(kCartellaDati) + "\\TMP\\R699.dat", "old company");
+    box_.queue(platform::IDOK);
+    box_.queue(platform::IDYES);
+    box_.queue(platform::IDOK);
+    box_.queue(platform::IDNO);
+    const Esito e = CaricaTerminalinoSeriale();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    const std::vector<std::string> una = {"R0.dat",   "R0bis.dat", "R1.dat",   "R201.dat",
+                                          "R202.dat", "R3.dat",    "R601.dat", "R4.dat"};
+    std::vector<std::string> due = una;
+    due.insert(due.end(), una.begin(), una.end());
+    EXPECT_EQ(inviati(), due);
+    EXPECT_EQ(transfer_.calls()[0].bytes.at(0), file("R0.dat"));
+    EXPECT_FALSE(platform::FileExists(std::string(kCartellaDati) + "\\TMP\\R699.dat"));
+    const std::string culla =
+        "Appoggiare il Terminalino sulla Culla. Premere il Tasto '2' confermare con ENTER e "
+        "premere OK quando pronti.";
+    EXPECT_EQ(testi(), (std::vector<std::string>{culla, kFine, culla, kFine}));
+}
+
+TEST_F(CaricaTest, AFailedSerialTransferIsReportedAndTheOthersStillGo) {
+    avvia();
+    transfer_.exitCodes = {0, 0, 2, -1};
+    const Esito e = CaricaTerminalinoSeriale();
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(inviati().size(), 8u);
+    ASSERT_EQ(box_.calls().size(), 2u);
+    EXPECT_EQ(box_.calls()[1].text,
+              "Trasferimento non riuscito:\rR1.DAT: esito 2\rR201.DAT: programma non avviato\r"
+              "Vuoi Caricare un altro Terminalino ?");
+}
+
+TEST_F(CaricaTest, AValueThatDoesNotFitStopsTheLoadBeforeSending) {
+    avvia();
+    root_.write(std::string(kCartellaDati) + "\\TMP\\R202.dat", "old");
+    ApriTerminale()->execute("UPDATE AreeDiVendita SET Codice = '300' WHERE Azienda = '02'");
+    const Esito e = CaricaTerminalinoSeriale();
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(transfer_.calls().empty());
+    ASSERT_EQ(box_.calls().size(), 1u);
+    const std::string& testo = box_.calls()[0].text;
+    EXPECT_NE(testo.find("R202.dat, Prezzi row of company 02, serial 300: CodiceArea 300 does not fit"),
+              std::string::npos)
+        << testo;
+    EXPECT_EQ(file("R202.dat"), "old");  // nothing replaced
+    EXPECT_EQ(file("R0.dat"), "");
+}
+
+TEST_F(CaricaTest, PrepareOnlyReportsTheEnd) {
+    avvia();
+    const Esito e = TrasferisciTerminalino();
+    EXPECT_TRUE(e.ok);
+    EXPECT_EQ(testi(), (std::vector<std::string>{"Trasferimento Terminato."}));
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM Parametri"), "2");
+}
+
+}  // namespace
+}  // namespace kaldu::terminal::test

@@ -1,0 +1,72 @@
+// The terminal database preparation on the two-company fixture: the
+// articles of the event's collections once each, every price row with its
+// sales-area code (or the header's), the rebuilt tables made anew, the
+// minimums and one parameters row per company; a company database that
+// cannot be read is reported and its parameters row still written.
+#include "TerminalFixture.h"
+#include "terminal/Terminale.h"
+
+namespace kaldu::terminal::test {
+namespace {
+
+class PreparaTerminaleTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        avvia();
+        aree();
+    }
+};
+
+TEST_F(PreparaTerminaleTest, FillsEveryTableFromBothCompanies) {
+    const Esito e = PreparaTerminalMdb();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    EXPECT_EQ(righe("SELECT Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia FROM Articoli "
+                    "ORDER BY Azienda, Serial"),
+              "01|100|ART1|120|1|T1;02|300|DESCR TRE|2.5|<null>|T9");
+    EXPECT_EQ(righe("SELECT Azienda, CodiceArea, Collezione, Serial, prezzo, des_costo FROM Prezzi "
+                    "ORDER BY Azienda, CodiceArea, Collezione"),
+              "01|002|A23|100|12,50|;01|002|B11|100|3,125|MIN 5;01|099|Z99|200|7|;02|001|C01|300||<null>");
+    EXPECT_EQ(righe("SELECT * FROM ColoriAlfanumerici"), "01|12|NERO");
+    EXPECT_EQ(righe("SELECT * FROM Colori ORDER BY Colore"), "01|100|BLU|1|0;01|100|ROSSO|2|1");
+    EXPECT_EQ(righe("SELECT * FROM CodiciCosto"), "01|0|Standard");
+    EXPECT_EQ(righe("SELECT Azienda, Codice, Taglia1, Taglia2, Taglia15 FROM Taglie ORDER BY Azienda"),
+              "01|T1|S|M|<null>;02|T9|U|<null>|<null>");
+    EXPECT_EQ(righe("SELECT * FROM Minimi"), "01|100|0|MIN 5");
+    EXPECT_EQ(righe("SELECT * FROM Parametri ORDER BY Azienda"),
+              "01|ROSSI S.P.A.|1|0|0|1|0007|0|0|7|1|1|01501    |\r|\n;"
+              "02|Tessile|0|0|0|0|0005|0|0|9|0|1|11501    |\r|\n");
+}
+
+TEST_F(PreparaTerminaleTest, ARepeatedPreparationReplacesTheRows) {
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    db("01").execute("DELETE FROM articoli_in_listino WHERE cod_list = 'Z99'");
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM Prezzi"), "3");
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM Parametri"), "2");
+}
+
+TEST_F(PreparaTerminaleTest, ACompanyWithoutDatabaseIsReportedAndKeepsItsParameters) {
+    aziende_.erase("02");
+    std::filesystem::remove(host("Azienda02\\vorsep.mdb"));
+    const Esito e = PreparaTerminalMdb();
+    EXPECT_FALSE(e.ok);
+    ASSERT_FALSE(e.errori.empty());
+    EXPECT_NE(e.errori[0].find("company 02"), std::string::npos) << e.errori[0];
+    EXPECT_EQ(righe("SELECT DISTINCT Azienda FROM Prezzi"), "01");
+    EXPECT_EQ(righe("SELECT Azienda FROM Parametri ORDER BY Azienda"), "01;02");
+}
+
+TEST_F(PreparaTerminaleTest, AnEventWithoutParticipationsEmptiesTheTables) {
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    config_->execute("DELETE FROM AziendePerManifestazione");
+    model::RinnovaApplicazione();
+    avvia();
+    EXPECT_TRUE(PreparaTerminalMdb().ok);
+    for (const char* t :
+         {"Articoli", "ColoriAlfanumerici", "Prezzi", "Parametri", "Minimi", "Taglie", "Colori"})
+        EXPECT_EQ(righe(std::string("SELECT COUNT(*) FROM ") + t), "0") << t;
+}
+
+}  // namespace
+}  // namespace kaldu::terminal::test
