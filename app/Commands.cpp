@@ -4,6 +4,7 @@
 namespace kaldu::app {
 
 int CmdEnvironment(CommandContext&);
+int CmdExportMobile(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
@@ -15,6 +16,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database", CmdEnvironment},
+        {"export-mobile", "", "write the mobile-app XML file and copy it to the export path",
+         CmdExportMobile},
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},
         {"init", "", "prepare the data root: template databases and folders", CmdInit},
         {"load-host-file", "--company CODE FILE...",

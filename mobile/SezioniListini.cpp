@@ -1,0 +1,93 @@
+// The price lists of the terminal database, each with its prices; a
+// surcharge row is written with its total against the base row of the same
+// article.
+#include "core/Vb.h"
+#include "mobile/Sezioni.h"
+#include "mobile/SorgentiMobile.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+
+namespace kaldu::mobile {
+
+void XmlScriviListini(ContestoXml& c) {
+    c.riga("<Listini>");
+    c.rigaTimeStamp();
+    eseguiSezione(c, "Listini", [&] {
+        auto rs = c.sorgenti.terminale.db().openQuery(
+            "SELECT DISTINCT AreeDiVendita.Codice as Codice, AreeDiVendita.Divisa as Divisa, "
+            "AreeDiVendita.UM as "
+            "Um, AreeDiVendita.Raggr as Area FROM AreeDiVendita Group By AreeDiVendita.Codice, "
+            "AreeDiVendita.Divisa, AreeDiVendita.UM, AreeDiVendita.Raggr; ");
+        for (; !rs.eof(); rs.moveNext()) {
+            const std::string codice = testoCampo(rs.field(0));
+            const std::string barcode = c.barcodeListino.formatta(codice);
+            if (!c.sorgenti.LeggiCodiceArea(barcode))
+                continue;
+            const std::string divisa = testoCampo(rs.field(1));
+            const std::string um = testoCampo(rs.field(2));
+            const std::string area = testoCampo(rs.field(3));
+            const std::string descrizione =
+                barcode + " " + c.sorgenti.LeggiDescrizioneArea(codice) + " " + divisa + "/" + um;
+            c.riga("<Listino BarCode=\"" + XmlTestoComeLetto(barcode) + "\">");
+            c.elementoComeLetto("Descrizione", descrizione);
+            c.elementoComeLetto("Divisa", divisa);
+            c.elementoComeLetto("Um", um);
+            c.elementoComeLetto("Area", area);
+            XmlScriviPrezzi(c, codice);
+            c.riga("</Listino>");
+        }
+    });
+    c.riga("</Listini>");
+}
+
+void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
+    c.riga("<Prezzi>");
+    eseguiSezione(c, "Prezzi", [&] {
+        auto rs = c.sorgenti.terminale.db().openQuery(
+            "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, Prezzi.CodiceCosto "
+            "AS CC, "
+            "Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
+            "WHERE Prezzi.CodiceArea = ? AND Prezzi.Azienda = ?",
+            {storage::Value(codiceListino), storage::Value(c.codiceAzienda)});
+        std::string codice, riga;
+        for (; !rs.eof(); rs.moveNext()) {
+            codice = core::Format(testoCampo(rs.field(0)), "000");
+            if (!c.sorgenti.LeggiCodiceArea(codice))
+                continue;
+            const std::string serial = testoCampo(rs.field(1));
+            const std::string articolo = c.sorgenti.LeggiCodiceArticolo(serial);
+            const std::string tipoColore = testoCampo(rs.field(2));
+            const std::string codiceCosto = testoCampo(rs.field(3));
+            const std::string prezzo = testoCampo(rs.field(4));
+            const std::string descrizione = testoCampo(rs.field(5));
+            std::string varComm = c.sorgenti.varComm(tipoColore, codiceCosto);
+            const bool maggiorazione = descrizione.starts_with("@") && tipoColore == "m";
+            double prezzoBase = 0;
+            if (maggiorazione)
+                c.sorgenti.LeggiPrezzoBase(c.codiceAzienda, serial, codiceListino, varComm, prezzoBase);
+            if (descrizione.starts_with("#") || !maggioreDiBlank(articolo) || !maggioreDiBlank(varComm))
+                continue;
+            riga.assign("<Prezzo Articolo='")
+                .append(XmlTestoComeLetto(articolo))
+                .append("' VarComm='")
+                .append(varComm)
+                .append("' ");
+            if (maggiorazione) {
+                riga.append("Magg='")
+                    .append(std::to_string(CodiceAnsiUltimo(descrizione) - 90))
+                    .append("' Valore='")
+                    .append(TestoNumeroPunto(LeggiNumeroPrezzo(prezzo) + prezzoBase))
+                    .append("' ValMagg='")
+                    .append(XmlTestoComeLetto(prezzo))
+                    .append("'");
+            } else {
+                riga.append("Valore='").append(XmlTestoComeLetto(prezzo)).append("'");
+            }
+            riga.append("/>");
+            c.riga(riga);
+        }
+    });
+    c.riga("</Prezzi>");
+}
+
+}  // namespace kaldu::mobile
