@@ -40,17 +40,18 @@ void ContestoXml::riga(std::string_view testo) {
 }
 
 void ContestoXml::elemento(std::string_view tag, std::string_view valore) {
-    if (!maggioreDiBlank(valore))
-        return;
-    std::string r;
-    r.reserve(2 * tag.size() + valore.size() + 5);
-    r.append("<").append(tag).append(">").append(valore).append("</").append(tag).append(">");
-    file.XmlScriviRiga(r);
+    if (maggioreDiBlank(valore))
+        file.XmlScriviElemento(tag, valore);
 }
 
 void ContestoXml::elementoComeLetto(std::string_view tag, std::string_view valore) {
-    if (maggioreDiBlank(valore))
-        elemento(tag, XmlTestoComeLetto(valore));
+    if (!maggioreDiBlank(valore))
+        return;
+    if (!daProteggere(valore)) {
+        file.XmlScriviElemento(tag, valore);
+        return;
+    }
+    file.XmlScriviElemento(tag, XmlTestoComeLetto(valore));
 }
 
 void ContestoXml::rigaTimeStamp() {

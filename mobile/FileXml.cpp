@@ -29,6 +29,13 @@ void FileXml::XmlScriviRiga(std::string_view riga) {
         svuota();
 }
 
+void FileXml::XmlScriviElemento(std::string_view tag, std::string_view valore) {
+    ++numeroElement_;
+    buffer_.append("<").append(tag).append(">").append(valore).append("</").append(tag).append(">\r\n");
+    if (file_ && buffer_.size() >= kBlocco)
+        svuota();
+}
+
 void FileXml::svuota() {
     if (!file_->write(buffer_))
         fallito_ = true;  // the lines are lost; the file will not be put in place

@@ -34,6 +34,9 @@ public:
     FileXml& operator=(const FileXml&) = delete;
 
     void XmlScriviRiga(std::string_view riga);
+    // The line "<tag>valore</tag>", built in place: the same as
+    // XmlScriviRiga of that text, without making it first.
+    void XmlScriviElemento(std::string_view tag, std::string_view valore);
 
     // The element count: lines written so far that do not begin with "</".
     std::int32_t NumeroElement() const noexcept { return numeroElement_; }

@@ -49,17 +49,25 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             "Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
             "WHERE Prezzi.CodiceArea = ? AND Prezzi.Azienda = ?",
             {storage::Value(codiceListino), storage::Value(c.codiceAzienda)});
-        std::string codice, riga;
+        // Every row of one list carries the same code: it is formatted and
+        // confirmed once for as long as it does not change.
+        std::string codiceLetto, codice, riga, serial, appoggio[6];  // a number's text per field
+        bool confermato = false;
         for (; !rs.eof(); rs.moveNext()) {
-            codice = core::Format(testoCampo(rs.field(0)), "000");
-            if (!c.sorgenti.LeggiCodiceArea(codice))
+            const std::string_view letto = vistaCampo(rs.field(0), appoggio[0]);
+            if (letto != codiceLetto || codice.empty()) {
+                codiceLetto = letto;
+                codice = core::Format(letto, "000");
+                confermato = c.sorgenti.LeggiCodiceArea(codice);
+            }
+            if (!confermato)
                 continue;
-            const std::string serial = testoCampo(rs.field(1));
-            const std::string articolo = c.sorgenti.LeggiCodiceArticolo(serial);
-            const std::string tipoColore = testoCampo(rs.field(2));
-            const std::string codiceCosto = testoCampo(rs.field(3));
-            const std::string prezzo = testoCampo(rs.field(4));
-            const std::string descrizione = testoCampo(rs.field(5));
+            serial = vistaCampo(rs.field(1), appoggio[1]);
+            const std::string& articolo = c.sorgenti.LeggiCodiceArticolo(serial);
+            const std::string_view tipoColore = vistaCampo(rs.field(2), appoggio[2]);
+            const std::string_view codiceCosto = vistaCampo(rs.field(3), appoggio[3]);
+            const std::string_view prezzo = vistaCampo(rs.field(4), appoggio[4]);
+            const std::string_view descrizione = vistaCampo(rs.field(5), appoggio[5]);
             std::string varComm = c.sorgenti.varComm(tipoColore, codiceCosto);
             const bool maggiorazione = descrizione.starts_with("@") && tipoColore == "m";
             double prezzoBase = 0;
@@ -67,21 +75,21 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
                 c.sorgenti.LeggiPrezzoBase(c.codiceAzienda, serial, codiceListino, varComm, prezzoBase);
             if (descrizione.starts_with("#") || !maggioreDiBlank(articolo) || !maggioreDiBlank(varComm))
                 continue;
-            riga.assign("<Prezzo Articolo='")
-                .append(XmlTestoComeLetto(articolo))
-                .append("' VarComm='")
-                .append(varComm)
-                .append("' ");
+            riga.assign("<Prezzo Articolo='");
+            aggiungiComeLetto(riga, articolo);
+            riga.append("' VarComm='").append(varComm).append("' ");
             if (maggiorazione) {
                 riga.append("Magg='")
                     .append(std::to_string(CodiceAnsiUltimo(descrizione) - 90))
                     .append("' Valore='")
                     .append(TestoNumeroPunto(LeggiNumeroPrezzo(prezzo) + prezzoBase))
-                    .append("' ValMagg='")
-                    .append(XmlTestoComeLetto(prezzo))
-                    .append("'");
+                    .append("' ValMagg='");
+                aggiungiComeLetto(riga, prezzo);
+                riga.append("'");
             } else {
-                riga.append("Valore='").append(XmlTestoComeLetto(prezzo)).append("'");
+                riga.append("Valore='");
+                aggiungiComeLetto(riga, prezzo);
+                riga.append("'");
             }
             riga.append("/>");
             c.riga(riga);

@@ -97,8 +97,9 @@ std::string SorgentiMobile::LeggiDescrizioneArea(const std::string& codice) {
 }
 
 std::string SorgentiMobile::LeggiCodiceListino(const std::string& raggr, const std::string& divisa) {
-    const auto chiave = std::make_pair(raggr, divisa);
-    if (auto it = codiciListino_.find(chiave); it != codiciListino_.end())
+    // The first part's length in front keeps every pair of parts apart.
+    chiaveListino_.assign(std::to_string(raggr.size())).append(1, ':').append(raggr).append(divisa);
+    if (auto it = codiciListino_.find(chiaveListino_); it != codiciListino_.end())
         return it->second;
     std::string codice;
     senzaErrori([&] {
@@ -115,7 +116,7 @@ std::string SorgentiMobile::LeggiCodiceListino(const std::string& raggr, const s
         }
         st.reset();
     });
-    codiciListino_.emplace(chiave, codice);
+    codiciListino_.emplace(chiaveListino_, codice);
     return codice;
 }
 
@@ -135,7 +136,7 @@ bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
     return trovato;
 }
 
-std::string SorgentiMobile::LeggiCodiceArticolo(const std::string& serial) {
+const std::string& SorgentiMobile::LeggiCodiceArticolo(const std::string& serial) {
     if (auto it = codiciArticolo_.find(serial); it != codiciArticolo_.end())
         return it->second;
     std::string codice;
@@ -150,8 +151,7 @@ std::string SorgentiMobile::LeggiCodiceArticolo(const std::string& serial) {
             codice = testoCampo(st.column(0));
         st.reset();
     });
-    codiciArticolo_.emplace(serial, codice);
-    return codice;
+    return codiciArticolo_.emplace(serial, codice).first->second;
 }
 
 void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std::string& serial,
@@ -237,12 +237,13 @@ const std::vector<RigaDestinazione>& SorgentiMobile::destinazioni(const std::str
     return it == destinazioni_->end() ? nessuna : it->second;
 }
 
-const std::string& SorgentiMobile::varComm(const std::string& tipoColore, const std::string& codiceCosto) {
-    const auto chiave = std::make_pair(tipoColore, codiceCosto);
-    auto it = varComm_.find(chiave);
-    if (it == varComm_.end())
-        it = varComm_.emplace(chiave, CodiceVarComm(tipoColore, codiceCosto)).first;
-    return it->second;
+const std::string& SorgentiMobile::varComm(std::string_view tipoColore, std::string_view codiceCosto) {
+    for (const auto& n : varComm_)
+        if (n.tipoColore == tipoColore && n.codiceCosto == codiceCosto)
+            return n.codice;
+    varComm_.push_back(
+        {std::string(tipoColore), std::string(codiceCosto), CodiceVarComm(tipoColore, codiceCosto)});
+    return varComm_.back().codice;
 }
 
 void SorgentiMobile::chiudi() {

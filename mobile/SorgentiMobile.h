@@ -20,7 +20,6 @@
 #include "storage/Value.h"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,7 +80,7 @@ public:
     bool LeggiCodiceArea(const std::string& codice);
     // The code of the article with this serial (compared as a number) in the
     // company database; empty when there is none.
-    std::string LeggiCodiceArticolo(const std::string& serial);
+    const std::string& LeggiCodiceArticolo(const std::string& serial);
     // From the first price row of the same list, serial and company whose
     // colour type is not "m": its commercial-variant code and its price.
     // No such row leaves `varComm` empty and `prezzoBase` as it was.
@@ -95,7 +94,7 @@ public:
     const std::vector<RigaDestinazione>& destinazioni(const std::string& cliente);
 
     // The commercial-variant code of a colour type and cost code, kept.
-    const std::string& varComm(const std::string& tipoColore, const std::string& codiceCosto);
+    const std::string& varComm(std::string_view tipoColore, std::string_view codiceCosto);
 
     // Ends every read transaction and closes the files.
     void chiudi();
@@ -104,10 +103,15 @@ private:
     void caricaDestinazioni();
 
     std::unordered_map<std::string, std::string> descrizioniArea_;
-    std::map<std::pair<std::string, std::string>, std::string> codiciListino_;
+    std::unordered_map<std::string, std::string> codiciListino_;
+    std::string chiaveListino_;
     std::unordered_map<std::string, bool> codiciArea_;
     std::unordered_map<std::string, std::string> codiciArticolo_;
-    std::map<std::pair<std::string, std::string>, std::string> varComm_;
+    // A handful of colour types and cost codes: a list searched in order.
+    struct VarCommNota {
+        std::string tipoColore, codiceCosto, codice;
+    };
+    std::vector<VarCommNota> varComm_;
     storage::Statement descrizioneArea_, codiceListino_, codiceArea_, codiceArticolo_, prezzoBase_, colori_;
     std::optional<std::unordered_map<std::string, std::vector<RigaDestinazione>>> destinazioni_;
 };

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "storage/Value.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kaldu::mobile {
@@ -119,9 +120,26 @@ std::string XmlTestoSicuro(const storage::Value& valore) {
     return XmlTestoSicuro(testoGrezzo(valore));
 }
 
+bool daProteggere(std::string_view testo) {
+    for (const char ch : testo) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'')
+            return true;
+    }
+    return false;
+}
+
 std::string XmlTestoComeLetto(std::string_view testo) {
     std::string out;
-    out.reserve(testo.size());
+    aggiungiComeLetto(out, testo);
+    return out;
+}
+
+void aggiungiComeLetto(std::string& out, std::string_view testo) {
+    if (!daProteggere(testo)) {
+        out.append(testo);
+        return;
+    }
     for (std::size_t i = 0; i < testo.size();) {
         const std::uint32_t c = prossimoCodice(testo, i);
         if (c < 0x20) {
@@ -134,7 +152,6 @@ std::string XmlTestoComeLetto(std::string_view testo) {
             aggiungiRiferimento(out, caratterePermesso(c) ? c : 0xFFFD);
         }
     }
-    return out;
 }
 
 std::string testoGrezzo(const storage::Value& valore) {
@@ -162,6 +179,20 @@ std::string testoCampo(const storage::Value& valore) {
     return core::Trim(testoGrezzo(valore));
 }
 
+std::string_view vistaCampo(const storage::Value& valore, std::string& appoggio) {
+    std::string_view s;
+    if (valore.isText()) {
+        s = valore.rawText();
+    } else {
+        appoggio = testoGrezzo(valore);
+        s = appoggio;
+    }
+    const auto inizio = s.find_first_not_of(' ');
+    if (inizio == std::string_view::npos)
+        return {};
+    return s.substr(inizio, s.find_last_not_of(' ') - inizio + 1);
+}
+
 PatternBarcode::PatternBarcode(std::string_view lunghezza) {
     std::int32_t n = 0;
     try {
@@ -180,7 +211,20 @@ PatternBarcode::PatternBarcode(std::string_view lunghezza) {
 std::string PatternBarcode::formatta(std::string_view sorgente) const {
     if (errore_ != 0)
         throw Error(errore_, errore_ == errnum::TypeMismatch ? "Type mismatch" : "Invalid procedure call");
-    return core::Format(sorgente, zeri_);
+    // The usual source, a serial of a few digits, is padded here directly;
+    // Format, through a floating-point number, gives the same for it.
+    const bool cifre =
+        !sorgente.empty() && sorgente.size() <= 15 &&
+        std::all_of(sorgente.begin(), sorgente.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!cifre || zeri_.empty())
+        return core::Format(sorgente, zeri_);
+    const auto primo = sorgente.find_first_not_of('0');
+    const std::string_view numero = primo == std::string_view::npos ? "0" : sorgente.substr(primo);
+    std::string out;
+    if (numero.size() < zeri_.size())
+        out.assign(zeri_.size() - numero.size(), '0');
+    out.append(numero);
+    return out;
 }
 
 std::string parteVarComm(std::string_view parte) {

@@ -38,6 +38,11 @@ inline std::string XmlTestoSicuro(const char* testo) {
 // code point (a character XML cannot carry, or a byte that is no UTF-8,
 // becomes U+FFFD). Plain ASCII without markup comes back unchanged.
 std::string XmlTestoComeLetto(std::string_view testo);
+// The same appended to `out`.
+void aggiungiComeLetto(std::string& out, std::string_view testo);
+// Whether XmlTestoComeLetto would change the text (plain ASCII without
+// markup comes back as it is).
+bool daProteggere(std::string_view testo);
 
 // The ordinal test the writers apply before a one-line element: byte by
 // byte, as the code units of the ANSI text compare.
@@ -53,6 +58,9 @@ inline bool maggioreDiBlank(std::string_view valore) {
 std::string testoCampo(const storage::Value& valore);
 // The same without trimming (the text form of a number, blanks kept).
 std::string testoGrezzo(const storage::Value& valore);
+// testoCampo without a copy: a view into the value's text, or into
+// `appoggio` for a number; valid until either changes.
+std::string_view vistaCampo(const storage::Value& valore, std::string& appoggio);
 
 // A barcode length setting made into its pattern of "0" characters once per
 // export: a length that does not read as a whole number is error 13, a
