@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 namespace kaldu::mobile {
@@ -111,6 +112,20 @@ void apri(ConnessioneLettura& c, const std::string& percorso, const char* cosa, 
     }
     if (c.errore())
         esito.errori.push_back(std::string(cosa) + " " + percorso + ": " + c.errore()->what());
+}
+
+// Copying the file and deleting it is moving it: on one file system a
+// rename puts the complete file in place at once (a file there is
+// replaced) without writing it twice. False when it cannot, for a plain
+// copy to try and to report.
+bool sposta(const std::string& da, const std::string& a) {
+    std::error_code ec;
+    const auto origine = platform::resolvePath(da);
+    const auto destinazione = platform::resolvePath(a);
+    if (std::filesystem::is_directory(destinazione, ec))
+        return false;
+    std::filesystem::rename(origine, destinazione, ec);
+    return !ec;
 }
 
 }  // namespace
@@ -213,14 +228,16 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     try {
         if (core::Trim(destinazione).empty())
             throw Error(errnum::BadFileName, "no export path is set");
-        platform::FileCopy(locale, destinazione);
+        if (!sposta(locale, destinazione)) {
+            platform::FileCopy(locale, destinazione);
+            err.step([&] { platform::Kill(locale); });
+        }
     } catch (const std::exception& e) {
         esito.errori.push_back("copy to '" + destinazione + "' failed: " + e.what() + "; " + locale +
                                " is kept");
         return esito;
     }
     esito.destinazione = destinazione;
-    err.step([&] { platform::Kill(locale); });
     return esito;
 }
 

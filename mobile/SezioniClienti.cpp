@@ -52,17 +52,20 @@ constexpr const char* kTestoClienti =
     "FROM Clienti; ";
 
 // One customer's values, every one read before its element is opened.
-// Escaped values are kept escaped, the others as read.
+// Escaped values are kept escaped; the values written as read are views
+// into the current row (or into `appoggio` for a number), which stays as
+// it is until the customer is written.
 struct Cliente {
-    std::string barcode, codice, listino, ragioneSociale1, ragioneSociale2, indirizzo, cap, citta, provincia,
-        nazione, codiceFiscale, partitaIva, sogIva, telefono, fax, abi, cab, zona, agente, area, divisa,
-        email, abbonamento, lingua, fido;
+    std::string barcode, listino, ragioneSociale1, ragioneSociale2, indirizzo, citta, provincia, nazione,
+        telefono, fax, email, abbonamento;
+    std::string_view codice, cap, codiceFiscale, partitaIva, sogIva, abi, cab, zona, agente, area, divisa,
+        lingua, fido;
+    std::string appoggio[kImportoFido + 1];
 };
 
-Cliente leggiCliente(ContestoXml& c, const storage::Recordset& rs, std::string ragioneSociale1) {
-    auto campo = [&](int i) { return testoCampo(rs.field(i)); };
-    auto sicuro = [&](int i) { return XmlTestoSicuro(testoCampo(rs.field(i))); };
-    Cliente k;
+void leggiCliente(ContestoXml& c, const storage::Recordset& rs, std::string ragioneSociale1, Cliente& k) {
+    auto campo = [&](int i) { return vistaCampo(rs.field(i), k.appoggio[i]); };
+    auto sicuro = [&](int i) { return XmlTestoSicuro(campo(i)); };
     k.barcode = c.barcodeCliente.formatta(campo(kCodice));
     k.codice = campo(kCliente);
     k.ragioneSociale1 = std::move(ragioneSociale1);
@@ -83,12 +86,12 @@ Cliente leggiCliente(ContestoXml& c, const storage::Recordset& rs, std::string r
     k.agente = campo(kAgente);
     k.area = campo(kAreaVendita);
     k.divisa = campo(kDivisaAbituale);
-    k.email = sicuro(kBanca1) + sicuro(kBanca2);
+    k.email = sicuro(kBanca1);
+    k.email += sicuro(kBanca2);
     k.abbonamento = core::Trim(core::Right(campo(kTipoFido), 10));
     k.lingua = campo(kLingua);
     k.fido = campo(kImportoFido);
     k.listino = c.sorgenti.LeggiCodiceListino(k.area, k.divisa);
-    return k;
 }
 
 void scriviCliente(ContestoXml& c, const Cliente& k) {
@@ -120,7 +123,7 @@ void scriviCliente(ContestoXml& c, const Cliente& k) {
     c.elementoComeLetto("AbbonamentoProd", k.abbonamento);
     c.elementoComeLetto("Lingua", k.lingua);
     c.elementoComeLetto("Fido", k.fido);
-    XmlScriviDestinazioni(c, k.codice);
+    XmlScriviDestinazioni(c, std::string(k.codice));
     c.riga("</ClienteFornitore>");
 }
 
@@ -130,11 +133,13 @@ void XmlScriviClientiFornitori(ContestoXml& c) {
     c.riga("<ClientiFornitori>");
     c.rigaTimeStamp();
     const auto errore = eseguiSezione(c, "ClientiFornitori", [&] {
+        Cliente cliente;
         for (auto rs = c.sorgenti.azienda.db().openQuery(kTestoClienti); !rs.eof(); rs.moveNext()) {
             std::string ragioneSociale1 = XmlTestoSicuro(testoCampo(rs.field(kRagioneSociale1)));
             if (!maggioreDiBlank(ragioneSociale1))
                 continue;
-            scriviCliente(c, leggiCliente(c, rs, std::move(ragioneSociale1)));
+            leggiCliente(c, rs, std::move(ragioneSociale1), cliente);
+            scriviCliente(c, cliente);
         }
     });
     // The one section that tells the user it stopped.

@@ -62,8 +62,8 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             }
             if (!confermato)
                 continue;
-            serial = vistaCampo(rs.field(1), appoggio[1]);
-            const std::string& articolo = c.sorgenti.LeggiCodiceArticolo(serial);
+            const auto& valoreSerial = rs.field(1);
+            const std::string& articolo = c.sorgenti.LeggiCodiceArticolo(valoreSerial);
             const std::string_view tipoColore = vistaCampo(rs.field(2), appoggio[2]);
             const std::string_view codiceCosto = vistaCampo(rs.field(3), appoggio[3]);
             const std::string_view prezzo = vistaCampo(rs.field(4), appoggio[4]);
@@ -71,8 +71,10 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             std::string varComm = c.sorgenti.varComm(tipoColore, codiceCosto);
             const bool maggiorazione = descrizione.starts_with("@") && tipoColore == "m";
             double prezzoBase = 0;
-            if (maggiorazione)
+            if (maggiorazione) {
+                serial = vistaCampo(valoreSerial, appoggio[1]);
                 c.sorgenti.LeggiPrezzoBase(c.codiceAzienda, serial, codiceListino, varComm, prezzoBase);
+            }
             if (descrizione.starts_with("#") || !maggioreDiBlank(articolo) || !maggioreDiBlank(varComm))
                 continue;
             riga.assign("<Prezzo Articolo='");

@@ -54,6 +54,7 @@ void ConnessioneLettura::apri(const std::filesystem::path& file) {
     errore_.reset();
     try {
         auto db = storage::Database::open(file, storage::OpenOptions{.exclusive = false, .readOnly = true});
+        db->execute("PRAGMA mmap_size = 1073741824");
         auto lettura = std::make_unique<storage::Transaction>(*db);
         // The first read fixes the state every section will see.
         db->openQuery("SELECT count(*) FROM sqlite_schema").close();
@@ -96,7 +97,7 @@ std::string SorgentiMobile::LeggiDescrizioneArea(const std::string& codice) {
     return descrizione;
 }
 
-std::string SorgentiMobile::LeggiCodiceListino(const std::string& raggr, const std::string& divisa) {
+std::string SorgentiMobile::LeggiCodiceListino(std::string_view raggr, std::string_view divisa) {
     // The first part's length in front keeps every pair of parts apart.
     chiaveListino_.assign(std::to_string(raggr.size())).append(1, ':').append(raggr).append(divisa);
     if (auto it = codiciListino_.find(chiaveListino_); it != codiciListino_.end())
@@ -152,6 +153,15 @@ const std::string& SorgentiMobile::LeggiCodiceArticolo(const std::string& serial
         st.reset();
     });
     return codiciArticolo_.emplace(serial, codice).first->second;
+}
+
+const std::string& SorgentiMobile::LeggiCodiceArticolo(const storage::Value& serial) {
+    if (serial.type() != storage::Value::Type::Integer)
+        return LeggiCodiceArticolo(testoCampo(serial));
+    if (auto it = codiciArticoloNumerici_.find(serial.rawInt()); it != codiciArticoloNumerici_.end())
+        return it->second;
+    return codiciArticoloNumerici_.emplace(serial.rawInt(), LeggiCodiceArticolo(testoCampo(serial)))
+        .first->second;
 }
 
 void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std::string& serial,

@@ -75,12 +75,15 @@ public:
     // empty when there is none.
     std::string LeggiDescrizioneArea(const std::string& codice);
     // The price-list code serving a group and currency, when exactly one does.
-    std::string LeggiCodiceListino(const std::string& raggr, const std::string& divisa);
+    std::string LeggiCodiceListino(std::string_view raggr, std::string_view divisa);
     // Whether the price table holds prices under this three-digit code.
     bool LeggiCodiceArea(const std::string& codice);
     // The code of the article with this serial (compared as a number) in the
     // company database; empty when there is none.
     const std::string& LeggiCodiceArticolo(const std::string& serial);
+    // The same for a serial as the price table holds it (a whole number
+    // in the common case, looked up without making it text).
+    const std::string& LeggiCodiceArticolo(const storage::Value& serial);
     // From the first price row of the same list, serial and company whose
     // colour type is not "m": its commercial-variant code and its price.
     // No such row leaves `varComm` empty and `prezzoBase` as it was.
@@ -107,6 +110,7 @@ private:
     std::string chiaveListino_;
     std::unordered_map<std::string, bool> codiciArea_;
     std::unordered_map<std::string, std::string> codiciArticolo_;
+    std::unordered_map<std::int64_t, std::string> codiciArticoloNumerici_;
     // A handful of colour types and cost codes: a list searched in order.
     struct VarCommNota {
         std::string tipoColore, codiceCosto, codice;

@@ -7,6 +7,7 @@
 #include "storage/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace kaldu::mobile {
@@ -67,49 +68,51 @@ bool caratterePermesso(std::uint32_t cp) {
            (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
+// What the system's escaping makes of each ASCII character; every other
+// character becomes one blank.
+using TabellaSicura = std::array<std::string_view, 128>;
+
+const TabellaSicura& tabellaSicura() {
+    static const TabellaSicura tabella = [] {
+        static char caratteri[128];
+        TabellaSicura t;
+        t.fill(" ");
+        for (int c = 0; c < 128; ++c) {
+            caratteri[c] = static_cast<char>(c);
+            const bool tenuto =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                std::string_view(",.:;/%@=").find(static_cast<char>(c)) != std::string_view::npos;
+            if (tenuto)
+                t[std::size_t(c)] = std::string_view(&caratteri[c], 1);
+        }
+        t['>'] = "&#62;";
+        t['<'] = "&#60;";
+        t['?'] = "&#63;";
+        t['&'] = "&#38;";
+        t['\''] = "&#39;";
+        return t;
+    }();
+    return tabella;
+}
+
 }  // namespace
 
 std::string XmlTestoSicuro(std::string_view testo) {
+    const auto& tabella = tabellaSicura();
     std::string out;
     std::size_t caratteri = 0;
     out.reserve(testo.size());
     for (std::size_t i = 0; i < testo.size();) {
-        const std::uint32_t c = prossimoCodice(testo, i);
         if (++caratteri > kLunghezzaMassima)
             return {};
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            out += static_cast<char>(c);
+        const auto b = static_cast<unsigned char>(testo[i]);
+        if (b < 0x80) {
+            ++i;
+            out += tabella[b];
             continue;
         }
-        switch (c) {
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '/':
-        case '%':
-        case '@':
-        case '=':
-            out += static_cast<char>(c);
-            break;
-        case '>':
-            out += "&#62;";
-            break;
-        case '<':
-            out += "&#60;";
-            break;
-        case '?':
-            out += "&#63;";
-            break;
-        case '&':
-            out += "&#38;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += ' ';
-        }
+        prossimoCodice(testo, i);
+        out += ' ';
     }
     return out;
 }
