@@ -3,11 +3,15 @@
 // mends (a database that cannot be opened, no active event, a failed copy).
 #include "core/FileINI.h"
 #include "platform/Files.h"
+#include "storage/FileLock.h"
 #include "tests/mobile/MobileFixture.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kaldu::mobile::test {
 namespace {
@@ -143,6 +147,52 @@ TEST_F(MobileTest, AFailedCopyIsReportedAndKeepsTheLocalFileAndTheOldCopy) {
         EXPECT_EQ(root_.read(kCopia), "old");
         EXPECT_EQ(erroreXml(root_.read(kLocale)), "");
     }
+}
+
+TEST_F(MobileTest, ASecondExportOfTheSameDataFolderIsRefusedWhileOneRuns) {
+    root_.write(kCopia, "old");
+    root_.makeFolder("C:\\VORSEP\\KALDU2000\\TMP");
+    model::Applicazione();
+    storage::FileLock altra(platform::resolvePath(kLocale), storage::FileLock::Mode::Exclusive, false);
+    const auto esito = esporta();
+    EXPECT_FALSE(esito.riuscito());
+    ASSERT_EQ(esito.errori.size(), 1u);
+    EXPECT_NE(esito.errori[0].find("another export"), std::string::npos) << esito.errori[0];
+    EXPECT_EQ(root_.read(kCopia), "old");
+}
+
+// An export killed at any moment leaves at the export path the old file or
+// a complete new one, never a part of one.
+TEST_F(MobileTest, AnExportKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+    azienda(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO Clienti (serial, cliente, ragione_sociale1, ragione_sociale2, Indirizzo, CAP, Localita, "
+        "Provincia, Nazione, Codice_Fiscale, Partita_Iva, sogiva, Telefono, Fax, abi, cab, Zona, Agente, "
+        "area_vend, Banca_app1, Banca_app2, TipoFido, div_abi, Lingua, Importo_Fido) SELECT i, 'C' || i, "
+        "'CLIENTE ' || i, '', 'VIA ROMA', '20100', 'MILANO', 'MI', 'ITALIA', '', '', '', '', '', '', '', '', "
+        "'', '', '', '', '', '', '', '' FROM n");
+    model::Applicazione();
+    root_.write(kCopia, "old");
+    for (int attesaUs : {0, 2000, 10000, 30000, 60000, 120000}) {
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            platform::ScriptedMessageBox silenzio;
+            platform::ScopedMessageBoxService scatola(silenzio);
+            for (;;)
+                EsportaXmlMobile();
+        }
+        ::usleep(useconds_t(attesaUs));
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        const std::string testo = root_.read(kCopia);
+        if (testo != "old")
+            EXPECT_EQ(erroreXml(testo), "") << "after " << attesaUs << " us";
+    }
+    // What a killed export left behind does not stop the next one.
+    EXPECT_TRUE(esporta().riuscito());
+    EXPECT_EQ(erroreXml(root_.read(kCopia)), "");
 }
 
 TEST_F(MobileTest, TheCountLineHoldsTheLinesBeforeItThatDoNotClose) {
