@@ -62,6 +62,19 @@ template <class F> std::optional<Error> eseguiSezione(ContestoXml& c, std::strin
     return e;
 }
 
+// A section element: its opening line, the time-stamp line when it carries
+// one, what `corpo` writes (ended by its first error, which is noted) and
+// the closing line, written whatever happened.
+template <class F>
+std::optional<Error> scriviSezione(ContestoXml& c, const std::string& nome, bool conTimeStamp, F&& corpo) {
+    c.riga("<" + nome + ">");
+    if (conTimeStamp)
+        c.rigaTimeStamp();
+    auto e = eseguiSezione(c, nome, std::forward<F>(corpo));
+    c.riga("</" + nome + ">");
+    return e;
+}
+
 // The colour-barcode serial: 0 when the program starts, raised by every
 // colour row read, never set back by an export.
 std::int16_t SerialeBarcodeColore();

@@ -157,9 +157,7 @@ void XmlScriviAzienda(ContestoXml& c) {
 }
 
 void XmlScriviArticoli(ContestoXml& c) {
-    c.riga("<Articoli>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Articoli", [&] {
+    scriviSezione(c, "Articoli", true, [&] {
         auto& db = c.sorgenti.azienda.db();
         if (c.collezioni.empty())
             return;  // no collection, no article
@@ -167,12 +165,10 @@ void XmlScriviArticoli(ContestoXml& c) {
         for (auto rs = db.openQuery(testoArticoli(codici.size()), codici); !rs.eof(); rs.moveNext())
             scriviArticolo(c, leggiArticolo(c, rs));
     });
-    c.riga("</Articoli>");
 }
 
 void XmlScriviColori(ContestoXml& c, const std::string& articolo) {
-    c.riga("<Colori>");
-    eseguiSezione(c, "Colori", [&] {
+    scriviSezione(c, "Colori", false, [&] {
         auto& st = c.sorgenti.coloriArticolo(articolo);
         std::string riga;
         while (st.step()) {
@@ -196,13 +192,10 @@ void XmlScriviColori(ContestoXml& c, const std::string& articolo) {
             c.riga(riga);
         }
     });
-    c.riga("</Colori>");
 }
 
 void XmlScriviColoriAlfanumerici(ContestoXml& c) {
-    c.riga("<ColoriAlfanumerici>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "ColoriAlfanumerici", [&] {
+    scriviSezione(c, "ColoriAlfanumerici", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery(
             "SELECT colorialfanumerici.Colore as Colore, colorialfanumerici.Serial as Serial "
             "FROM colorialfanumerici; ");
@@ -214,7 +207,6 @@ void XmlScriviColoriAlfanumerici(ContestoXml& c) {
             c.riga("</ColoreAlfanumerico>");
         }
     });
-    c.riga("</ColoriAlfanumerici>");
 }
 
 }  // namespace kaldu::mobile

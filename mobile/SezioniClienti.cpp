@@ -180,9 +180,7 @@ void XmlScriviDestinazioni(ContestoXml& c, const std::string& cliente) {
 }
 
 void XmlScriviNazioni(ContestoXml& c) {
-    c.riga("<Nazioni>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Nazioni", [&] {
+    scriviSezione(c, "Nazioni", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery(
             "SELECT DISTINCT Clienti.nazione as Descrizione From Clienti WHERE (((Clienti.nazione)<>' '));");
         for (; !rs.eof(); rs.moveNext()) {
@@ -192,7 +190,6 @@ void XmlScriviNazioni(ContestoXml& c) {
             c.riga("</Nazione>");
         }
     });
-    c.riga("</Nazioni>");
 }
 
 }  // namespace kaldu::mobile

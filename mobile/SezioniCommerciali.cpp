@@ -44,9 +44,7 @@ std::string apertura(std::string_view tag, std::string_view codice) {
 }  // namespace
 
 void XmlScriviAgenti(ContestoXml& c) {
-    c.riga("<Agenti>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Agenti", [&] {
+    scriviSezione(c, "Agenti", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery(
             "SELECT agenti.agente as Codice, agenti.nominativo as Nominativo, agenti.indirizzo as Indirizzo, "
             "agenti.cap as Cap, agenti.localita as Localita, agenti.provincia as Provincia, "
@@ -68,13 +66,10 @@ void XmlScriviAgenti(ContestoXml& c) {
             c.riga("</Agente>");
         }
     });
-    c.riga("</Agenti>");
 }
 
 void XmlScriviPagamenti(ContestoXml& c) {
-    c.riga("<Pagamenti>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Pagamenti", [&] {
+    scriviSezione(c, "Pagamenti", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery(
             "SELECT pagamenti.pagamento as Codice, pagamenti.descrizione as Descrizione, "
             "pagamenti.descrizione_eng as DescrizioneEng, pagamenti.descrizione_fra as DescrizioneFra, "
@@ -97,13 +92,10 @@ void XmlScriviPagamenti(ContestoXml& c) {
             c.riga("</Pagamento>");
         }
     });
-    c.riga("</Pagamenti>");
 }
 
 void XmlScriviVariantiCommerciali(ContestoXml& c) {
-    c.riga("<VariantiCommerciali>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "VariantiCommerciali", [&] {
+    scriviSezione(c, "VariantiCommerciali", true, [&] {
         for (auto rs = c.sorgenti.azienda.db().openQuery(kTestoCodiciCosto); !rs.eof(); rs.moveNext()) {
             const std::string codice = testoGrezzo(rs.field(0));
             const bool variante = CodiceAnsiPrimo(codice) <= kUltimoCodiceVariante;
@@ -117,13 +109,10 @@ void XmlScriviVariantiCommerciali(ContestoXml& c) {
             }
         }
     });
-    c.riga("</VariantiCommerciali>");
 }
 
 void XmlScriviMaggiorazioni(ContestoXml& c) {
-    c.riga("<Maggiorazioni>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Maggiorazioni", [&] {
+    scriviSezione(c, "Maggiorazioni", true, [&] {
         for (auto rs = c.sorgenti.azienda.db().openQuery(kTestoCodiciCosto); !rs.eof(); rs.moveNext()) {
             const std::string codice = testoGrezzo(rs.field(0));
             const int primo = CodiceAnsiPrimo(codice);
@@ -136,13 +125,10 @@ void XmlScriviMaggiorazioni(ContestoXml& c) {
             c.riga("</Maggiorazione>");
         }
     });
-    c.riga("</Maggiorazioni>");
 }
 
 void XmlScriviSpedizionieri(ContestoXml& c) {
-    c.riga("<Spedizionieri>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Spedizionieri", [&] {
+    scriviSezione(c, "Spedizionieri", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery("SELECT spedizionieri.spedizioniere as Spedizioniere, "
                                                     "spedizionieri.nominativo as RagioneSociale  "
                                                     "FROM spedizionieri;");
@@ -154,17 +140,15 @@ void XmlScriviSpedizionieri(ContestoXml& c) {
             c.riga("</Spedizioniere>");
         }
     });
-    c.riga("</Spedizionieri>");
 }
 
 void XmlScriviMastri(ContestoXml& c) {
-    c.riga("<Mastri>");
-    eseguiSezione(c, "Mastri", [&] {
+    scriviSezione(c, "Mastri", false, [&] {
         auto rs = c.sorgenti.configurazione.db().openQuery(
             "SELECT DISTINCT [MastriPerAzienda/Manifestazione].Manifestazione AS Manifestazione, "
-            "[MastriPerAzienda/Manifestazione].Azienda AS Azienda, [MastriPerAzienda/Manifestazione].Mastro "
-            "AS "
-            "codice,[MastriPerAzienda/Manifestazione].DescrizioneMastro AS descrizione "
+            "[MastriPerAzienda/Manifestazione].Azienda AS Azienda, "
+            "[MastriPerAzienda/Manifestazione].Mastro AS codice,"
+            "[MastriPerAzienda/Manifestazione].DescrizioneMastro AS descrizione "
             "From [MastriPerAzienda/Manifestazione] ");
         for (; !rs.eof(); rs.moveNext()) {
             const std::string mastro = testoCampo(rs.field(2));
@@ -178,7 +162,6 @@ void XmlScriviMastri(ContestoXml& c) {
             c.riga("</Mastro>");
         }
     });
-    c.riga("</Mastri>");
 }
 
 }  // namespace kaldu::mobile

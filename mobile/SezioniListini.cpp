@@ -10,9 +10,7 @@
 namespace kaldu::mobile {
 
 void XmlScriviListini(ContestoXml& c) {
-    c.riga("<Listini>");
-    c.rigaTimeStamp();
-    eseguiSezione(c, "Listini", [&] {
+    scriviSezione(c, "Listini", true, [&] {
         auto rs = c.sorgenti.terminale.db().openQuery(
             "SELECT DISTINCT AreeDiVendita.Codice as Codice, AreeDiVendita.Divisa as Divisa, "
             "AreeDiVendita.UM as "
@@ -37,12 +35,10 @@ void XmlScriviListini(ContestoXml& c) {
             c.riga("</Listino>");
         }
     });
-    c.riga("</Listini>");
 }
 
 void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
-    c.riga("<Prezzi>");
-    eseguiSezione(c, "Prezzi", [&] {
+    scriviSezione(c, "Prezzi", false, [&] {
         auto rs = c.sorgenti.terminale.db().openQuery(
             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, Prezzi.CodiceCosto "
             "AS CC, "
@@ -97,7 +93,6 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             c.riga(riga);
         }
     });
-    c.riga("</Prezzi>");
 }
 
 }  // namespace kaldu::mobile

@@ -14,6 +14,35 @@ namespace {
 
 using Righe = std::vector<std::string>;
 
+// The columns of the customers that the export reads.
+const std::vector<std::string> kColonneClienti = {"serial",
+                                                  "cliente",
+                                                  "ragione_sociale1",
+                                                  "ragione_sociale2",
+                                                  "Indirizzo",
+                                                  "CAP",
+                                                  "Localita",
+                                                  "Provincia",
+                                                  "Nazione",
+                                                  "Codice_Fiscale",
+                                                  "Partita_Iva",
+                                                  "sogiva",
+                                                  "Telefono",
+                                                  "Fax",
+                                                  "abi",
+                                                  "cab",
+                                                  "Zona",
+                                                  "Agente",
+                                                  "area_vend",
+                                                  "Banca_app1",
+                                                  "Banca_app2",
+                                                  "TipoFido",
+                                                  "div_abi",
+                                                  "Lingua",
+                                                  "Importo_Fido"};
+const std::vector<std::string> kColonneAgenti = {"Agente",    "Nominativo", "Indirizzo", "CAP",   "Localita",
+                                                 "Provincia", "Nazione",    "Fax",       "Telex", "Telefono"};
+
 class SezioniTest : public MobileTest {
 protected:
     // A row with every listed column set and the others an empty text (the
@@ -40,33 +69,7 @@ protected:
              std::move(v));
     }
     void cliente(std::map<std::string, storage::Value> v) {
-        riga(kAzienda, "Clienti",
-             {"serial",
-              "cliente",
-              "ragione_sociale1",
-              "ragione_sociale2",
-              "Indirizzo",
-              "CAP",
-              "Localita",
-              "Provincia",
-              "Nazione",
-              "Codice_Fiscale",
-              "Partita_Iva",
-              "sogiva",
-              "Telefono",
-              "Fax",
-              "abi",
-              "cab",
-              "Zona",
-              "Agente",
-              "area_vend",
-              "Banca_app1",
-              "Banca_app2",
-              "TipoFido",
-              "div_abi",
-              "Lingua",
-              "Importo_Fido"},
-             std::move(v));
+        riga(kAzienda, "Clienti", kColonneClienti, std::move(v));
     }
     void prezzo(int serial, const char* tc, const char* cc, const char* prezzo, const char* descrizione) {
         terminale(
@@ -310,14 +313,8 @@ TEST_F(SezioniTest, CommercialTablesAndMasterAccounts) {
     azienda("INSERT INTO CodiciCosto VALUES ('1', 'Seta', 'Silk', 'Seide', 'Soie', 'Seda'), "
             "('a', 'Magg & A', '', '', '', '')");
     azienda("INSERT INTO pagamenti VALUES ('P1', 'Bonifico', 'Bonifico', 'Virement', '', 'Transferencia')");
-    riga(kAzienda, "Agenti",
-         {"Agente", "Nominativo", "Indirizzo", "CAP", "Localita", "Provincia", "Nazione", "Fax", "Telex",
-          "Telefono"},
-         {{"Agente", "@@X"}, {"Nominativo", "Nascosto"}});
-    riga(kAzienda, "Agenti",
-         {"Agente", "Nominativo", "Indirizzo", "CAP", "Localita", "Provincia", "Nazione", "Fax", "Telex",
-          "Telefono"},
-         {{"Agente", "@1"}, {"Nominativo", "Agente uno"}, {"Fax", "?"}});
+    riga(kAzienda, "Agenti", kColonneAgenti, {{"Agente", "@@X"}, {"Nominativo", "Nascosto"}});
+    riga(kAzienda, "Agenti", kColonneAgenti, {{"Agente", "@1"}, {"Nominativo", "Agente uno"}, {"Fax", "?"}});
     azienda("INSERT INTO spedizionieri (Spedizioniere, Nominativo) VALUES ('S1', 'Corriere & C.')");
     config("INSERT INTO \"MastriPerAzienda/Manifestazione\" (Azienda, Manifestazione, Mastro, Linea, "
            "DescrizioneMastro) VALUES ('01', 1, 'M1', 'L1', 'Mastro uno'), ('02', 1, 'M2', 'L1', 'altra'), "
@@ -398,32 +395,9 @@ TEST_F(SezioniTest, MarkupAndNonAsciiInEveryValueKeepTheFileWellFormed) {
     prezzo(1, "T", "1", v.c_str(), "d");
     prezzo(1, "m", "", v.c_str(), "@[");
     std::map<std::string, storage::Value> c;
-    for (const char* col : {"cliente",
-                            "ragione_sociale1",
-                            "ragione_sociale2",
-                            "Indirizzo",
-                            "CAP",
-                            "Localita",
-                            "Provincia",
-                            "Nazione",
-                            "Codice_Fiscale",
-                            "Partita_Iva",
-                            "sogiva",
-                            "Telefono",
-                            "Fax",
-                            "abi",
-                            "cab",
-                            "Zona",
-                            "Agente",
-                            "area_vend",
-                            "Banca_app1",
-                            "Banca_app2",
-                            "TipoFido",
-                            "div_abi",
-                            "Lingua",
-                            "Importo_Fido"})
+    for (const auto& col : kColonneClienti)
         c[col] = v;
-    c["serial"] = 5;
+    c["serial"] = 5;  // in place of the text
     cliente(c);
     azienda("INSERT INTO Destinazioni VALUES (?, ?, ?, ?, ?, ?, ?, ?)", {v, v, v, v, v, v, v, v});
     azienda("INSERT INTO CodiciCosto VALUES ('1', ?, ?, ?, ?, ?), ('b', ?, ?, ?, ?, ?)",
