@@ -13,9 +13,8 @@ void XmlScriviListini(ContestoXml& c) {
     scriviSezione(c, "Listini", true, [&] {
         auto rs = c.sorgenti.terminale.db().openQuery(
             "SELECT DISTINCT AreeDiVendita.Codice as Codice, AreeDiVendita.Divisa as Divisa, "
-            "AreeDiVendita.UM as "
-            "Um, AreeDiVendita.Raggr as Area FROM AreeDiVendita Group By AreeDiVendita.Codice, "
-            "AreeDiVendita.Divisa, AreeDiVendita.UM, AreeDiVendita.Raggr; ");
+            "AreeDiVendita.UM as Um, AreeDiVendita.Raggr as Area FROM AreeDiVendita "
+            "Group By AreeDiVendita.Codice, AreeDiVendita.Divisa, AreeDiVendita.UM, AreeDiVendita.Raggr; ");
         for (; !rs.eof(); rs.moveNext()) {
             const std::string codice = testoCampo(rs.field(0));
             const std::string barcode = c.barcodeListino.formatta(codice);
@@ -40,9 +39,8 @@ void XmlScriviListini(ContestoXml& c) {
 void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
     scriviSezione(c, "Prezzi", false, [&] {
         auto rs = c.sorgenti.terminale.db().openQuery(
-            "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, Prezzi.CodiceCosto "
-            "AS CC, "
-            "Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
+            "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
+            "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
             "WHERE Prezzi.CodiceArea = ? AND Prezzi.Azienda = ?",
             {storage::Value(codiceListino), storage::Value(c.codiceAzienda)});
         // Every row of one list carries the same code: it is formatted and
