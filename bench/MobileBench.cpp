@@ -3,7 +3,7 @@
 // rows in ten price lists (one row in fifty a surcharge), against the
 // sqlite3 shell writing the same article, customer and price rows to a
 // file in one run. Both roads read the same databases; they alternate,
-// five rounds each, and the medians are reported with their ratio
+// seven rounds each, and the medians are reported with their ratio
 // (export / shell, the goal being at most 1.5).
 #include "bench/HostFilesBenchSupport.h"
 #include "core/FileINI.h"
@@ -20,7 +20,7 @@ namespace {
 using namespace kaldu;
 using namespace kaldu::bench;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr long kArticoli = 5000;
 constexpr long kClienti = 30000;
 constexpr long kListini = 10;

@@ -54,6 +54,10 @@ void ConnessioneLettura::apri(const std::filesystem::path& file) {
     errore_.reset();
     try {
         auto db = storage::Database::open(file, storage::OpenOptions{.exclusive = false, .readOnly = true});
+        // The export reads each file through once: mapping it spares a
+        // copy of every page. Safe here because the read transaction that
+        // follows keeps every writer from changing or shortening the file
+        // until the export has finished with it.
         db->execute("PRAGMA mmap_size = 1073741824");
         auto lettura = std::make_unique<storage::Transaction>(*db);
         // The first read fixes the state every section will see.
