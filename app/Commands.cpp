@@ -4,6 +4,7 @@
 namespace kaldu::app {
 
 int CmdEnvironment(CommandContext&);
+int CmdExportMobile(CommandContext&);
 int CmdImport(CommandContext&);
 int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
@@ -20,6 +21,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database", CmdEnvironment},
+        {"export-mobile", "", "write the mobile-app XML file and copy it to the export path",
+         CmdExportMobile},
         {"import", "ANAGRAFICI|COLLEZIONI --company CODE --source PATH [--zip]",
          "import a set of host files (a folder, \"A:\\\" or trasf.zip) into the company database", CmdImport},
         {"info", "", "start up and print the data folder, companies and events", CmdInfo},

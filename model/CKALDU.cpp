@@ -79,6 +79,18 @@ CKALDU::CKALDU() {
     err.step([&] { g.PercorsoApplicazione = presente(fileIni_, "settings").INIApp_Path; });
     // Messages follow the language chosen in the settings.
     err.step([&] { g.LinguaCorrente = presente(fileIni_, "settings").Lingua; });
+    // The mobile-app export reads its path and barcode lengths from globals
+    // that the system settings window sets; until it has, they come from
+    // the settings file, so the export also runs without the window.
+    err.step([&] {
+        const auto& ini = presente(fileIni_, "settings");
+        g.PercorsoEsportazioneXml = ini.AppPathExportApache;
+        g.LunghezzaBarcodeArticolo = ini.AppLungBarcodeArticolo;
+        g.LunghezzaBarcodeColore = ini.AppLungBarcodeColore;
+        g.LunghezzaBarcodeCliente = ini.AppLungBarcodeCliente;
+        g.LunghezzaBarcodeListino = ini.AppLungBarcodeListino;
+        g.LunghezzaBarcodeSerie = ini.AppLungBarcodeSerie;
+    });
 
     for (const char* cartella : kCartelleFisse) {
         err.step([&] { preparaGenitore(cartella); });

@@ -18,6 +18,8 @@
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kaldu::model {
 namespace {
@@ -136,6 +138,32 @@ TEST_F(CKALDUTest, TheSettingsLanguageBecomesTheCurrentLanguage) {
     root_.write(kIni, "[GENERAL]\r\nLingua= 3\r\n");
     Applicazione();
     EXPECT_EQ(core::G().LinguaCorrente, 3);
+}
+
+// The export path and barcode lengths of the mobile-app export come from
+// the settings at start-up; with the mobile export off the path is a blank.
+TEST_F(CKALDUTest, StartUpFillsTheMobileExportSettings) {
+    struct Case {
+        const char* ini;
+        std::vector<std::string> globali;  // path, then article, colour, customer, list, series lengths
+    } cases[] = {
+        {"IOSDevice=True\r\nPathApache=C:\\www\\kaldu.xml\r\nIOSLungBarcodeArticolo=8\r\n"
+         "IOSLungBarcodeColore=5\r\nIOSLungBarcodeCliente=6\r\nIOSLungBarcodeListino=3\r\n"
+         "IOSLungBarcodeSerie=4\r\n",
+         {"C:\\www\\kaldu.xml", "8", "5", "6", "3", "4"}},
+        {"IOSDevice=False\r\nPathApache=C:\\www\\kaldu.xml\r\n", {" ", " ", " ", " ", " ", " "}},
+    };
+    for (const auto& c : cases) {
+        core::ResetGlobals();
+        core::G().ModalitaSilenziosa = true;
+        root_.write(kIni, std::string("[GENERAL]\r\n") + c.ini);
+        Applicazione();
+        const auto& g = core::G();
+        const std::vector<std::string> letti = {g.PercorsoEsportazioneXml, g.LunghezzaBarcodeArticolo,
+                                                g.LunghezzaBarcodeColore,  g.LunghezzaBarcodeCliente,
+                                                g.LunghezzaBarcodeListino, g.LunghezzaBarcodeSerie};
+        EXPECT_EQ(letti, c.globali) << c.ini;
+    }
 }
 
 // A caller may store none in place of a list; every use of it is then a

@@ -1,0 +1,36 @@
+// `kaldu export-mobile`: the mobile-app export for the active event and the
+// mobile company of the settings. Prints the file written, its element
+// count and where it was copied; sections that an error ended early and
+// everything that failed go to stderr. Exit status 1 when the mobile
+// company code was refused, a database could not be opened, the file could
+// not be written or the copy failed.
+#include "app/Command.h"
+#include "core/Shell.h"
+#include "mobile/EsportaXmlMobile.h"
+#include "model/CKALDU.h"
+
+namespace kaldu::app {
+
+int CmdExportMobile(CommandContext& ctx) {
+    if (!ctx.args.empty())
+        return BadUsage(ctx);
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        return 1;
+    model::Applicazione();
+    const auto esito = mobile::EsportaXmlMobile();
+    if (esito.aziendaErrata) {
+        ctx.err << "kaldu export-mobile: the mobile company code of the settings is not valid\n";
+        return 1;
+    }
+    for (const auto& a : esito.avvisi)
+        ctx.err << "kaldu export-mobile: section " << a.sezione << " ended early: " << a.descrizione
+                << " (error " << a.numero << ")\n";
+    for (const auto& e : esito.errori)
+        ctx.err << "kaldu export-mobile: " << e << "\n";
+    ctx.out << "file: " << esito.file << "\n";
+    ctx.out << "elements: " << esito.NumeroElement << "\n";
+    ctx.out << "copied-to: " << esito.destinazione << "\n";
+    return esito.riuscito() ? 0 : 1;
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,244 @@
+// The export driver: participations, the frame of the file, the twelve
+// sections in their order, the element count and the copy.
+#include "mobile/EsportaXmlMobile.h"
+
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/OnError.h"
+#include "core/Vb.h"
+#include "mobile/FileXml.h"
+#include "mobile/SorgentiMobile.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/Manifestazione.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/UiServices.h"
+#include "storage/FileLock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+namespace kaldu::mobile {
+
+namespace {
+
+constexpr const char* kNomeFile = "kaldu.xml";
+constexpr const char* kAziendaErrata = "Errore, azienda mobile errata!";
+
+// The default pointer comes back however the export ends.
+struct PuntatoreOccupato {
+    PuntatoreOccupato() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
+    ~PuntatoreOccupato() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
+};
+
+// What the participations of the current event give the export.
+struct Partecipazioni {
+    std::vector<std::string> aziende;  // distinct company codes, trimmed
+    std::vector<std::string> chiavi;   // distinct "00" company code + collection code
+    std::int16_t manifestazione = 0;
+};
+
+template <class T> void aggiungiUnico(std::vector<T>& v, const T& x) {
+    if (std::find(v.begin(), v.end(), x) == v.end())
+        v.push_back(x);
+}
+
+Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
+    Partecipazioni p;
+    std::shared_ptr<model::AziendeManifestazione> elenco;
+    err.step([&] {
+        auto manifestazione = model::Applicazione().Manifestazione();
+        if (!manifestazione)
+            throw Error(errnum::ObjectInvalid, "No current event");
+        elenco = manifestazione->AziendeManifestazione();
+        if (!elenco)
+            throw Error(errnum::ObjectInvalid, "No participations");
+        for (const auto& a : *elenco) {
+            const std::string codice = core::Trim(a->codice);
+            aggiungiUnico(p.aziende, codice);
+            aggiungiUnico(p.chiavi, core::Format(codice, "00") + core::Trim(a->collezione));
+        }
+    });
+    // An event code beyond 16 bits is not narrowed: the master accounts get 0.
+    err.step([&] {
+        if (!elenco)
+            return;
+        if (elenco->Manifestazione > std::numeric_limits<std::int16_t>::max() ||
+            elenco->Manifestazione < std::numeric_limits<std::int16_t>::min())
+            throw Error(errnum::Overflow, "Overflow");
+        p.manifestazione = static_cast<std::int16_t>(elenco->Manifestazione);
+    });
+    return p;
+}
+
+std::vector<std::string> elencoCollezioni(const Partecipazioni& p, const std::string& codiceAzienda) {
+    std::vector<std::string> collezioni;
+    const std::string azienda = core::Trim(codiceAzienda);
+    for (const auto& chiave : p.chiavi)
+        if (core::Trim(core::Left(chiave, 2)) == azienda)
+            aggiungiUnico(collezioni, core::Trim(core::Mid(chiave, 3, 5)));
+    return collezioni;
+}
+
+std::string timeStamp() {
+    const auto t = platform::currentClock().now();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+void eliminaVecchiFile(const std::string& cartella) {
+    for (const auto& nome : platform::Dir(platform::joinWindowsPath(cartella, "*.xml"))) {
+        core::SkipOnError err;
+        err.step([&] { platform::Kill(platform::joinWindowsPath(cartella, nome)); });
+        platform::uiServices().processPendingMessages();
+    }
+}
+
+void apri(ConnessioneLettura& c, const std::string& percorso, const char* cosa, EsitoEsportazioneXml& esito) {
+    try {
+        c.apri(platform::resolvePath(percorso));
+    } catch (const Error& e) {
+        // A path refused before the file is reached.
+        esito.errori.push_back(std::string(cosa) + " " + percorso + ": " + e.what());
+        return;
+    }
+    if (c.errore())
+        esito.errori.push_back(std::string(cosa) + " " + percorso + ": " + c.errore()->what());
+}
+
+// Copying the file and deleting it is moving it: on one file system a
+// rename puts the complete file in place at once (a file there is
+// replaced) without writing it twice. False when it cannot, for a plain
+// copy to try and to report.
+bool sposta(const std::string& da, const std::string& a) {
+    std::error_code ec;
+    const auto origine = platform::resolvePath(da);
+    const auto destinazione = platform::resolvePath(a);
+    if (std::filesystem::is_directory(destinazione, ec))
+        return false;
+    std::filesystem::rename(origine, destinazione, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool CodiceAziendaMobileValido(const std::string& codice) {
+    if (core::Len(codice) != 2 || core::Val(codice) == 0)
+        return false;
+    return std::all_of(codice.begin(), codice.end(), [](char ch) {
+        return ch == ' ' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    });
+}
+
+EsitoEsportazioneXml EsportaXmlMobile() {
+    EsitoEsportazioneXml esito;
+    PuntatoreOccupato puntatore;
+    auto& g = core::G();
+    core::SkipOnError err;
+
+    const std::string cartella = platform::joinWindowsPath(g.PercorsoApplicazione, "TMP");
+    err.step([&] {
+        if (!platform::FolderExists(cartella))
+            platform::MkDir(cartella);
+    });
+    const std::string locale = platform::joinWindowsPath(cartella, kNomeFile);
+
+    // One export of this data folder at a time.
+    storage::FileLock esclusiva;
+    try {
+        esclusiva =
+            storage::FileLock(platform::resolvePath(locale), storage::FileLock::Mode::Exclusive, false);
+    } catch (const std::exception& e) {
+        esito.errori.push_back(std::string("another export is running or TMP cannot be used: ") + e.what());
+        return esito;
+    }
+
+    const Partecipazioni partecipazioni = leggiPartecipazioni(err);
+    eliminaVecchiFile(cartella);
+
+    std::string codice;
+    if (auto ini = model::Applicazione().FileINI())
+        codice = ini->AppAziendaMobile;
+    if (!CodiceAziendaMobileValido(codice)) {
+        platform::showMessageBox(kAziendaErrata, core::kTitoloApplicazione, platform::MB_OK);
+        esito.aziendaErrata = true;
+        return esito;
+    }
+
+    FileXml file(platform::resolvePath(cartella));
+    SorgentiMobile sorgenti;
+    ContestoXml c(file, sorgenti);
+    c.codiceAzienda = codice;
+    c.piuAziende = partecipazioni.aziende.size() > 1;
+    c.manifestazione = partecipazioni.manifestazione;
+    c.collezioni = elencoCollezioni(partecipazioni, codice);
+
+    c.riga("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    c.riga("<BrondavisseMobile>");
+    apri(sorgenti.configurazione, platform::joinWindowsPath(g.PercorsoApplicazione, "Configurazione.mdb"),
+         "configuration database", esito);
+    apri(sorgenti.azienda,
+         platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda" + core::Trim(codice) + "\\vorsep.mdb"),
+         "company database", esito);
+    apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
+         "terminal database", esito);
+    c.riga("<Azienda>");
+    XmlScriviAzienda(c);
+    c.timeStamp = timeStamp();
+    c.rigaTimeStamp();
+
+    XmlScriviArticoli(c);
+    XmlScriviListini(c);
+    XmlScriviClientiFornitori(c);
+    XmlScriviAgenti(c);
+    XmlScriviNazioni(c);
+    XmlScriviPagamenti(c);
+    XmlScriviVariantiCommerciali(c);
+    XmlScriviMaggiorazioni(c);
+    XmlScriviSpedizionieri(c);
+    XmlScriviMastri(c);
+    XmlScriviColoriAlfanumerici(c);
+    XmlScriviParametri(c);
+    sorgenti.chiudi();
+
+    c.riga("</Azienda>");
+    esito.NumeroElement = file.NumeroElement();
+    c.riga("<NumeroElement>" + std::to_string(esito.NumeroElement) + "</NumeroElement>");
+    c.riga("</BrondavisseMobile>");
+    esito.avvisi = c.avvisi;
+
+    bool scritto = false;
+    err.step([&] { scritto = file.chiudi(platform::resolvePath(locale)); });
+    if (!scritto) {
+        esito.errori.push_back("the file " + locale + " could not be written");
+        return esito;
+    }
+    esito.file = locale;
+
+    // The local file goes only once its copy is in place.
+    const std::string& destinazione = g.PercorsoEsportazioneXml;
+    try {
+        if (core::Trim(destinazione).empty())
+            throw Error(errnum::BadFileName, "no export path is set");
+        if (!sposta(locale, destinazione)) {
+            platform::FileCopy(locale, destinazione);
+            err.step([&] { platform::Kill(locale); });
+        }
+    } catch (const std::exception& e) {
+        esito.errori.push_back("copy to '" + destinazione + "' failed: " + e.what() + "; " + locale +
+                               " is kept");
+        return esito;
+    }
+    esito.destinazione = destinazione;
+    return esito;
+}
+
+}  // namespace kaldu::mobile

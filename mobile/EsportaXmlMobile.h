@@ -1,0 +1,45 @@
+// The mobile-app export: the master data of the mobile company written as
+// "kaldu.xml" in the folder TMP of the data folder and copied to the
+// export path of the settings (PercorsoEsportazioneXml).
+//
+// The file is built in a temporary file and renamed into place, and the
+// copy at the export path is replaced the same way, so a reader (the mobile
+// application's server) never sees a half-written file. The databases are
+// read in one read transaction each. Two exports of one data folder do not
+// overlap: the second is refused while the first runs.
+//
+// Of its failures the export shows only a wrong mobile company, in a
+// message box (and the customers section its own error box); everything
+// else that failed is in the report it returns, for the caller to show.
+#pragma once
+
+#include "mobile/Sezioni.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kaldu::mobile {
+
+struct EsitoEsportazioneXml {
+    bool aziendaErrata = false;  // the mobile company code was refused; nothing written
+    std::string file;            // the file written in TMP (a Windows path), empty when none
+    std::int32_t NumeroElement = 0;
+    std::string destinazione;  // where the copy went, empty when it did not
+    // What failed: a database that could not be opened, the file that could
+    // not be written, the copy. The local file is kept when the copy failed.
+    std::vector<std::string> errori;
+    // Sections that an error ended early (their closing lines are written).
+    std::vector<AvvisoSezione> avvisi;
+
+    bool riuscito() const { return !aziendaErrata && errori.empty(); }
+};
+
+// The code of the mobile company as the export accepts it: two characters,
+// a number other than 0 at its start, and only letters, digits and blanks,
+// since it becomes part of a folder name.
+bool CodiceAziendaMobileValido(const std::string& codice);
+
+EsitoEsportazioneXml EsportaXmlMobile();
+
+}  // namespace kaldu::mobile

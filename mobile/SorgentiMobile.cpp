@@ -1,0 +1,276 @@
+// The databases of the mobile-app export and its look-ups.
+#include "mobile/SorgentiMobile.h"
+
+#include "core/Vb.h"
+#include "mobile/TestoXml.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+#include "storage/Transaction.h"
+
+namespace kaldu::mobile {
+
+namespace {
+
+// A look-up gives its empty result on any error.
+template <class F> void senzaErrori(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+// A value compared as a number: bound as one, or no match when it is none.
+bool comeNumero(const std::string& testo, storage::Value& numero) {
+    return storage::parseNumber(testo, numero);
+}
+
+// The ASCII letters folded, as the NOCASE columns compare.
+std::string chiaveSenzaMaiuscole(std::string_view s) {
+    std::string k(s);
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return k;
+}
+
+storage::Statement& preparato(storage::Statement& st, ConnessioneLettura& c, std::string_view sql) {
+    if (!st.valid())
+        st = c.db().prepare(sql);
+    st.reset();
+    return st;
+}
+
+}  // namespace
+
+ConnessioneLettura::ConnessioneLettura() = default;
+ConnessioneLettura::~ConnessioneLettura() {
+    chiudi();
+}
+ConnessioneLettura::ConnessioneLettura(ConnessioneLettura&&) noexcept = default;
+ConnessioneLettura& ConnessioneLettura::operator=(ConnessioneLettura&&) noexcept = default;
+
+void ConnessioneLettura::apri(const std::filesystem::path& file) {
+    chiudi();
+    errore_.reset();
+    try {
+        auto db = storage::Database::open(file, storage::OpenOptions{.exclusive = false, .readOnly = true});
+        // The export reads each file through once: mapping it spares a
+        // copy of every page. Safe here because the read transaction that
+        // follows keeps every writer from changing or shortening the file
+        // until the export has finished with it.
+        db->execute("PRAGMA mmap_size = 1073741824");
+        auto lettura = std::make_unique<storage::Transaction>(*db);
+        // The first read fixes the state every section will see.
+        db->openQuery("SELECT count(*) FROM sqlite_schema").close();
+        db_ = std::move(db);
+        lettura_ = std::move(lettura);
+    } catch (const Error& e) {
+        errore_ = e;
+    } catch (const std::exception& e) {
+        errore_ = Error(errnum::GenericDbError, e.what());
+    }
+}
+
+void ConnessioneLettura::chiudi() {
+    lettura_.reset();  // a read transaction has nothing to keep
+    if (db_)
+        db_->close();
+    db_.reset();
+}
+
+storage::Database& ConnessioneLettura::db() const {
+    if (!db_)
+        throw errore_ ? *errore_ : Error(errnum::ObjectInvalid, "The database is not open");
+    return *db_;
+}
+
+std::string SorgentiMobile::LeggiDescrizioneArea(const std::string& codice) {
+    if (auto it = descrizioniArea_.find(codice); it != descrizioniArea_.end())
+        return it->second;
+    std::string descrizione;
+    senzaErrori([&] {
+        auto& st =
+            preparato(descrizioneArea_, terminale,
+                      "SELECT AreeDiVendita.descr_raggr FROM AreeDiVendita WHERE AreeDiVendita.Codice = ?");
+        st.bind(1, storage::Value(codice));
+        if (st.step())
+            descrizione = testoCampo(st.column(0));
+        st.reset();
+    });
+    descrizioniArea_.emplace(codice, descrizione);
+    return descrizione;
+}
+
+std::string SorgentiMobile::LeggiCodiceListino(std::string_view raggr, std::string_view divisa) {
+    // The first part's length in front keeps every pair of parts apart.
+    chiaveListino_.assign(std::to_string(raggr.size())).append(1, ':').append(raggr).append(divisa);
+    if (auto it = codiciListino_.find(chiaveListino_); it != codiciListino_.end())
+        return it->second;
+    std::string codice;
+    senzaErrori([&] {
+        auto& st = preparato(codiceListino_, terminale,
+                             "SELECT DISTINCT AreeDiVendita.Codice FROM AreeDiVendita "
+                             "WHERE AreeDiVendita.Raggr = ? AND AreeDiVendita.Divisa = ?");
+        st.bind(1, storage::Value(raggr));
+        st.bind(2, storage::Value(divisa));
+        if (st.step()) {
+            const std::string primo = testoCampo(st.column(0));
+            // A group and currency served by two price lists name none.
+            if (!st.step())
+                codice = primo;
+        }
+        st.reset();
+    });
+    codiciListino_.emplace(chiaveListino_, codice);
+    return codice;
+}
+
+bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
+    if (auto it = codiciArea_.find(codice); it != codiciArea_.end())
+        return it->second;
+    bool trovato = false;
+    senzaErrori([&] {
+        auto& st = preparato(codiceArea_, terminale,
+                             "SELECT Prezzi.CodiceArea FROM Prezzi WHERE Prezzi.CodiceArea = ? LIMIT 1");
+        st.bind(1, storage::Value(codice));
+        if (st.step())
+            trovato = core::Format(testoCampo(st.column(0)), "000") == codice;
+        st.reset();
+    });
+    codiciArea_.emplace(codice, trovato);
+    return trovato;
+}
+
+const std::string& SorgentiMobile::LeggiCodiceArticolo(const std::string& serial) {
+    if (auto it = codiciArticolo_.find(serial); it != codiciArticolo_.end())
+        return it->second;
+    std::string codice;
+    senzaErrori([&] {
+        storage::Value numero;
+        if (!comeNumero(serial, numero))
+            return;
+        auto& st = preparato(codiceArticolo_, azienda,
+                             "SELECT articoli.articolo AS Codice FROM articoli WHERE articoli.serial = ?");
+        st.bind(1, numero);
+        if (st.step())
+            codice = testoCampo(st.column(0));
+        st.reset();
+    });
+    return codiciArticolo_.emplace(serial, codice).first->second;
+}
+
+const std::string& SorgentiMobile::LeggiCodiceArticolo(const storage::Value& serial) {
+    if (serial.type() != storage::Value::Type::Integer)
+        return LeggiCodiceArticolo(testoCampo(serial));
+    if (auto it = codiciArticoloNumerici_.find(serial.rawInt()); it != codiciArticoloNumerici_.end())
+        return it->second;
+    return codiciArticoloNumerici_.emplace(serial.rawInt(), LeggiCodiceArticolo(testoCampo(serial)))
+        .first->second;
+}
+
+void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std::string& serial,
+                                     const std::string& codiceListino, std::string& varComm,
+                                     double& prezzoBase) {
+    varComm.clear();
+    try {
+        storage::Value numero;
+        if (!comeNumero(serial, numero))
+            return;
+        auto& st = preparato(prezzoBase_, terminale,
+                             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
+                             "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo FROM Prezzi "
+                             "WHERE Prezzi.CodiceArea = ? AND Prezzi.Serial = ? AND Prezzi.Azienda = ?");
+        st.bind(1, storage::Value(codiceListino));
+        st.bind(2, numero);
+        st.bind(3, storage::Value(codiceAzienda));
+        std::string tipoColore, codiceCosto;
+        while (st.step()) {
+            const std::string tc = testoCampo(st.column(2));
+            if (tc != "m") {
+                tipoColore = tc;
+                codiceCosto = testoCampo(st.column(3));
+            }
+            // Here an empty part stays empty.
+            varComm = parteVarComm(tipoColore) + parteVarComm(codiceCosto);
+            if (maggioreDiBlank(varComm)) {
+                prezzoBase = LeggiNumeroPrezzo(testoCampo(st.column(4)));
+                break;
+            }
+        }
+        st.reset();
+        if (!maggioreDiBlank(varComm))
+            varComm.clear();
+    } catch (const std::exception&) {
+        varComm.clear();
+        prezzoBase_.reset();
+    }
+}
+
+storage::Statement& SorgentiMobile::coloriArticolo(const std::string& articolo) {
+    auto& st = preparato(colori_, azienda,
+                         "SELECT Trim(colori.colore) AS Colore, colori.tipo_colore AS TC, "
+                         "colori.codi_costo AS CC, colori.des_colore AS Descrizione "
+                         "FROM colori WHERE colori.articolo = ?");
+    st.bind(1, storage::Value(articolo));
+    return st;
+}
+
+void SorgentiMobile::caricaDestinazioni() {
+    destinazioni_.emplace();
+    auto rs = azienda.db().openQuery(
+        "SELECT Destinazioni.Cliente, Destinazioni.Destinazione, Destinazioni.RagioneSociale, "
+        "Destinazioni.Indirizzo, Destinazioni.Cap, Destinazioni.Provincia, Destinazioni.Localita, "
+        "Destinazioni.Nazione FROM Destinazioni");
+    for (; !rs.eof(); rs.moveNext()) {
+        const auto& cliente = rs.field(0);
+        if (cliente.isNull())
+            continue;  // matches no customer
+        RigaDestinazione r;
+        r.Destinazione.assign(rs.field(1));
+        r.RagioneSociale.assign(rs.field(2));
+        r.Indirizzo.assign(rs.field(3));
+        r.Cap.assign(rs.field(4));
+        r.Provincia.assign(rs.field(5));
+        r.Localita.assign(rs.field(6));
+        r.Nazione.assign(rs.field(7));
+        (*destinazioni_)[chiaveSenzaMaiuscole(testoGrezzo(cliente))].push_back(std::move(r));
+    }
+}
+
+const std::vector<RigaDestinazione>& SorgentiMobile::destinazioni(const std::string& cliente) {
+    static const std::vector<RigaDestinazione> nessuna;
+    if (!destinazioni_) {
+        try {
+            caricaDestinazioni();
+        } catch (...) {
+            destinazioni_.reset();
+            throw;
+        }
+    }
+    const auto it = destinazioni_->find(chiaveSenzaMaiuscole(cliente));
+    return it == destinazioni_->end() ? nessuna : it->second;
+}
+
+const std::string& SorgentiMobile::varComm(std::string_view tipoColore, std::string_view codiceCosto) {
+    for (const auto& n : varComm_)
+        if (n.tipoColore == tipoColore && n.codiceCosto == codiceCosto)
+            return n.codice;
+    varComm_.push_back(
+        {std::string(tipoColore), std::string(codiceCosto), CodiceVarComm(tipoColore, codiceCosto)});
+    return varComm_.back().codice;
+}
+
+void SorgentiMobile::chiudi() {
+    // Statements go before their connections.
+    descrizioneArea_ = {};
+    codiceListino_ = {};
+    codiceArea_ = {};
+    codiceArticolo_ = {};
+    prezzoBase_ = {};
+    colori_ = {};
+    azienda.chiudi();
+    terminale.chiudi();
+    configurazione.chiudi();
+}
+
+}  // namespace kaldu::mobile

@@ -1,0 +1,211 @@
+// The export as a whole: the golden file of an export with empty tables,
+// the mobile company check, the participations, and the faults the export
+// mends (a database that cannot be opened, no active event, a failed copy).
+#include "core/FileINI.h"
+#include "platform/Files.h"
+#include "storage/FileLock.h"
+#include "tests/mobile/MobileFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kaldu::mobile::test {
+namespace {
+
+std::string leggiGolden(const char* nome) {
+    std::ifstream in(std::string(KALDU_MOBILE_GOLDEN) + "/" + nome, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(MobileTest, EmptyTablesGiveTheGoldenFileCopiedAndTheLocalFileGone) {
+    const auto esito = esporta();
+    EXPECT_TRUE(esito.riuscito());
+    EXPECT_TRUE(esito.errori.empty());
+    EXPECT_EQ(esito.NumeroElement, 71);
+    EXPECT_EQ(esito.destinazione, kCopia);
+    const std::string golden = leggiGolden("tabelle-vuote.xml");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(root_.read(kCopia), golden);
+    EXPECT_FALSE(platform::FileExists(kLocale));
+    EXPECT_TRUE(box_.calls().empty());
+    EXPECT_EQ(erroreXml(golden), "");
+}
+
+TEST_F(MobileTest, AWrongMobileCompanyStopsWithTheMessageAndLeavesNoXmlFile) {
+    struct Case {
+        const char* codice;
+        bool ferma;
+    } cases[] = {{"1", true}, {"001", true}, {"00", true}, {"AB", true},
+                 {"", true},  {"1/", true},  {"1A", false}};
+    model::Applicazione();
+    for (const auto& c : cases) {
+        root_.write("C:\\VORSEP\\KALDU2000\\TMP\\vecchio.xml", "old");
+        box_.clear();
+        model::Applicazione().FileINI()->AppAziendaMobile = c.codice;
+        const auto esito = esporta();
+        EXPECT_EQ(esito.aziendaErrata, c.ferma) << c.codice;
+        EXPECT_FALSE(platform::FileExists("C:\\VORSEP\\KALDU2000\\TMP\\vecchio.xml")) << c.codice;
+        if (!c.ferma)
+            continue;
+        ASSERT_EQ(box_.calls().size(), 1u) << c.codice;
+        EXPECT_EQ(box_.calls()[0].text, "Errore, azienda mobile errata!");
+        EXPECT_EQ(box_.calls()[0].style, 0);
+        EXPECT_TRUE(platform::Dir("C:\\VORSEP\\KALDU2000\\TMP\\*.xml").empty());
+    }
+}
+
+TEST_F(MobileTest, ParticipationsGiveTheCollectionsOnceAndTheSeveralCompaniesFlag) {
+    config("INSERT INTO AziendePerManifestazione VALUES (1, '01', 'L2', ' C1 ', 'x')");  // same code, blanks
+    config("INSERT INTO AziendePerManifestazione VALUES (1, '01', 'L3', 'C2345', 'x')");
+    azienda(
+        "INSERT INTO Articoli (Articolo, Serial, Descrizione, Descrizione2, Peso, Peso2, Peso_Oz, Altezza, "
+        "Altezza2, Altezza_YD, Perc1, Comp1, Perc2, Comp2, Perc3, Comp3, Perc4, Comp4, Perc5, Comp5, Perc6, "
+        "Comp6, Titolo) VALUES (?, ?, '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
+        "'', '', '', '')",
+        {"ART1", 123});
+    azienda("INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) VALUES ('C1', 'R1', 123), "
+            "('C2345', 'R1', 123), ('C9', 'R1', 124)");
+    esporta();
+    auto articoli = sezione("<Articoli>", "</Articoli>");
+    EXPECT_EQ(std::count(articoli.begin(), articoli.end(), "<Articolo BarCode=\"000123\">"), 1)
+        << "an article in two collections is written once";
+    EXPECT_EQ(std::count(articoli.begin(), articoli.end(), "<Articolo BarCode=\"000124\">"), 0);
+
+    // A second company in the event: article barcodes carry the company code.
+    core::ResetGlobals();
+    core::G().ModalitaSilenziosa = true;
+    config("INSERT INTO Aziende (Azienda) VALUES ('02')");
+    config("INSERT INTO AziendePerManifestazione VALUES (1, '02', 'L1', 'C1', 'x')");
+    esporta();
+    articoli = sezione("<Articoli>", "</Articoli>");
+    EXPECT_EQ(std::count(articoli.begin(), articoli.end(), "<Articolo BarCode=\"001123\">"), 1);
+}
+
+TEST_F(MobileTest, ACompanyDatabaseThatCannotBeOpenedGivesEmptySectionsAndAFailure) {
+    std::filesystem::remove(platform::resolvePath(kAzienda));
+    terminale("INSERT INTO AreeDiVendita (Azienda, Codice, Raggr, Divisa, Um) VALUES ('01', '001', 'R1', "
+              "'EUR', 'MT')");
+    terminale("INSERT INTO Prezzi (Azienda, CodiceArea, Serial, TipoColore, CodiceCosto, prezzo, des_costo) "
+              "VALUES ('01', '001', 1, 'T', '1', '5', 'x')");
+    const auto esito = esporta();
+    EXPECT_FALSE(esito.riuscito());
+    ASSERT_EQ(esito.errori.size(), 1u);
+    EXPECT_NE(esito.errori[0].find("company database"), std::string::npos) << esito.errori[0];
+    const std::string testo = root_.read(kCopia);
+    EXPECT_EQ(erroreXml(testo), "");
+    for (const char* s : {"Articoli", "ClientiFornitori", "Agenti", "Nazioni", "Pagamenti",
+                          "VariantiCommerciali", "Maggiorazioni", "Spedizionieri", "ColoriAlfanumerici"})
+        EXPECT_TRUE(sezione(std::string("<") + s + ">", std::string("</") + s + ">").empty()) << s;
+    // The price list is there; its price has no article to name.
+    EXPECT_EQ(sezione("<Prezzi>", "</Prezzi>"), std::vector<std::string>{});
+    // Only the customers section tells the user.
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_EQ(box_.calls()[0].title, "error");
+    EXPECT_EQ(box_.calls()[0].style, 48);
+}
+
+TEST_F(MobileTest, TerminalAndConfigurationThatCannotBeOpenedStillGiveAWellFormedFile) {
+    model::Applicazione();  // reads the configuration before it goes
+    std::filesystem::remove(platform::resolvePath(kTerminale));
+    std::filesystem::remove(platform::resolvePath(kConfigurazione));
+    const auto esito = esporta();
+    EXPECT_EQ(esito.errori.size(), 2u);
+    const std::string testo = root_.read(kCopia);
+    EXPECT_EQ(erroreXml(testo), "");
+    EXPECT_TRUE(sezione("<Listini>", "</Listini>").empty());
+    EXPECT_TRUE(sezione("<Mastri>", "</Mastri>").empty());
+    EXPECT_EQ(testo.find("<Parametri>"), std::string::npos);  // nothing read, nothing written
+    EXPECT_EQ(testo.find("<Codice>"), std::string::npos);
+}
+
+TEST_F(MobileTest, NoActiveEventClosesTheParametersThatWereOpened) {
+    config("UPDATE ManifestazioneAttiva SET Manifestazione = -1");
+    const auto esito = esporta();
+    EXPECT_TRUE(esito.riuscito());  // a section ended early is noted, not a failure
+    EXPECT_EQ(sezione("<Parametri>", "</Parametri>"),
+              (std::vector<std::string>{"<Parametro Attributo=\"SET-MANIFESTAZIONE\">", "</Parametro>"}));
+    EXPECT_EQ(erroreXml(root_.read(kCopia)), "");
+    ASSERT_FALSE(esito.avvisi.empty());
+    EXPECT_EQ(esito.avvisi.back().sezione, "Parametri");
+}
+
+TEST_F(MobileTest, AFailedCopyIsReportedAndKeepsTheLocalFileAndTheOldCopy) {
+    for (const char* destinazione : {"C:\\nowhere\\kaldu.xml", " ", "C:\\www"}) {
+        root_.write(kCopia, "old");
+        model::Applicazione();
+        core::G().PercorsoEsportazioneXml = destinazione;
+        const auto esito = esporta();
+        EXPECT_FALSE(esito.riuscito()) << destinazione;
+        ASSERT_EQ(esito.errori.size(), 1u) << destinazione;
+        EXPECT_NE(esito.errori[0].find("copy"), std::string::npos) << esito.errori[0];
+        EXPECT_EQ(esito.destinazione, "");
+        EXPECT_EQ(esito.file, kLocale);
+        EXPECT_EQ(root_.read(kCopia), "old");
+        EXPECT_EQ(erroreXml(root_.read(kLocale)), "");
+    }
+}
+
+TEST_F(MobileTest, ASecondExportOfTheSameDataFolderIsRefusedWhileOneRuns) {
+    root_.write(kCopia, "old");
+    root_.makeFolder("C:\\VORSEP\\KALDU2000\\TMP");
+    model::Applicazione();
+    storage::FileLock altra(platform::resolvePath(kLocale), storage::FileLock::Mode::Exclusive, false);
+    const auto esito = esporta();
+    EXPECT_FALSE(esito.riuscito());
+    ASSERT_EQ(esito.errori.size(), 1u);
+    EXPECT_NE(esito.errori[0].find("another export"), std::string::npos) << esito.errori[0];
+    EXPECT_EQ(root_.read(kCopia), "old");
+}
+
+// An export killed at any moment leaves at the export path the old file or
+// a complete new one, never a part of one.
+TEST_F(MobileTest, AnExportKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+    azienda(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO Clienti (serial, cliente, ragione_sociale1, ragione_sociale2, Indirizzo, CAP, Localita, "
+        "Provincia, Nazione, Codice_Fiscale, Partita_Iva, sogiva, Telefono, Fax, abi, cab, Zona, Agente, "
+        "area_vend, Banca_app1, Banca_app2, TipoFido, div_abi, Lingua, Importo_Fido) SELECT i, 'C' || i, "
+        "'CLIENTE ' || i, '', 'VIA ROMA', '20100', 'MILANO', 'MI', 'ITALIA', '', '', '', '', '', '', '', '', "
+        "'', '', '', '', '', '', '', '' FROM n");
+    model::Applicazione();
+    root_.write(kCopia, "old");
+    for (int attesaUs : {0, 2000, 10000, 30000, 60000, 120000}) {
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            platform::ScriptedMessageBox silenzio;
+            platform::ScopedMessageBoxService scatola(silenzio);
+            for (;;)
+                EsportaXmlMobile();
+        }
+        ::usleep(useconds_t(attesaUs));
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        const std::string testo = root_.read(kCopia);
+        if (testo != "old")
+            EXPECT_EQ(erroreXml(testo), "") << "after " << attesaUs << " us";
+    }
+    // What a killed export left behind does not stop the next one.
+    EXPECT_TRUE(esporta().riuscito());
+    EXPECT_EQ(erroreXml(root_.read(kCopia)), "");
+}
+
+TEST_F(MobileTest, TheCountLineHoldsTheLinesBeforeItThatDoNotClose) {
+    azienda(
+        "INSERT INTO Agenti (Agente, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, Fax, Telex, "
+        "Telefono) VALUES ('A1', 'Rossi', '', '', '', '', '', '', '', '')");
+    const auto esito = esporta();
+    const auto tutte = righe();
+    const auto conta = std::count_if(tutte.begin(), tutte.end() - 3,
+                                     [](const std::string& r) { return r.rfind("</", 0) != 0; });
+    EXPECT_EQ(esito.NumeroElement, conta);
+    EXPECT_EQ(tutte[tutte.size() - 2], "<NumeroElement>" + std::to_string(conta) + "</NumeroElement>");
+}
+
+}  // namespace
+}  // namespace kaldu::mobile::test
