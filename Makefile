@@ -17,13 +17,15 @@ build: setup
 # configure the sample company with its event and collections, import both
 # kinds of the sample host files (printing each import's summary), then
 # prepare the terminal database and write the Denso terminal files (the
-# question of another transfer answered No: no terminal is attached).
+# question of another transfer answered No: no terminal is attached), and
+# write the mobile-app XML file of the sample company.
 run: build
 	$(KALDU) init
 	$(KALDU) setup-sample
 	$(KALDU) import ANAGRAFICI --company 01 --source $(SAMPLES)
 	$(KALDU) import COLLEZIONI --company 01 --source $(SAMPLES)
 	$(KALDU) --answers 7 terminal denso
+	$(KALDU) export-mobile
 
 test: build
 	ctest --preset default -j $(JOBS)

@@ -7,7 +7,9 @@
 // "Fiera campione" is found again, not added twice. The event is the active
 // one when no other event was made active before.
 #include "app/Command.h"
+#include "core/FileINI.h"
 #include "core/Globals.h"
+#include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
@@ -16,6 +18,7 @@
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
 #include "model/ParametriGenerali.h"
+#include "platform/Files.h"
 
 namespace kaldu::app {
 
@@ -23,6 +26,9 @@ namespace {
 
 constexpr const char* kAzienda = "01";
 constexpr const char* kEvento = "Fiera campione";
+// Where the mobile-app export of the sample company is copied.
+constexpr const char* kCartellaMobile = "C:\\VORSEP\\MOBILE";
+constexpr const char* kFileMobile = "C:\\VORSEP\\MOBILE\\kaldu.xml";
 
 struct Partecipazione {
     const char* linea;
@@ -76,6 +82,21 @@ int CmdSetupSample(CommandContext& ctx) {
     auto parametri = model::LeggiParametriGenerali(evento->codice, kAzienda);
     parametri->Update();
     model::closeAndReleaseCurrent();
+
+    // The mobile-app export of the sample company, unless the settings name
+    // another company for it already.
+    if (auto ini = app.FileINI(); ini && (!ini->AppIOSDevice || core::Trim(ini->AppAziendaMobile).empty())) {
+        ini->AppIOSDevice = true;
+        ini->AppAziendaMobile = kAzienda;
+        ini->AppPathExportApache = kFileMobile;
+        for (std::string* lunghezza :
+             {&ini->AppLungBarcodeArticolo, &ini->AppLungBarcodeColore, &ini->AppLungBarcodeCliente,
+              &ini->AppLungBarcodeListino, &ini->AppLungBarcodeSerie})
+            *lunghezza = "6";
+        ini->Save();
+    }
+    if (!platform::FolderExists(kCartellaMobile))
+        platform::MkDir(kCartellaMobile);
 
     const auto attivo = app.Manifestazione();
     ctx.out << "company " << kAzienda << " " << azienda->RagioneSociale << ", type " << azienda->Tipologia
