@@ -4,9 +4,11 @@
 #include "core/Messaggio.h"
 #include "core/Vb.h"
 #include "platform/DataRoot.h"
+#include "platform/Desktop.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/Tasti.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,6 +102,8 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
     layout->addWidget(azzera_);
     layout->addWidget(memorizza_);
     layout->addLayout(pulsanti);
+    forwardKeysToShell(*this);
+    impostaForm(*this);
 }
 
 void Param::conferma() {
@@ -122,11 +126,11 @@ void Param::reject() {
 }
 
 void Param::cambiaDirectory() {
-    const QString scelta = QFileDialog::getExistingDirectory(
-        this, "Cambia Directory", QString::fromStdString(platform::DataRoot::current().string()));
-    if (scelta.isEmpty())
+    const std::string scelta =
+        platform::desktop().chooseFolder("Cambia Directory", platform::DataRoot::current().string());
+    if (scelta.empty())
         return;
-    const std::string percorso = percorsoWindows(scelta.toStdString());
+    const std::string percorso = percorsoWindows(scelta);
     if (percorso.empty()) {
         core::Messaggio("LocazioneDB: percorso fuori dall'archivio dei dati", 16);
         return;
