@@ -78,17 +78,8 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
     memorizza_->setObjectName("chkMemorizza");
     memorizza_->setChecked(logica_.memorizza);
 
-    auto* conferma = new QPushButton("Conferma", this);
-    conferma->setObjectName("cmdConferma");
-    conferma->setDefault(true);
-    auto* chiudi = new QPushButton("Chiudi", this);
-    chiudi->setObjectName("cmdChiudi");
-    connect(conferma, &QPushButton::clicked, this, [this] { this->conferma(); });
-    connect(chiudi, &QPushButton::clicked, this, [this] { reject(); });
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(conferma);
-    pulsanti->addWidget(chiudi);
+    auto* pulsanti = pulsantiConfermaChiudi(
+        *this, "cmdConferma", "cmdChiudi", [this] { this->conferma(); }, [this] { reject(); });
 
     auto* layout = new QVBoxLayout(this);
     if (logica_.esito != warehouse::EsitoLetturaParametri::Letti) {

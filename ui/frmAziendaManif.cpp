@@ -33,11 +33,6 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
     descrizione_->setObjectName("txtDescrColl");
     descrizione_->setMaxLength(60);
     descrizione_->setMinimumWidth(larghezzaQ(*descrizione_, 24));
-    auto* ok = new QPushButton("Conferma", this);
-    ok->setObjectName("cmdOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Chiudi", this);
-    cancel->setObjectName("cmdCancel");
 
     auto* griglia = new QGridLayout;
     griglia->addWidget(new QLabel("Azienda", this), 0, 0);
@@ -49,10 +44,8 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
     griglia->addWidget(new QLabel("Descrizione Listino", this), 3, 0);
     griglia->addWidget(descrizione_, 3, 1);
     griglia->setColumnStretch(1, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(ok);
-    pulsanti->addWidget(cancel);
+    auto* pulsanti = pulsantiConfermaChiudi(
+        *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(griglia);
     layout->addLayout(pulsanti);
@@ -67,8 +60,6 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
         if (!caricamento_)
             scheda.scegliLinea(i);
     });
-    connect(ok, &QPushButton::clicked, this, [this] { conferma(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     clearChoiceOnBackspace(azienda_);
     clearChoiceOnBackspace(linea_);
     upperCaseWhileTyping(collezione_);

@@ -104,15 +104,6 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     dentro->addWidget(griglia_);
     dentro->addLayout(comandi);
 
-    auto* ok = new QPushButton("Conferma", this);
-    ok->setObjectName("cmdOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Chiudi", this);
-    cancel->setObjectName("cmdCancel");
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { conferma(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { chiudi(); });
-
     auto* campi = new QGridLayout;
     campi->addWidget(new QLabel("Manifestazione", this), 0, 0);
     campi->addWidget(descrizione_, 0, 1, 1, 3);
@@ -126,10 +117,8 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     campi->addWidget(clienti_, 4, 0, 1, 4);
     campi->setColumnStretch(1, 1);
     campi->setColumnStretch(3, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(ok);
-    pulsanti->addWidget(cancel);
+    auto* pulsanti = pulsantiConfermaChiudi(
+        *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { chiudi(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(campi);
     layout->addWidget(gruppo, 1);

@@ -22,21 +22,12 @@ frmOperatore::frmOperatore(QWidget* parent) : QDialog(parent) {
     nominativo_->setObjectName("txtNominativoOperatore");
     nominativo_->setMaxLength(255);
     nominativo_->setMinimumWidth(larghezzaQ(*nominativo_, 24));
-    auto* ok = new QPushButton("Conferma", this);
-    ok->setObjectName("cmdOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Chiudi", this);
-    cancel->setObjectName("cmdCancel");
-    connect(ok, &QPushButton::clicked, this, [this] { conferma(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { chiudi(); });
 
     auto* form = new QFormLayout;
     form->addRow("Codice Operatore", codice_);
     form->addRow("Nominativo", nominativo_);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(ok);
-    pulsanti->addWidget(cancel);
+    auto* pulsanti = pulsantiConfermaChiudi(
+        *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { chiudi(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(pulsanti);

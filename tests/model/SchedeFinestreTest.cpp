@@ -27,12 +27,7 @@ using platform::IDYES;
 
 class SchedeTest : public ::testing::Test {
 protected:
-    std::vector<std::string> messaggi() const {
-        std::vector<std::string> m;
-        for (const auto& c : box_.calls())
-            m.push_back(c.text);
-        return m;
-    }
+    std::vector<std::string> messaggi() const { return box_.texts(); }
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService scoped_{box_};
 };

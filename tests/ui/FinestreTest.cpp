@@ -40,12 +40,7 @@ protected:
         QTest::mouseClick(child<QPushButton>(w, nome), Qt::LeftButton);
     }
 
-    std::vector<std::string> messaggi() const {
-        std::vector<std::string> m;
-        for (const auto& c : box_.calls())
-            m.push_back(c.text);
-        return m;
-    }
+    std::vector<std::string> messaggi() const { return box_.texts(); }
 
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService scopedBox_{box_};

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kaldu::platform {
@@ -30,6 +32,23 @@ void impostaForm(QDialog& form) {
 
 QString traduci(const std::string& testo) {
     return QString::fromStdString(core::Shell().Traduci(testo));
+}
+
+QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const char* nomeChiudi,
+                                    std::function<void()> conferma, std::function<void()> chiudi) {
+    auto* ok = new QPushButton("Conferma", &d);
+    ok->setObjectName(nomeConferma);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Chiudi", &d);
+    cancel->setObjectName(nomeChiudi);
+    cancel->setAutoDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, &d, std::move(conferma));
+    QObject::connect(cancel, &QPushButton::clicked, &d, std::move(chiudi));
+    auto* riga = new QHBoxLayout;
+    riga->addStretch(1);
+    riga->addWidget(ok);
+    riga->addWidget(cancel);
+    return riga;
 }
 
 int larghezzaQ(const QWidget& w, int lettere) {

@@ -16,9 +16,11 @@
 #include "platform/UiServices.h"
 
 #include <QString>
+#include <functional>
 #include <string>
 
 class QDialog;
+class QHBoxLayout;
 class QWidget;
 
 namespace kaldu::ui {
@@ -46,6 +48,11 @@ int runModal(QDialog& dialog);
 void impostaForm(QDialog& form);
 // The shell's translation of an Italian text.
 QString traduci(const std::string& testo);
+
+// The row of "Conferma" (the default button) and "Chiudi", on the right,
+// with their object names and the actions of their clicks.
+QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const char* nomeChiudi,
+                                    std::function<void()> conferma, std::function<void()> chiudi);
 
 // Width of `lettere` capital letters "Q" in the widget's font, in pixels.
 int larghezzaQ(const QWidget& w, int lettere);
