@@ -153,7 +153,8 @@ int apriManifestazione(CommandContext& ctx, std::optional<int32_t> codiceEvento)
     return errori.empty() ? 0 : 1;
 }
 
-int apriFinestra(CommandContext& ctx, const std::string& nome, std::optional<int32_t> evento) {
+int apriFinestra(CommandContext& ctx, const std::string& nome, std::optional<int32_t> evento,
+                 const QString& immagine) {
     if (nome == "frmManifestazione")
         return apriManifestazione(ctx, evento);
     if (nome == "frmAziendaManif") {
@@ -182,6 +183,8 @@ int apriFinestra(CommandContext& ctx, const std::string& nome, std::optional<int
         ui::frmAttesa w;
         w.mostra();
         QTimer::singleShot(3000, &w, [&w] { w.close(); });
+        if (!immagine.isEmpty())
+            w.grab().save(immagine);
         if (QGuiApplication::platformName() != "offscreen")
             while (w.isVisible())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -242,7 +245,7 @@ int CmdWindow(CommandContext& ctx) {
     // A runner installed by the caller (a test's script) is kept.
     if (!schermo && &platform::service<ui::ModalRunner>() == &platform::defaultService<ui::ModalRunner>())
         scopedRunner.emplace(chiude);
-    return apriFinestra(ctx, nome, evento);
+    return apriFinestra(ctx, nome, evento, chiude.immagine);
 }
 
 }  // namespace kaldu::app

@@ -4,10 +4,12 @@
 // common layer's key filters and modal runner.
 #include "core/Shell.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUiServices.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
+#include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 #include "ui/frmAttesa.h"
 #include "ui/frmAziendaManif.h"
@@ -19,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -77,7 +80,7 @@ TEST_F(FinestreTest, EventWindowAddsARowThroughTheDialogAndConfirms) {
     QTest::keyClicks(child<QLineEdit>(w, "txtManifestazione"), "Fiera d'autunno");
     QTest::keyClicks(child<QLineEdit>(w, "txtSigla"), "fax");  // upper case, two letters
     EXPECT_EQ(child<QLineEdit>(w, "txtSigla")->text(), "FA");
-    EXPECT_GE(shell_.chiamate("GestioneTastiForm").size(), 18u);
+    EXPECT_EQ(shell_.chiamate("GestioneTastiForm").size(), 18u);  // each key once
     child<QDateEdit>(w, "txtData")->setDate(QDate(2026, 9, 1));
     child<QDateEdit>(w, "txtScadenza")->setDate(QDate(2026, 9, 5));
     child<QCheckBox>(w, "chkClientiDiversi")->setChecked(true);
@@ -236,6 +239,37 @@ TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
     senza.lblProg()->setText("Copia in corso");
     senza.close();
     EXPECT_FALSE(senza.isVisible());
+
+    // The smallest GIF: one transparent pixel.
+    static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                         0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04,
+                                         0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    QTemporaryDir cartella;
+    QFile gif(cartella.filePath("attendere.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+    gif.close();
+    frmAttesa con(nullptr, cartella.path());
+    con.mostra();
+    EXPECT_TRUE(con.animazione()->isValid());
+    EXPECT_EQ(child<QLabel>(con, "GifTest")->movie(), con.animazione());
+}
+
+TEST_F(FinestreTest, TheBusyPointerIsOneSettingPutBackAtTheEndOfItsScope) {
+    platform::RecordingUiServices ui;
+    platform::ScopedUiServices scoped(ui);
+    {
+        BusyPointer busy;
+        EXPECT_EQ(ui.pointer(), platform::POINTER_HOURGLASS);
+        {
+            BusyPointer freccia(platform::POINTER_ARROW_HOURGLASS);
+            EXPECT_EQ(ui.pointer(), platform::POINTER_ARROW_HOURGLASS);
+        }
+        EXPECT_EQ(ui.pointer(), platform::POINTER_HOURGLASS);
+        ui.setPointer(platform::POINTER_DEFAULT);  // a long job's own reset
+    }
+    EXPECT_EQ(ui.pointer(), platform::POINTER_DEFAULT);
 }
 
 TEST_F(FinestreTest, KeyFiltersRefuseWhatTheirHandlerRefusesAndUnexpectedDialogsFail) {
