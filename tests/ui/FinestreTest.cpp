@@ -132,6 +132,8 @@ TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
     dialoghi_.expect("frmAziendaManif", [](QDialog& d) {
         EXPECT_FALSE(child<QComboBox>(d, "cmbAzienda")->isEnabled());
         EXPECT_TRUE(child<QLineEdit>(d, "txtCollezione")->isReadOnly());
+        QTest::keyClicks(child<QLineEdit>(d, "txtCollezione"), "x");
+        EXPECT_EQ(child<QLineEdit>(d, "txtCollezione")->text(), "AA");
         EXPECT_EQ(child<QComboBox>(d, "cmbLinea")->currentText(), "L1 Uomo");
         child<QLineEdit>(d, "txtDescrColl")->setText("Autunno-Inverno");
         click(d, "cmdOK");

@@ -95,6 +95,10 @@ private:
     bool keyPress(QKeyEvent& e) {
         if (replaying_)
             return false;
+        // A locked box takes no text: the key goes its normal way, which
+        // changes nothing, rather than being typed in by the filter.
+        if (auto* box = qobject_cast<QLineEdit*>(widget_); box != nullptr && box->isReadOnly())
+            return false;
         if (e.matches(QKeySequence::Paste))
             return paste();
         const int16_t codice = codiceTasto(e);
