@@ -16,6 +16,7 @@ int CmdTerminal(CommandContext&);
 int CmdVerify(CommandContext&);
 int CmdWarehouse(CommandContext&);
 int CmdWarehouseReplay(CommandContext&);
+int CmdWindow(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
@@ -45,6 +46,11 @@ const std::vector<Command>& Commands() {
          "load the company's warehouse database from the host and print the run log", CmdWarehouse},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
+        {"window", "NAME [--event CODE] [--grab FILE.png]",
+         "open a window on the data root to try it by hand (frmManifestazione, frmAziendaManif, "
+         "frmOperatore, "
+         "frmAttesa, Log)",
+         CmdWindow},
     };
     return all;
 }

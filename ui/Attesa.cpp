@@ -2,6 +2,7 @@
 #include "ui/Attesa.h"
 
 #include "ui/Log.h"
+#include "ui/common/Finestre.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -24,7 +25,7 @@ Attesa::Attesa(warehouse::AvvioDwh& avvio, QWidget* parent) : QDialog(parent), a
     connect(timer1_, &QTimer::timeout, this, [this] { timer1(); });
     mostraLog = [this] {
         Log log(this);
-        log.exec();
+        runModal(log);
     };
     resize(420, 120);
 }

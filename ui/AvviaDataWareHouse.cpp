@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "ui/Attesa.h"
 #include "ui/Param.h"
+#include "ui/common/Finestre.h"
 #include "warehouse/AvvioDwh.h"
 
 namespace kaldu::ui {
@@ -17,13 +18,13 @@ void AvviaDataWareHouse() {
     logica.carica();
     {
         Param param(logica);
-        if (param.exec() != QDialog::Accepted)
+        if (runModal(param) != QDialog::Accepted)
             avvio.ParametriAnnullati = true;
     }
     if (!avvio.dopoParametri())
         return;
     Attesa attesa(avvio);
-    attesa.exec();
+    runModal(attesa);
 }
 
 }  // namespace kaldu::ui

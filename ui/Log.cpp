@@ -1,6 +1,7 @@
 // The run log window.
 #include "ui/Log.h"
 
+#include "ui/common/Finestre.h"
 #include "warehouse/CaricamentoDwh.h"
 
 #include <QFontDatabase>
@@ -32,6 +33,7 @@ Log::Log(QWidget* parent) : QDialog(parent) {
     layout->addWidget(testo, 1);
     layout->addWidget(chiudi, 0, Qt::AlignRight);
     resize(640, 420);
+    impostaForm(*this);
 }
 
 }  // namespace kaldu::ui

@@ -4,9 +4,11 @@
 #include "core/Messaggio.h"
 #include "core/Vb.h"
 #include "platform/DataRoot.h"
+#include "platform/Desktop.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/Tasti.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,17 +78,8 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
     memorizza_->setObjectName("chkMemorizza");
     memorizza_->setChecked(logica_.memorizza);
 
-    auto* conferma = new QPushButton("Conferma", this);
-    conferma->setObjectName("cmdConferma");
-    conferma->setDefault(true);
-    auto* chiudi = new QPushButton("Chiudi", this);
-    chiudi->setObjectName("cmdChiudi");
-    connect(conferma, &QPushButton::clicked, this, [this] { this->conferma(); });
-    connect(chiudi, &QPushButton::clicked, this, [this] { reject(); });
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(conferma);
-    pulsanti->addWidget(chiudi);
+    auto* pulsanti = pulsantiConfermaChiudi(
+        *this, "cmdConferma", "cmdChiudi", [this] { this->conferma(); }, [this] { reject(); });
 
     auto* layout = new QVBoxLayout(this);
     if (logica_.esito != warehouse::EsitoLetturaParametri::Letti) {
@@ -100,6 +93,8 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
     layout->addWidget(azzera_);
     layout->addWidget(memorizza_);
     layout->addLayout(pulsanti);
+    forwardKeysToShell(*this);
+    impostaForm(*this);
 }
 
 void Param::conferma() {
@@ -122,11 +117,11 @@ void Param::reject() {
 }
 
 void Param::cambiaDirectory() {
-    const QString scelta = QFileDialog::getExistingDirectory(
-        this, "Cambia Directory", QString::fromStdString(platform::DataRoot::current().string()));
-    if (scelta.isEmpty())
+    const std::string scelta =
+        platform::desktop().chooseFolder("Cambia Directory", platform::DataRoot::current().string());
+    if (scelta.empty())
         return;
-    const std::string percorso = percorsoWindows(scelta.toStdString());
+    const std::string percorso = percorsoWindows(scelta);
     if (percorso.empty()) {
         core::Messaggio("LocazioneDB: percorso fuori dall'archivio dei dati", 16);
         return;

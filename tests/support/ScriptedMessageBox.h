@@ -28,6 +28,13 @@ public:
 
     void queue(int answer) { answers_.push_back(answer); }
     const std::vector<Call>& calls() const { return calls_; }
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& c : calls_)
+            t.push_back(c.text);
+        return t;
+    }
     std::size_t remainingAnswers() const { return answers_.size(); }
     void clear() {
         calls_.clear();

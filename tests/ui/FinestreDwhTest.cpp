@@ -3,11 +3,14 @@
 // its one-shot timer, keeps processing window messages, shows the log and
 // closes; Log shows dwh.log.
 #include "core/Globals.h"
+#include "platform/DataRoot.h"
 #include "platform/SocketLink.h"
 #include "storage/Templates.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/RecordingUiServices.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 #include "ui/Attesa.h"
@@ -33,14 +36,6 @@ constexpr const char* kFile01 = "c:\\vorsep\\system.net\\01dwhnt.ini";
 
 class FinestreDwhTest : public test::TempRootTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char nome[] = "kaldu_ui_tests";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
     FinestreDwhTest() : scopedBox_(box_) {
         core::ResetGlobals();
         root_.makeFolder("c:\\vorsep\\kaldu2000");
@@ -152,26 +147,41 @@ TEST_F(FinestreDwhTest, TheStartShowsParamThenAttesaThenLog) {
     platform::ScopedSocketLink scopedLink(link);
 
     // Answers each modal window as a user would.
-    std::vector<std::string> finestre;
-    QTimer utente;
-    QObject::connect(&utente, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || (!finestre.empty() && finestre.back() == w->objectName().toStdString()))
-            return;
-        finestre.push_back(w->objectName().toStdString());
-        if (w->objectName() == "Param") {
-            w->findChild<QCheckBox*>("chkSoloListini")->setChecked(true);
-            QTest::mouseClick(w->findChild<QPushButton*>("cmdConferma"), Qt::LeftButton);
-        } else if (w->objectName() == "Log") {
-            QTest::mouseClick(w->findChild<QPushButton*>("cmdChiudi"), Qt::LeftButton);
-        }
+    ScriptedDialogs finestre;
+    ScopedModalRunner scopedFinestre(finestre);
+    finestre.expect("Param", [](QDialog& w) {
+        child<QCheckBox>(w, "chkSoloListini")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(w, "cmdConferma"), Qt::LeftButton);
     });
-    utente.start(20);
+    finestre.expect("Attesa", [](QDialog& w) {  // runs the load, shows the log and closes itself
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10'000));
+    });
+    finestre.expect(
+        "Log", [](QDialog& w) { QTest::mouseClick(child<QPushButton>(w, "cmdChiudi"), Qt::LeftButton); });
     AvviaDataWareHouse();
-    utente.stop();
-    EXPECT_EQ(finestre, (std::vector<std::string>{"Param", "Attesa", "Log"}));
+    EXPECT_EQ(finestre.opened(), (std::vector<std::string>{"Param", "Attesa", "Log"}));
     EXPECT_EQ(host.received().front(), "comando cobrun /usr/menu/WHD010 001,7   ,000001,0000001,0000099,L");
     EXPECT_TRUE(box_.calls().empty());
+}
+
+TEST_F(FinestreDwhTest, ParamTakesTheChosenFolderInsideTheRootOnly) {
+    root_.write(kFile01, warehouse::CodificaParametriDwh(p_));
+    warehouse::ParamDwh logica(avvio_);
+    logica.carica();
+    Param param(logica);
+    platform::ScriptedDesktop desktop;
+    platform::ScopedDesktop scopedDesktop(desktop);
+    desktop.folders = {(platform::DataRoot::current() / "c" / "vorsep" / "dwh2").string(), "/tmp", ""};
+    auto* cambia = figlio<QPushButton>(param, "cmdCambiaDirectory");
+    auto* cartella = figlio<QLineEdit>(param, "txtLocazioneDB");
+    QTest::mouseClick(cambia, Qt::LeftButton);
+    EXPECT_EQ(cartella->text(), "C:\\vorsep\\dwh2");
+    QTest::mouseClick(cambia, Qt::LeftButton);  // outside the data root: refused
+    EXPECT_EQ(cartella->text(), "C:\\vorsep\\dwh2");
+    ASSERT_EQ(box_.calls().size(), 1u);
+    QTest::mouseClick(cambia, Qt::LeftButton);  // cancelled: nothing changes
+    EXPECT_EQ(cartella->text(), "C:\\vorsep\\dwh2");
+    EXPECT_EQ(desktop.asked.size(), 3u);
 }
 
 TEST_F(FinestreDwhTest, LogShowsTheRunLog) {

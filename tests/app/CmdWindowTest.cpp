@@ -1,0 +1,133 @@
+// `kaldu window`: offscreen it shows and closes a window without waiting;
+// a confirmed event window stores the event and its participations
+// through the model, for a new event and for a stored one whose rows were
+// handed in and changed.
+#include "app/Command.h"
+#include "platform/DataRoot.h"
+#include "platform/Paths.h"
+#include "storage/Database.h"
+#include "storage/Templates.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempRoot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kaldu::app {
+namespace {
+
+constexpr const char* kConfig = "C:\\VORSEP\\KALDU2000\\Configurazione.mdb";
+
+class CmdWindowTest : public test::TempRootTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(platform::resolvePath("C:\\VORSEP\\KALDU2000"));
+        storage::CreateFromSchema("configurazione", platform::resolvePath(kConfig));
+        auto db = storage::Database::open(platform::resolvePath(kConfig));
+        db->execute(
+            "INSERT INTO Aziende (Azienda, RagioneSociale) VALUES ('01', 'Lanificio'), ('02', 'Tessuti')");
+        db->execute("INSERT INTO LineeAzienda VALUES ('02', 'L1', 'Uomo'), ('02', 'L2', 'Donna')");
+        db->execute(
+            "INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data, Scadenza, Sigla) "
+            "VALUES (1, 'Marzo', '20260310', '20260315', 'MA')");
+        db->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (1)");
+        db->execute("INSERT INTO AziendePerManifestazione VALUES (1, '02', 'L1', 'AUT', 'Autunno'), "
+                    "(1, '01', '  ', 'INV', 'Inverno')");
+    }
+    int window(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--root", platform::DataRoot::current().string(), "window"});
+        out_.str("");
+        err_.str("");
+        return RunCommandLine(args, out_, err_);
+    }
+    std::string righe(const char* query) {
+        auto db = storage::Database::open(platform::resolvePath(kConfig));
+        std::string s;
+        for (auto rs = db->openQuery(query); !rs.eof(); rs.moveNext()) {
+            if (!s.empty())
+                s += ";";
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                s += (i ? "|" : "") + rs.field(i).toText();
+        }
+        return s;
+    }
+    static void click(QDialog& d, const char* nome) {
+        QTest::mouseClick(ui::child<QPushButton>(d, nome), Qt::LeftButton);
+    }
+
+    std::ostringstream out_, err_;
+};
+
+TEST_F(CmdWindowTest, OffscreenEveryWindowOpensAndCloses) {
+    for (const char* nome : {"frmManifestazione", "frmAziendaManif", "frmOperatore", "frmAttesa", "Log"})
+        EXPECT_NE(window({nome}), 2) << nome << err_.str();
+    EXPECT_EQ(window({"frmManifestazione"}), 1);
+    EXPECT_NE(err_.str().find("nothing confirmed"), std::string::npos);
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM Manifestazioni"), "1");
+    EXPECT_EQ(window({"frmNessuna"}), 2);
+}
+
+TEST_F(CmdWindowTest, ANewConfirmedEventIsStoredWithItsRows) {
+    ui::ScriptedDialogs dialoghi;
+    ui::ScopedModalRunner scoped(dialoghi);
+    dialoghi.expect("frmManifestazione", [&](QDialog& w) {
+        ui::child<QLineEdit>(w, "txtManifestazione")->setText("Settembre");
+        ui::child<QLineEdit>(w, "txtSigla")->setText("SE");
+        ui::child<QDateEdit>(w, "txtData")->setDate(QDate(2026, 3, 10));  // the active event's day
+        ui::child<QDateEdit>(w, "txtScadenza")->setDate(QDate(2026, 9, 5));
+        dialoghi.expect("frmAziendaManif", [](QDialog& d) {
+            ui::child<QComboBox>(d, "cmbAzienda")->setCurrentIndex(1);
+            ui::child<QComboBox>(d, "cmbLinea")->setCurrentIndex(1);
+            ui::child<QLineEdit>(d, "txtCollezione")->setText("PE");
+            ui::child<QLineEdit>(d, "txtDescrColl")->setText("Primavera");
+            click(d, "cmdOK");
+        });
+        click(w, "Command1(0)");
+        click(w, "cmdOK");
+        EXPECT_TRUE(w.isVisible());  // refused: same day as the active event
+        ui::child<QDateEdit>(w, "txtData")->setDate(QDate(2026, 9, 1));
+        click(w, "cmdOK");
+    });
+    ASSERT_EQ(window({"frmManifestazione"}), 0) << err_.str();
+    EXPECT_EQ(
+        righe("SELECT Manifestazione, DescrizioneManifestazione, Data, Scadenza, Sigla FROM Manifestazioni "
+              "ORDER BY Manifestazione"),
+        "1|Marzo|20260310|20260315|MA;2|Settembre|20260901|20260905|SE");
+    EXPECT_EQ(righe("SELECT Azienda, Linea, Collezione, DescrizioneCollezione FROM AziendePerManifestazione "
+                    "WHERE Manifestazione = 2"),
+              "02|L2|PE|Primavera");
+    EXPECT_NE(out_.str().find("event: 2"), std::string::npos) << out_.str();
+}
+
+TEST_F(CmdWindowTest, AStoredEventShowsItsRowsAndKeepsOnlyThoseConfirmed) {
+    ui::ScriptedDialogs dialoghi;
+    ui::ScopedModalRunner scoped(dialoghi);
+    dialoghi.expect("frmManifestazione", [&](QDialog& w) {
+        auto* griglia = ui::child<QTableWidget>(w, "Griglia");
+        ASSERT_EQ(griglia->rowCount(), 2);
+        EXPECT_EQ(ui::child<QDateEdit>(w, "txtData")->date(), QDate(2026, 3, 10));
+        griglia->selectRow(0);  // 01 / INV
+        platform::ScriptedMessageBox si{platform::IDYES};
+        platform::ScopedMessageBoxService scopedBox(si);
+        click(w, "Command1(2)");
+        EXPECT_EQ(griglia->rowCount(), 1);
+        ui::child<QLineEdit>(w, "txtManifestazione")->setText("Marzo 2026");
+        click(w, "cmdOK");  // an existing event is not compared with the active one
+    });
+    ASSERT_EQ(window({"frmManifestazione", "--event", "1"}), 0) << err_.str();
+    EXPECT_EQ(righe("SELECT Manifestazione, DescrizioneManifestazione, Data FROM Manifestazioni"),
+              "1|Marzo 2026|20260310");
+    EXPECT_EQ(righe("SELECT Azienda, Linea, Collezione FROM AziendePerManifestazione"), "02|L1|AUT");
+}
+
+}  // namespace
+}  // namespace kaldu::app

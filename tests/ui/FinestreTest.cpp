@@ -1,0 +1,315 @@
+// The windows driven through their object names, offscreen: the event
+// window with its participation dialog, the participation dialog's close
+// box and typing, the operator dialog, the wait window's picture, and the
+// common layer's key filters and modal runner.
+#include "core/Shell.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingUiServices.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/ShellDiProva.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/Tasti.h"
+#include "ui/frmAttesa.h"
+#include "ui/frmAziendaManif.h"
+#include "ui/frmManifestazione.h"
+#include "ui/frmOperatore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace kaldu::ui {
+namespace {
+
+using platform::IDYES;
+
+class FinestreTest : public ::testing::Test {
+protected:
+    static void click(QWidget& w, const char* nome) {
+        QTest::mouseClick(child<QPushButton>(w, nome), Qt::LeftButton);
+    }
+
+    std::vector<std::string> messaggi() const { return box_.texts(); }
+
+    platform::ScriptedMessageBox box_;
+    platform::ScopedMessageBoxService scopedBox_{box_};
+    core::ShellDiProva shell_;
+    core::ScopedShell scopedShell_{shell_};
+    ScriptedDialogs dialoghi_;
+    ScopedModalRunner scopedDialoghi_{dialoghi_};
+    platform::FakeClock clock_{{2026, 3, 1, 9, 0, 0, 0}};
+    platform::ScopedClock scopedClock_{clock_};
+    platform::ScriptedDesktop desktop_;
+    platform::ScopedDesktop scopedDesktop_{desktop_};
+};
+
+model::FontiManifestazione fonti(int32_t eventi = 0) {
+    model::FontiManifestazione f;
+    f.aziende = [] {
+        return std::vector<model::VoceAzienda>{{"01", "Lanificio", {}},
+                                               {"02", "Tessuti", {{"L1", "Uomo"}, {"L2", "Donna"}}}};
+    };
+    f.numeroEventi = [eventi] { return eventi; };
+    f.confronto = [] { return model::EventoConfronto{"Fiera di marzo", "20260310"}; };
+    return f;
+}
+
+TEST_F(FinestreTest, EventWindowAddsARowThroughTheDialogAndConfirms) {
+    model::ConsegnaManifestazione in;
+    frmManifestazione w(in, fonti(1));
+    w.show();
+    EXPECT_EQ(child<QDateEdit>(w, "txtData")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(w, "txtScadenza")->date(), QDate(2026, 3, 3));
+    EXPECT_EQ(shell_.chiamate("ImpostaForm").size(), 1u);
+    EXPECT_EQ(shell_.chiamate("Traduci").size(), 6u);  // the grid headings
+
+    QTest::keyClicks(child<QLineEdit>(w, "txtManifestazione"), "Fiera d'autunno");
+    QTest::keyClicks(child<QLineEdit>(w, "txtSigla"), "fax");  // upper case, two letters
+    EXPECT_EQ(child<QLineEdit>(w, "txtSigla")->text(), "FA");
+    EXPECT_EQ(shell_.chiamate("GestioneTastiForm").size(), 18u);  // each key once
+    child<QDateEdit>(w, "txtData")->setDate(QDate(2026, 9, 1));
+    child<QDateEdit>(w, "txtScadenza")->setDate(QDate(2026, 9, 5));
+    child<QCheckBox>(w, "chkClientiDiversi")->setChecked(true);
+    EXPECT_TRUE(child<QCheckBox>(w, "chkOffertaPerLinea")->isChecked());
+
+    dialoghi_.expect("frmAziendaManif", [](QDialog& d) {
+        EXPECT_FALSE(child<QComboBox>(d, "cmbLinea")->isVisible());  // the first company has no lines
+        child<QComboBox>(d, "cmbAzienda")->setCurrentIndex(1);
+        EXPECT_TRUE(child<QComboBox>(d, "cmbLinea")->isVisible());
+        child<QComboBox>(d, "cmbLinea")->setCurrentIndex(1);
+        QTest::keyClicks(child<QLineEdit>(d, "txtCollezione"), "aut");
+        QTest::keyClicks(child<QLineEdit>(d, "txtDescrColl"), "Autunno");
+        click(d, "cmdOK");
+    });
+    click(w, "Command1(0)");
+    auto* griglia = child<QTableWidget>(w, "Griglia");
+    ASSERT_EQ(griglia->rowCount(), 1);
+    EXPECT_EQ(griglia->item(0, 0)->text(), "02");
+    EXPECT_EQ(griglia->item(0, 3)->text(), "Donna");
+    EXPECT_EQ(griglia->item(0, 4)->text(), "AUT");
+
+    click(w, "cmdOK");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(box_.calls().empty());
+    EXPECT_EQ(w.scheda.UserDataCount, 1);
+    EXPECT_EQ(in.ManifDescrizione, "Fiera d'autunno");
+    EXPECT_EQ(in.ManifDataInizio, "20260901");
+    EXPECT_EQ(in.ManifScadenza, "20260905");
+    EXPECT_EQ(in.ManifSigla, "FA");
+    EXPECT_TRUE(in.ManifClientiDiversiPerLinea);
+    EXPECT_EQ(w.scheda.AziendaManifestazioneLinea(1), "L2");
+}
+
+TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
+    model::ConsegnaManifestazione in{false, "Fiera", "1032026", "", "FI", false, true};
+    frmManifestazione w(in, fonti(), {{"02", "Tessuti", "L1", "Uomo", "AA", "Autunno"}});
+    w.show();
+    EXPECT_EQ(child<QDateEdit>(w, "txtData")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(w, "txtScadenza")->date(), QDate(2026, 3, 3));
+    EXPECT_TRUE(child<QCheckBox>(w, "chkOffertaPerLinea")->isChecked());
+    auto* griglia = child<QTableWidget>(w, "Griglia");
+    ASSERT_EQ(griglia->rowCount(), 1);
+
+    click(w, "Command1(1)");  // no row chosen: nothing opens
+    click(w, "Command1(2)");
+    EXPECT_TRUE(box_.calls().empty());
+
+    griglia->selectRow(0);
+    dialoghi_.expect("frmAziendaManif", [](QDialog& d) {
+        EXPECT_FALSE(child<QComboBox>(d, "cmbAzienda")->isEnabled());
+        EXPECT_TRUE(child<QLineEdit>(d, "txtCollezione")->isReadOnly());
+        QTest::keyClicks(child<QLineEdit>(d, "txtCollezione"), "x");
+        EXPECT_EQ(child<QLineEdit>(d, "txtCollezione")->text(), "AA");
+        EXPECT_EQ(child<QComboBox>(d, "cmbLinea")->currentText(), "L1 Uomo");
+        child<QLineEdit>(d, "txtDescrColl")->setText("Autunno-Inverno");
+        click(d, "cmdOK");
+    });
+    click(w, "Command1(1)");
+    ASSERT_EQ(griglia->rowCount(), 1);
+    EXPECT_EQ(griglia->item(0, 5)->text(), "Autunno-Inverno");
+
+    griglia->selectRow(0);
+    box_.queue(IDYES);
+    click(w, "Command1(2)");
+    EXPECT_EQ(griglia->rowCount(), 0);
+    click(w, "cmdOK");
+    EXPECT_EQ(messaggi(),
+              (std::vector<std::string>{"Confermi eliminazione ?", "Inserire almeno un Listino !!!"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.scheda.UserDataCount, 0);
+
+    w.close();  // the close box changes nothing
+    EXPECT_EQ(w.scheda.UserDataCount, 0);
+    EXPECT_EQ(in.ManifDescrizione, "Fiera");
+}
+
+TEST_F(FinestreTest, EventWindowWithoutCompaniesAndItsCancel) {
+    model::ConsegnaManifestazione in{false, "Fiera", "01032026", "", "FI", false, false};
+    auto f = fonti();
+    f.aziende = [] { return std::vector<model::VoceAzienda>{}; };
+    frmManifestazione w(in, f);
+    w.show();
+    click(w, "Command1(0)");
+    EXPECT_EQ(messaggi(), std::vector<std::string>{"Nessuna Azienda memorizzata sul Sistema!"});
+    click(w, "cmdCancel");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.scheda.UserDataCount, -1);
+    EXPECT_EQ(in.ManifDescrizione, "");
+    EXPECT_EQ(in.ManifDataInizio, "");
+}
+
+TEST_F(FinestreTest, ParticipationDialogTypingBackspaceAndCloseBox) {
+    frmAziendaManif d;
+    d.scheda.aziende = fonti().aziende();
+    d.scheda.valori.MyCmbAzienda = "02";
+    ASSERT_TRUE(d.carica());
+    d.show();
+    auto* collezione = child<QLineEdit>(d, "txtCollezione");
+    QTest::keyClicks(collezione, "abcdef");
+    EXPECT_EQ(collezione->text(), "ABCDE");
+    // A paste the box's filter would change goes through it; the box stays within its length.
+    collezione->clear();
+    QApplication::clipboard()->setText("xy");
+    QTest::keySequence(collezione, QKeySequence::Paste);
+    EXPECT_EQ(collezione->text(), "XY");
+
+    auto* linea = child<QComboBox>(d, "cmbLinea");
+    linea->setFocus();
+    linea->setCurrentIndex(0);
+    QTest::keyClick(linea, Qt::Key_Backspace);
+    EXPECT_EQ(linea->currentIndex(), -1);
+    child<QLineEdit>(d, "txtDescrColl")->setText("Autunno");
+    click(d, "cmdOK");
+    EXPECT_EQ(messaggi(), std::vector<std::string>{"Linea Obbligatoria !!"});
+    EXPECT_TRUE(d.isVisible());
+
+    d.close();  // the close box is "Chiudi"
+    EXPECT_EQ(d.scheda.valori.MyCmbAziendaListIndex, -1);
+}
+
+TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
+    frmOperatore nuovo;
+    dialoghi_.expect("frmOperatore", [this](QDialog& d) {
+        EXPECT_TRUE(child<QLineEdit>(d, "txtCodiceOperatore")->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(d, "txtCodiceOperatore"), "07");
+        click(d, "cmdOK");
+        EXPECT_EQ(messaggi(), std::vector<std::string>{"Parametri inseriti insufficienti"});
+        QTest::keyClicks(child<QLineEdit>(d, "txtNominativoOperatore"), " Rossi ");
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(nuovo.newOperatore(""), "07|Rossi");
+
+    frmOperatore cambia;
+    dialoghi_.expect("frmOperatore", [](QDialog& d) {
+        EXPECT_FALSE(child<QLineEdit>(d, "txtCodiceOperatore")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(d, "txtCodiceOperatore")->text(), "07");
+        child<QLineEdit>(d, "txtNominativoOperatore")->setText("Bianchi");
+        click(d, "cmdOK");
+    });
+    EXPECT_EQ(cambia.updateOperatore("07|Rossi"), "07|Bianchi");
+
+    frmOperatore annulla;
+    dialoghi_.expect("frmOperatore", [](QDialog& d) { click(d, "cmdCancel"); });
+    EXPECT_EQ(annulla.updateOperatore("07|Rossi"), "");
+    frmOperatore chiuso;
+    dialoghi_.expect("frmOperatore", [](QDialog& d) { d.close(); });
+    EXPECT_EQ(chiuso.updateOperatore("07|Rossi"), "07|Rossi");
+    EXPECT_EQ(shell_.chiamate("ImpostaForm").size(), 4u);
+}
+
+TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
+    QTemporaryDir vuota;
+    frmAttesa senza(nullptr, vuota.path());
+    senza.mostra();
+    EXPECT_TRUE(senza.isVisible());
+    EXPECT_FALSE(senza.isModal());
+    EXPECT_FALSE(senza.animazione()->isValid());
+    senza.lblProg()->setText("Copia in corso");
+    senza.close();
+    EXPECT_FALSE(senza.isVisible());
+
+    // The smallest GIF: one transparent pixel.
+    static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                         0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04,
+                                         0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    QTemporaryDir cartella;
+    QFile gif(cartella.filePath("attendere.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+    gif.close();
+    frmAttesa con(nullptr, cartella.path());
+    con.mostra();
+    EXPECT_TRUE(con.animazione()->isValid());
+    EXPECT_EQ(child<QLabel>(con, "GifTest")->movie(), con.animazione());
+}
+
+TEST_F(FinestreTest, TheBusyPointerIsOneSettingPutBackAtTheEndOfItsScope) {
+    platform::RecordingUiServices ui;
+    platform::ScopedUiServices scoped(ui);
+    {
+        BusyPointer busy;
+        EXPECT_EQ(ui.pointer(), platform::POINTER_HOURGLASS);
+        {
+            BusyPointer freccia(platform::POINTER_ARROW_HOURGLASS);
+            EXPECT_EQ(ui.pointer(), platform::POINTER_ARROW_HOURGLASS);
+        }
+        EXPECT_EQ(ui.pointer(), platform::POINTER_HOURGLASS);
+        ui.setPointer(platform::POINTER_DEFAULT);  // a long job's own reset
+    }
+    EXPECT_EQ(ui.pointer(), platform::POINTER_DEFAULT);
+}
+
+TEST_F(FinestreTest, KeyFiltersRefuseWhatTheirHandlerRefusesAndUnexpectedDialogsFail) {
+    QLineEdit box;
+    addKeyHandler(&box, [](int16_t& k) {
+        if (k != 8 && (k < '0' || k > '9')) {
+            platform::desktop().beep();
+            k = 0;
+        }
+    });
+    box.show();
+    QTest::keyClicks(&box, "1a2");
+    EXPECT_EQ(box.text(), "12");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), "1");
+    QApplication::clipboard()->setText("3x");
+    QTest::keySequence(&box, QKeySequence::Paste);
+    EXPECT_EQ(box.text(), "1");  // refused whole
+    QApplication::clipboard()->setText("34");
+    QTest::keySequence(&box, QKeySequence::Paste);
+    EXPECT_EQ(box.text(), "134");
+    EXPECT_EQ(desktop_.beeps, 2);
+    EXPECT_EQ(box.contextMenuPolicy(), Qt::NoContextMenu);
+
+    normaliseOnLeave(&box, [](const QString& t) { return t.rightJustified(5, '0'); });
+    QLineEdit altro;
+    altro.show();
+    box.setFocus();
+    altro.setFocus();
+    QFocusEvent uscita(QEvent::FocusOut);
+    QApplication::sendEvent(&box, &uscita);
+    EXPECT_EQ(box.text(), "00134");
+
+    frmOperatore inatteso;
+    std::string risultato;
+    EXPECT_NONFATAL_FAILURE(risultato = inatteso.newOperatore("01|x"), "unexpected dialog frmOperatore");
+    EXPECT_EQ(risultato, "01|x");  // rejected at once, not left to block the test
+}
+
+}  // namespace
+}  // namespace kaldu::ui
