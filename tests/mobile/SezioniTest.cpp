@@ -43,6 +43,23 @@ const std::vector<std::string> kColonneClienti = {"serial",
 const std::vector<std::string> kColonneAgenti = {"Agente",    "Nominativo", "Indirizzo", "CAP",   "Localita",
                                                  "Provincia", "Nazione",    "Fax",       "Telex", "Telefono"};
 
+// A value with markup and characters outside ASCII, one character per entry.
+const std::vector<std::string> kCaratteri = {"x", "&", "<", ">", "\"", "'", "\xC3\x84", "\xE2\x82\xAC",
+                                             ";", "y"};
+
+// The value as a column of `larghezza` characters (0: any) holds it: whole
+// when it fits, else its first characters from the markup on, so that even a
+// one-character column gets markup.
+std::string adattato(std::size_t larghezza) {
+    const std::size_t inizio = larghezza == 0 || larghezza >= kCaratteri.size() ? 0 : 1;
+    const std::size_t fine =
+        larghezza == 0 ? kCaratteri.size() : std::min(kCaratteri.size(), inizio + larghezza);
+    std::string out;
+    for (std::size_t i = inizio; i < fine; ++i)
+        out += kCaratteri[i];
+    return out;
+}
+
 class SezioniTest : public MobileTest {
 protected:
     // A row with every listed column set and the others an empty text (the
@@ -86,6 +103,16 @@ protected:
             "('01', '003', 'C3', 'R3', 'EUR', 'MT', 'TRE'), ('01', '004', 'C4', 'R3', 'EUR', 'MT', "
             "'QUATTRO')");
     }
+    // The declared size of a text column of the template (0: none).
+    static std::size_t larghezza(const char* file, const std::string& tabella, const std::string& colonna) {
+        auto rs = storage::Database::open(platform::resolvePath(file))
+                      ->openQuery("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
+                                  {tabella, colonna});
+        EXPECT_FALSE(rs.eof()) << tabella << "." << colonna;
+        const std::string tipo = rs.eof() ? std::string() : rs.field(0).toText();
+        const auto aperta = tipo.find('(');
+        return aperta == std::string::npos ? 0 : std::stoul(tipo.substr(aperta + 1));
+    }
 };
 
 TEST_F(SezioniTest, ArticlesWithWeightsCompositionAndColours) {
@@ -120,7 +147,7 @@ TEST_F(SezioniTest, ArticlesWithWeightsCompositionAndColours) {
               {"TaglioMinimo", nullptr}});
     azienda(
         "INSERT INTO Colori (Articolo, Colore, Tipo_COlore, Codi_Costo, des_colore) VALUES "
-        "('ART&1', 'ROSSO', 'T', '01', 'Rosso'), ('ART2', '  ', 'T', '1', 'x'), ('ART2', 'BLU', '', '', '')");
+        "('ART&1', 'ROSSO', 'T', '1', 'Rosso'), ('ART2', '  ', 'T', '1', 'x'), ('ART2', 'BLU', '', '', '')");
     esporta();
     EXPECT_EQ(sezione("<Articoli>", "</Articoli>"),
               (Righe{"<Articolo BarCode=\"000123\">",
@@ -140,7 +167,7 @@ TEST_F(SezioniTest, ArticlesWithWeightsCompositionAndColours) {
                      "<Articolo BarCode=\"000124\">",
                      "<Codice>ART2</Codice>",
                      "<PesoGr>100</PesoGr>",
-                     "<Composizione> 95% COTONE 36% L NA 5%  ELASTAN</Composizione>",
+                     "<Composizione> 95% CO 36% L  5%  EL</Composizione>",
                      "<Colori>",
                      "<Colore BarCode=\"B00003\" Codice='BLU' Descrizione='' VarComm='  '/>",
                      "</Colori>",
@@ -200,7 +227,7 @@ TEST_F(SezioniTest, PriceListsWithSurchargesHiddenRowsAndMissingArticles) {
     prezzo(125, "m", "", "2", "@[");          // a surcharge with no base row
     prezzo(999, "T", "1", "1", "x");          // no article
     terminale("INSERT INTO Prezzi (Azienda, CodiceArea, Serial, TipoColore, CodiceCosto, prezzo, des_costo) "
-              "VALUES ('02', '001', 124, 'C', '1', '7', 'other company')");
+              "VALUES ('02', '001', 124, 'C', '1', '7', 'other co')");
     esporta();
     EXPECT_EQ(sezione("<Listini>", "</Listini>"),
               (Righe{"<Listino BarCode=\"001\">", "<Descrizione>001 AREA UNO EUR/MT</Descrizione>",
@@ -372,47 +399,64 @@ TEST_F(SezioniTest, ParametersFromTheLastRowOrNoSectionAtAll) {
 // Markup and characters outside ASCII in every value the file carries: the
 // file is ASCII, parses, and gives back each value written as read.
 TEST_F(SezioniTest, MarkupAndNonAsciiInEveryValueKeepTheFileWellFormed) {
-    const std::string v = "x&<>\"'\xC3\x84\xE2\x82\xAC;y";
+    const std::string v = adattato(0);
+    // `v` as a column can hold it; every listed column of a row set so.
+    const auto in = [](const char* file, const std::string& tabella, const std::string& colonna) {
+        return adattato(larghezza(file, tabella, colonna));
+    };
+    const auto inTutte = [&](const char* file, const std::string& tabella,
+                             const std::vector<std::string>& colonne) {
+        std::map<std::string, storage::Value> valori;
+        for (const auto& c : colonne)
+            valori[c] = in(file, tabella, c);
+        return valori;
+    };
     listini();
     terminale("UPDATE AreeDiVendita SET Divisa = ?, Um = ?, Raggr = ?, Descr_Raggr = ? WHERE Codice = '001'",
-              {v, v, v, v});
+              {in(kTerminale, "AreeDiVendita", "Divisa"), in(kTerminale, "AreeDiVendita", "Um"),
+               in(kTerminale, "AreeDiVendita", "Raggr"), in(kTerminale, "AreeDiVendita", "Descr_Raggr")});
     azienda("INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) VALUES ('C1', 'R1', 1)");
-    articolo({{"Articolo", v},
-              {"Serial", 1},
-              {"Descrizione", v},
-              {"Descrizione2", v},
-              {"Peso", v},
-              {"Peso_Oz", v},
-              {"Altezza", v},
-              {"Altezza_YD", v},
-              {"Perc1", "50"},
-              {"Comp1", v},
-              {"Cat_Merc", v},
-              {"Titolo", v}});
-    azienda(
-        "INSERT INTO Colori (Articolo, Colore, Tipo_COlore, Codi_Costo, des_colore) VALUES (?, ?, ?, ?, ?)",
-        {v, v, v, v, v});
-    azienda("INSERT INTO ColoriAlfanumerici (Colore, Serial) VALUES (?, '1')", {v});
-    prezzo(1, "T", "1", v.c_str(), "d");
-    prezzo(1, "m", "", v.c_str(), "@[");
-    std::map<std::string, storage::Value> c;
-    for (const auto& col : kColonneClienti)
-        c[col] = v;
-    c["serial"] = 5;  // in place of the text
-    cliente(c);
-    azienda("INSERT INTO Destinazioni VALUES (?, ?, ?, ?, ?, ?, ?, ?)", {v, v, v, v, v, v, v, v});
-    azienda("INSERT INTO CodiciCosto VALUES ('1', ?, ?, ?, ?, ?), ('b', ?, ?, ?, ?, ?)",
-            {v, v, v, v, v, v, v, v, v, v});
-    azienda("INSERT INTO pagamenti VALUES (?, ?, ?, ?, ?, ?)", {v, v, v, v, v, v});
-    azienda(
-        "INSERT INTO Agenti (Agente, Nominativo, Indirizzo, CAP, Localita, Provincia, Nazione, Fax, Telex, "
-        "Telefono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {v, v, v, v, v, v, v, v, v, v});
-    azienda("INSERT INTO spedizionieri (Spedizioniere, Nominativo) VALUES (?, ?)", {v, v});
+    auto articoloV = inTutte(kAzienda, "Articoli",
+                             {"Articolo", "Descrizione", "Descrizione2", "Peso", "Peso_Oz", "Altezza",
+                              "Altezza_YD", "Comp1", "Cat_Merc", "Titolo"});
+    articoloV["Serial"] = 1;
+    articoloV["Perc1"] = "50";
+    articolo(articoloV);
+    const std::vector<std::string> colonneColori = {"Articolo", "Colore", "Tipo_COlore", "Codi_Costo",
+                                                    "des_colore"};
+    riga(kAzienda, "Colori", colonneColori, inTutte(kAzienda, "Colori", colonneColori));
+    riga(kAzienda, "ColoriAlfanumerici", {"Colore", "Serial"},
+         {{"Colore", in(kAzienda, "ColoriAlfanumerici", "Colore")}, {"Serial", "1"}});
+    const std::string prezzoV = in(kTerminale, "Prezzi", "prezzo");
+    prezzo(1, "T", "1", prezzoV.c_str(), "d");
+    prezzo(1, "m", "", prezzoV.c_str(), "@[");
+    auto clienteV = inTutte(kAzienda, "Clienti", kColonneClienti);
+    clienteV["serial"] = 5;  // in place of the text
+    cliente(clienteV);
+    const std::vector<std::string> colonneDestinazioni = {
+        "Cliente", "Destinazione", "Ragionesociale", "Indirizzo", "cap", "Provincia", "Localita", "Nazione"};
+    riga(kAzienda, "Destinazioni", colonneDestinazioni,
+         inTutte(kAzienda, "Destinazioni", colonneDestinazioni));
+    const std::vector<std::string> colonneCosti = {"Codice",    "Costo_Ita", "Costo_Ing",
+                                                   "Costo_Ted", "Costo_Fra", "Costo_Spa"};
+    for (const char* codice : {"1", "b"}) {
+        auto costo = inTutte(kAzienda, "CodiciCosto", colonneCosti);
+        costo["Codice"] = codice;
+        riga(kAzienda, "CodiciCosto", colonneCosti, costo);
+    }
+    const std::vector<std::string> colonnePagamenti = {"Pagamento",       "Descrizione",
+                                                       "Descrizione_eng", "Descrizione_fra",
+                                                       "Descrizione_ted", "Descrizione_spa"};
+    riga(kAzienda, "pagamenti", colonnePagamenti, inTutte(kAzienda, "pagamenti", colonnePagamenti));
+    riga(kAzienda, "Agenti", kColonneAgenti, inTutte(kAzienda, "Agenti", kColonneAgenti));
+    riga(kAzienda, "spedizionieri", {"Spedizioniere", "Nominativo"},
+         inTutte(kAzienda, "spedizionieri", {"Spedizioniere", "Nominativo"}));
+    const std::string mastri = "MastriPerAzienda/Manifestazione";
     config("INSERT INTO \"MastriPerAzienda/Manifestazione\" (Azienda, Manifestazione, Mastro, Linea, "
            "DescrizioneMastro) VALUES ('01', 1, ?, 'L1', ?)",
-           {v, v});
-    config("UPDATE Manifestazioni SET DescrizioneManifestazione = ?", {v});
+           {in(kConfigurazione, mastri, "Mastro"), in(kConfigurazione, mastri, "DescrizioneMastro")});
+    config("UPDATE Manifestazioni SET DescrizioneManifestazione = ?",
+           {in(kConfigurazione, "Manifestazioni", "DescrizioneManifestazione")});
     model::Applicazione();
     core::G().LunghezzaBarcodeSerie = v;
 
@@ -439,12 +483,52 @@ TEST_F(SezioniTest, MarkupAndNonAsciiInEveryValueKeepTheFileWellFormed) {
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    // Written as read: the article code (in its element and its prices), the
-    // colour's code and description, the alphanumeric colour, the currency,
-    // unit and group of the list, the price texts, the customer's codes and
-    // the destination code, the agent, payment, carrier and account codes,
-    // the cost descriptions, the category.
-    EXPECT_GE(valori[v], 30) << testo;
+    // Written as read, each as its column holds it: the article code (in its
+    // element and its prices), the colour's code and description, the
+    // alphanumeric colour, the currency, unit and group of the list, the price
+    // texts, the customer's codes and the destination code, the agent,
+    // payment, carrier and account codes, the cost descriptions (four
+    // variants and one surcharge), the category.
+    struct ComeLetto {
+        const char* file;
+        std::string tabella, colonna;
+        int volte;
+    };
+    const ComeLetto comeLetti[] = {{kAzienda, "Articoli", "Articolo", 3},
+                                   {kAzienda, "Colori", "Colore", 1},
+                                   {kAzienda, "Colori", "des_colore", 1},
+                                   {kAzienda, "ColoriAlfanumerici", "Colore", 1},
+                                   {kTerminale, "AreeDiVendita", "Divisa", 1},
+                                   {kTerminale, "AreeDiVendita", "Um", 1},
+                                   {kTerminale, "AreeDiVendita", "Raggr", 1},
+                                   {kTerminale, "Prezzi", "prezzo", 2},
+                                   {kAzienda, "Clienti", "cliente", 1},
+                                   {kAzienda, "Clienti", "CAP", 1},
+                                   {kAzienda, "Clienti", "Codice_Fiscale", 1},
+                                   {kAzienda, "Clienti", "Partita_Iva", 1},
+                                   {kAzienda, "Clienti", "sogiva", 1},
+                                   {kAzienda, "Clienti", "Zona", 1},
+                                   {kAzienda, "Clienti", "Agente", 1},
+                                   {kAzienda, "Clienti", "area_vend", 1},
+                                   {kAzienda, "Clienti", "div_abi", 1},
+                                   {kAzienda, "Clienti", "Lingua", 1},
+                                   {kAzienda, "Clienti", "Importo_Fido", 1},
+                                   {kAzienda, "Destinazioni", "Destinazione", 1},
+                                   {kAzienda, "Agenti", "Agente", 1},
+                                   {kAzienda, "pagamenti", "Pagamento", 1},
+                                   {kAzienda, "spedizionieri", "Spedizioniere", 1},
+                                   {kConfigurazione, mastri, "Mastro", 1},
+                                   {kAzienda, "CodiciCosto", "Costo_Ita", 5},
+                                   {kAzienda, "CodiciCosto", "Costo_Ing", 5},
+                                   {kAzienda, "CodiciCosto", "Costo_Ted", 5},
+                                   {kAzienda, "CodiciCosto", "Costo_Fra", 5},
+                                   {kAzienda, "CodiciCosto", "Costo_Spa", 5},
+                                   {kAzienda, "Articoli", "Cat_Merc", 1}};
+    std::map<std::string, int> attesi;
+    for (const auto& c : comeLetti)
+        attesi[in(c.file, c.tabella, c.colonna)] += c.volte;
+    for (const auto& [valore, volte] : attesi)
+        EXPECT_GE(valori[valore], volte) << valore << "\n" << testo;
     // Escaped the system's way: markup made safe, accented letters blanks.
     const std::string sicuro = "x&<> '  ;y";
     EXPECT_GE(valori[sicuro], 10) << testo;
