@@ -47,9 +47,8 @@ const std::vector<Command>& Commands() {
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
         {"window", "NAME [--event CODE] [--grab FILE.png]",
-         "open a window on the data root to try it by hand (frmManifestazione, frmAziendaManif, "
-         "frmOperatore, "
-         "frmAttesa, Log)",
+         "open a window on the data root to try it by hand "
+         "(frmManifestazione, frmAziendaManif, frmOperatore, frmAttesa, Log)",
          CmdWindow},
     };
     return all;
