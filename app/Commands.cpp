@@ -3,6 +3,8 @@
 
 namespace kaldu::app {
 
+int CmdArchiveFromWarehouse(CommandContext&);
+int CmdCopyFromEvent(CommandContext&);
 int CmdEnvironment(CommandContext&);
 int CmdImport(CommandContext&);
 int CmdInfo(CommandContext&);
@@ -18,6 +20,12 @@ int CmdWarehouseReplay(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
+        {"archive-from-warehouse", "--company CODE",
+         "replace the company database's master tables by the warehouse database's", CmdArchiveFromWarehouse},
+        {"copy-from-event", "customers|themes|all --company CODE [--event POSITION]",
+         "copy new customers or themes from the earlier event, or replace the company data by an earlier "
+         "event's",
+         CmdCopyFromEvent},
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database", CmdEnvironment},
         {"import", "ANAGRAFICI|COLLEZIONI --company CODE --source PATH [--zip]",

@@ -1,0 +1,30 @@
+// Whole copies of database files, made through SQLite.
+//
+// A database file another connection may hold is never read or written with
+// plain file calls (that would drop the process's POSIX locks on it): the
+// copy is taken with SQLite's backup API under one read transaction of the
+// source, so it is a consistent state of the source even while another
+// station writes it, and written to a new file no connection holds.
+//
+// Putting a copy in place of a database is a rename, done only while an
+// exclusive lock on the target proves that nobody has it open through this
+// layer; a journal the old file left behind is settled first, so it can
+// never be applied to the new file. A crash at any point leaves the target
+// old or new, whole.
+#pragma once
+
+#include <filesystem>
+
+namespace kaldu::storage {
+
+// Writes a complete copy of the database `source` (opened read-only) into
+// the new file `target`, which must not exist (3204). 3024/3343 for a
+// missing or foreign source; a failure leaves no `target` behind.
+void copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Renames the finished database file `replacement` over `target` (a
+// database file or nothing). 3045 when someone has the target open; on any
+// failure the target is as it was and `replacement` stays for the caller.
+void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
+
+}  // namespace kaldu::storage
