@@ -20,7 +20,6 @@
 #include "storage/FileLock.h"
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
-#include "terminal/Terminale.h"
 #include "warehouse/ParametriDwh.h"
 
 #include <cstdio>
@@ -201,10 +200,7 @@ EsitoArchiviDwh Archivi::esegui() {
 
     const auto errore = core::LeaveOnError([&] {
         copia(fileDb, fileDwh);
-        const auto aree = terminal::CreaAreeDiVendita();
-        esito_.areeDiVendita = aree.errori;
-        if (aree.eseguito)
-            esito_.areeScritte = aree.righe;
+        RicostruisciAreeDiVendita(esito_.areeScritte, esito_.areeDiVendita);
         g.DatabaseCorrente->close();
         g.DatabaseCorrente.reset();
     });

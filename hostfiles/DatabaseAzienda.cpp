@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
+#include "terminal/Terminale.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +65,13 @@ std::string PercorsoCartellaAzienda(const std::string& azienda) {
     if (const auto perche = codiceAziendaNonValido(codice))
         throw Error(errnum::InvalidProcedureCall, *perche);
     return platform::joinWindowsPath(core::G().PercorsoApplicazione, "Azienda") + codice;
+}
+
+void RicostruisciAreeDiVendita(std::int64_t& scritte, std::vector<std::string>& errori) {
+    const auto aree = terminal::CreaAreeDiVendita();
+    errori = aree.errori;
+    if (aree.eseguito)
+        scritte = aree.righe;
 }
 
 }  // namespace kaldu::hostfiles

@@ -1,5 +1,6 @@
-// The company database of AziendaSelezionata: where it lies and how a
-// missing one is made from the empty template "c:\windows\vorsep.mdb".
+// The company database of AziendaSelezionata: where it lies, how a missing
+// one is made from the empty template "c:\windows\vorsep.mdb", and the
+// sales areas rebuilt from it once it is filled.
 //
 // A missing database is copied from the template to a temporary file
 // beside it and linked into place only while no file of that name exists,
@@ -7,8 +8,10 @@
 // is filling.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kaldu::hostfiles {
 
@@ -21,5 +24,10 @@ bool CreaDatabaseAziendaSeManca(const std::filesystem::path& target);
 // trimmed (a Windows path); kaldu::Error 5 for a code that cannot name a
 // folder.
 std::string PercorsoCartellaAzienda(const std::string& azienda);
+
+// Has the terminal side rebuild the sales areas from the company database
+// open in DatabaseCorrente: `scritte` gets the areas written (left as it is
+// when the rebuild did nothing), `errori` what it could not do.
+void RicostruisciAreeDiVendita(std::int64_t& scritte, std::vector<std::string>& errori);
 
 }  // namespace kaldu::hostfiles

@@ -22,7 +22,6 @@
 #include "platform/UiServices.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
-#include "terminal/Terminale.h"
 
 #include <fstream>
 #include <memory>
@@ -230,10 +229,7 @@ EsitoImportazione Importazione::esegui() {
         }
         g.DatabaseCorrente = storage::Database::open(fileDb);
         if (tipo_ == kCollezioni) {
-            const auto aree = terminal::CreaAreeDiVendita();
-            esito_.areeDiVendita = aree.errori;
-            if (aree.eseguito)
-                esito_.areeScritte = aree.righe;
+            RicostruisciAreeDiVendita(esito_.areeScritte, esito_.areeDiVendita);
         }
         g.DatabaseCorrente->close();
         g.DatabaseCorrente.reset();
