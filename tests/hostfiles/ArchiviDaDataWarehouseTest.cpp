@@ -7,8 +7,13 @@
 #include "tests/hostfiles/ImportaFixture.h"
 #include "warehouse/ParametriDwh.h"
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace kaldu::hostfiles::test {
 namespace {
@@ -188,6 +193,37 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
         EXPECT_EQ(box_.calls()[0].text.rfind(c.testo, 0), 0u) << box_.calls()[0].text;
         EXPECT_EQ(agenti(), "9");
         EXPECT_EQ(ui_.pointer(), platform::POINTER_DEFAULT);
+    }
+}
+
+TEST_F(ArchiviDwhTest, AKilledRunLeavesTheTablesAllOldOrAllNew) {
+    for (int attesa = 0; attesa <= 36; attesa += 3) {
+        SCOPED_TRACE(attesa);
+        std::filesystem::remove(host(kDbAzienda));
+        storage::CreateFromSchema("vorsep", host(kDbAzienda));
+        {
+            auto db = storage::Database::open(host(kDbAzienda));
+            riempi(*db, "Agenti", "9");
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const bool ok = CreaArchiviDaDataWarehouse().ok();
+            ::_exit(ok ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(attesa));
+        ::kill(pid, SIGKILL);
+        int stato = 0;
+        ::waitpid(pid, &stato, 0);
+
+        auto db = storage::Database::open(host(kDbAzienda));
+        EXPECT_EQ(db->openQuery("PRAGMA integrity_check").field(0).toText(), "ok");
+        db->close();
+        const bool nuove = agenti() == "12";
+        if (!nuove)
+            EXPECT_EQ(agenti(), "9");
+        for (const char* t : kTabelleDaDataWarehouse)
+            if (std::string(t) != "Agenti")
+                EXPECT_EQ(righe(kDbAzienda, t), nuove ? 2 : 0) << t;
     }
 }
 
