@@ -22,9 +22,12 @@
 // database, empties the fair order tables of that copy, and then, in one
 // transaction of the configuration database, rewrites the participations
 // and renames the copy into place while nobody has the company database
-// open; the transaction commits only once the copy is in place. Any failure
-// before that leaves the company database and the participations as they
-// were, and every failure is reported.
+// open; the transaction commits only once the copy is in place (and a
+// commit that fails puts the old database back). Any failure leaves the
+// company database and the participations as they were, and every failure
+// is reported. The two files cannot change in one step: a process killed
+// between the rename and the commit leaves the new database whole with the
+// old participations, which a second import sets right.
 #pragma once
 
 #include "hostfiles/Prelievo.h"
