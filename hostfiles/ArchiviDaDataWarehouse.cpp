@@ -17,6 +17,7 @@
 #include "platform/TextCase.h"
 #include "platform/UiServices.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
@@ -64,25 +65,10 @@ void creaDaModello(storage::Database& db, storage::Database& modello, const char
         db.executeScript(rs.field(0).toText());
 }
 
-// Deletes the rows of `tabella` and inserts the warehouse's, by the
-// columns both have; the column list is made once per table.
+// Deletes the rows of `tabella` and appends the warehouse's.
 std::int64_t copiaTabella(storage::Database& db, const char* tabella) {
-    const auto sorgente = colonne(db, kDwh, tabella);
-    std::string elenco;
-    for (const auto& c : colonne(db, "main", tabella)) {
-        for (const auto& s : sorgente) {
-            if (platform::equalsNoCase(c, s)) {
-                elenco += (elenco.empty() ? "" : ", ") + storage::quoteIdentifier(c);
-                break;
-            }
-        }
-    }
-    const std::string nome = storage::quoteIdentifier(tabella);
-    db.execute("DELETE FROM main." + nome);
-    if (elenco.empty())
-        return 0;
-    return db.execute("INSERT INTO main." + nome + " (" + elenco + ") SELECT " + elenco + " FROM " + kDwh +
-                      "." + nome);
+    db.execute("DELETE FROM main." + storage::quoteIdentifier(tabella));
+    return storage::copyTableRows(db, kDwh, tabella);
 }
 
 std::string testoSecondi(float secondi) {

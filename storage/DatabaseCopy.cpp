@@ -2,13 +2,19 @@
 #include "storage/DatabaseCopy.h"
 
 #include "platform/Error.h"
+#include "platform/TextCase.h"
+#include "storage/ColumnRules.h"
 #include "storage/Database.h"
 #include "storage/FileLock.h"
 #include "storage/Refusals.h"
 #include "storage/SqliteError.h"
+#include "storage/Statement.h"
+#include "storage/TableSchema.h"
 
 #include <sqlite3.h>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace kaldu::storage {
 
@@ -92,6 +98,81 @@ void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
     if (ec)
         throw Error(errnum::PathFileAccess,
                     "Cannot put the new database in place as '" + to.string() + "': " + ec.message());
+}
+
+namespace {
+
+struct SourceColumn {
+    std::string name, declaredType;
+};
+
+std::vector<SourceColumn> sourceColumns(Database& db, std::string_view from, std::string_view table) {
+    std::vector<SourceColumn> columns;
+    Statement st(db.handle(), "SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid");
+    st.bind(1, Value(std::string(table)));
+    st.bind(2, Value(std::string(from)));
+    while (st.step())
+        columns.push_back({st.column(0).textOr(), st.column(1).textOr()});
+    return columns;
+}
+
+// Whether every source row passes the main table's rules, seen in one
+// pass. A row that does not is refused here as the rules refuse it. Only
+// for tables declared alike, whose stored types are then the same on both
+// sides.
+bool rulesHoldForAll(const TableSchema& schema, Database& db, const std::string& source) {
+    std::string conditions;
+    for (const auto& c : schema.columns) {
+        const std::string q = quoteIdentifier(c.name);
+        if (c.kind == ColumnKind::Text && c.maxChars > 0)
+            conditions += std::string(conditions.empty() ? "" : " OR ") + "(typeof(" + q +
+                          ") = 'text' AND length(" + q + ") > " + std::to_string(c.maxChars) + ")";
+        else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double ||
+                 c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo)
+            conditions += std::string(conditions.empty() ? "" : " OR ") + "typeof(" + q + ") = 'text'";
+    }
+    if (conditions.empty())
+        return true;
+    Statement st(db.handle(), "SELECT * FROM " + source + " WHERE " + conditions + " LIMIT 1");
+    if (!st.step())
+        return true;
+    for (std::size_t i = 0; i < schema.columns.size(); ++i)
+        checkColumnValue(schema.columns[i], st.column(int(i)));
+    return false;  // a value the conditions saw and the rules take: checked row by row
+}
+
+}  // namespace
+
+std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table) {
+    const auto schema = db.tableSchema(table);
+    const auto columns = sourceColumns(db, from, table);
+    if (columns.empty())
+        refuseNoSuchTable(table);
+    const std::string target = "main." + quoteIdentifier(schema->name);
+    const std::string source = quoteIdentifier(from) + "." + quoteIdentifier(table);
+
+    bool alike = columns.size() == schema->columns.size();
+    std::string list;
+    for (std::size_t i = 0; i < schema->columns.size(); ++i) {
+        const auto& c = schema->columns[i];
+        if (alike && !(platform::equalsNoCase(columns[i].name, c.name) &&
+                       platform::equalsNoCase(columns[i].declaredType, c.declaredType)))
+            alike = false;
+        for (const auto& s : columns) {
+            if (platform::equalsNoCase(s.name, c.name)) {
+                list += (list.empty() ? "" : ", ") + quoteIdentifier(c.name);
+                break;
+            }
+        }
+    }
+    if (list.empty())
+        return 0;
+    if (!alike)
+        return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
+    if (!rulesHoldForAll(*schema, db, source))
+        return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
+    // The rules hold for every row: SQLite's own copy of whole records.
+    return Statement(db.handle(), "INSERT INTO " + target + " SELECT * FROM " + source).execute();
 }
 
 }  // namespace kaldu::storage

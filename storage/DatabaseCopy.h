@@ -1,4 +1,5 @@
-// Whole copies of database files, made through SQLite.
+// Whole copies of database files, and of a table's rows between two
+// attached databases, made through SQLite.
 //
 // A database file another connection may hold is never read or written with
 // plain file calls (that would drop the process's POSIX locks on it): the
@@ -13,7 +14,9 @@
 // old or new, whole.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace kaldu::storage {
 
@@ -26,5 +29,17 @@ void copyDatabase(const std::filesystem::path& source, const std::filesystem::pa
 // database file or nothing). 3045 when someone has the target open; on any
 // failure the target is as it was and `replacement` stays for the caller.
 void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
+
+class Database;
+
+// Appends the rows of `table` of the attached database `from` to the table
+// of that name of the main database, by the columns both have (matched
+// without regard to case), and gives the rows written. The main table's
+// column rules hold (3163 text too long, 3421 text in a numeric column).
+// When both tables declare the same columns in the same order, the rules
+// are checked in one pass over the source before anything is written, and
+// SQLite then copies records and index entries whole; otherwise each row
+// is checked as it is written.
+std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table);
 
 }  // namespace kaldu::storage

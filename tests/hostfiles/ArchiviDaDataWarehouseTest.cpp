@@ -3,6 +3,7 @@
 // company database as it was.
 #include "hostfiles/ArchiviDaDataWarehouse.h"
 #include "hostfiles/TestiImportazione.h"
+#include "storage/Statement.h"
 #include "storage/Templates.h"
 #include "tests/hostfiles/ImportaFixture.h"
 #include "warehouse/ParametriDwh.h"
@@ -147,19 +148,40 @@ TEST_F(ArchiviDwhTest, AWarehouseWithoutATableChangesNothingAndSaysWhich) {
 }
 
 TEST_F(ArchiviDwhTest, AFailureHalfWayLeavesEveryTableOld) {
-    // Two warehouse rows with one key: the company's index refuses the
-    // second in table 16, after fifteen tables were copied.
-    {
-        auto dwh = storage::Database::open(host(kDwh));
-        dwh->execute("DROP INDEX \"Testata_Listini_PrimaryKey\"");
-        riempi(*dwh, "Testata_Listini", "1");
-        dwh->close();
+    // Warehouse rows the company's tables refuse, in late tables, written
+    // past the column rules as another program could write them.
+    const struct {
+        const char* nome;
+        const char* sql;
+        const char* motivo;
+    } casi[] = {
+        {"one key twice (table 16)", "DROP INDEX \"Testata_Listini_PrimaryKey\"", "UNIQUE"},
+        {"text too long (table 18)", "UPDATE Giacenze SET articolo = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'",
+         "articolo"},
+        {"text in a numeric column (table 5)", "UPDATE Articoli_In_Listino SET Serial = 'abc'", "Serial"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove(host(kDwh));
+        storage::CreateFromSchema("vorsep", host(kDwh));
+        {
+            auto dwh = storage::Database::open(host(kDwh));
+            for (const char* t : kTabelleDaDataWarehouse) {
+                riempi(*dwh, t, "1");
+                riempi(*dwh, t, "2");
+            }
+            storage::Statement(dwh->handle(), c.sql).execute();
+            if (std::string(c.motivo) == "UNIQUE")
+                riempi(*dwh, "Testata_Listini", "1");
+            dwh->close();
+        }
+        const auto esito = CreaArchiviDaDataWarehouse();
+        EXPECT_EQ(esito.stato, Stato::Fallito);
+        EXPECT_NE(esito.motivo.find(c.motivo), std::string::npos) << esito.motivo;
+        EXPECT_TRUE(esito.tabelle.empty());
+        EXPECT_EQ(agenti(), "9");
+        EXPECT_EQ(righe(kDbAzienda, "articoli"), 0);
     }
-    const auto esito = CreaArchiviDaDataWarehouse();
-    EXPECT_EQ(esito.stato, Stato::Fallito);
-    EXPECT_TRUE(esito.tabelle.empty());
-    EXPECT_EQ(agenti(), "9");
-    EXPECT_EQ(righe(kDbAzienda, "articoli"), 0);
 }
 
 TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
