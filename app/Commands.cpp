@@ -3,6 +3,8 @@
 
 namespace kaldu::app {
 
+int CmdArchiveFromWarehouse(CommandContext&);
+int CmdCopyFromEvent(CommandContext&);
 int CmdEnvironment(CommandContext&);
 int CmdExportMobile(CommandContext&);
 int CmdImport(CommandContext&);
@@ -20,6 +22,12 @@ int CmdWindow(CommandContext&);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
+        {"archive-from-warehouse", "--company CODE",
+         "replace the company database's master tables by the warehouse database's", CmdArchiveFromWarehouse},
+        {"copy-from-event", "customers|themes|all --company CODE [--event POSITION]",
+         "copy new customers or themes from the earlier event, or replace the company data by an earlier "
+         "event's",
+         CmdCopyFromEvent},
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database", CmdEnvironment},
         {"export-mobile", "", "write the mobile-app XML file and copy it to the export path",

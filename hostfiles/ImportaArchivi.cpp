@@ -8,6 +8,7 @@
 #include "core/Shell.h"
 #include "core/Tempo.h"
 #include "core/Vb.h"
+#include "hostfiles/DatabaseAzienda.h"
 #include "hostfiles/Importa.h"
 #include "hostfiles/TestiImportazione.h"
 #include "model/Azienda.h"
@@ -21,15 +22,9 @@
 #include "platform/UiServices.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
-#include "terminal/Terminale.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace kaldu::hostfiles {
 
@@ -38,50 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStileAnnullamento = platform::MB_ICONSTOP + platform::MB_SYSTEMMODAL;  // 4112
-
-// Copies the template to `target` unless a file of that name exists: the
-// copy is written whole to a temporary file beside it and linked into
-// place, which fails when another process made the file meanwhile. True
-// when this call made the file.
-bool copiaModelloSeManca(const fs::path& modello, const fs::path& target) {
-    std::ifstream in(modello, std::ios::binary);
-    if (!in)
-        throw Error(errnum::FileNotFound, "The template " + modello.string() + " cannot be read");
-    std::string temp = (target.parent_path() / ".vorsep.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw Error(errnum::PathFileAccess,
-                    "Cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
-    bool scritto = true;
-    char buffer[1 << 16];
-    while (scritto && in) {
-        in.read(buffer, sizeof buffer);
-        const char* p = buffer;
-        std::streamsize resto = in.gcount();
-        while (scritto && resto > 0) {
-            const ssize_t n = ::write(fd, p, std::size_t(resto));
-            if (n < 0 && errno == EINTR)
-                continue;
-            scritto = n > 0;
-            p += n;
-            resto -= n;
-        }
-    }
-    scritto = scritto && !in.bad() && ::fsync(fd) == 0;
-    ::close(fd);
-    int errore = 0;
-    if (scritto && ::link(temp.c_str(), target.c_str()) != 0)
-        errore = errno;
-    ::unlink(temp.c_str());
-    if (!scritto)
-        throw Error(errnum::PathFileAccess, "Cannot copy the template to " + target.string());
-    if (errore == EEXIST)
-        return false;
-    if (errore)
-        throw Error(errnum::PathFileAccess,
-                    "Cannot copy the template to " + target.string() + ": " + std::strerror(errore));
-    return true;
-}
 
 // The company database of the run, closed and released at every end.
 struct ChiusuraDatabase {
@@ -249,10 +200,7 @@ EsitoImportazione Importazione::esegui() {
     try {
         fileDb = platform::resolvePath(percorsoDb);
         if (!fs::exists(fileDb)) {
-            const bool fatto = copiaModelloSeManca(
-                platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb")),
-                fileDb);
-            if (fatto)
+            if (CreaDatabaseAziendaSeManca(fileDb))
                 core::SkipOnError().step([&] { core::Shell().PreparaArchivioAzienda(percorsoDb); });
         }
     } catch (const std::exception& e) {
@@ -281,10 +229,7 @@ EsitoImportazione Importazione::esegui() {
         }
         g.DatabaseCorrente = storage::Database::open(fileDb);
         if (tipo_ == kCollezioni) {
-            const auto aree = terminal::CreaAreeDiVendita();
-            esito_.areeDiVendita = aree.errori;
-            if (aree.eseguito)
-                esito_.areeScritte = aree.righe;
+            RicostruisciAreeDiVendita(esito_.areeScritte, esito_.areeDiVendita);
         }
         g.DatabaseCorrente->close();
         g.DatabaseCorrente.reset();

@@ -1,4 +1,5 @@
-// The texts of the host-file import and of its verification, as the users
+// The texts of the host-file import, its verification, the company
+// database from the warehouse and the copies from an earlier event, as the users
 // know them (spelling and blanks included), in one place.
 #pragma once
 
@@ -29,5 +30,36 @@ inline constexpr const char* kMancantiAnagrafici = "File Necessari per il carica
 inline constexpr const char* kMancantiCollezioni = "File Necessari per il caricamento COLLEZIONI mancanti :";
 inline constexpr const char* kContinuareVerifica = "Vuoi Continuare la Verifica ?";
 inline constexpr const char* kComposizioniErrate = "Articoli con composizioni errate";
+
+// The company database from the warehouse.
+inline constexpr const char* kParametriDwhMancanti =
+    "Attenzione File di Parametri per DataWareHouse non Trovato !!";
+inline constexpr const char* kParametriDwhIlleggibili =
+    "Attenzione File di Parametri per DataWareHouse non leggibile: ";
+inline constexpr const char* kLocazioneDwhVuota =
+    "Attenzione: nel File di Parametri per DataWareHouse manca la Locazione DB !!";
+inline constexpr const char* kDwhMancante = "Attenzione DataBase del DataWareHouse non Trovato: ";
+inline constexpr const char* kDwhSenzaTabelle =
+    "Attenzione: nel DataBase del DataWareHouse mancano le tabelle: ";
+
+// The copies from an earlier event, as the users know them ("verifcati"
+// included).
+inline constexpr const char* kCollezioniAttiva = "Collezioni configurate per la manifestazione attiva (";
+inline constexpr const char* kCollezioniPrecedente =
+    "Collezioni configurate per la manifestazione precedente (";
+inline constexpr const char* kRelativeAzienda = "relative alla azienda ";
+inline constexpr const char* kLinea = " Linea ";
+inline constexpr const char* kProcedere =
+    "Si vuol procedere alla sostituzione dei suddetti dati importandoli dalla manifestazione precedente?";
+inline constexpr const char* kNonEsistonoDati = "Non esistono dati relativi alla azienda corrente";
+inline constexpr const char* kImpossibileAccedere =
+    "Impossibile accedere ai dati relativi alla azienda corrente";
+// Joined to the two texts above with a blank.
+inline constexpr const char* kNellaPrecedente = "nella manifestazione precedente ";
+inline constexpr const char* kImpossibileImportare = "Impossibile effettuare l'importazione richiesta.";
+inline constexpr const char* kImportazioneDa = "Importazione dati dalla manifestazione ";
+inline constexpr const char* kTerminataCorrettamente = "è terminata correttamente.";
+inline constexpr const char* kErroriImprevisti =
+    "Si sono verifcati errori imprevisti nello svolgimento della importazione richiesta.";
 
 }  // namespace kaldu::hostfiles::testi

@@ -1,0 +1,121 @@
+// `kaldu archive-from-warehouse --company CODE` and
+// `kaldu copy-from-event customers|themes|all --company CODE [--event POSITION]`:
+// the company database built from the warehouse database, and the copies
+// from an earlier event's archive of the company.
+//
+// copy-from-event: customers and themes come from the event before the
+// latest one; all replaces the company database by the archive of the event
+// at POSITION in the list of events (start-date order, from 1; by default
+// the one before the latest) and asks first: answer with --answers.
+//
+// On stdout: the rows copied per table, or the rows added and refused, then
+// "<command>: done". Exit status 0 when done; 1 when cancelled, refused or
+// failed, with the reason on stderr; 2 for bad usage.
+#include "app/Command.h"
+#include "core/Globals.h"
+#include "hostfiles/ArchiviDaDataWarehouse.h"
+#include "hostfiles/CopieManifestazione.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/Manifestazione.h"
+
+#include <charconv>
+#include <optional>
+
+namespace kaldu::app {
+
+namespace {
+
+// Sets the company being worked on; false (reported) when it is not configured.
+bool scegliAzienda(CommandContext& ctx, const std::string& azienda) {
+    core::G().AziendaSelezionata = azienda;
+    const auto aziende = model::Applicazione().Aziende();
+    if (aziende && aziende->Item(azienda))
+        return true;
+    ctx.err << "kaldu " << ctx.command.name << ": company " << azienda << " is not configured\n";
+    return false;
+}
+
+int riporta(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {
+    ctx.out << ctx.command.name << ": " << hostfiles::nomeStato(stato) << "\n";
+    if (stato == hostfiles::Stato::Fatto)
+        return 0;
+    ctx.err << "kaldu " << ctx.command.name << ": " << hostfiles::nomeStato(stato)
+            << (motivo.empty() ? "" : ": " + motivo) << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int CmdArchiveFromWarehouse(CommandContext& ctx) {
+    ArgReader a{ctx.args};
+    std::string azienda;
+    while (!a.done()) {
+        const std::string arg = a.next();
+        if (arg == "--company" && !a.done())
+            azienda = a.next();
+        else
+            return BadUsage(ctx, "unexpected argument '" + arg + "'");
+    }
+    if (azienda.empty())
+        return BadUsage(ctx);
+    if (!scegliAzienda(ctx, azienda))
+        return 1;
+    const auto esito = hostfiles::CreaArchiviDaDataWarehouse();
+    for (const auto& [tabella, righe] : esito.tabelle)
+        ctx.out << tabella << ": " << righe << " rows copied\n";
+    if (esito.areeScritte >= 0)
+        ctx.out << "CreaAreeDiVendita (AreeDiVendita): " << esito.areeScritte << " sales areas written\n";
+    return riporta(ctx, esito.stato, esito.motivo);
+}
+
+int CmdCopyFromEvent(CommandContext& ctx) {
+    ArgReader a{ctx.args};
+    if (a.done() || a.peek().rfind("--", 0) == 0)
+        return BadUsage(ctx, "customers, themes or all comes first");
+    const std::string cosa = a.next();
+    if (cosa != "customers" && cosa != "themes" && cosa != "all")
+        return BadUsage(ctx, "customers, themes or all comes first");
+    std::string azienda;
+    std::optional<int> posizione;
+    while (!a.done()) {
+        const std::string arg = a.next();
+        if (arg == "--company" && !a.done()) {
+            azienda = a.next();
+        } else if (arg == "--event" && !a.done() && cosa == "all") {
+            const std::string testo = a.next();
+            int n = 0;
+            const auto [fine, ec] = std::from_chars(testo.data(), testo.data() + testo.size(), n);
+            if (ec != std::errc() || fine != testo.data() + testo.size() || n < 1 || n > 32767)
+                return BadUsage(ctx, "the event position is a whole number from 1");
+            posizione = n;
+        } else {
+            return BadUsage(ctx, "unexpected argument '" + arg + "'");
+        }
+    }
+    if (azienda.empty())
+        return BadUsage(ctx);
+    if (!scegliAzienda(ctx, azienda))
+        return 1;
+    hostfiles::EsitoCopia esito;
+    if (cosa == "customers") {
+        esito = hostfiles::CopiaNuoviClientiManifestazione();
+    } else if (cosa == "themes") {
+        esito = hostfiles::CopiaTemiManifestazione();
+    } else {
+        if (!posizione) {
+            const auto manifestazioni = model::Applicazione().Manifestazioni();
+            posizione = manifestazioni ? manifestazioni->Count() - 1 : 0;
+        }
+        if (*posizione < 1) {
+            ctx.err << "kaldu " << ctx.command.name << ": there is no earlier event\n";
+            return 1;
+        }
+        esito = hostfiles::ImportaDaManifestazionePrecedente(std::int16_t(*posizione));
+    }
+    if (cosa != "all")
+        ctx.out << esito.copiate << " rows added, " << esito.rifiutate << " refused\n";
+    return riporta(ctx, esito.stato, esito.motivo);
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,360 @@
+// Copies of customers and themes from the event before the latest one, and
+// the whole-event import with its question, its copy and its participations.
+#include "hostfiles/CopieManifestazione.h"
+
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/OnError.h"
+#include "core/Vb.h"
+#include "hostfiles/DatabaseAzienda.h"
+#include "hostfiles/TestiImportazione.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/ConfigDb.h"
+#include "model/Linea.h"
+#include "model/Manifestazione.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/FixedFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/TextCase.h"
+#include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
+#include "storage/Statement.h"
+#include "storage/TableSchema.h"
+#include "storage/Transaction.h"
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace kaldu::hostfiles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// The archive of an event in the company folder: "\Manif", the event code
+// as text without blanks, "\vorsep.mdb".
+std::string percorsoArchivioEvento(const std::string& cartellaAzienda, std::int32_t evento) {
+    return cartellaAzienda + "\\Manif" + core::Trim(core::CStr(std::int64_t(evento))) + "\\vorsep.mdb";
+}
+
+EsitoCopia fine(EsitoCopia esito, Stato stato, std::string motivo) {
+    esito.stato = stato;
+    esito.motivo = std::move(motivo);
+    return esito;
+}
+
+// Adds the rows of `query` on the earlier event's archive to `tabella` of
+// the company database, in one transaction, through one insert made for
+// the columns both sides have (less `escluso`, trimmed and in lower case).
+EsitoCopia aggiungiRighe(const char* query, const char* tabella, const char* escluso) {
+    EsitoCopia esito;
+    const auto manifestazioni = model::Applicazione().Manifestazioni();
+    if (!manifestazioni || manifestazioni->Count() < 2)
+        return fine(esito, Stato::Rifiutato, "there is no earlier event");
+    const auto precedente = manifestazioni->Item(manifestazioni->Count() - 1);
+    if (!precedente)
+        return fine(esito, Stato::Rifiutato, "there is no earlier event");
+
+    fs::path fileSorgente, fileDb;
+    std::shared_ptr<storage::Database> sorgente;
+    try {
+        const std::string cartella = PercorsoCartellaAzienda(core::G().AziendaSelezionata);
+        fileSorgente = platform::resolvePath(percorsoArchivioEvento(cartella, precedente->codice));
+        fileDb = platform::resolvePath(cartella + "\\vorsep.mdb");
+        sorgente = storage::Database::open(fileSorgente, {.readOnly = true});
+    } catch (const std::exception& e) {
+        // The event has no archive for the company: nothing to copy.
+        return fine(esito, Stato::Rifiutato, std::string("the earlier event has no archive: ") + e.what());
+    }
+
+    const auto errore = core::LeaveOnError([&] {
+        auto db = storage::Database::open(fileDb);
+        auto righe = sorgente->openQuery(query);
+        std::vector<int> daLeggere;
+        std::string elenco, segnaposti;
+        for (const auto& campo : db->fieldNames(tabella)) {
+            if (escluso && core::LCase(core::Trim(campo)) == escluso)
+                continue;
+            for (int i = 0; i < righe.fieldCount(); ++i) {
+                if (platform::equalsNoCase(righe.fieldName(i), campo)) {
+                    daLeggere.push_back(i);
+                    elenco += (elenco.empty() ? "" : ", ") + storage::quoteIdentifier(campo);
+                    segnaposti += segnaposti.empty() ? "?" : ", ?";
+                    break;
+                }
+            }
+        }
+        if (daLeggere.empty())
+            return;
+        storage::Transaction t(*db);
+        auto inserisci = db->prepare("INSERT INTO " + storage::quoteIdentifier(tabella) + " (" + elenco +
+                                     ") VALUES (" + segnaposti + ")");
+        for (; !righe.eof(); righe.moveNext()) {
+            try {
+                for (std::size_t k = 0; k < daLeggere.size(); ++k)
+                    inserisci.bind(int(k) + 1, righe.field(daLeggere[k]));
+                esito.copiate += inserisci.execute();
+            } catch (const Error&) {
+                inserisci.reset();
+                ++esito.rifiutate;  // a key already there, a value the column cannot take
+            }
+        }
+        t.commit();
+        righe.close();
+        db->close();
+    });
+    sorgente->close();
+    if (errore) {
+        esito.copiate = 0;
+        return fine(esito, Stato::Fallito, errore->what());
+    }
+    return fine(esito, Stato::Fatto, "");
+}
+
+// The lines of the question for one event's participations of the company.
+std::string righePartecipazioni(model::AziendeManifestazione* lista, const std::string& azienda,
+                                const std::shared_ptr<model::Linee>& linee, bool& trovate) {
+    std::string testo;
+    trovate = false;
+    if (!lista)
+        return testo;
+    for (std::int32_t i = 1; i <= lista->Count(); ++i) {
+        const auto p = lista->Item(i);
+        if (!p || p->codice != azienda)
+            continue;
+        trovate = true;
+        testo += p->collezione + " " + p->Descrizione;
+        if (!core::Trim(p->Linea).empty()) {
+            const auto linea = linee ? linee->Item(p->Linea) : nullptr;
+            if (linea)
+                testo += std::string(testi::kLinea) + p->Linea + " " + linea->Descrizione;
+        }
+        testo += kCrLf;
+    }
+    return testo;
+}
+
+// Why `file` is no company database: a table of the template it lacks.
+std::string tabellaMancante(const fs::path& file) {
+    auto modello = storage::Database::open(
+        platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb")),
+        {.readOnly = true});
+    auto archivio = storage::Database::open(file, {.readOnly = true});
+    std::string mancante;
+    for (const auto& t : modello->tableNames()) {
+        if (!archivio->tableExists(t)) {
+            mancante = t;
+            break;
+        }
+    }
+    archivio->close();
+    modello->close();
+    return mancante;
+}
+
+void rimuovi(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::path journal = file;
+    journal += "-journal";
+    fs::remove(journal, ec);
+}
+
+// The participations of `azienda` in `corrente` made those it has in
+// `precedente`, written in `conf` (inside the caller's transaction).
+void riscriviPartecipazioni(storage::Database& conf, const model::Manifestazione& corrente,
+                            model::AziendeManifestazione* precedenti, const std::string& azienda) {
+    conf.execute(
+        "DELETE FROM AziendePerManifestazione WHERE Manifestazione = ?1 AND Azienda = ?2 COLLATE BINARY",
+        {corrente.codice, azienda});
+    if (!precedenti)
+        return;
+    auto rs = model::openKeyedTable(conf, "AziendePerManifestazione");
+    for (std::int32_t i = 1; i <= precedenti->Count(); ++i) {
+        const auto p = precedenti->Item(i);
+        if (!p || p->codice != azienda)
+            continue;
+        rs.seek("=", {corrente.codice, p->codice, p->Linea, p->collezione});
+        if (rs.noMatch())
+            rs.addNew();
+        else
+            rs.edit();
+        rs.setField("Manifestazione", corrente.codice);
+        rs.setField("Azienda", p->codice);
+        rs.setField("Linea", p->Linea);
+        rs.setField("Collezione", p->collezione);
+        rs.setField("DescrizioneCollezione", p->Descrizione);
+        rs.update();
+    }
+    rs.close();
+}
+
+class ImportazioneEvento {
+public:
+    explicit ImportazioneEvento(std::int16_t indice) : indice_(indice) {}
+    EsitoCopia esegui();
+
+private:
+    void sostituisci(const fs::path& fileSorgente, const fs::path& fileDb);
+
+    std::int16_t indice_;
+    std::shared_ptr<model::Manifestazione> corrente_, precedente_;
+    std::string azienda_;
+};
+
+void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::path& fileDb) {
+    auto& g = core::G();
+    // Nothing of ours stays open on the database the copy replaces.
+    if (g.DatabaseCorrente)
+        g.DatabaseCorrente->close();
+    g.DatabaseCorrente.reset();
+
+    const std::string pid = std::to_string(::getpid());
+    const fs::path copia = fileDb.parent_path() / (".vorsep.mdb.manif-" + pid);
+    const fs::path prima = fileDb.parent_path() / (".vorsep.mdb.prima-" + pid);
+    rimuovi(copia);
+    rimuovi(prima);
+    struct Pulizia {
+        fs::path a, b;
+        ~Pulizia() {
+            rimuovi(a);
+            rimuovi(b);
+        }
+    } pulizia{copia, prima};
+
+    storage::copyDatabase(fileSorgente, copia);
+    {
+        auto db = storage::Database::open(copia, {.exclusive = true});
+        storage::Transaction t(*db);
+        db->execute("DELETE FROM RigheOrdiniFiera;");
+        db->execute("DELETE FROM TestateOrdiniFiera;");
+        t.commit();
+        db->close();
+    }
+
+    auto conf = model::openConfigDatabase();
+    storage::Transaction t(*conf);
+    riscriviPartecipazioni(*conf, *corrente_, precedente_->AziendeManifestazione().get(), azienda_);
+    std::error_code ec;
+    const bool conPrima = fs::exists(fileDb, ec);
+    if (conPrima)
+        fs::create_hard_link(fileDb, prima);
+    storage::replaceDatabaseFile(copia, fileDb);
+    try {
+        t.commit();
+    } catch (...) {
+        // The participations stay as they were: so does the company database.
+        if (conPrima)
+            fs::rename(prima, fileDb, ec);
+        throw;
+    }
+    conf->close();
+}
+
+EsitoCopia ImportazioneEvento::esegui() {
+    EsitoCopia esito;
+    if (indice_ < 1)
+        return fine(esito, Stato::Annullato, "no earlier event is chosen");
+    auto& g = core::G();
+    auto& app = model::Applicazione();
+    azienda_ = g.AziendaSelezionata;
+    corrente_ = app.Manifestazione();
+    const auto manifestazioni = app.Manifestazioni();
+    precedente_ = manifestazioni ? manifestazioni->Item(int(indice_)) : nullptr;
+    if (!corrente_ || !precedente_) {
+        core::Messaggio(testi::kErroriImprevisti, platform::MB_OK);
+        return fine(esito, Stato::Fallito,
+                    !corrente_ ? "there is no current event" : "there is no event at that position");
+    }
+
+    // The company worked on names the question's company, whose lines
+    // describe the participations; the application's current company only
+    // when that one is not listed.
+    const auto aziende = app.Aziende();
+    auto azienda = aziende ? aziende->Item(azienda_) : nullptr;
+    if (!azienda)
+        azienda = app.Azienda();
+    const std::string ragioneSociale = azienda ? core::Trim(azienda->RagioneSociale) : "";
+    const auto linee = azienda ? azienda->Linee() : nullptr;
+    bool nellaCorrente = false, nellaPrecedente = false;
+    std::string domanda = testi::kCollezioniAttiva + core::Trim(corrente_->Descrizione) + ") " + kCrLf +
+                          testi::kRelativeAzienda + azienda_ + " " + ragioneSociale + kCrLf + kCrLf;
+    domanda += righePartecipazioni(corrente_->AziendeManifestazione().get(), azienda_, linee, nellaCorrente);
+    domanda += std::string(kCrLf) + testi::kCollezioniPrecedente + precedente_->Descrizione + ") " + kCrLf +
+               testi::kRelativeAzienda + azienda_ + " " + ragioneSociale + kCrLf + kCrLf;
+    domanda +=
+        righePartecipazioni(precedente_->AziendeManifestazione().get(), azienda_, linee, nellaPrecedente);
+    domanda += std::string(kCrLf) + testi::kProcedere;
+
+    const std::string nellaPrecedenteTesto = std::string(" ") + testi::kNellaPrecedente +
+                                             precedente_->Descrizione + "." + kCrLf +
+                                             testi::kImpossibileImportare;
+    if (!nellaPrecedente) {
+        core::Messaggio(testi::kNonEsistonoDati + nellaPrecedenteTesto, platform::MB_OK);
+        return fine(esito, Stato::Rifiutato, "the earlier event holds no participation of the company");
+    }
+    if (core::Messaggio(domanda, platform::MB_YESNO) == platform::IDNO)
+        return fine(esito, Stato::Annullato, "the import was not confirmed");
+
+    fs::path fileSorgente, fileDb;
+    std::string perche;
+    try {
+        if (const auto errato = codiceAziendaNonValido(azienda_))
+            throw Error(errnum::InvalidProcedureCall, *errato);
+        const std::string cartella = platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda") + azienda_;
+        const std::string sorgente = percorsoArchivioEvento(cartella, precedente_->codice);
+        fileDb = platform::resolvePath(cartella + "\\vorsep.mdb");
+        if (!platform::FileExists(sorgente)) {
+            perche = "the earlier event's database " + sorgente + " is missing";
+        } else {
+            fileSorgente = platform::resolvePath(sorgente);
+            if (const std::string t = tabellaMancante(fileSorgente); !t.empty())
+                perche = "the earlier event's database " + sorgente + " lacks table " + t;
+        }
+    } catch (const std::exception& e) {
+        perche = std::string("the earlier event's database cannot be read: ") + e.what();
+    }
+    if (!perche.empty()) {
+        core::Messaggio(testi::kImpossibileAccedere + nellaPrecedenteTesto, platform::MB_OK);
+        return fine(esito, Stato::Rifiutato, perche);
+    }
+
+    const auto errore = core::LeaveOnError([&] {
+        fs::create_directories(fileDb.parent_path());
+        sostituisci(fileSorgente, fileDb);
+    });
+    if (errore) {
+        core::Messaggio(testi::kErroriImprevisti, platform::MB_OK);
+        return fine(esito, Stato::Fallito, errore->what());
+    }
+    // The list in memory follows the table.
+    corrente_->CaricaAziendeManifestazione();
+    core::Messaggio(testi::kImportazioneDa + core::Trim(precedente_->Descrizione) + kCrLf +
+                        testi::kTerminataCorrettamente,
+                    platform::MB_SYSTEMMODAL);
+    return fine(esito, Stato::Fatto, "");
+}
+
+}  // namespace
+
+EsitoCopia CopiaNuoviClientiManifestazione() {
+    return aggiungiRighe("SELECT * FROM CLIENTI WHERE sotconto LIKE 'n%'", "Clienti", "serial");
+}
+
+EsitoCopia CopiaTemiManifestazione() {
+    return aggiungiRighe("SELECT * FROM temi", "Temi", nullptr);
+}
+
+EsitoCopia ImportaDaManifestazionePrecedente(std::int16_t Indice) {
+    return ImportazioneEvento(Indice).esegui();
+}
+
+}  // namespace kaldu::hostfiles

@@ -1,0 +1,178 @@
+// Database copies through the backup API and their rename into place.
+#include "storage/DatabaseCopy.h"
+
+#include "platform/Error.h"
+#include "platform/TextCase.h"
+#include "storage/ColumnRules.h"
+#include "storage/Database.h"
+#include "storage/FileLock.h"
+#include "storage/Refusals.h"
+#include "storage/SqliteError.h"
+#include "storage/Statement.h"
+#include "storage/TableSchema.h"
+
+#include <sqlite3.h>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kaldu::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+void removeQuietly(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+}  // namespace
+
+void copyDatabase(const fs::path& source, const fs::path& target) {
+    const fs::path to = fs::absolute(target);
+    std::error_code ec;
+    if (fs::exists(to, ec))
+        refuseDatabaseExists(to);
+    if (!fs::is_directory(to.parent_path(), ec))
+        refusePathNotFound(to.parent_path());
+    auto from = Database::open(source, {.readOnly = true});
+
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(to.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throwSqlite(h, rc, "creating " + to.string());
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_backup* backup = sqlite3_backup_init(h, "main", from->handle(), "main");
+        if (!backup)
+            throwSqlite(h, sqlite3_errcode(h), "copying " + from->path().string());
+        // One step over every page: the source is read under one read
+        // transaction, so the copy is one state of it.
+        rc = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throwSqlite(h, rc, "copying " + from->path().string());
+        if (finish != SQLITE_OK)
+            throwSqlite(h, finish, "copying " + from->path().string());
+        char* err = nullptr;
+        rc = sqlite3_exec(h, "PRAGMA journal_mode = DELETE", nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            throwSqlite(h, rc, "copying " + from->path().string());
+        rc = sqlite3_close(h);
+        h = nullptr;
+        if (rc != SQLITE_OK)
+            refuseCannotOpen(to, "the copy could not be finished");
+    } catch (...) {
+        sqlite3_close_v2(h);
+        removeQuietly(to);
+        removeQuietly(withSuffix(to, "-journal"));
+        throw;
+    }
+    from->close();
+}
+
+void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
+    const fs::path to = fs::absolute(target);
+    std::error_code ec;
+    if (fs::exists(withSuffix(to, "-journal"), ec)) {
+        // A writer died: roll its journal back into the old file now.
+        try {
+            Database::open(to)->close();
+        } catch (const Error& e) {
+            if (e.number() == errnum::DatabaseLocked)
+                throw;
+        }
+    }
+    FileLock nobodyElse(to, FileLock::Mode::Exclusive, false);
+    removeQuietly(withSuffix(to, "-journal"));
+    fs::rename(replacement, to, ec);
+    if (ec)
+        throw Error(errnum::PathFileAccess,
+                    "Cannot put the new database in place as '" + to.string() + "': " + ec.message());
+}
+
+namespace {
+
+struct SourceColumn {
+    std::string name, declaredType;
+};
+
+std::vector<SourceColumn> sourceColumns(Database& db, std::string_view from, std::string_view table) {
+    std::vector<SourceColumn> columns;
+    Statement st(db.handle(), "SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid");
+    st.bind(1, Value(std::string(table)));
+    st.bind(2, Value(std::string(from)));
+    while (st.step())
+        columns.push_back({st.column(0).textOr(), st.column(1).textOr()});
+    return columns;
+}
+
+// Whether every source row passes the main table's rules, seen in one
+// pass. A row that does not is refused here as the rules refuse it. Only
+// for tables declared alike, whose stored types are then the same on both
+// sides.
+bool rulesHoldForAll(const TableSchema& schema, Database& db, const std::string& source) {
+    std::string conditions;
+    for (const auto& c : schema.columns) {
+        const std::string q = quoteIdentifier(c.name);
+        if (c.kind == ColumnKind::Text && c.maxChars > 0)
+            conditions += std::string(conditions.empty() ? "" : " OR ") + "(typeof(" + q +
+                          ") = 'text' AND length(" + q + ") > " + std::to_string(c.maxChars) + ")";
+        else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double ||
+                 c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo)
+            conditions += std::string(conditions.empty() ? "" : " OR ") + "typeof(" + q + ") = 'text'";
+    }
+    if (conditions.empty())
+        return true;
+    Statement st(db.handle(), "SELECT * FROM " + source + " WHERE " + conditions + " LIMIT 1");
+    if (!st.step())
+        return true;
+    for (std::size_t i = 0; i < schema.columns.size(); ++i)
+        checkColumnValue(schema.columns[i], st.column(int(i)));
+    return false;  // a value the conditions saw and the rules take: checked row by row
+}
+
+}  // namespace
+
+std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table) {
+    const auto schema = db.tableSchema(table);
+    const auto columns = sourceColumns(db, from, table);
+    if (columns.empty())
+        refuseNoSuchTable(table);
+    const std::string target = "main." + quoteIdentifier(schema->name);
+    const std::string source = quoteIdentifier(from) + "." + quoteIdentifier(table);
+
+    bool alike = columns.size() == schema->columns.size();
+    std::string list;
+    for (std::size_t i = 0; i < schema->columns.size(); ++i) {
+        const auto& c = schema->columns[i];
+        if (alike && !(platform::equalsNoCase(columns[i].name, c.name) &&
+                       platform::equalsNoCase(columns[i].declaredType, c.declaredType)))
+            alike = false;
+        for (const auto& s : columns) {
+            if (platform::equalsNoCase(s.name, c.name)) {
+                list += (list.empty() ? "" : ", ") + quoteIdentifier(c.name);
+                break;
+            }
+        }
+    }
+    if (list.empty())
+        return 0;
+    if (!alike)
+        return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
+    if (!rulesHoldForAll(*schema, db, source))
+        return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
+    // The rules hold for every row: SQLite's own copy of whole records.
+    return Statement(db.handle(), "INSERT INTO " + target + " SELECT * FROM " + source).execute();
+}
+
+}  // namespace kaldu::storage

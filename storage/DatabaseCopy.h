@@ -1,0 +1,45 @@
+// Whole copies of database files, and of a table's rows between two
+// attached databases, made through SQLite.
+//
+// A database file another connection may hold is never read or written with
+// plain file calls (that would drop the process's POSIX locks on it): the
+// copy is taken with SQLite's backup API under one read transaction of the
+// source, so it is a consistent state of the source even while another
+// station writes it, and written to a new file no connection holds.
+//
+// Putting a copy in place of a database is a rename, done only while an
+// exclusive lock on the target proves that nobody has it open through this
+// layer; a journal the old file left behind is settled first, so it can
+// never be applied to the new file. A crash at any point leaves the target
+// old or new, whole.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace kaldu::storage {
+
+// Writes a complete copy of the database `source` (opened read-only) into
+// the new file `target`, which must not exist (3204). 3024/3343 for a
+// missing or foreign source; a failure leaves no `target` behind.
+void copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Renames the finished database file `replacement` over `target` (a
+// database file or nothing). 3045 when someone has the target open; on any
+// failure the target is as it was and `replacement` stays for the caller.
+void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
+
+class Database;
+
+// Appends the rows of `table` of the attached database `from` to the table
+// of that name of the main database, by the columns both have (matched
+// without regard to case), and gives the rows written. The main table's
+// column rules hold (3163 text too long, 3421 text in a numeric column).
+// When both tables declare the same columns in the same order, the rules
+// are checked in one pass over the source before anything is written, and
+// SQLite then copies records and index entries whole; otherwise each row
+// is checked as it is written.
+std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table);
+
+}  // namespace kaldu::storage
