@@ -241,11 +241,14 @@ TEST_F(ArchiviDwhTest, AKilledRunLeavesTheTablesAllOldOrAllNew) {
         EXPECT_EQ(db->openQuery("PRAGMA integrity_check").field(0).toText(), "ok");
         db->close();
         const bool nuove = agenti() == "12";
-        if (!nuove)
+        if (!nuove) {
             EXPECT_EQ(agenti(), "9");
-        for (const char* t : kTabelleDaDataWarehouse)
-            if (std::string(t) != "Agenti")
+        }
+        for (const char* t : kTabelleDaDataWarehouse) {
+            if (std::string(t) != "Agenti") {
                 EXPECT_EQ(righe(kDbAzienda, t), nuove ? 2 : 0) << t;
+            }
+        }
     }
 }
 

@@ -27,8 +27,9 @@ void checkLayout(storage::Database& db, const Layout& layout, bool translation) 
         EXPECT_TRUE(columns.insert(platform::asciiLower(f.column)).second) << "column filled twice";
         const auto& column = schema.columns[std::size_t(i)];
         // Only a rule makes a number of the field's text.
-        if (f.fill != Fill::Rule)
+        if (f.fill != Fill::Rule) {
             EXPECT_EQ(column.kind, storage::ColumnKind::Text);
+        }
         EXPECT_GE(f.offset, 0);
         EXPECT_LE(f.offset + f.width, layout.recordLength) << "field past the record";
         switch (f.fill) {
