@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -64,21 +65,7 @@ protected:
     }
 
     // The rows of a query as "a|b;c|d", Nulls as "<null>".
-    std::string rows(const std::string& query) {
-        auto rs = db_->openQuery(query);
-        std::string out;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                if (i)
-                    out += "|";
-                const auto& v = rs.field(i);
-                out += v.isNull() ? "<null>" : v.toText();
-            }
-        }
-        return out;
-    }
+    std::string rows(const std::string& query) { return kaldu::test::rowsText(*db_, query); }
     std::int64_t count(const std::string& table) {
         return db_->openQuery("SELECT COUNT(*) FROM " + table).field(0).toInt();
     }
