@@ -7,9 +7,11 @@
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 #include "platform/Paths.h"
+#include "platform/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -32,6 +34,17 @@ inline std::string record(int length, std::initializer_list<std::pair<int, std::
         r.replace(std::size_t(offset), text.size(), text);
     r.resize(std::size_t(length), ' ');
     return r;
+}
+
+// A load stopped by one of its checks: its one box is a system-modal stop
+// (4112) with this title and text, and the pointer is the arrow again.
+inline void expectStopBox(const platform::ScriptedMessageBox& box, const std::string& title,
+                          const std::string& text) {
+    ASSERT_EQ(box.calls().size(), 1u);
+    EXPECT_EQ(box.calls()[0].title, title);
+    EXPECT_EQ(box.calls()[0].text, text);
+    EXPECT_EQ(box.calls()[0].style, 4112);
+    EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
 class HostFilesTest : public kaldu::test::TempRootTest {
