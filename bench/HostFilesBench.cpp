@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -34,10 +33,7 @@ constexpr int kRounds = 3;
 
 // Customers with every field filled, one in ten with an accented name.
 void writeA101(const fs::path& file, long records) {
-    std::ofstream out(file, std::ios::binary);
-    std::string rec;
-    for (long i = 0; i < records; ++i) {
-        rec.assign(454, ' ');
+    writeRecords(file, records, 454, [](std::string& rec, long i) {
         put(rec, 9, "K" + number(i % 99999, 5));
         put(rec, 15, "TESSILE");
         put(rec, 25, (i % 10 ? "CLIENTE " : "CITT\xC0 ") + std::to_string(i));
@@ -68,15 +64,11 @@ void writeA101(const fs::path& file, long records) {
         put(rec, 428, "A1");
         put(rec, 442, "AREA" + std::to_string(i % 100));
         put(rec, 449, "EUR");
-        out << rec;
-    }
+    });
 }
 
 void writeCsca(const fs::path& file, long records) {
-    std::ofstream out(file, std::ios::binary);
-    std::string rec;
-    for (long i = 0; i < records; ++i) {
-        rec.assign(217, ' ');
+    writeRecords(file, records, 217, [](std::string& rec, long i) {
         put(rec, 0, "S");
         put(rec, 1, "1");
         put(rec, 2, "01" + number(i % 200000, 7));
@@ -102,8 +94,7 @@ void writeCsca(const fs::path& file, long records) {
         put(rec, 143, "FATTURA N. " + std::to_string(i) + " DEL 15/01/2024");
         put(rec, 203, "20240115");
         put(rec, 211, number(i % 999999, 6));
-        out << rec;
-    }
+    });
 }
 
 void runRoads(benchmark::State& state, const char* loaderName, long records) {

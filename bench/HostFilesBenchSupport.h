@@ -1,5 +1,5 @@
 // What the host-file benchmarks share: a temporary data root, fixed-width
-// record building, fresh company databases from the template, the sqlite3
+// record building (the price-list records among them), fresh company databases from the template, the sqlite3
 // shell run as a program and its timed ".import", and the medians of the
 // rounds reported with their ratio.
 #pragma once
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,53 @@ inline void put(std::string& rec, int offset, const std::string& text) {
 inline std::string number(long n, int width) {
     std::string s = std::to_string(n);
     return s.size() >= std::size_t(width) ? s : std::string(std::size_t(width) - s.size(), '0') + s;
+}
+
+// A file of `count` fixed-width records of `length` bytes, each made of
+// blanks and then filled by `fill(record, index)`.
+template <class Fill> void writeRecords(const fs::path& file, long count, int length, Fill&& fill) {
+    std::ofstream out(file, std::ios::binary);
+    std::string rec;
+    for (long i = 0; i < count; ++i) {
+        rec.assign(std::size_t(length), ' ');
+        fill(rec, i);
+        out << rec;
+    }
+}
+
+// An f314 price-list header (`h` from 0): its key (list, group, EUR, MT),
+// description, area text, choice and code h + 1.
+inline void putTestataF314(std::string& rec, long h, const std::string& codList, const std::string& raggr,
+                           const std::string& area, const std::string& scelta) {
+    put(rec, 0, codList);
+    put(rec, 5, raggr);
+    put(rec, 12, "EUR");
+    put(rec, 17, "MT");
+    put(rec, 19, "LISTINO " + std::to_string(h));
+    put(rec, 79, area);
+    put(rec, 94, scelta);
+    put(rec, 124, "1");
+    put(rec, 125, number(h + 1, 4));
+}
+
+// An f315 price row of serial `s` under header `h`: an odd serial names the
+// header by its code, an even one by its key.
+inline void putRigaF315(std::string& rec, long h, long s, const std::string& codList,
+                        const std::string& raggr, const std::string& costo) {
+    if (s % 2) {
+        put(rec, 45, number(h + 1, 4));
+    } else {
+        put(rec, 0, codList);
+        put(rec, 5, raggr);
+        put(rec, 12, "EUR");
+        put(rec, 17, "MT");
+        put(rec, 45, "0000");
+    }
+    put(rec, 19, number(s, 6));
+    put(rec, 25, "T");
+    put(rec, 26, "A");
+    put(rec, 27, "   12,50");
+    put(rec, 35, costo);
 }
 
 inline fs::path freshDatabase(const fs::path& folder, const std::string& name) {

@@ -68,16 +68,6 @@ public:
     }
 };
 
-void scrivi(const fs::path& file, long count, int length, void (*fill)(std::string&, long)) {
-    std::ofstream out(file, std::ios::binary);
-    std::string rec;
-    for (long i = 0; i < count; ++i) {
-        rec.assign(std::size_t(length), ' ');
-        fill(rec, i);
-        out << rec;
-    }
-}
-
 std::string raggr(long h) {
     return "R" + number(h / 2, 3);
 }
@@ -85,74 +75,52 @@ std::string raggr(long h) {
 void scriviSorgente(const fs::path& cartella) {
     fs::create_directories(cartella);
     std::ofstream(cartella / "ditta", std::ios::binary) << "01\r\n";
-    scrivi(cartella / "a060", 3, 152, [](std::string& r, long i) {
+    writeRecords(cartella / "a060", 3, 152, [](std::string& r, long i) {
         put(r, 0, "C" + std::to_string(i));
         put(r, 2, "COMPONENTE");
     });
-    scrivi(cartella / "a061", 2, 41, [](std::string& r, long i) {
+    writeRecords(cartella / "a061", 2, 41, [](std::string& r, long i) {
         put(r, 0, i ? "B" : "A");
         put(r, 1, "COSTO");
     });
-    scrivi(cartella / "a062", kArticoli * 4, 32, [](std::string& r, long i) {
+    writeRecords(cartella / "a062", kArticoli * 4, 32, [](std::string& r, long i) {
         put(r, 0, "ART" + number(i / 4, 6));
         put(r, 18, number(i % 4 + 1, 3));
         put(r, 30, "A1");
     });
-    scrivi(cartella / "a063", 4, 21, [](std::string& r, long i) {
+    writeRecords(cartella / "a063", 4, 21, [](std::string& r, long i) {
         put(r, 0, number(i + 1, 3));
         put(r, 12, number(i + 1, 9));
     });
-    scrivi(cartella / "a300", kArticoli, 325, [](std::string& r, long i) {
+    writeRecords(cartella / "a300", kArticoli, 325, [](std::string& r, long i) {
         put(r, 0, "ART" + number(i, 6));
         put(r, 18, number(100000 + i, 9));
         put(r, 27, "ARTICOLO " + std::to_string(i));
         put(r, 95, " 100C0");
         put(r, 293, "MT");
     });
-    scrivi(cartella / "f304", kArticoli * 4, 91, [](std::string& r, long i) {
+    writeRecords(cartella / "f304", kArticoli * 4, 91, [](std::string& r, long i) {
         put(r, 0, "ART" + number(i / 4, 6));
         put(r, 18, number(i % 4 + 1, 3));
         put(r, 40, "0000010");
     });
-    scrivi(cartella / "a065", 10, 18, [](std::string& r, long i) { put(r, 0, number(100000 + i, 9)); });
-    scrivi(cartella / "a066", 2, 77, [](std::string& r, long i) {
+    writeRecords(cartella / "a065", 10, 18, [](std::string& r, long i) { put(r, 0, number(100000 + i, 9)); });
+    writeRecords(cartella / "a066", 2, 77, [](std::string& r, long i) {
         put(r, 0, number(i + 1, 2));
         put(r, 2, "44   46   48");
     });
-    scrivi(cartella / "f316", 4, 14, [](std::string& r, long i) {
+    writeRecords(cartella / "f316", 4, 14, [](std::string& r, long i) {
         put(r, 0, kCollezioni[i % 2]);
         put(r, 5, "IT");
         put(r, 7, number(10001 + i, 5));
     });
-    scrivi(cartella / "f314", kTestate, 129, [](std::string& r, long h) {
-        put(r, 0, kCollezioni[h % 2]);
-        put(r, 5, raggr(h));
-        put(r, 12, "EUR");
-        put(r, 17, "MT");
-        put(r, 19, "LISTINO " + std::to_string(h));
-        put(r, 79, "AREA " + std::to_string(h / 2));
-        put(r, 94, "PRIMA SCELTA");
-        put(r, 124, "1");
-        put(r, 125, number(h + 1, 4));
+    writeRecords(cartella / "f314", kTestate, 129, [](std::string& r, long h) {
+        putTestataF314(r, h, kCollezioni[h % 2], raggr(h), "AREA " + std::to_string(h / 2), "PRIMA SCELTA");
     });
-    // Rows grouped by header; odd serials name the header by code, even
-    // ones by key.
-    scrivi(cartella / "f315", kTestate * kRighePerTestata, 49, [](std::string& r, long i) {
+    // Rows grouped by header.
+    writeRecords(cartella / "f315", kTestate * kRighePerTestata, 49, [](std::string& r, long i) {
         const long h = i / kRighePerTestata, s = i % kRighePerTestata + 1;
-        if (s % 2) {
-            put(r, 45, number(h + 1, 4));
-        } else {
-            put(r, 0, kCollezioni[h % 2]);
-            put(r, 5, raggr(h));
-            put(r, 12, "EUR");
-            put(r, 17, "MT");
-            put(r, 45, "0000");
-        }
-        put(r, 19, number(s, 6));
-        put(r, 25, "T");
-        put(r, 26, "A");
-        put(r, 27, "   12,50");
-        put(r, 35, "COSTO");
+        putRigaF315(r, h, s, kCollezioni[h % 2], raggr(h), "COSTO");
     });
 }
 

@@ -15,7 +15,6 @@
 #include "storage/Recordset.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
 
 namespace {
 
@@ -34,48 +33,17 @@ std::string raggr(long h) {
 }
 
 void writeF314(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    std::string rec;
-    for (long h = 0; h < kTestate; ++h) {
-        rec.assign(129, ' ');
-        put(rec, 0, listino(h));
-        put(rec, 5, raggr(h));
-        put(rec, 12, "EUR");
-        put(rec, 17, "MT");
-        put(rec, 19, "LISTINO " + std::to_string(h));
-        put(rec, 79, "AREA " + std::to_string(h % 100));
-        put(rec, 94, "COLLEZIONE");
-        put(rec, 124, "1");
-        put(rec, 125, number(h + 1, 4));
-        out << rec;
-    }
+    writeRecords(file, kTestate, 129, [](std::string& rec, long h) {
+        putTestataF314(rec, h, listino(h), raggr(h), "AREA " + std::to_string(h % 100), "COLLEZIONE");
+    });
 }
 
-// Rows grouped by header; odd serials name the header by code, even ones
-// by key.
+// Rows grouped by header.
 void writeF315(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    std::string rec;
-    for (long h = 0; h < kTestate; ++h) {
-        for (long s = 1; s <= kRighePerTestata; ++s) {
-            rec.assign(49, ' ');
-            if (s % 2) {
-                put(rec, 45, number(h + 1, 4));
-            } else {
-                put(rec, 0, listino(h));
-                put(rec, 5, raggr(h));
-                put(rec, 12, "EUR");
-                put(rec, 17, "MT");
-                put(rec, 45, "0000");
-            }
-            put(rec, 19, number(s, 6));
-            put(rec, 25, "T");
-            put(rec, 26, "A");
-            put(rec, 27, "   12,50");
-            put(rec, 35, "COSTO " + std::to_string(s % 7));
-            out << rec;
-        }
-    }
+    writeRecords(file, kTestate * kRighePerTestata, 49, [](std::string& rec, long i) {
+        const long h = i / kRighePerTestata, s = i % kRighePerTestata + 1;
+        putRigaF315(rec, h, s, listino(h), raggr(h), "COSTO " + std::to_string(s % 7));
+    });
 }
 
 // A fresh company database with the headers loaded.

@@ -133,28 +133,22 @@ bool altezzaPredefinita(const RuleInput& in, std::string& out) {
 
 constexpr int kOffsetPeso = 131, kOffsetPeso2 = 135, kOffsetAltezza = 153, kOffsetAltezza2 = 156;
 
-// The host's ounces per yard, or the conversion of the two weights.
-bool pesoInOnce(const RuleInput& in, std::string& out) {
+// The host's value, or else the conversion of two fields of `larghezza`
+// bytes at `primo` and `secondo`: the ounces per yard of the two weights,
+// the inches of the two heights. A blank when the conversion gives nothing.
+template <std::string (*converti)(std::string_view, std::string_view), int primo, int secondo, int larghezza>
+bool oppureConvertito(const RuleInput& in, std::string& out) {
     if (!vuoto(in.field)) {
         out.assign(in.field);
         return true;
     }
-    out = core::Trim(PesoInOnce(in.record.substr(kOffsetPeso, 4), in.record.substr(kOffsetPeso2, 4)));
+    out = core::Trim(converti(in.record.substr(primo, larghezza), in.record.substr(secondo, larghezza)));
     if (out.empty())
         out = " ";
     return true;
 }
-
-bool altezzaInPollici(const RuleInput& in, std::string& out) {
-    if (!vuoto(in.field)) {
-        out.assign(in.field);
-        return true;
-    }
-    out = AltezzaInPollici(in.record.substr(kOffsetAltezza, 3), in.record.substr(kOffsetAltezza2, 3));
-    if (out.empty())
-        out = " ";
-    return true;
-}
+constexpr FieldRule pesoInOnce = oppureConvertito<PesoInOnce, kOffsetPeso, kOffsetPeso2, 4>;
+constexpr FieldRule altezzaInPollici = oppureConvertito<AltezzaInPollici, kOffsetAltezza, kOffsetAltezza2, 3>;
 
 // Only "S" (blanks around it allowed) marks a stocked article.
 bool magazzino(const RuleInput& in, std::string& out) {

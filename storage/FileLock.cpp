@@ -17,13 +17,19 @@ namespace {
 constexpr off_t kHolderByte = 0;
 constexpr off_t kGateByte = 1;
 
-// F_OFD_SETLK / F_OFD_SETLKW on one byte; false when refused (non-waiting).
-bool lockByte(int fd, off_t byte, short type, bool wait) {
+// A lock of `type` (read, write or none) on the one byte at `byte`.
+struct flock oneByte(short type, off_t byte) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
     fl.l_len = 1;
+    return fl;
+}
+
+// F_OFD_SETLK / F_OFD_SETLKW on one byte; false when refused (non-waiting).
+bool lockByte(int fd, off_t byte, short type, bool wait) {
+    struct flock fl = oneByte(type, byte);
     for (;;) {
         if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0)
             return true;
@@ -33,22 +39,14 @@ bool lockByte(int fd, off_t byte, short type, bool wait) {
 }
 
 void unlockByte(int fd, off_t byte) {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_UNLCK, byte);
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 // True when another descriptor holds a lock on `byte` that a write lock
 // would conflict with.
 bool heldByOthers(int fd, off_t byte) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_WRLCK, byte);
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
         return true;  // cannot tell: keep the file
     return fl.l_type != F_UNLCK;

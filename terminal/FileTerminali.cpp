@@ -157,6 +157,32 @@ void ScriviAree(Scrittura& s, storage::Database& db, const Tracciato& t, Esito& 
     });
 }
 
+// A query on one company's rows, with the column whose value names a
+// refused row.
+struct RigheAzienda {
+    const char* sql;
+    const char* tabella;
+    int serial;
+};
+const RigheAzienda kPrezziAzienda{kPrezzi, "Prezzi", 1};
+const RigheAzienda kColoriAzienda{kColori, "Colori", 0};
+
+// The file of one company that either variant writes ("R2" or "R6" and the
+// company code): one record per row of the query, made by `valori`.
+template <class Valori>
+void ScriviPerAzienda(Scrittura& s, storage::Database& db, const AziendaEvento& a, const RigheAzienda& q,
+                      const Tracciato& t, Esito& esito, Valori&& valori) {
+    auto& f = s.nuovo(t.nome + a.codice + ".dat");
+    PerRiga(db, q.sql, {storage::Value(a.codice)}, esito, f.nome(), [&](const storage::Recordset& rs) {
+        s.record(f, t, valori(rs), [&] { return Riga(q.tabella, a.codice, rs.field(q.serial).textOr()); });
+    });
+}
+
+// Only a company that works with colour serials has an R6 file.
+bool ConColori(const std::optional<ParametriTerminale>& p) {
+    return p && p->cntArticoloColore != 0;
+}
+
 }  // namespace
 
 FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEvento>& aziende,
@@ -179,12 +205,9 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
     ScriviAree(s, db, kDensoR1, esito);
 
     for (const auto& a : aziende) {
-        auto& r2 = s.nuovo("R2" + a.codice + ".dat");
-        PerRiga(db, kPrezzi, {storage::Value(a.codice)}, esito, r2.nome(), [&](const storage::Recordset& rs) {
-            s.record(r2, kDensoR2,
-                     {s.testo(rs.field(0)), ZeroPad(s.testo(rs.field(1)), "000000"), s.testo(rs.field(2)),
-                      s.testo(rs.field(3)), s.testo(rs.field(4))},
-                     [&] { return Riga("Prezzi", a.codice, rs.field(1).textOr()); });
+        ScriviPerAzienda(s, db, a, kPrezziAzienda, kDensoR2, esito, [&](const storage::Recordset& rs) {
+            return std::vector<Valore>{s.testo(rs.field(0)), ZeroPad(s.testo(rs.field(1)), "000000"),
+                                       s.testo(rs.field(2)), s.testo(rs.field(3)), s.testo(rs.field(4))};
         });
     }
 
@@ -206,16 +229,13 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
-        if (!parametri[i] || parametri[i]->cntArticoloColore == 0)
+        if (!ConColori(parametri[i]))
             continue;
-        const auto& a = aziende[i];
-        auto& r6 = s.nuovo("R6" + a.codice + ".dat");
-        PerRiga(db, kColori, {storage::Value(a.codice)}, esito, r6.nome(), [&](const storage::Recordset& rs) {
-            s.record(r6, kDensoR6,
-                     {ZeroPad(s.testo(rs.field(0)), "000000"), s.testo(rs.field(1)), s.testo(rs.field(2)),
-                      s.testo(rs.field(3))},
-                     [&] { return Riga("Colori", a.codice, rs.field(0).textOr()); });
-        });
+        ScriviPerAzienda(
+            s, db, aziende[i], kColoriAzienda, kDensoR6, esito, [&](const storage::Recordset& rs) {
+                return std::vector<Valore>{ZeroPad(s.testo(rs.field(0)), "000000"), s.testo(rs.field(1)),
+                                           s.testo(rs.field(2)), s.testo(rs.field(3))};
+            });
     }
 
     auto& r7 = s.nuovo("R7.dat");
@@ -270,16 +290,12 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     ScriviAree(s, db, kSerialeR1, esito);
 
     for (const auto& a : aziende) {
-        auto& r2 = s.nuovo("R2" + a.codice + ".dat");
-        PerRiga(db, kPrezzi, {storage::Value(a.codice)}, esito, r2.nome(), [&](const storage::Recordset& rs) {
-            const auto riga = [&] { return Riga("Prezzi", a.codice, rs.field(1).textOr()); };
+        ScriviPerAzienda(s, db, a, kPrezziAzienda, kSerialeR2, esito, [&](const storage::Recordset& rs) {
             const std::string prezzo = s.testo(rs.field(4));
             const auto centesimi = PrezzoInCentesimi(prezzo, nf);
-            s.record(r2, kSerialeR2,
-                     {std::int64_t(core::Val(s.testo(rs.field(0)))), s.intero(rs.field(1)),
-                      s.testo(rs.field(2)), s.testo(rs.field(3)),
-                      centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)},
-                     riga);
+            return std::vector<Valore>{std::int64_t(core::Val(s.testo(rs.field(0)))), s.intero(rs.field(1)),
+                                       s.testo(rs.field(2)), s.testo(rs.field(3)),
+                                       centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)};
         });
     }
 
@@ -304,16 +320,13 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
-        if (!parametri[i] || parametri[i]->cntArticoloColore == 0)
+        if (!ConColori(parametri[i]))
             continue;
-        const auto& a = aziende[i];
-        auto& r6 = s.nuovo("R6" + a.codice + ".dat");
-        PerRiga(db, kColori, {storage::Value(a.codice)}, esito, r6.nome(), [&](const storage::Recordset& rs) {
-            s.record(r6, kSerialeR6,
-                     {s.intero(rs.field(0)), s.testo(rs.field(2)), s.testo(rs.field(3)),
-                      core::Trim(s.testo(rs.field(1)))},
-                     [&] { return Riga("Colori", a.codice, rs.field(0).textOr()); });
-        });
+        ScriviPerAzienda(
+            s, db, aziende[i], kColoriAzienda, kSerialeR6, esito, [&](const storage::Recordset& rs) {
+                return std::vector<Valore>{s.intero(rs.field(0)), s.testo(rs.field(2)), s.testo(rs.field(3)),
+                                           core::Trim(s.testo(rs.field(1)))};
+            });
     }
 
     flusso("R4.dat", kColoriAlfa, kSerialeR4, [&](const storage::Recordset& rs) {

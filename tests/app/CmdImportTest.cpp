@@ -3,8 +3,8 @@
 // the exit status of each ending.
 #include "app/Command.h"
 #include "samples/Campioni.h"
-#include "tests/hostfiles/ZipDiProva.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/ZipWriter.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST_F(CmdImportTest, EndingsOtherThanDoneExitWithTheirReason) {
     EXPECT_NE(err.str().find("refused: trasf.zip is not in"), std::string::npos) << err.str();
     // An archive with an entry that would land outside the staging folder:
     // refused whole, its entries named, the retry answered No by default.
-    hostfiles::test::scriviZip(sorgente_ / "trasf.zip", {{"a101", "x"}, {"../fuori", "escaped"}});
+    kaldu::test::writeZip(sorgente_ / "trasf.zip", {{"a101", "x"}, {"../fuori", "escaped"}});
     EXPECT_EQ(run({"import", "ANAGRAFICI", "--company", "01", "--source", sorgente_.string(), "--zip"}), 1);
     EXPECT_NE(err.str().find("the archive was refused:\n../fuori: "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("failed: trasf.zip could not be extracted"), std::string::npos) << err.str();

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/support/QueryText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
@@ -50,15 +51,7 @@ protected:
         return RunCommandLine(args, out_, err_);
     }
     std::string righe(const char* query) {
-        auto db = storage::Database::open(platform::resolvePath(kConfig));
-        std::string s;
-        for (auto rs = db->openQuery(query); !rs.eof(); rs.moveNext()) {
-            if (!s.empty())
-                s += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                s += (i ? "|" : "") + rs.field(i).toText();
-        }
-        return s;
+        return kaldu::test::rowsText(*storage::Database::open(platform::resolvePath(kConfig)), query);
     }
     static void click(QDialog& d, const char* nome) {
         QTest::mouseClick(ui::child<QPushButton>(d, nome), Qt::LeftButton);

@@ -13,11 +13,11 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/ZipWriter.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace kaldu::app {
 namespace {
@@ -121,31 +121,19 @@ TEST_F(ShellPredefinitaTest, WorkTableColumnsAppendAndDrop) {
     EXPECT_EQ(db_->fieldProperty("Lavoro", "Conta", "Caption").toText(), "Numero");
 }
 
-// Writes an archive with the given entries.
-void archivio(const std::filesystem::path& file,
-              const std::vector<std::pair<std::string, std::string>>& voci) {
-    int errore = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [nome, testo] : voci) {
-        zip_source_t* s = zip_source_buffer(z, testo.data(), testo.size(), 0);
-        ASSERT_GE(zip_file_add(z, nome.c_str(), s, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
-
 TEST_F(ShellPredefinitaTest, ZipWindowExtractsOnlyAWholeArchive) {
     auto& g = core::G();
     const auto staging = root_.makeFolder("C:\\VORSEP\\KALDU2000\\TMP01");
     root_.makeFolder("C:\\IMPORT");
-    archivio(platform::resolvePath("C:\\IMPORT\\trasf.zip"), {{"a101", "clienti"}, {"ditta", "01"}});
+    kaldu::test::writeZip(platform::resolvePath("C:\\IMPORT\\trasf.zip"),
+                          {{"a101", "clienti"}, {"ditta", "01"}});
     g.ZipArchivio = "C:\\IMPORT\\trasf.zip";
     g.ZipDestinazione = "C:\\VORSEP\\KALDU2000\\TMP01";
     g.ZipAzione = "EXT";
     EXPECT_EQ(shell_.FinestraZip(), 0);
     EXPECT_EQ(root_.read("C:\\VORSEP\\KALDU2000\\TMP01\\a101"), "clienti");
 
-    archivio(platform::resolvePath("C:\\IMPORT\\trasf.zip"), {{"f315", "x"}, {"../fuori", "y"}});
+    kaldu::test::writeZip(platform::resolvePath("C:\\IMPORT\\trasf.zip"), {{"f315", "x"}, {"../fuori", "y"}});
     EXPECT_NE(shell_.FinestraZip(), 0);
     EXPECT_NE(shell_.UltimoErroreZip().find("../fuori"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(staging.parent_path() / "fuori"));

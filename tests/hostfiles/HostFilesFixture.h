@@ -7,8 +7,11 @@
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 #include "platform/Paths.h"
+#include "platform/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/support/QueryText.h"
+#include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -31,6 +34,17 @@ inline std::string record(int length, std::initializer_list<std::pair<int, std::
         r.replace(std::size_t(offset), text.size(), text);
     r.resize(std::size_t(length), ' ');
     return r;
+}
+
+// A load stopped by one of its checks: its one box is a system-modal stop
+// (4112) with this title and text, and the pointer is the arrow again.
+inline void expectStopBox(const platform::ScriptedMessageBox& box, const std::string& title,
+                          const std::string& text) {
+    ASSERT_EQ(box.calls().size(), 1u);
+    EXPECT_EQ(box.calls()[0].title, title);
+    EXPECT_EQ(box.calls()[0].text, text);
+    EXPECT_EQ(box.calls()[0].style, 4112);
+    EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
 class HostFilesTest : public kaldu::test::TempRootTest {
@@ -64,21 +78,7 @@ protected:
     }
 
     // The rows of a query as "a|b;c|d", Nulls as "<null>".
-    std::string rows(const std::string& query) {
-        auto rs = db_->openQuery(query);
-        std::string out;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                if (i)
-                    out += "|";
-                const auto& v = rs.field(i);
-                out += v.isNull() ? "<null>" : v.toText();
-            }
-        }
-        return out;
-    }
+    std::string rows(const std::string& query) { return kaldu::test::rowsText(*db_, query); }
     std::int64_t count(const std::string& table) {
         return db_->openQuery("SELECT COUNT(*) FROM " + table).field(0).toInt();
     }

@@ -7,9 +7,11 @@
 #include "hostfiles/TestiImportazione.h"
 #include "platform/MessageBox.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "tests/support/ZipWriter.h"
 
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +23,8 @@ using platform::IDNO;
 using platform::IDOK;
 using platform::IDYES;
 
-std::vector<VoceZip> vociZip(const std::map<std::string, std::string>& file) {
-    std::vector<VoceZip> v;
+std::vector<kaldu::test::ZipEntry> vociZip(const std::map<std::string, std::string>& file) {
+    std::vector<kaldu::test::ZipEntry> v;
     for (const auto& [nome, dati] : file)
         v.push_back({nome, dati});
     return v;
@@ -47,7 +49,7 @@ TEST_F(ImportaTest, EachKindLoadsFromAFolderAndFromTheDisketteZip) {
         const std::string cartella = c.dischetto ? "A:" : "C:\\HOST";
         std::filesystem::remove_all(host(cartella + "\\"));
         if (c.zip)
-            scriviZip(host(cartella + "\\") / "trasf.zip", vociZip(campioni_));
+            kaldu::test::writeZip(host(cartella + "\\") / "trasf.zip", vociZip(campioni_));
         else
             scriviSorgente(cartella, campioni_);
         if (c.dischetto)
@@ -170,7 +172,7 @@ TEST_F(ImportaTest, ZipPathsAndRetry) {
                                                  testi::kInserisciDischetto}));
 
     // A failed extraction: Yes extracts again from the folder, No ends.
-    scriviZip(host(kSorgente) / "trasf.zip", vociZip(campioni_));
+    kaldu::test::writeZip(host(kSorgente) / "trasf.zip", vociZip(campioni_));
     box_.clear();
     shell_.falliscePrima = 1;
     box_.queue(IDYES);
@@ -196,8 +198,8 @@ TEST_F(ImportaTest, ArchivesThatReachOutsideTheStagingFolderAreRefused) {
     voci.push_back({"/assoluto", "escaped"});
     voci.push_back({"C:\\windows\\vorsep.mdb", "escaped"});
     voci.push_back({"sotto/cartella", "escaped"});
-    voci.push_back({"collegamento", "../../Azienda01/vorsep.mdb", true});
-    scriviZip(host(kSorgente) / "trasf.zip", voci);
+    voci.push_back({"collegamento", "../../Azienda01/vorsep.mdb", S_IFLNK | 0777});
+    kaldu::test::writeZip(host(kSorgente) / "trasf.zip", voci);
     const auto modello = root_.read("c:\\windows\\vorsep.mdb");
 
     const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);

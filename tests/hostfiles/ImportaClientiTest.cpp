@@ -77,11 +77,7 @@ TEST_F(ImportaClientiTest, LineCheckShowsOneOfFourBoxesAndTouchesNothing) {
         platform::uiServices().setPointer(platform::POINTER_HOURGLASS);
         const auto r = importa({true, c.linee, c.lingua});
         EXPECT_FALSE(r.ok);
-        ASSERT_EQ(box_.calls().size(), 1u);
-        EXPECT_EQ(box_.calls()[0].title, c.title);
-        EXPECT_EQ(box_.calls()[0].text, c.text);
-        EXPECT_EQ(box_.calls()[0].style, 4112);
-        EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
+        expectStopBox(box_, c.title, c.text);
         EXPECT_EQ(rows("SELECT cliente FROM Clienti"), "019999999");
     }
 

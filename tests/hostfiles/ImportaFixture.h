@@ -15,7 +15,6 @@
 #include "platform/Zip.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
-#include "tests/hostfiles/ZipDiProva.h"
 #include "tests/support/RecordingUiServices.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"

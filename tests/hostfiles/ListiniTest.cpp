@@ -4,9 +4,9 @@
 // the headers kept when the file cannot be read.
 #include "hostfiles/Importa.h"
 #include "platform/Error.h"
-#include "tests/support/ScriptedMessageBox.h"
 #include "platform/UiServices.h"
 #include "tests/hostfiles/HostFilesFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 namespace kaldu::hostfiles::test {
 namespace {
@@ -130,11 +130,7 @@ TEST_F(ListiniTest, BothChecksInBothLanguagesLeaveTheHeadersUntouched) {
         platform::uiServices().setPointer(platform::POINTER_HOURGLASS);
         const auto r = testate(c.configurate, c.lingua);
         EXPECT_FALSE(r.ok);
-        ASSERT_EQ(box_.calls().size(), 1u);
-        EXPECT_EQ(box_.calls()[0].title, c.title);
-        EXPECT_EQ(box_.calls()[0].text, c.text);
-        EXPECT_EQ(box_.calls()[0].style, 4112);
-        EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
+        expectStopBox(box_, c.title, c.text);
         EXPECT_EQ(rows("SELECT Cod_List FROM Testata_Listini"), "OLD");
     }
 

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/model/ApplicazioneFixture.h"
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
 
@@ -46,31 +47,17 @@ TEST(GETKEYRAG, KeepsBlanksDigitsAndCapitals) {
     EXPECT_EQ(CKALDU::GETKEYRAG(std::string(100, 'a')), std::string(80, 'A'));
 }
 
-class CKALDUTest : public test::TempRootTest {
+class CKALDUTest : public ApplicazioneTest {
 protected:
     void SetUp() override {
-        core::ResetGlobals();
-        root_.makeFolder("C:\\VORSEP\\KALDU2000");
-        root_.makeFolder("c:\\windows");
-        storage::EnsureTemplate("configurazione");
-        storage::EnsureTemplate("terminal");
-        storage::CreateFromSchema("configurazione", platform::resolvePath(kConfig));
-        db_ = storage::Database::open(platform::resolvePath(kConfig));
+        ApplicazioneTest::SetUp();
         db_->execute("INSERT INTO Aziende (Azienda) VALUES ('01'), ('02')");
         db_->execute(
             "INSERT INTO Manifestazioni (Manifestazione, Data) VALUES (1, '20250101'), (2, '20250201')");
     }
-    void TearDown() override {
-        core::ResetGlobals();
-        db_.reset();
-    }
     std::string ini(const char* key) {
         return platform::readIniString(platform::resolvePath(kIni), "GENERAL", key, "<missing>");
     }
-
-    std::shared_ptr<storage::Database> db_;
-    core::ShellDiProva shell_;
-    core::ScopedShell scoped_{shell_};
 };
 
 TEST_F(CKALDUTest, NoUserModeRunsNoShellStepAndWritesNoSettings) {

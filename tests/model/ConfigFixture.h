@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 
 #include <cstdint>
@@ -54,19 +55,7 @@ protected:
 
     // The rows of a query as "a|b;c|d", Nulls as "<null>".
     std::string righe(const char* query, std::initializer_list<storage::Value> params = {}) {
-        auto rs = db().openQuery(query, params);
-        std::string out;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                if (i)
-                    out += "|";
-                const auto& v = rs.field(i);
-                out += v.isNull() ? "<null>" : v.toText();
-            }
-        }
-        return out;
+        return kaldu::test::rowsText(db(), query, params);
     }
     std::int64_t conta(const std::string& tabella) {
         auto rs = db().openQuery("SELECT COUNT(*) FROM \"" + tabella + "\"");

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/model/ApplicazioneFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
@@ -383,16 +384,10 @@ TEST_F(SchedeTest, OperatorTextInAndOut) {
 }
 
 // The stored side: the event compared with, and the stored rows handed in.
-class SchedeArchivioTest : public test::TempRootTest {
+class SchedeArchivioTest : public ApplicazioneTest {
 protected:
     void SetUp() override {
-        core::ResetGlobals();
-        root_.makeFolder("C:\\VORSEP\\KALDU2000");
-        root_.makeFolder("c:\\windows");
-        storage::EnsureTemplate("configurazione");
-        storage::EnsureTemplate("terminal");
-        storage::CreateFromSchema("configurazione", platform::resolvePath(kConfig));
-        db_ = storage::Database::open(platform::resolvePath(kConfig));
+        ApplicazioneTest::SetUp();
         db_->execute(
             "INSERT INTO Aziende (Azienda, RagioneSociale) VALUES ('01', 'Lanificio'), ('02', 'Filatura')");
         db_->execute("INSERT INTO LineeAzienda VALUES ('02', 'L1', 'Uomo')");
@@ -401,14 +396,6 @@ protected:
         db_->execute("INSERT INTO AziendePerManifestazione VALUES (2, '02', 'L1', 'AA', 'Autunno'), "
                      "(2, '01', '  ', 'BB', 'Inverno')");
     }
-    void TearDown() override {
-        core::ResetGlobals();
-        db_.reset();
-    }
-    static constexpr const char* kConfig = "C:\\VORSEP\\KALDU2000\\Configurazione.mdb";
-    std::shared_ptr<storage::Database> db_;
-    core::ShellDiProva shell_;
-    core::ScopedShell scoped_{shell_};
 };
 
 TEST_F(SchedeArchivioTest, WithoutAnActiveEventTheLatestOneIsComparedWith) {

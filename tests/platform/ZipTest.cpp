@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Zip.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/ZipWriter.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,36 +18,7 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 using Names = std::vector<std::string>;
 
-struct Entry {
-    std::string name;  // bytes as stored
-    std::string data;
-    zip_uint32_t unixMode = 0;  // 0: libzip's default attributes
-    zip_flags_t nameFlags = ZIP_FL_ENC_GUESS;
-    bool stored = false;  // no compression, so the bytes can be found and damaged
-};
-
-void writeArchive(const fs::path& path, const std::vector<Entry>& entries, const char* password = nullptr) {
-    int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr) << err;
-    for (const Entry& e : entries) {
-        zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
-        ASSERT_NE(src, nullptr);
-        const zip_int64_t index = zip_file_add(za, e.name.c_str(), src, e.nameFlags);
-        ASSERT_GE(index, 0) << zip_strerror(za);
-        const auto i = static_cast<zip_uint64_t>(index);
-        if (e.unixMode) {
-            ASSERT_EQ(zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, e.unixMode << 16), 0);
-        }
-        if (e.stored) {
-            ASSERT_EQ(zip_set_file_compression(za, i, ZIP_CM_STORE, 0), 0);
-        }
-        if (password) {
-            ASSERT_EQ(zip_file_set_encryption(za, i, ZIP_EM_AES_256, password), 0);
-        }
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
+using Entry = test::ZipEntry;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -77,7 +49,7 @@ protected:
     }
 
     ZipResult extract(const std::vector<Entry>& entries, const ZipLimits& limits = {}) {
-        writeArchive(archive_, entries);
+        test::writeZip(archive_, entries);
         return extractZip(archive_, folder_, limits);
     }
 
@@ -122,7 +94,7 @@ TEST_F(ZipTest, RefusesEverythingButPlainTopLevelFiles) {
 TEST_F(ZipTest, RefusesEncryptedEntries) {
     if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1))
         GTEST_SKIP() << "libzip cannot encrypt here";
-    writeArchive(archive_, {{"secret", "s"}}, "password");
+    test::writeZip(archive_, {{"secret", "s"}}, "password");
     const ZipResult r = extractZip(archive_, folder_);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(refusedNames(r), Names{"secret"});
@@ -212,7 +184,7 @@ TEST_F(ZipTest, RefusesNamesEqualButForCaseAndNamesThatAreNotText) {
 }
 
 TEST_F(ZipTest, BadArchiveOrFolderIsReportedAndWritesNothing) {
-    writeArchive(archive_, {{"ditta", std::string(3000, 'd')}, {"A101", "x"}});
+    test::writeZip(archive_, {{"ditta", std::string(3000, 'd')}, {"A101", "x"}});
     const std::string whole = readFile(archive_);
     const fs::path notZip = root_.path() / "notzip.zip";
     const fs::path truncated = root_.path() / "truncated.zip";
@@ -255,7 +227,7 @@ TEST_F(ZipTest, OverwritesAnExistingFileWithoutRegardToCase) {
 TEST_F(ZipTest, DamagedEntryKeepsTheOldFileAndLeavesNoTemporary) {
     writeFile(folder_ / "ditta", "old");
     const std::string payload = "new company record, long enough to find";
-    writeArchive(archive_, {{"DITTA", payload, 0, ZIP_FL_ENC_GUESS, true}, {"A101", "ok"}});
+    test::writeZip(archive_, {{"DITTA", payload, 0, ZIP_FL_ENC_GUESS, true}, {"A101", "ok"}});
     std::string bytes = readFile(archive_);
     const auto at = bytes.find(payload);
     ASSERT_NE(at, std::string::npos);
@@ -283,7 +255,7 @@ TEST_F(ZipTest, DecodesNamesAsWindows1252UnlessFlaggedUtf8) {
     // so the flag is cleared in the local and central headers by hand.
     fs::remove_all(folder_);
     fs::create_directory(folder_);
-    writeArchive(archive_, {{"\xC3\xA8", "x", 0, ZIP_FL_ENC_RAW}});
+    test::writeZip(archive_, {{"\xC3\xA8", "x", 0, ZIP_FL_ENC_RAW}});
     std::string bytes = readFile(archive_);
     for (const auto& [signature, flagsAt] : {std::pair{"PK\x03\x04", 6}, std::pair{"PK\x01\x02", 8}}) {
         const auto at = bytes.find(signature);

@@ -9,6 +9,7 @@
 #include "storage/Replica.h"
 #include "storage/Transaction.h"
 #include "tests/storage/StorageFixture.h"
+#include "tests/support/QueryText.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -64,16 +65,7 @@ protected:
     }
     // A table's rows as "a|b;c|d", ordered by its first columns.
     static std::string rows(const std::filesystem::path& file, const std::string& query) {
-        auto db = Database::open(file, {.readOnly = true});
-        auto rs = db->openQuery(query);
-        std::string out;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                out += (i ? "|" : "") + rs.field(i).textOr("<null>");
-        }
-        return out;
+        return kaldu::test::rowsText(*Database::open(file, {.readOnly = true}), query);
     }
     static std::string clienti(const std::filesystem::path& f) {
         return rows(f, "SELECT serial, cliente, nome FROM Clienti ORDER BY cliente");

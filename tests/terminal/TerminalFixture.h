@@ -19,6 +19,7 @@
 #include "storage/Templates.h"
 #include "terminal/Comune.h"
 #include "tests/support/FakeTerminalTransfer.h"
+#include "tests/support/QueryText.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
@@ -152,18 +153,7 @@ protected:
     }
 
     // The rows of a query on the terminal database as "a|b;c|d", Nulls as "<null>".
-    std::string righe(const std::string& sql) {
-        auto t = ApriTerminale();
-        auto rs = t->openQuery(sql);
-        std::string out;
-        for (; !rs.eof(); rs.moveNext()) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                out += (i ? "|" : "") + (rs.field(i).isNull() ? std::string("<null>") : rs.field(i).toText());
-        }
-        return out;
-    }
+    std::string righe(const std::string& sql) { return kaldu::test::rowsText(*ApriTerminale(), sql); }
 
     std::string file(const std::string& nome) {
         return root_.read(std::string(kCartellaDati) + "\\TMP\\" + nome);
