@@ -12,6 +12,7 @@
 // "<command>: done". Exit status 0 when done; 1 when cancelled, refused or
 // failed, with the reason on stderr; 2 for bad usage.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "core/Globals.h"
 #include "hostfiles/ArchiviDaDataWarehouse.h"
 #include "hostfiles/CopieManifestazione.h"
@@ -23,29 +24,6 @@
 #include <optional>
 
 namespace kaldu::app {
-
-namespace {
-
-// Sets the company being worked on; false (reported) when it is not configured.
-bool scegliAzienda(CommandContext& ctx, const std::string& azienda) {
-    core::G().AziendaSelezionata = azienda;
-    const auto aziende = model::Applicazione().Aziende();
-    if (aziende && aziende->Item(azienda))
-        return true;
-    ctx.err << "kaldu " << ctx.command.name << ": company " << azienda << " is not configured\n";
-    return false;
-}
-
-int riporta(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {
-    ctx.out << ctx.command.name << ": " << hostfiles::nomeStato(stato) << "\n";
-    if (stato == hostfiles::Stato::Fatto)
-        return 0;
-    ctx.err << "kaldu " << ctx.command.name << ": " << hostfiles::nomeStato(stato)
-            << (motivo.empty() ? "" : ": " + motivo) << "\n";
-    return 1;
-}
-
-}  // namespace
 
 int CmdArchiveFromWarehouse(CommandContext& ctx) {
     ArgReader a{ctx.args};
@@ -59,14 +37,14 @@ int CmdArchiveFromWarehouse(CommandContext& ctx) {
     }
     if (azienda.empty())
         return BadUsage(ctx);
-    if (!scegliAzienda(ctx, azienda))
+    if (!ScegliAzienda(ctx, azienda))
         return 1;
     const auto esito = hostfiles::CreaArchiviDaDataWarehouse();
     for (const auto& [tabella, righe] : esito.tabelle)
         ctx.out << tabella << ": " << righe << " rows copied\n";
     if (esito.areeScritte >= 0)
         ctx.out << "CreaAreeDiVendita (AreeDiVendita): " << esito.areeScritte << " sales areas written\n";
-    return riporta(ctx, esito.stato, esito.motivo);
+    return RiportaEsito(ctx, esito.stato, esito.motivo);
 }
 
 int CmdCopyFromEvent(CommandContext& ctx) {
@@ -95,7 +73,7 @@ int CmdCopyFromEvent(CommandContext& ctx) {
     }
     if (azienda.empty())
         return BadUsage(ctx);
-    if (!scegliAzienda(ctx, azienda))
+    if (!ScegliAzienda(ctx, azienda))
         return 1;
     hostfiles::EsitoCopia esito;
     if (cosa == "customers") {
@@ -115,7 +93,7 @@ int CmdCopyFromEvent(CommandContext& ctx) {
     }
     if (cosa != "all")
         ctx.out << esito.copiate << " rows added, " << esito.rifiutate << " refused\n";
-    return riporta(ctx, esito.stato, esito.motivo);
+    return RiportaEsito(ctx, esito.stato, esito.motivo);
 }
 
 }  // namespace kaldu::app

@@ -15,6 +15,7 @@
 // status 0 when done; 1 when cancelled, refused or failed, with the reason
 // on stderr; 2 for bad usage.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "app/ShellPredefinita.h"
 #include "app/TerminalProgress.h"
 #include "core/FileINI.h"
@@ -79,26 +80,12 @@ hostfiles::Sorgente sorgenteDa(const std::string& percorso) {
     return hostfiles::SorgenteDaCartella(std::filesystem::absolute(percorso));
 }
 
-// Sets the company being worked on; false (reported) when it is not configured.
-bool scegliAzienda(CommandContext& ctx, const std::string& azienda) {
-    core::G().AziendaSelezionata = azienda;
-    const auto aziende = model::Applicazione().Aziende();
-    if (aziende && aziende->Item(azienda))
-        return true;
-    ctx.err << "kaldu " << ctx.command.name << ": company " << azienda << " is not configured\n";
-    return false;
-}
-
+// The refused entries of an archive come first, then how the run ended.
 int riporta(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {
     if (auto* shell = dynamic_cast<ShellPredefinita*>(&core::Shell());
         shell && !shell->UltimoErroreZip().empty())
         ctx.err << "kaldu " << ctx.command.name << ": the archive was refused:\n" << shell->UltimoErroreZip();
-    ctx.out << ctx.command.name << ": " << hostfiles::nomeStato(stato) << "\n";
-    if (stato == hostfiles::Stato::Fatto)
-        return 0;
-    ctx.err << "kaldu " << ctx.command.name << ": " << hostfiles::nomeStato(stato)
-            << (motivo.empty() ? "" : ": " + motivo) << "\n";
-    return 1;
+    return RiportaEsito(ctx, stato, motivo);
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ int CmdImport(CommandContext& ctx) {
     int rc = 0;
     if (!leggiOpzioni(ctx, true, o, rc))
         return rc;
-    if (!scegliAzienda(ctx, o.azienda))
+    if (!ScegliAzienda(ctx, o.azienda))
         return 1;
     TerminalProgress progress(ctx.err);
     const auto esito =
@@ -127,7 +114,7 @@ int CmdVerify(CommandContext& ctx) {
     int rc = 0;
     if (!leggiOpzioni(ctx, false, o, rc))
         return rc;
-    if (!scegliAzienda(ctx, o.azienda))
+    if (!ScegliAzienda(ctx, o.azienda))
         return 1;
     std::string percorso;
     bool zip = o.zip;
