@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/DataRoot.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,18 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 };
+
+// The sqlite3 shell, the raw limit of several benchmarks, run from an
+// argument vector; throws unless it ran to a clean end.
+inline constexpr const char* kShell = "/usr/bin/sqlite3";
+
+inline void shell(const std::vector<std::string>& argv) {
+    platform::ProcessOptions o;
+    o.argv = argv;
+    const auto r = platform::runProcess(o);
+    if (!r.started || r.exitCode != 0)
+        throw std::runtime_error("sqlite3 failed: " + r.error);
+}
 
 // A temporary folder made the data root for as long as it lives.
 struct TempRoot : TempDir {

@@ -25,8 +25,6 @@ namespace kaldu::bench {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kShell = "/usr/bin/sqlite3";
-
 using BenchRoot = bench::TempRoot;
 
 inline void put(std::string& rec, int offset, const std::string& text) {
@@ -91,14 +89,6 @@ inline fs::path freshDatabase(const fs::path& folder, const std::string& name) {
     fs::remove(file, ec);
     storage::CreateFromSchema("vorsep", file);
     return file;
-}
-
-inline void shell(const std::vector<std::string>& argv) {
-    platform::ProcessOptions o;
-    o.argv = argv;
-    const auto r = platform::runProcess(o);
-    if (!r.started || r.exitCode != 0)
-        throw std::runtime_error("sqlite3 failed: " + r.error);
 }
 
 // Seconds the shell takes to ".import" `csv` into `table` of `database`;

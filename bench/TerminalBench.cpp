@@ -3,6 +3,7 @@
 // sqlite3 shell writing the same price rows of the two company databases to
 // a file. The roads alternate, three rounds each; the medians are reported
 // with their ratio (terminal road / shell, the goal being at most 1.5).
+#include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "model/CKALDU.h"
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 using namespace kaldu;
 
 constexpr int kRounds = 3;
-constexpr const char* kShell = "/usr/bin/sqlite3";
 constexpr long kRighePerAzienda = 150000;
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
 
@@ -195,14 +195,11 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
             road.push_back(seconds(start));
 
             start = std::chrono::steady_clock::now();
-            platform::ProcessOptions o;
-            o.argv = {kShell, host("Azienda01\\vorsep.mdb").string(),
-                      "ATTACH '" + host("Azienda02\\vorsep.mdb").string() + "' AS b;",
-                      ".output " + uscita.string(),
-                      "SELECT * FROM articoli_in_listino UNION ALL SELECT * FROM b.articoli_in_listino;"};
-            const auto r = platform::runProcess(o);
-            if (!r.started || r.exitCode != 0)
-                throw std::runtime_error("sqlite3 failed: " + r.error);
+            bench::shell(
+                {bench::kShell, host("Azienda01\\vorsep.mdb").string(),
+                 "ATTACH '" + host("Azienda02\\vorsep.mdb").string() + "' AS b;",
+                 ".output " + uscita.string(),
+                 "SELECT * FROM articoli_in_listino UNION ALL SELECT * FROM b.articoli_in_listino;"});
             raw.push_back(seconds(start));
         }
         const double t = median(road), s = median(raw);
