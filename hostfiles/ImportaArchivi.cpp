@@ -127,6 +127,16 @@ void Importazione::annulla(const char* testo, std::string motivo) {
     fine(Stato::Rifiutato, std::move(motivo));
 }
 
+// A loader whose result ends the import says why through Messaggio unless
+// its own check already has: a file that could not be read, a table that
+// could not be stored, must not end the import without a box.
+void mostraFallimento(const LoadReport& r) {
+    if (r.failureShown)
+        return;
+    platform::uiServices().setPointer(platform::POINTER_DEFAULT);
+    core::Messaggio(r.loader + " (" + r.table + "): " + r.failure, platform::MB_ICONSTOP);
+}
+
 bool Importazione::caricaCollezioni() {
     if (!VerificaSerieAlfanumeriche()) {
         annulla(testi::kAnnullataSerie,
@@ -134,6 +144,7 @@ bool Importazione::caricaCollezioni() {
         return false;
     }
     if (const auto r = carica(ImportaTestateListini); !r.ok) {
+        mostraFallimento(r);
         annulla(nullptr, "the price-list headers were refused: " + r.failure);
         return false;
     }
@@ -158,6 +169,7 @@ bool Importazione::caricaCollezioni() {
 
 bool Importazione::caricaAnagrafici() {
     if (const auto r = carica(ImportaClienti); !r.ok) {
+        mostraFallimento(r);
         annulla(nullptr, "the customers were refused: " + r.failure);
         return false;
     }

@@ -266,6 +266,25 @@ TEST_F(ImportaTest, TheErrorExitShowsTheErrorAndClosesTheDatabase) {
     EXPECT_EQ(fileInAppoggio(), 0u);
 }
 
+TEST_F(ImportaTest, AKeyLoaderThatCannotStoreItsTableSaysWhyInABox) {
+    // The loaders whose result ends the import show their own box only for
+    // their checks; a table the database refuses must still be reported.
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false).stato, Stato::Fatto);
+    for (const auto& [tipo, tabella] : std::vector<std::pair<const char*, const char*>>{
+             {kAnagrafici, "Clienti"}, {kCollezioni, "Testata_Listini"}}) {
+        SCOPED_TRACE(tipo);
+        box_.clear();
+        storage::Database::open(host(kDbAzienda))->execute(std::string("DROP TABLE ") + tabella);
+        const auto esito = ImportaArchiviDaDischetto(tipo, kSorgente, false);
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_NE(box_.calls()[0].text.find(tabella), std::string::npos) << box_.calls()[0].text;
+        EXPECT_EQ(box_.calls()[0].style, platform::MB_ICONSTOP + 256 + 4096);
+        EXPECT_EQ(fileInAppoggio(), 0u);
+    }
+}
+
 TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMade) {
     scriviSorgente("C:\\HOST", campioni_);
     for (const char* codice : {"", "   ", "..", "../x", "0\\1", "a b", "01/..", "C:"}) {
