@@ -5,6 +5,8 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kaldu::terminal {
 
@@ -159,14 +161,19 @@ FileTerminale::FileTerminale(const std::filesystem::path& cartella, std::string 
     : cartella_(cartella), nome_(std::move(nome)),
       file_(std::make_unique<platform::ReplacementFile>(cartella)) {
     ok_ = file_->opened();
+    if (!ok_)
+        motivo_ = "temporary file not made in " + cartella.string() + ": " + std::strerror(errno);
     buffer_.reserve(1 << 16);
 }
 
 bool FileTerminale::svuota(bool sempre) {
     if (!sempre && buffer_.size() < (1 << 16))
         return ok_;
-    if (ok_ && !buffer_.empty())
+    if (ok_ && !buffer_.empty()) {
         ok_ = file_->write(buffer_);
+        if (!ok_)
+            motivo_ = std::string("not written: ") + std::strerror(errno);
+    }
     buffer_.clear();
     return ok_;
 }
@@ -175,7 +182,14 @@ bool FileTerminale::commit() {
     if (!svuota(true))
         return false;
     // The name is matched against what exists, so "R0.dat" replaces "R0.DAT".
-    return file_->commit(cartella_ / platform::matchEntryName(cartella_, nome_));
+    if (file_->commit(destinazione()))
+        return true;
+    motivo_ = std::string("not put in place: ") + std::strerror(errno);
+    return false;
+}
+
+std::filesystem::path FileTerminale::destinazione() const {
+    return cartella_ / platform::matchEntryName(cartella_, nome_);
 }
 
 }  // namespace kaldu::terminal

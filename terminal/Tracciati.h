@@ -68,8 +68,15 @@ public:
     std::string& buffer() { return buffer_; }
     // Writes out the buffer when it has grown; false when the disk refused.
     bool svuota(bool sempre = false);
-    // Writes the rest and renames the file into place.
+    // Whether the file can still be put in place (its temporary file made,
+    // every write taken), and why not.
+    bool valido() const { return ok_; }
+    const std::string& motivo() const { return motivo_; }
+    // Writes the rest and renames the file into place; on failure motivo()
+    // says why.
     bool commit();
+    // The host path the file takes in its folder.
+    std::filesystem::path destinazione() const;
     std::int64_t record = 0;
 
 private:
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<platform::ReplacementFile> file_;
     std::string buffer_;
     bool ok_ = true;
+    std::string motivo_;
 };
 
 }  // namespace kaldu::terminal
