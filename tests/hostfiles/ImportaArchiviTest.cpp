@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +284,58 @@ TEST_F(ImportaTest, AKeyLoaderThatCannotStoreItsTableSaysWhyInABox) {
         EXPECT_EQ(box_.calls()[0].style, platform::MB_ICONSTOP + 256 + 4096);
         EXPECT_EQ(fileInAppoggio(), 0u);
     }
+}
+
+TEST_F(ImportaTest, AHostFileThatCannotBeFetchedRefusesTheImportAndChangesNothing) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    const auto a300 = host("C:\\HOST\\a300");
+    struct Case {
+        const char* nome;
+        std::function<void()> guasta;
+        std::string nomeGuasto;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable", [&] { std::filesystem::permissions(a300, std::filesystem::perms::none); }, "a300"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(a300.c_str(), 0644), 0); }, "a300"},
+        {"a link", [&] { std::filesystem::create_symlink(host(kDbAzienda), a300); }, "a300"},
+        {"a folder", [&] { std::filesystem::create_directory(a300); }, "a300"},
+        {"a twin once trimmed", [&] { std::ofstream(host("C:\\HOST\\") / "A300.") << campioni_["a300"]; },
+         "A300."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        if (std::string(c.nome) == "unreadable" && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        std::filesystem::remove_all(host("C:\\HOST\\"));
+        auto file = campioni_;
+        if (std::string(c.nome) != "a twin once trimmed")
+            file.erase("a300");
+        scriviSorgente("C:\\HOST", file);
+        c.guasta();
+        box_.clear();
+        const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+        std::error_code ec;
+        std::filesystem::permissions(a300, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        EXPECT_EQ(esito.stato, Stato::Fallito);
+        EXPECT_NE(esito.motivo.find(c.nomeGuasto + ": "), std::string::npos) << esito.motivo;
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_NE(box_.calls()[0].text.find(c.nomeGuasto + ": "), std::string::npos) << box_.calls()[0].text;
+        EXPECT_NE(box_.calls()[0].text.find(testi::kRipristinoFallito), std::string::npos);
+        EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10) << "nothing was loaded";
+        EXPECT_EQ(fileInAppoggio(), 0u);
+    }
+
+    // A source that is the staging folder itself would be emptied first.
+    std::filesystem::remove_all(host("C:\\HOST\\"));
+    scriviSorgente(kAppoggio, campioni_);
+    box_.clear();
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, std::string(kAppoggio) + "\\", false);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_NE(esito.motivo.find("staging folder itself"), std::string::npos) << esito.motivo;
+    EXPECT_EQ(fileInAppoggio(), campioni_.size());
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10);
 }
 
 TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMade) {
