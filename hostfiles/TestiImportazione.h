@@ -57,6 +57,8 @@ inline constexpr const char* kImpossibileAccedere =
 // Joined to the two texts above with a blank.
 inline constexpr const char* kNellaPrecedente = "nella manifestazione precedente ";
 inline constexpr const char* kImpossibileImportare = "Impossibile effettuare l'importazione richiesta.";
+// After the no-access text when the archive lacks a table the import needs.
+inline constexpr const char* kTabellaMancante = "Tabella mancante: ";
 inline constexpr const char* kImportazioneDa = "Importazione dati dalla manifestazione ";
 inline constexpr const char* kTerminataCorrettamente = "è terminata correttamente.";
 inline constexpr const char* kErroriImprevisti =
