@@ -13,6 +13,7 @@
 #include "hostfiles/TestiImportazione.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace kaldu::hostfiles {
 
@@ -191,6 +193,7 @@ EsitoImportazione Importazione::esegui() {
         fine(rifiuto.stato, rifiuto.motivo);
         return esito_;
     }
+    esito_.interrotta = AvvisaImportazioneInterrotta(appoggio_->codice());
 
     for (bool riprova = true; riprova;) {
         if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_)) {
@@ -223,6 +226,19 @@ EsitoImportazione Importazione::esegui() {
         return esito_;
     }
 
+    // From the first loader to the end the run is marked under way.
+    std::optional<model::SegnoImportazione> segno;
+    if (tipo_ == kCollezioni || tipo_ == kAnagrafici) {
+        try {
+            segno.emplace(appoggio_->codice(), tipo_);
+        } catch (const std::exception& e) {
+            ui.setPointer(platform::POINTER_DEFAULT);
+            platform::showMessageBox(e.what(), core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+            appoggio_->svuota();
+            fine(Stato::Fallito, e.what());
+            return esito_;
+        }
+    }
     ChiusuraDatabase chiusura;
     bool completa = false;
     const auto errore = core::LeaveOnError([&] {
@@ -275,6 +291,18 @@ EsitoImportazione Importazione::esegui() {
 }
 
 }  // namespace
+
+std::string AvvisaImportazioneInterrotta(const std::string& azienda) {
+    const auto tipi = model::ImportazioniInterrotte(azienda);
+    if (tipi.empty())
+        return {};
+    std::string elenco;
+    for (const auto& t : tipi)
+        elenco += (elenco.empty() ? "" : ", ") + t;
+    platform::uiServices().setPointer(platform::POINTER_DEFAULT);
+    core::Messaggio(testi::kImportazioneInterrotta + elenco, platform::MB_ICONEXCLAMATION);
+    return model::DescriviImportazioniInterrotte(azienda);
+}
 
 std::string LeggiDitta(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "mobile/SorgentiMobile.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -188,6 +189,8 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     apri(sorgenti.azienda,
          platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda" + core::Trim(codice) + "\\vorsep.mdb"),
          "company database", esito);
+    if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
+        esito.errori.push_back(interrotta);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
          "terminal database", esito);
     c.riga("<Azienda>");

@@ -5,6 +5,7 @@
 // name a folder; and archives that try to write outside the staging folder.
 #include "hostfiles/ImportaArchivi.h"
 #include "hostfiles/TestiImportazione.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/MessageBox.h"
 #include "tests/hostfiles/ImportaFixture.h"
 #include "tests/support/ZipWriter.h"
@@ -413,10 +414,20 @@ TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoe
     EXPECT_EQ(
         storage::Database::open(host(kDbAzienda))->openQuery("PRAGMA integrity_check").field(0).toText(),
         "ok");
+    // The dead run left its mark: the next run says so before it starts.
+    EXPECT_EQ(model::ImportazioniInterrotte("01"), std::vector<std::string>{kCollezioni});
     // The dead run's lock went with it.
     const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
     EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
     EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 120);
+    EXPECT_NE(esito.interrotta.find("COLLEZIONI was interrupted"), std::string::npos) << esito.interrotta;
+    ASSERT_FALSE(box_.calls().empty());
+    EXPECT_EQ(box_.calls()[0].text, std::string(testi::kImportazioneInterrotta) + kCollezioni);
+    // A run that reached its end, done or not, leaves no mark.
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
+    std::filesystem::remove(host("C:\\HOST\\a066"));
+    EXPECT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Rifiutato);
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
 }
 
 TEST(LeggiDitta, FirstItem) {
