@@ -234,6 +234,9 @@ CartellaAppoggio::CartellaAppoggio() {
         throw Error(errnum::DatabaseLocked,
                     "another import or verification of company " + codice_ + " is running");
     }
+    // A copy or an extraction killed half-way left its temporary file; no
+    // other run writes here while this one holds the folder.
+    platform::ReplacementFile::removeLeftovers(cartella_, platform::kTemporaryPrefix);
 }
 
 CartellaAppoggio::~CartellaAppoggio() = default;
@@ -339,8 +342,11 @@ std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
             if (risposta == 0)
                 return std::nullopt;
             if (core::Messaggio(testi::kRipristinoFallito,
-                                platform::MB_YESNO + platform::MB_ICONEXCLAMATION) != platform::IDYES)
+                                platform::MB_YESNO + platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+                // The entries extracted before the refusal are part of no set.
+                appoggio.svuota();
                 return Fine{Stato::Fallito, std::string(kArchivio) + " could not be extracted"};
+            }
             alPrompt = sorgente.dischetto;
         }
     }

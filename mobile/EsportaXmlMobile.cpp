@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/UiServices.h"
 #include "storage/FileLock.h"
 
@@ -162,6 +163,8 @@ EsitoEsportazioneXml EsportaXmlMobile() {
         return esito;
     }
 
+    // What a killed export left is no other run's: this one holds the lock.
+    platform::ReplacementFile::removeLeftovers(platform::resolvePath(cartella), kPrefissoTemporaneo);
     const Partecipazioni partecipazioni = leggiPartecipazioni(err);
     eliminaVecchiFile(cartella);
 

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TerminalTransfer.h"
 #include "platform/UiServices.h"
 #include "platform/Wildcard.h"
@@ -27,6 +28,7 @@
 #include "terminal/Comune.h"
 #include "terminal/FileTerminali.h"
 #include "terminal/Terminale.h"
+#include "terminal/Tracciati.h"
 
 #include <algorithm>
 
@@ -127,6 +129,8 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
                         kOk);
         return std::nullopt;
     }
+    // What a killed load left is no other load's: this one holds the lock.
+    platform::ReplacementFile::removeLeftovers(cartella, kPrefissoTemporaneo);
     const Esito preparazione = PreparaTerminalMdb();
     for (const auto& e : preparazione.errori)
         esito.errore(e);

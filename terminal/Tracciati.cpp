@@ -159,7 +159,7 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
 
 FileTerminale::FileTerminale(const std::filesystem::path& cartella, std::string nome)
     : cartella_(cartella), nome_(std::move(nome)),
-      file_(std::make_unique<platform::ReplacementFile>(cartella)) {
+      file_(std::make_unique<platform::ReplacementFile>(cartella, kPrefissoTemporaneo)) {
     ok_ = file_->opened();
     if (!ok_)
         motivo_ = "temporary file not made in " + cartella.string() + ": " + std::strerror(errno);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,10 @@ int LunghezzaRecord(const Tracciato& t);
 // when a value does not fit its field, `out` then unchanged.
 bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::string& out,
                    std::string& errore);
+
+// The temporary files of the terminal files in the work folder start with
+// this; a load removes those a killed load left, under its lock.
+inline constexpr std::string_view kPrefissoTemporaneo = ".kaldu-terminal-";
 
 class FileTerminale {
 public:

@@ -156,12 +156,16 @@ TEST_F(ImportaTest, PromptOwnershipAndKeyFilePaths) {
 
 TEST_F(ImportaTest, ZipPathsAndRetry) {
     // A folder without the archive ends at once, the staging folder untouched.
+    // A copy killed half-way left its temporary file: the next run, holding
+    // the folder, removes it.
     root_.makeFolder("C:\\HOST");
     root_.write(std::string(kAppoggio) + "\\segno", "x");
+    root_.write(std::string(kAppoggio) + "\\.kaldu-Zq9x1a", "left by a killed copy");
     auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
     EXPECT_EQ(esito.stato, Stato::Rifiutato);
     EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaFile});
     EXPECT_TRUE(esiste(std::string(kAppoggio) + "\\segno"));
+    EXPECT_FALSE(std::filesystem::exists(host(kAppoggio) / ".kaldu-Zq9x1a"));
 
     // A diskette without it goes back to the prompt.
     box_.clear();
@@ -219,6 +223,7 @@ TEST_F(ImportaTest, ArchivesThatReachOutsideTheStagingFolderAreRefused) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/kaldu-zip-slip"));
     EXPECT_EQ(root_.read("c:\\windows\\vorsep.mdb"), modello);
     EXPECT_FALSE(esiste(kDbAzienda));
+    EXPECT_EQ(fileInAppoggio(), 0u) << "the entries extracted before the refusal are removed";
 }
 
 TEST_F(ImportaTest, UnknownKindNeedsThePriceRowsAndLoadsNothing) {

@@ -160,6 +160,16 @@ TEST_F(CaricaTest, AFileThatCannotBePutInPlaceKeepsTheWholeSetBackAndNothingIsSe
     }
 }
 
+TEST_F(CaricaTest, ALoadRemovesTheTemporaryFilesAKilledLoadLeft) {
+    avvia();
+    const std::string tmp = std::string(kCartellaDati) + "\\TMP";
+    root_.write(tmp + "\\.kaldu-terminal-Zq9x1a", "left by a killed load");
+    root_.write(tmp + "\\.kaldu-xml-Zq9x1a", "another road's");
+    EXPECT_TRUE(CaricaTerminalinoSeriale().ok);
+    EXPECT_FALSE(platform::FileExists(tmp + "\\.kaldu-terminal-Zq9x1a"));
+    EXPECT_TRUE(platform::FileExists(tmp + "\\.kaldu-xml-Zq9x1a"));
+}
+
 TEST_F(CaricaTest, AnotherStationWritingTheFilesKeepsThisLoadOff) {
     avvia();
     const auto cartella = root_.makeFolder(std::string(kCartellaDati) + "\\TMP");
