@@ -306,6 +306,7 @@ TEST_F(ImportaTest, AHostFileThatCannotBeFetchedRefusesTheImportAndChangesNothin
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(a300.c_str(), 0644), 0); }, "a300"},
         {"a link", [&] { std::filesystem::create_symlink(host(kDbAzienda), a300); }, "a300"},
         {"a folder", [&] { std::filesystem::create_directory(a300); }, "a300"},
+        {"past the size cap", [&] { std::filesystem::resize_file(a300, (512ull << 20) + 1); }, "a300"},
         {"a twin once trimmed", [&] { std::ofstream(host("C:\\HOST\\") / "A300.") << campioni_["a300"]; },
          "A300."},
     };
@@ -315,7 +316,7 @@ TEST_F(ImportaTest, AHostFileThatCannotBeFetchedRefusesTheImportAndChangesNothin
             continue;  // root reads it anyway
         std::filesystem::remove_all(host("C:\\HOST\\"));
         auto file = campioni_;
-        if (std::string(c.nome) != "a twin once trimmed")
+        if (std::string(c.nome) != "a twin once trimmed" && std::string(c.nome) != "past the size cap")
             file.erase("a300");
         scriviSorgente("C:\\HOST", file);
         c.guasta();
