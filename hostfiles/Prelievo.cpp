@@ -136,6 +136,10 @@ std::vector<std::string> copiaSorgente(const fs::path& cartella, const CartellaA
         std::error_code tipo;
         voci.emplace_back(it->path().filename().string(), it->symlink_status(tipo).type());
     }
+    // A folder that is not there lists no file, as the listing of the
+    // original did; the key-file check then says so.
+    if (ec == std::errc::no_such_file_or_directory)
+        return {};
     if (ec)
         return {cartella.string() + ": cannot be listed: " + ec.message()};
     std::sort(voci.begin(), voci.end(),

@@ -334,8 +334,13 @@ TEST_F(ImportaTest, AHostFileThatCannotBeFetchedRefusesTheImportAndChangesNothin
         EXPECT_EQ(fileInAppoggio(), 0u);
     }
 
-    // A source that is the staging folder itself would be emptied first.
+    // A folder that is not there holds no files: the key file is missing.
     std::filesystem::remove_all(host("C:\\HOST\\"));
+    box_.clear();
+    EXPECT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Rifiutato);
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaCollezioni});
+
+    // A source that is the staging folder itself would be emptied first.
     scriviSorgente(kAppoggio, campioni_);
     box_.clear();
     const auto esito = ImportaArchiviDaDischetto(kCollezioni, std::string(kAppoggio) + "\\", false);
