@@ -194,6 +194,8 @@ EsitoImportazione Importazione::esegui() {
         return esito_;
     }
     esito_.interrotta = AvvisaImportazioneInterrotta(appoggio_->codice());
+    if (!esito_.interrotta.empty())
+        ui.setPointer(platform::POINTER_HOURGLASS);
 
     for (bool riprova = true; riprova;) {
         if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_)) {
