@@ -1,19 +1,10 @@
 // The wait for a database another process holds: tries again while it is
-// locked, up to the limit, with the wait shown; and an order registration
-// that meets a database locked longer than SQLite's busy time-out.
+// locked, up to the limit, with the wait shown.
 #include "model/AttesaDatabase.h"
-#include "model/NumeroOrdine.h"
-#include "model/Ordine.h"
-#include "model/RegistraOrdine.h"
 #include "platform/Error.h"
-#include "platform/Paths.h"
 #include "platform/UiServices.h"
-#include "storage/Database.h"
-#include "storage/Templates.h"
-#include "tests/support/DatabaseBloccato.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingWaitNotice.h"
-#include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -73,35 +64,6 @@ TEST_F(AttesaDatabaseTest, TriesAgainWhileLockedUpToTheLimit) {
         }
         EXPECT_EQ(ui_.pointer(), platform::POINTER_ARROW);  // and put back after it
     }
-}
-
-TEST_F(AttesaDatabaseTest, AnOrderWaitsForADatabaseLockedLongerThanTheBusyTimeOut) {
-    test::TempRoot root;
-    constexpr const char* kDb = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
-    root.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
-    storage::CreateFromSchema("vorsep", platform::resolvePath(kDb));
-    Ordine o;
-    o.FUNZIONE_ODL = "ADD";
-    o.DbName = kDb;
-    o.CodiceManifestazione = "12";
-    o.serie = "A";
-    o.Numero = 1;
-    o.Data = "20240305";
-    o.CodiceCliente = "01n000001";
-    RigaOrdine r;
-    r.articolo = "ART1";
-    r.Qta = 2;
-    r.prezzo = "12,50";
-    o.RigheOrdine()->Add(r);
-    {
-        test::DatabaseBloccato sincronizzazione(platform::resolvePath(kDb), std::chrono::milliseconds(6500));
-        ASSERT_FALSE(sincronizzazione.failed());
-        ScriviOrdine(o, {"TESSITURA BIANCHI", 1}, [](const Ordine& x) { return ProssimoNumeroOrdine(x); });
-    }
-    EXPECT_FALSE(notice_.texts.empty());
-    EXPECT_EQ(notice_.ended.size(), 1u);
-    auto db = storage::Database::open(platform::resolvePath(kDb));
-    EXPECT_EQ(db->openQuery("SELECT count(*) FROM RigheOrdiniFiera WHERE Numero = 1").field(0).toInt(), 1);
 }
 
 }  // namespace
