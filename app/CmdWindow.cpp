@@ -1,6 +1,9 @@
-// `kaldu window NAME [--event CODE]`: opens one of the built windows on the
+// `kaldu window NAME [--event CODE] [--company CODE]`: opens one of the built windows on the
 // data root, to try it by hand, and prints what it handed back. The
 // application (QApplication) exists only while a window is open.
+//
+// Param, the link parameter window of the warehouse load, needs --company
+// and prints the values it stored.
 //
 // frmManifestazione is opened as the shell's fair configuration window
 // opens it: a new event, or with --event the stored event with its
@@ -27,11 +30,13 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtUiServices.h"
 #include "ui/Log.h"
+#include "ui/Param.h"
 #include "ui/common/Finestre.h"
 #include "ui/frmAttesa.h"
 #include "ui/frmAziendaManif.h"
 #include "ui/frmManifestazione.h"
 #include "ui/frmOperatore.h"
+#include "warehouse/AvvioDwh.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,8 +49,8 @@ namespace kaldu::app {
 
 namespace {
 
-constexpr const char* kFinestre[] = {"frmManifestazione", "frmAziendaManif", "frmOperatore", "frmAttesa",
-                                     "Log"};
+constexpr const char* kFinestre[] = {
+    "frmManifestazione", "frmAziendaManif", "frmOperatore", "frmAttesa", "Log", "Param"};
 
 // Without a screen: shown, drawn (and grabbed to a PNG file when asked, to
 // look at it) and closed, never waited for.
@@ -153,8 +158,31 @@ int apriManifestazione(CommandContext& ctx, std::optional<int32_t> codiceEvento)
     return errori.empty() ? 0 : 1;
 }
 
+// The link parameter window of a company, as the warehouse load's start
+// opens it: on the company's file, or on empty values when it has none;
+// "Conferma" stores the file (made when missing).
+int apriParam(CommandContext& ctx, const std::string& azienda) {
+    if (!warehouse::CodiceAziendaValido(azienda))
+        return BadUsage(ctx, "window Param takes --company CODE");
+    core::G().AziendaSelezionata = azienda;
+    warehouse::AvvioDwh avvio;
+    avvio.azienda = azienda;
+    warehouse::ParamDwh logica(avvio);
+    logica.carica();
+    ui::Param w(logica);
+    if (ui::runModal(w) != QDialog::Accepted) {
+        ctx.err << "kaldu: nothing confirmed\n";
+        return 1;
+    }
+    for (const auto& r : warehouse::kRigheParametriDwh)
+        ctx.out << r.nome << '=' << core::RTrim(logica.valori.*r.campo) << '\n';
+    return 0;
+}
+
 int apriFinestra(CommandContext& ctx, const std::string& nome, std::optional<int32_t> evento,
-                 const QString& immagine) {
+                 const std::string& azienda, const QString& immagine) {
+    if (nome == "Param")
+        return apriParam(ctx, azienda);
     if (nome == "frmManifestazione")
         return apriManifestazione(ctx, evento);
     if (nome == "frmAziendaManif") {
@@ -208,11 +236,13 @@ int CmdWindow(CommandContext& ctx) {
     if (std::find(std::begin(kFinestre), std::end(kFinestre), nome) == std::end(kFinestre))
         return BadUsage(ctx, "unknown window " + nome);
     std::optional<int32_t> evento;
-    std::string immagine;
+    std::string immagine, azienda;
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--event" && !a.done())
             evento = static_cast<int32_t>(core::Val(a.next()));
+        else if (opt == "--company" && !a.done())
+            azienda = a.next();
         else if (opt == "--grab" && !a.done())
             immagine = a.next();
         else
@@ -245,7 +275,7 @@ int CmdWindow(CommandContext& ctx) {
     // A runner installed by the caller (a test's script) is kept.
     if (!schermo && &platform::service<ui::ModalRunner>() == &platform::defaultService<ui::ModalRunner>())
         scopedRunner.emplace(chiude);
-    return apriFinestra(ctx, nome, evento, chiude.immagine);
+    return apriFinestra(ctx, nome, evento, azienda, chiude.immagine);
 }
 
 }  // namespace kaldu::app
