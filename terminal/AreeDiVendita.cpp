@@ -17,6 +17,7 @@
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -85,13 +86,10 @@ Esito CreaAreeDiVendita() {
         try {
             if (!g.DatabaseCorrente)
                 throw Error(errnum::InvalidProcedureCall, "no company database is open");
-            // The header loader stores the list code as the host sends it,
-            // padded with blanks to its 5 characters; the participation names
-            // it trimmed. Trailing blanks do not make another collection.
             auto rs = g.DatabaseCorrente->openQuery(
-                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini "
-                "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
-                {storage::Value(collezione)});
+                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini WHERE " +
+                    storage::codeEquals("cod_list", 1),
+                {storage::codeValue(collezione)});
             for (; !rs.eof(); rs.moveNext()) {
                 Riga r;
                 for (int i = 0; i < 6; ++i)

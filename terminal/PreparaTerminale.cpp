@@ -14,6 +14,7 @@
 #include "data/Schemas.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -47,13 +48,6 @@ std::vector<std::string> Definizione(const std::string& tabella, bool indici) {
     return out;
 }
 
-std::string Segnaposti(std::size_t n, int primo) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i)
-        s += (i ? ", ?" : "?") + std::to_string(primo + int(i));
-    return s.empty() ? "NULL" : s;
-}
-
 std::string Taglie(const char* prefisso) {
     std::string s;
     for (int i = 1; i <= 15; ++i)
@@ -71,7 +65,7 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
     std::vector<storage::Value> valori{storage::Value(s.azienda.codice)};
     std::vector<storage::Value> conCollezioni = valori;
     for (const auto& c : s.azienda.collezioni)
-        conCollezioni.emplace_back(c);
+        conCollezioni.push_back(storage::codeValue(c));
     const std::string campo = descrizione ? "a.descrizione" : "a.articolo";
     struct Istruzione {
         const char* tabella;
@@ -84,9 +78,8 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
          "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) "
          "SELECT DISTINCT ?1, a.serial, " +
              campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + a +
-             ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a +
-             ".articoli_in_listino l WHERE l.cod_list IN (" + Segnaposti(s.azienda.collezioni.size(), 2) +
-             "))",
+             ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a + ".articoli_in_listino l WHERE " +
+             storage::codeIn("l.cod_list", 2, s.azienda.collezioni.size()) + ")",
          &conCollezioni},
         {"ColoriAlfanumerici",
          "INSERT INTO main.ColoriAlfanumerici (Azienda, Serial, Descrizione) SELECT ?1, Serial, Colore "
@@ -100,12 +93,15 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
          "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, prezzo, "
          "Raggr, "
          "Divisa, Um, des_costo) SELECT ?1, coalesce((SELECT a.Codice FROM main.AreeDiVendita a WHERE "
-         "a.Azienda = ?1 "
-         "AND a.Collezione = l.cod_list AND a.Raggr = l.raggr AND a.Divisa = l.divisa AND a.Um = l.um LIMIT "
-         "1), "
-         "substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, "
-         "l.divisa, "
-         "l.um, l.des_costo FROM " +
+         "a.Azienda = ?1 AND " +
+             storage::codeEqualsColumn("a.Collezione", "l.cod_list") + " AND " +
+             storage::codeEqualsColumn("a.Raggr", "l.raggr") + " AND " +
+             storage::codeEqualsColumn("a.Divisa", "l.divisa") + " AND " +
+             storage::codeEqualsColumn("a.Um", "l.um") +
+             " LIMIT 1), "
+             "substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, "
+             "l.divisa, "
+             "l.um, l.des_costo FROM " +
              a + ".articoli_in_listino l",
          &valori},
         {"Taglie",
@@ -116,7 +112,8 @@ void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Es
          "INSERT INTO main.Colori (Azienda, serial, Colore, tc, cc) SELECT ?1, a.serial, trim(c.colore, ' "
          "'), "
          "c.tipo_colore, c.codi_costo FROM " +
-             a + ".articoli a JOIN " + a + ".colori c ON a.articolo = c.articolo",
+             a + ".articoli a JOIN " + a + ".colori c ON " +
+             storage::codeEqualsColumn("c.articolo", "a.articolo"),
          &valori},
         {"CodiciCosto",
          "INSERT INTO main.CodiciCosto (Azienda, codice, Descrizione) SELECT ?1, codice, trim(Costo_ita, ' "

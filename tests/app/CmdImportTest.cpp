@@ -2,7 +2,10 @@
 // the sample host files: the summaries on stdout, the reasons on stderr and
 // the exit status of each ending.
 #include "app/Command.h"
+#include "platform/Paths.h"
 #include "samples/Campioni.h"
+#include "storage/Database.h"
+#include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/ZipWriter.h"
 
@@ -87,6 +90,38 @@ TEST_F(CmdImportTest, EndingsOtherThanDoneExitWithTheirReason) {
     // Verify without a source takes the settings': the diskette by default.
     EXPECT_EQ(run({"verify", "--company", "01"}), 1);
     EXPECT_NE(err.str().find("cancelled at the diskette prompt"), std::string::npos) << err.str();
+}
+
+// The sample codes are shorter than their fields (articles, groupings,
+// currencies, nations), stored padded as the importer stores them: the
+// terminal database and the mobile file still hold every article, colour,
+// price list and customer's list of the samples.
+TEST_F(CmdImportTest, TheMainJobCarriesEverySampleToTheTerminalAndTheMobileFile) {
+    ASSERT_EQ(run({"init"}), 0) << err.str();
+    ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
+    for (const char* tipo : {"ANAGRAFICI", "COLLEZIONI"})
+        ASSERT_EQ(run({"import", tipo, "--company", "01", "--source", sorgente_.string()}), 0) << err.str();
+    ASSERT_EQ(run({"terminal", "denso"}, {"--answers", "7"}), 0) << err.str();
+    EXPECT_EQ(kaldu::test::rowsText(
+                  *storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\terminal.mdb")),
+                  "SELECT (SELECT count(*) FROM Articoli), (SELECT count(*) FROM Colori), "
+                  "(SELECT count(*) FROM Prezzi)"),
+              "10|40|240");
+
+    ASSERT_EQ(run({"export-mobile"}), 0) << err.str();
+    EXPECT_TRUE(mostra("articles: 10, colours: 40, price lists: 3, prices: 240, customers: 6 (with a price "
+                       "list: 6)\n"))
+        << out.str();
+    const std::string xml = root_.read("C:\\VORSEP\\MOBILE\\kaldu.xml");
+    auto conta = [&](const std::string& testo) {
+        std::size_t n = 0;
+        for (auto p = xml.find(testo); p != std::string::npos; p = xml.find(testo, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(conta("<Colore BarCode="), 40u);
+    EXPECT_EQ(conta("<Listino>00"), 6u);
+    EXPECT_EQ(conta("<Nazione Codice=\"\""), 0u);
 }
 
 }  // namespace
