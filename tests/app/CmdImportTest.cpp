@@ -10,7 +10,9 @@
 #include "tests/support/ZipWriter.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,41 @@ TEST_F(CmdImportTest, TheMainJobCarriesEverySampleToTheTerminalAndTheMobileFile)
     EXPECT_EQ(conta("<Colore BarCode="), 40u);
     EXPECT_EQ(conta("<Listino>00"), 6u);
     EXPECT_EQ(conta("<Nazione Codice=\"\""), 0u);
+}
+
+// Collection codes shorter than their five characters, as the host pads
+// them in its files: every article, colour and price still reaches the
+// terminal database, its files and the mobile file.
+TEST_F(CmdImportTest, ShortCollectionCodesLoseNoArticle) {
+    for (const auto& e : std::filesystem::directory_iterator(sorgente_)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        for (const auto& [da, a] :
+             {std::pair<std::string, std::string>{"PE27U", "A23  "}, {"PE27D", "B11  "}})
+            for (auto p = dati.find(da); p != std::string::npos; p = dati.find(da, p))
+                dati.replace(p, da.size(), a);
+        std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << dati;
+    }
+    ASSERT_EQ(run({"init"}), 0) << err.str();
+    ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
+    storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Configurazione.mdb"))
+        ->execute("UPDATE AziendePerManifestazione SET Collezione = CASE Collezione WHEN 'PE27U' THEN 'A23' "
+                  "ELSE 'B11' END");
+    for (const char* tipo : {"ANAGRAFICI", "COLLEZIONI"})
+        ASSERT_EQ(run({"import", tipo, "--company", "01", "--source", sorgente_.string()}), 0) << err.str();
+    ASSERT_EQ(run({"terminal", "denso"}, {"--answers", "7"}), 0) << err.str();
+    EXPECT_EQ(kaldu::test::rowsText(
+                  *storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\terminal.mdb")),
+                  "SELECT (SELECT count(*) FROM Articoli), (SELECT count(*) FROM Colori), "
+                  "(SELECT count(*) FROM Prezzi), (SELECT count(DISTINCT CodiceArea) FROM Prezzi)"),
+              "10|40|240|3");
+    EXPECT_EQ(root_.read("C:\\VORSEP\\KALDU2000\\TMP\\R3.dat").size(), 10u * 43u);
+
+    ASSERT_EQ(run({"export-mobile"}), 0) << err.str();
+    EXPECT_TRUE(mostra("articles: 10, colours: 40, price lists: 3, prices: 240, customers: 6 (with a price "
+                       "list: 6)\n"))
+        << out.str();
 }
 
 }  // namespace
