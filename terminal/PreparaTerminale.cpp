@@ -1,13 +1,17 @@
 // The terminal database refilled from the company databases of the active
 // event (PreparaTerminalMdb).
 //
-// Every company database is attached under an alias of our own (its file
-// name bound) before the one transaction that empties the kept tables,
-// makes its tables anew from the template's definitions, copies each
-// company's rows with every value bound and its collections as generated
-// placeholders (the price rows with their sales-area codes), makes the
-// minimums, writes one parameters row per company and builds the indexes. Another
-// station sees the old content or the new, never a half-filled database.
+// SQLite attaches at most ten files at a time and cannot detach a file read
+// inside an open transaction, so the company databases are read first, one
+// at a time: each is attached under an alias of our own (its file name
+// bound), its rows copied with every value bound and its collections as
+// generated placeholders into tables of the connection's temporary
+// database, and detached again. Then one transaction on the terminal
+// database empties the kept tables, makes them anew from the template's
+// definitions, moves the waiting rows in (the price rows with their
+// sales-area codes), makes the minimums, writes one parameters row per
+// company and builds the indexes. Another station sees the old content or
+// the new, never a half-filled database.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
@@ -55,80 +59,107 @@ std::string Taglie(const char* prefisso) {
     return s;
 }
 
-struct Sorgente {
-    AziendaEvento azienda;
-    std::string alias;  // empty: its database could not be attached
+// What each company gives to each table: the columns of the terminal
+// table, the expression of each (over the company database attached as
+// "azienda", ?1 its code, ?2... its collections) and the source. The rows
+// wait in a table of the connection's temporary database ("carico_" and the
+// name) until the one transaction moves them all; the price rows keep the
+// header code their sales area may replace.
+struct Copia {
+    const char* tabella;
+    std::string colonne;
+    std::string select;
+    bool conCollezioni;
 };
 
-void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Esito& esito) {
-    const std::string& a = s.alias;
-    std::vector<storage::Value> valori{storage::Value(s.azienda.codice)};
-    std::vector<storage::Value> conCollezioni = valori;
-    for (const auto& c : s.azienda.collezioni)
-        conCollezioni.push_back(storage::codeValue(c));
+std::vector<Copia> Copie(bool descrizione, std::size_t collezioni) {
     const std::string campo = descrizione ? "a.descrizione" : "a.articolo";
-    struct Istruzione {
-        const char* tabella;
-        std::string sql;
-        const std::vector<storage::Value>* valori;
-    } istruzioni[] = {
+    return {
         // One row per distinct article of the price rows of the company's
         // event collections.
-        {"Articoli",
-         "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) "
-         "SELECT DISTINCT ?1, a.serial, " +
-             campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + a +
-             ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a + ".articoli_in_listino l WHERE " +
-             storage::codeIn("l.cod_list", 2, s.azienda.collezioni.size()) + ")",
-         &conCollezioni},
-        {"ColoriAlfanumerici",
-         "INSERT INTO main.ColoriAlfanumerici (Azienda, Serial, Descrizione) SELECT ?1, Serial, Colore "
-         "FROM " +
-             a + ".ColoriAlfanumerici",
-         &valori},
-        // A price row takes the code of the sales area of its company,
-        // collection, grouping, currency and unit; without one, characters
-        // 2 to 4 of its header's code.
+        {"Articoli", "Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia",
+         "SELECT DISTINCT ?1, a.serial, " + campo +
+             ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM azienda.articoli a WHERE a.serial IN (SELECT "
+             "l.serial FROM azienda.articoli_in_listino l WHERE " +
+             storage::codeIn("l.cod_list", 2, collezioni) + ")",
+         true},
+        {"ColoriAlfanumerici", "Azienda, Serial, Descrizione",
+         "SELECT ?1, Serial, Colore FROM azienda.ColoriAlfanumerici", false},
         {"Prezzi",
-         "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, prezzo, "
-         "Raggr, "
-         "Divisa, Um, des_costo) SELECT ?1, coalesce((SELECT a.Codice FROM main.AreeDiVendita a WHERE "
-         "a.Azienda = ?1 AND " +
-             storage::codeEqualsColumn("a.Collezione", "l.cod_list") + " AND " +
-             storage::codeEqualsColumn("a.Raggr", "l.raggr") + " AND " +
-             storage::codeEqualsColumn("a.Divisa", "l.divisa") + " AND " +
-             storage::codeEqualsColumn("a.Um", "l.um") +
-             " LIMIT 1), "
-             "substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, "
-             "l.divisa, "
-             "l.um, l.des_costo FROM " +
-             a + ".articoli_in_listino l",
-         &valori},
-        {"Taglie",
-         "INSERT INTO main.Taglie (Azienda, Codice" + Taglie("") + ") SELECT ?1, Codice" + Taglie("") +
-             " FROM " + a + ".Taglie",
-         &valori},
-        {"Colori",
-         "INSERT INTO main.Colori (Azienda, serial, Colore, tc, cc) SELECT ?1, a.serial, trim(c.colore, ' "
-         "'), "
-         "c.tipo_colore, c.codi_costo FROM " +
-             a + ".articoli a JOIN " + a + ".colori c ON " +
+         "Azienda, Collezione, Serial, TipoColore, CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo, codice",
+         "SELECT ?1, l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, l.divisa, l.um, "
+         "l.des_costo, l.codice FROM azienda.articoli_in_listino l",
+         false},
+        {"Taglie", "Azienda, Codice" + Taglie(""), "SELECT ?1, Codice" + Taglie("") + " FROM azienda.Taglie",
+         false},
+        {"Colori", "Azienda, serial, Colore, tc, cc",
+         "SELECT ?1, a.serial, trim(c.colore, ' '), c.tipo_colore, c.codi_costo FROM azienda.articoli a JOIN "
+         "azienda.colori c ON " +
              storage::codeEqualsColumn("c.articolo", "a.articolo"),
-         &valori},
-        {"CodiciCosto",
-         "INSERT INTO main.CodiciCosto (Azienda, codice, Descrizione) SELECT ?1, codice, trim(Costo_ita, ' "
-         "') FROM " +
-             a + ".CodiciCosto",
-         &valori},
+         false},
+        {"CodiciCosto", "Azienda, codice, Descrizione",
+         "SELECT ?1, codice, trim(Costo_ita, ' ') FROM azienda.CodiciCosto", false},
     };
-    for (const auto& i : istruzioni) {
+}
+
+// The rows of one company into the waiting tables. Its database is attached
+// for this company alone, so an event may have any number of companies
+// (SQLite attaches at most ten files at a time).
+void LeggiAzienda(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
+    core::SkipOnError attacca;
+    if (!attacca.step([&] { db.attach(DatabaseAzienda(azienda.codice), "azienda"); })) {
+        esito.errore("company " + azienda.codice + ": database not read: " + attacca.description());
+        return;
+    }
+    std::vector<storage::Value> valori{storage::Value(azienda.codice)};
+    std::vector<storage::Value> conCollezioni = valori;
+    for (const auto& c : azienda.collezioni)
+        conCollezioni.push_back(storage::codeValue(c));
+    for (const auto& c : Copie(descrizione, azienda.collezioni.size())) {
         storage::Transaction passo(db);  // a failing statement leaves nothing of its own behind
         core::SkipOnError err;
-        if (err.step([&] { db.execute(i.sql, *i.valori); }))
+        if (err.step([&] {
+                db.execute(std::string("INSERT INTO temp.carico_") + c.tabella + " (" + c.colonne + ") " +
+                               c.select,
+                           c.conCollezioni ? conCollezioni : valori);
+            }))
             passo.commit();
         else
-            esito.errore("company " + s.azienda.codice + ": " + i.tabella +
+            esito.errore("company " + azienda.codice + ": " + c.tabella +
                          " not copied: " + err.description());
+    }
+    core::SkipOnError stacca;
+    stacca.step([&] { db.detach("azienda"); });
+}
+
+void TogliAttesa(storage::Database& db) {
+    for (const auto& c : Copie(false, 0)) {
+        core::SkipOnError err;
+        err.step([&] { db.execute(std::string("DROP TABLE IF EXISTS temp.carico_") + c.tabella); });
+    }
+}
+
+// The waiting rows into the terminal tables. A price row takes the code of
+// the sales area of its company, collection, grouping, currency and unit;
+// without one, characters 2 to 4 of its header's code.
+void SpostaAttesa(storage::Database& db) {
+    for (const auto& c : Copie(false, 0)) {
+        const std::string tabella = c.tabella;
+        if (tabella == "Prezzi") {
+            db.execute(
+                "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, "
+                "CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo) SELECT l.Azienda, coalesce((SELECT "
+                "a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
+                storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
+                storage::codeEqualsColumn("a.Raggr", "l.Raggr") + " AND " +
+                storage::codeEqualsColumn("a.Divisa", "l.Divisa") + " AND " +
+                storage::codeEqualsColumn("a.Um", "l.Um") +
+                " LIMIT 1), substr(l.codice, 2, 3)), l.Collezione, l.Serial, l.TipoColore, l.CodiceCosto, "
+                "l.prezzo, l.Raggr, l.Divisa, l.Um, l.des_costo FROM temp.carico_Prezzi l ORDER BY rowid");
+            continue;
+        }
+        db.execute("INSERT INTO main." + tabella + " (" + c.colonne + ") SELECT " + c.colonne +
+                   " FROM temp.carico_" + tabella + " ORDER BY rowid");
     }
 }
 
@@ -168,26 +199,26 @@ Esito PreparaTerminalMdb() {
     }
     g.DatabaseTerminale = db;
 
-    std::vector<Sorgente> sorgenti;
-    for (std::size_t i = 0; i < aziende.size(); ++i) {
-        Sorgente s{aziende[i], "azienda" + std::to_string(i + 1)};
-        core::SkipOnError err;
-        if (!err.step([&] { db->attach(DatabaseAzienda(s.azienda.codice), s.alias); })) {
-            esito.errore("company " + s.azienda.codice + ": database not read: " + err.description());
-            s.alias.clear();
-        }
-        sorgenti.push_back(std::move(s));
+    // Every company's rows are read before the transaction, each company
+    // database attached on its own; the transaction then replaces the
+    // tables at once.
+    try {
+        TogliAttesa(*db);
+        for (const auto& c : Copie(false, 0))
+            db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
+        for (std::size_t i = 0; i < aziende.size(); ++i)
+            LeggiAzienda(*db, aziende[i], descrizioni[i], esito);
+    } catch (const Error& e) {
+        esito.errore(std::string("company rows not read: ") + e.what());
     }
 
     try {
         storage::Transaction t(*db);
         for (const char* tabella : kTabelle) {
-            db->execute(std::string("DROP TABLE IF EXISTS ") + tabella);
+            db->execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
             db->execute(Definizione(tabella, false).front());
         }
-        for (std::size_t i = 0; i < sorgenti.size(); ++i)
-            if (!sorgenti[i].alias.empty())
-                CopiaAzienda(*db, sorgenti[i], descrizioni[i], esito);
+        SpostaAttesa(*db);
 
         db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
                     "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
@@ -214,11 +245,7 @@ Esito PreparaTerminalMdb() {
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
     }
-    for (const auto& s : sorgenti)
-        if (!s.alias.empty()) {
-            core::SkipOnError err;
-            err.step([&] { db->detach(s.alias); });
-        }
+    TogliAttesa(*db);
     db->close();
     g.DatabaseTerminale.reset();
     if (!aziende.empty())

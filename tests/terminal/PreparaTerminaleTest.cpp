@@ -68,5 +68,33 @@ TEST_F(PreparaTerminaleTest, AnEventWithoutParticipationsEmptiesTheTables) {
         EXPECT_EQ(righe(std::string("SELECT COUNT(*) FROM ") + t), "0") << t;
 }
 
+// More companies than SQLite attaches at once: every one is read, and
+// their rows arrive in the one transaction.
+TEST_F(PreparaTerminaleTest, AnEventOfTwentyFiveCompaniesReadsThemAll) {
+    for (int n = 3; n <= 25; ++n) {
+        const std::string codice = (n < 10 ? "0" : "") + std::to_string(n);
+        config_->execute(
+            "INSERT INTO Aziende (Azienda, RagioneSociale, \"Tipologia Azienda\") VALUES (?1, ?2, 0)",
+            {codice, "DITTA " + codice});
+        partecipa(codice, "K" + codice);
+        shell_.parametri[codice] = model::ParametriGenerali{};
+        azienda(codice);
+        db(codice).execute(
+            "INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+            "codi_costo, prezzo, codice) VALUES (?1, 'ITA', 'EUR', 'MT', ?2, '1', '0', '1', '0001')",
+            {"K" + codice, std::to_string(n)});
+        db(codice).execute("INSERT INTO articoli (articolo, serial, descrizione) VALUES (?1, ?2, 'X')",
+                           {"ART" + codice, std::to_string(n)});
+    }
+    model::RinnovaApplicazione();
+    avvia();
+    const Esito e = PreparaTerminalMdb();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    EXPECT_EQ(righe("SELECT count(DISTINCT Azienda), count(*) FROM Prezzi"), "25|27");
+    EXPECT_EQ(righe("SELECT count(DISTINCT Azienda), count(*) FROM Articoli"), "25|25");
+    EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "25");
+    EXPECT_EQ(righe("SELECT Azienda, Serial FROM Articoli WHERE Azienda = '25'"), "25|25");
+}
+
 }  // namespace
 }  // namespace kaldu::terminal::test
