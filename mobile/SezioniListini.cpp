@@ -44,7 +44,8 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
             "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
             "WHERE " +
-                storage::codeEquals("Prezzi.CodiceArea", 1) + " AND Prezzi.Azienda = ?2",
+                storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
+                " AND Prezzi.Azienda = ?2",
             {storage::codeValue(codiceListino), storage::Value(c.codiceAzienda)});
         // Every row of one list carries the same code: it is formatted and
         // confirmed once for as long as it does not change.

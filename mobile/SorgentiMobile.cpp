@@ -135,7 +135,8 @@ bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
     bool trovato = false;
     senzaErrori([&] {
         static const std::string sql = "SELECT Prezzi.CodiceArea FROM Prezzi WHERE " +
-                                       storage::codeEquals("Prezzi.CodiceArea", 1) + " LIMIT 1";
+                                       storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
+                                       " LIMIT 1";
         auto& st = preparato(codiceArea_, terminale, sql);
         st.bind(1, storage::codeValue(codice));
         if (st.step())
@@ -185,7 +186,8 @@ void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std
             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
             "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo FROM Prezzi "
             "WHERE " +
-            storage::codeEquals("Prezzi.CodiceArea", 1) + " AND Prezzi.Serial = ?2 AND Prezzi.Azienda = ?3";
+            storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
+            " AND Prezzi.Serial = ?2 AND Prezzi.Azienda = ?3";
         auto& st = preparato(prezzoBase_, terminale, sql);
         st.bind(1, storage::codeValue(codiceListino));
         st.bind(2, numero);

@@ -34,6 +34,11 @@ class Transaction;
 
 namespace kaldu::mobile {
 
+// The width of a price row's sales-area code (Prezzi.CodiceArea): the key
+// column before the serial, compared in the list form that keeps the
+// serial in the index.
+inline constexpr int kLarghezzaCodiceArea = 3;
+
 // One database of the export: open with its read transaction, or the error
 // that kept it closed.
 class ConnessioneLettura {

@@ -27,6 +27,14 @@ std::string codeEquals(std::string_view column, int n) {
     return "(" + range(column, p) + " AND rtrim(" + std::string(column) + ") = " + p + " COLLATE NOCASE)";
 }
 
+std::string codeEquals(std::string_view column, int n, int width) {
+    const std::string p = param(n);
+    std::string list = p;
+    for (int blanks = 1; blanks <= width; ++blanks)
+        list += ", " + p + " || '" + std::string(std::size_t(blanks), ' ') + "'";
+    return "(" + std::string(column) + " IN (" + list + "))";
+}
+
 std::string codeIn(std::string_view column, int first, std::size_t count) {
     if (count == 0)
         return "(0)";

@@ -50,8 +50,11 @@ TEST_F(CodeMatchTest, OneCodeMatchesWhateverItsTrailingBlanksAndCase) {
         {"A2", "[A2]"},          {" A23", "[ A23]"},
         {"", "[][   ]"},         {"B", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(codes(codeEquals("Codice", 1), {codeValue(c.bound)}), c.expected) << "'" << c.bound << "'";
+        EXPECT_EQ(codes(codeEquals("Codice", 1, 6), {codeValue(c.bound)}), c.expected)
+            << "'" << c.bound << "'";
+    }
 }
 
 TEST_F(CodeMatchTest, ListsJoinsAndBlankFilters) {
@@ -76,6 +79,11 @@ TEST_F(CodeMatchTest, TheNocaseIndexServesEveryForm) {
         plan("SELECT * FROM Manifestazioni WHERE " + codeIn("Codice", 1, 2), {"A", "B"});
     EXPECT_NE(lista.find("MULTI-INDEX OR"), std::string::npos) << lista;
     EXPECT_EQ(lista.find("SCAN Manifestazioni"), std::string::npos) << lista;
+    // The list form leaves the next key column to the index as well.
+    EXPECT_NE(plan("SELECT * FROM LineeAzienda WHERE " + codeEquals("Azienda", 1, 10) + " AND Linea = ?2",
+                   {"01", "L1"})
+                  .find("LineeAzienda_PrimaryKey (Azienda=? AND Linea=?)"),
+              std::string::npos);
     // The outer table fixed, as a join from the rows of one table to the
     // index of another runs.
     const std::string join = plan("SELECT * FROM Manifestazioni m CROSS JOIN LineeAzienda l WHERE " +
