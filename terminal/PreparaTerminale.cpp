@@ -133,29 +133,42 @@ void LeggiAzienda(storage::Database& db, const AziendaEvento& azienda, bool desc
 }
 
 void TogliAttesa(storage::Database& db) {
-    for (const auto& c : Copie(false, 0)) {
+    std::vector<std::string> tabelle{"Aree"};
+    for (const auto& c : Copie(false, 0))
+        tabelle.emplace_back(c.tabella);
+    for (const auto& t : tabelle) {
         core::SkipOnError err;
-        err.step([&] { db.execute(std::string("DROP TABLE IF EXISTS temp.carico_") + c.tabella); });
+        err.step([&] { db.execute("DROP TABLE IF EXISTS temp.carico_" + t); });
     }
 }
 
 // The waiting rows into the terminal tables. A price row takes the code of
 // the sales area of its company, collection, grouping, currency and unit;
-// without one, characters 2 to 4 of its header's code.
+// without one, characters 2 to 4 of its header's code. The price rows are
+// many and their combinations of those five values few: each combination
+// is looked up once (the codes compared by the storage rule) into
+// "carico_Aree", which the rows then join on their own stored values.
 void SpostaAttesa(storage::Database& db) {
+    db.execute("CREATE TEMP TABLE carico_Aree AS SELECT l.Azienda, l.Collezione, l.Raggr, l.Divisa, l.Um, "
+               "(SELECT a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
+               storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
+               storage::codeEqualsColumn("a.Raggr", "l.Raggr") + " AND " +
+               storage::codeEqualsColumn("a.Divisa", "l.Divisa") + " AND " +
+               storage::codeEqualsColumn("a.Um", "l.Um") +
+               " LIMIT 1) AS Codice FROM (SELECT DISTINCT Azienda, Collezione, Raggr, Divisa, Um FROM "
+               "temp.carico_Prezzi) l");
+    db.execute(
+        "CREATE INDEX temp.carico_Aree_Chiave ON carico_Aree (Azienda, Collezione, Raggr, Divisa, Um)");
     for (const auto& c : Copie(false, 0)) {
         const std::string tabella = c.tabella;
         if (tabella == "Prezzi") {
             db.execute(
                 "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, "
-                "CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo) SELECT l.Azienda, coalesce((SELECT "
-                "a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
-                storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
-                storage::codeEqualsColumn("a.Raggr", "l.Raggr") + " AND " +
-                storage::codeEqualsColumn("a.Divisa", "l.Divisa") + " AND " +
-                storage::codeEqualsColumn("a.Um", "l.Um") +
-                " LIMIT 1), substr(l.codice, 2, 3)), l.Collezione, l.Serial, l.TipoColore, l.CodiceCosto, "
-                "l.prezzo, l.Raggr, l.Divisa, l.Um, l.des_costo FROM temp.carico_Prezzi l ORDER BY rowid");
+                "CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo) SELECT l.Azienda, "
+                "coalesce(k.Codice, substr(l.codice, 2, 3)), l.Collezione, l.Serial, l.TipoColore, "
+                "l.CodiceCosto, l.prezzo, l.Raggr, l.Divisa, l.Um, l.des_costo FROM temp.carico_Prezzi l "
+                "CROSS JOIN temp.carico_Aree k ON k.Azienda IS l.Azienda AND k.Collezione IS l.Collezione "
+                "AND k.Raggr IS l.Raggr AND k.Divisa IS l.Divisa AND k.Um IS l.Um ORDER BY l.rowid");
             continue;
         }
         db.execute("INSERT INTO main." + tabella + " (" + c.colonne + ") SELECT " + c.colonne +
@@ -203,6 +216,8 @@ Esito PreparaTerminalMdb() {
     // database attached on its own; the transaction then replaces the
     // tables at once.
     try {
+        // The waiting rows stay in memory: they are read once, soon after.
+        db->execute("PRAGMA temp_store = MEMORY");
         TogliAttesa(*db);
         for (const auto& c : Copie(false, 0))
             db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
