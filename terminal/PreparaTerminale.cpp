@@ -99,6 +99,10 @@ std::vector<Copia> Copie(bool descrizione, std::size_t collezioni) {
          false},
         {"CodiciCosto", "Azienda, codice, Descrizione",
          "SELECT ?1, codice, trim(Costo_ita, ' ') FROM azienda.CodiciCosto", false},
+        // The combinations of the price rows that a sales area may code,
+        // each once (the price rows' key index gives them in order).
+        {"Aree", "Azienda, Collezione, Raggr, Divisa, Um",
+         "SELECT DISTINCT ?1, cod_list, raggr, divisa, um FROM azienda.articoli_in_listino", false},
     };
 }
 
@@ -133,7 +137,7 @@ void LeggiAzienda(storage::Database& db, const AziendaEvento& azienda, bool desc
 }
 
 void TogliAttesa(storage::Database& db) {
-    std::vector<std::string> tabelle{"Aree"};
+    std::vector<std::string> tabelle{"Codici"};
     for (const auto& c : Copie(false, 0))
         tabelle.emplace_back(c.tabella);
     for (const auto& t : tabelle) {
@@ -147,27 +151,27 @@ void TogliAttesa(storage::Database& db) {
 // without one, characters 2 to 4 of its header's code. The price rows are
 // many and their combinations of those five values few: each combination
 // is looked up once (the codes compared by the storage rule) into
-// "carico_Aree", which the rows then join on their own stored values.
+// "carico_Codici", which the rows then join on their own stored values.
 void SpostaAttesa(storage::Database& db) {
-    db.execute("CREATE TEMP TABLE carico_Aree AS SELECT l.Azienda, l.Collezione, l.Raggr, l.Divisa, l.Um, "
+    db.execute("CREATE TEMP TABLE carico_Codici AS SELECT l.Azienda, l.Collezione, l.Raggr, l.Divisa, l.Um, "
                "(SELECT a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
                storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
                storage::codeEqualsColumn("a.Raggr", "l.Raggr") + " AND " +
                storage::codeEqualsColumn("a.Divisa", "l.Divisa") + " AND " +
-               storage::codeEqualsColumn("a.Um", "l.Um") +
-               " LIMIT 1) AS Codice FROM (SELECT DISTINCT Azienda, Collezione, Raggr, Divisa, Um FROM "
-               "temp.carico_Prezzi) l");
+               storage::codeEqualsColumn("a.Um", "l.Um") + " LIMIT 1) AS Codice FROM temp.carico_Aree l");
     db.execute(
-        "CREATE INDEX temp.carico_Aree_Chiave ON carico_Aree (Azienda, Collezione, Raggr, Divisa, Um)");
+        "CREATE INDEX temp.carico_Codici_Chiave ON carico_Codici (Azienda, Collezione, Raggr, Divisa, Um)");
     for (const auto& c : Copie(false, 0)) {
         const std::string tabella = c.tabella;
+        if (tabella == "Aree")
+            continue;
         if (tabella == "Prezzi") {
             db.execute(
                 "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, "
                 "CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo) SELECT l.Azienda, "
                 "coalesce(k.Codice, substr(l.codice, 2, 3)), l.Collezione, l.Serial, l.TipoColore, "
                 "l.CodiceCosto, l.prezzo, l.Raggr, l.Divisa, l.Um, l.des_costo FROM temp.carico_Prezzi l "
-                "CROSS JOIN temp.carico_Aree k ON k.Azienda IS l.Azienda AND k.Collezione IS l.Collezione "
+                "CROSS JOIN temp.carico_Codici k ON k.Azienda IS l.Azienda AND k.Collezione IS l.Collezione "
                 "AND k.Raggr IS l.Raggr AND k.Divisa IS l.Divisa AND k.Um IS l.Um ORDER BY l.rowid");
             continue;
         }
