@@ -48,7 +48,7 @@ std::string testoArticoli(std::size_t collezioni) {
         "articoli.titolo AS Titolo, articoli.TaglioMinimo AS MinProd FROM articoli "
         "WHERE articoli.serial IN (SELECT articoli_in_listino.serial FROM articoli_in_listino "
         "WHERE ";
-    return sql + storage::codeIn("articoli_in_listino.cod_list", 1, collezioni) + ")";
+    return sql + storage::codeIn("articoli_in_listino.cod_list", 1, collezioni, kLarghezzaCollezione) + ")";
 }
 
 struct Articolo {

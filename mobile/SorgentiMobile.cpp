@@ -134,9 +134,10 @@ bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
         return it->second;
     bool trovato = false;
     senzaErrori([&] {
+        // No index leads with the code: the rows are scanned until one
+        // matches, and the range form costs a scan least.
         static const std::string sql = "SELECT Prezzi.CodiceArea FROM Prezzi WHERE " +
-                                       storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
-                                       " LIMIT 1";
+                                       storage::codeEquals("Prezzi.CodiceArea", 1) + " LIMIT 1";
         auto& st = preparato(codiceArea_, terminale, sql);
         st.bind(1, storage::codeValue(codice));
         if (st.step())

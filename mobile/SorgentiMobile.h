@@ -38,6 +38,9 @@ namespace kaldu::mobile {
 // column before the serial, compared in the list form that keeps the
 // serial in the index.
 inline constexpr int kLarghezzaCodiceArea = 3;
+// The width of a collection code in the price rows (cod_list), compared in
+// the list form that keeps their key index covering.
+inline constexpr int kLarghezzaCollezione = 5;
 
 // One database of the export: open with its read transaction, or the error
 // that kept it closed.

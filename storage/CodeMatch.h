@@ -29,6 +29,10 @@ namespace kaldu::storage {
 // "`column` holds the code bound at ?n".
 std::string codeEquals(std::string_view column, int n);
 
+// The same list form for several codes, ?first .. ?first + count - 1: an
+// index that covers the query stays covering.
+std::string codeIn(std::string_view column, int first, std::size_t count, int width);
+
 // The same for a column of `width` characters, as a list of the code with
 // every count of trailing blanks that fits:
 //

@@ -81,7 +81,7 @@ std::vector<Copia> Copie(bool descrizione, std::size_t collezioni) {
          "SELECT DISTINCT ?1, a.serial, " + campo +
              ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM azienda.articoli a WHERE a.serial IN (SELECT "
              "l.serial FROM azienda.articoli_in_listino l WHERE " +
-             storage::codeIn("l.cod_list", 2, collezioni) + ")",
+             storage::codeIn("l.cod_list", 2, collezioni, kLarghezzaCollezione) + ")",
          true},
         {"ColoriAlfanumerici", "Azienda, Serial, Descrizione",
          "SELECT ?1, Serial, Colore FROM azienda.ColoriAlfanumerici", false},

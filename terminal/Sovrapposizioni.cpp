@@ -38,7 +38,7 @@ EsitoSovrapposizione LeggiPrezziListini() {
         }
         g.TestoSql = "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
                      "FROM articoli_in_listino WHERE " +
-                     storage::codeIn("cod_list", 1, valori.size()) +
+                     storage::codeIn("cod_list", 1, valori.size(), kLarghezzaCollezione) +
                      " ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
         core::SkipOnError err;
         err.step([&] {
