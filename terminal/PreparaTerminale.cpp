@@ -2,16 +2,16 @@
 // event (PreparaTerminalMdb).
 //
 // SQLite attaches at most ten files at a time and cannot detach a file read
-// inside an open transaction, so the company databases are read first, one
-// at a time: each is attached under an alias of our own (its file name
-// bound), its rows copied with every value bound and its collections as
-// generated placeholders into tables of the connection's temporary
-// database, and detached again. Then one transaction on the terminal
-// database empties the kept tables, makes them anew from the template's
-// definitions, moves the waiting rows in (the price rows with their
-// sales-area codes), makes the minimums, writes one parameters row per
-// company and builds the indexes. Another station sees the old content or
-// the new, never a half-filled database.
+// inside an open transaction. The first nine companies are attached under
+// aliases of our own (file names bound) inside the one transaction; any
+// further company is read before it, attached on its own, into tables of
+// the connection's temporary database. The transaction empties the kept
+// tables, makes them anew from the template's definitions, copies each
+// company's rows with every value bound and its collections as generated
+// placeholders (the price rows with their sales-area codes), makes the
+// minimums, writes one parameters row per company and builds the indexes.
+// Another station sees the old content or the new, never a half-filled
+// database, whatever the number of companies.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
@@ -59,12 +59,20 @@ std::string Taglie(const char* prefisso) {
     return s;
 }
 
-// What each company gives to each table: the columns of the terminal
-// table, the expression of each (over the company database attached as
-// "azienda", ?1 its code, ?2... its collections) and the source. The rows
-// wait in a table of the connection's temporary database ("carico_" and the
-// name) until the one transaction moves them all; the price rows keep the
-// header code their sales area may replace.
+// SQLite attaches at most ten files, and a file read inside a transaction
+// stays attached until its end. The first companies are attached inside
+// the transaction and copied straight into the terminal tables; the others
+// are read before it, one attached at a time, into tables of the
+// connection's temporary database ("carico_" and the table's name), which
+// the transaction then moves in.
+constexpr std::size_t kDirette = 9;
+
+// What each company gives to each table: the columns and the SELECT over
+// the company database attached as `fonte` (?1 the company code, ?2... its
+// collections). The price rows keep their header's code, which a sales
+// area may replace (SpostaPrezzi); "Aree" gathers the combinations of
+// company, collection, grouping, currency and unit that a sales area may
+// code, each once (the price rows' key index gives them in order).
 struct Copia {
     const char* tabella;
     std::string colonne;
@@ -72,73 +80,82 @@ struct Copia {
     bool conCollezioni;
 };
 
-std::vector<Copia> Copie(bool descrizione, std::size_t collezioni) {
+std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t collezioni) {
     const std::string campo = descrizione ? "a.descrizione" : "a.articolo";
+    const std::string f = fonte + ".";
     return {
+        {"Aree", "Azienda, Collezione, Raggr, Divisa, Um",
+         "SELECT DISTINCT ?1, cod_list, raggr, divisa, um FROM " + f + "articoli_in_listino", false},
         // One row per distinct article of the price rows of the company's
         // event collections.
         {"Articoli", "Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia",
-         "SELECT DISTINCT ?1, a.serial, " + campo +
-             ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM azienda.articoli a WHERE a.serial IN (SELECT "
-             "l.serial FROM azienda.articoli_in_listino l WHERE " +
+         "SELECT DISTINCT ?1, a.serial, " + campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + f +
+             "articoli a WHERE a.serial IN (SELECT l.serial FROM " + f + "articoli_in_listino l WHERE " +
              storage::codeIn("l.cod_list", 2, collezioni, kLarghezzaCollezione) + ")",
          true},
         {"ColoriAlfanumerici", "Azienda, Serial, Descrizione",
-         "SELECT ?1, Serial, Colore FROM azienda.ColoriAlfanumerici", false},
+         "SELECT ?1, Serial, Colore FROM " + f + "ColoriAlfanumerici", false},
         {"Prezzi",
-         "Azienda, Collezione, Serial, TipoColore, CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo, codice",
-         "SELECT ?1, l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, l.divisa, l.um, "
-         "l.des_costo, l.codice FROM azienda.articoli_in_listino l",
+         "Azienda, cod_list, serial, tipo_colore, codi_costo, prezzo, raggr, divisa, um, des_costo, codice",
+         "SELECT ?1, cod_list, serial, tipo_colore, codi_costo, prezzo, raggr, divisa, um, des_costo, codice "
+         "FROM " +
+             f + "articoli_in_listino",
          false},
-        {"Taglie", "Azienda, Codice" + Taglie(""), "SELECT ?1, Codice" + Taglie("") + " FROM azienda.Taglie",
+        {"Taglie", "Azienda, Codice" + Taglie(""), "SELECT ?1, Codice" + Taglie("") + " FROM " + f + "Taglie",
          false},
         {"Colori", "Azienda, serial, Colore, tc, cc",
-         "SELECT ?1, a.serial, trim(c.colore, ' '), c.tipo_colore, c.codi_costo FROM azienda.articoli a JOIN "
-         "azienda.colori c ON " +
-             storage::codeEqualsColumn("c.articolo", "a.articolo"),
+         "SELECT ?1, a.serial, trim(c.colore, ' '), c.tipo_colore, c.codi_costo FROM " + f +
+             "articoli a JOIN " + f + "colori c ON " + storage::codeEqualsColumn("c.articolo", "a.articolo"),
          false},
         {"CodiciCosto", "Azienda, codice, Descrizione",
-         "SELECT ?1, codice, trim(Costo_ita, ' ') FROM azienda.CodiciCosto", false},
-        // The combinations of the price rows that a sales area may code,
-        // each once (the price rows' key index gives them in order).
-        {"Aree", "Azienda, Collezione, Raggr, Divisa, Um",
-         "SELECT DISTINCT ?1, cod_list, raggr, divisa, um FROM azienda.articoli_in_listino", false},
+         "SELECT ?1, codice, trim(Costo_ita, ' ') FROM " + f + "CodiciCosto", false},
     };
 }
 
-// The rows of one company into the waiting tables. Its database is attached
-// for this company alone, so an event may have any number of companies
-// (SQLite attaches at most ten files at a time).
-void LeggiAzienda(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
-    core::SkipOnError attacca;
-    if (!attacca.step([&] { db.attach(DatabaseAzienda(azienda.codice), "azienda"); })) {
-        esito.errore("company " + azienda.codice + ": database not read: " + attacca.description());
+// Runs one copy statement of one company; a failing statement leaves
+// nothing of its own behind and is reported.
+void Copia1(storage::Database& db, const AziendaEvento& azienda, const char* tabella, const std::string& sql,
+            const std::vector<storage::Value>& valori, Esito& esito) {
+    storage::Transaction passo(db);
+    core::SkipOnError err;
+    if (err.step([&] { db.execute(sql, valori); }))
+        passo.commit();
+    else
+        esito.errore("company " + azienda.codice + ": " + tabella + " not copied: " + err.description());
+}
+
+std::vector<storage::Value> Valori(const AziendaEvento& azienda, bool conCollezioni) {
+    std::vector<storage::Value> v{storage::Value(azienda.codice)};
+    if (conCollezioni)
+        for (const auto& c : azienda.collezioni)
+            v.push_back(storage::codeValue(c));
+    return v;
+}
+
+// Attaches a company database as `alias`; false (reported) when it cannot.
+bool Attacca(storage::Database& db, const AziendaEvento& azienda, const std::string& alias, Esito& esito) {
+    core::SkipOnError err;
+    if (err.step([&] { db.attach(DatabaseAzienda(azienda.codice), alias); }))
+        return true;
+    esito.errore("company " + azienda.codice + ": database not read: " + err.description());
+    return false;
+}
+
+// The rows of a company read before the transaction into the waiting tables.
+void MettiInAttesa(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
+    if (!Attacca(db, azienda, "azienda", esito))
         return;
-    }
-    std::vector<storage::Value> valori{storage::Value(azienda.codice)};
-    std::vector<storage::Value> conCollezioni = valori;
-    for (const auto& c : azienda.collezioni)
-        conCollezioni.push_back(storage::codeValue(c));
-    for (const auto& c : Copie(descrizione, azienda.collezioni.size())) {
-        storage::Transaction passo(db);  // a failing statement leaves nothing of its own behind
-        core::SkipOnError err;
-        if (err.step([&] {
-                db.execute(std::string("INSERT INTO temp.carico_") + c.tabella + " (" + c.colonne + ") " +
-                               c.select,
-                           c.conCollezioni ? conCollezioni : valori);
-            }))
-            passo.commit();
-        else
-            esito.errore("company " + azienda.codice + ": " + c.tabella +
-                         " not copied: " + err.description());
-    }
+    for (const auto& c : Copie("azienda", descrizione, azienda.collezioni.size()))
+        Copia1(db, azienda, c.tabella,
+               std::string("INSERT INTO temp.carico_") + c.tabella + " (" + c.colonne + ") " + c.select,
+               Valori(azienda, c.conCollezioni), esito);
     core::SkipOnError stacca;
     stacca.step([&] { db.detach("azienda"); });
 }
 
 void TogliAttesa(storage::Database& db) {
     std::vector<std::string> tabelle{"Codici"};
-    for (const auto& c : Copie(false, 0))
+    for (const auto& c : Copie("azienda", false, 0))
         tabelle.emplace_back(c.tabella);
     for (const auto& t : tabelle) {
         core::SkipOnError err;
@@ -146,13 +163,10 @@ void TogliAttesa(storage::Database& db) {
     }
 }
 
-// The waiting rows into the terminal tables. A price row takes the code of
-// the sales area of its company, collection, grouping, currency and unit;
-// without one, characters 2 to 4 of its header's code. The price rows are
-// many and their combinations of those five values few: each combination
-// is looked up once (the codes compared by the storage rule) into
-// "carico_Codici", which the rows then join on their own stored values.
-void SpostaAttesa(storage::Database& db) {
+// The code of each combination of "carico_Aree" (the codes compared by the
+// storage rule), looked up once: the price rows are many, their
+// combinations few.
+void CodiciDelleAree(storage::Database& db) {
     db.execute("CREATE TEMP TABLE carico_Codici AS SELECT l.Azienda, l.Collezione, l.Raggr, l.Divisa, l.Um, "
                "(SELECT a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
                storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
@@ -161,23 +175,23 @@ void SpostaAttesa(storage::Database& db) {
                storage::codeEqualsColumn("a.Um", "l.Um") + " LIMIT 1) AS Codice FROM temp.carico_Aree l");
     db.execute(
         "CREATE INDEX temp.carico_Codici_Chiave ON carico_Codici (Azienda, Collezione, Raggr, Divisa, Um)");
-    for (const auto& c : Copie(false, 0)) {
-        const std::string tabella = c.tabella;
-        if (tabella == "Aree")
-            continue;
-        if (tabella == "Prezzi") {
-            db.execute(
-                "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, "
-                "CodiceCosto, prezzo, Raggr, Divisa, Um, des_costo) SELECT l.Azienda, "
-                "coalesce(k.Codice, substr(l.codice, 2, 3)), l.Collezione, l.Serial, l.TipoColore, "
-                "l.CodiceCosto, l.prezzo, l.Raggr, l.Divisa, l.Um, l.des_costo FROM temp.carico_Prezzi l "
-                "CROSS JOIN temp.carico_Codici k ON k.Azienda IS l.Azienda AND k.Collezione IS l.Collezione "
-                "AND k.Raggr IS l.Raggr AND k.Divisa IS l.Divisa AND k.Um IS l.Um ORDER BY l.rowid");
-            continue;
-        }
-        db.execute("INSERT INTO main." + tabella + " (" + c.colonne + ") SELECT " + c.colonne +
-                   " FROM temp.carico_" + tabella + " ORDER BY rowid");
-    }
+}
+
+// The price rows of `righe` (a company's, or the waiting ones) into
+// Prezzi: a row takes the code of the sales area of its company,
+// collection, grouping, currency and unit; without one, characters 2 to 4
+// of its header's code. The rows join "carico_Codici" on their own stored
+// values.
+std::string SpostaPrezzi(const std::string& righe, const std::string& azienda) {
+    return "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, "
+           "prezzo, "
+           "Raggr, Divisa, Um, des_costo) SELECT " +
+           azienda +
+           ", coalesce(k.Codice, substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, "
+           "l.prezzo, l.raggr, l.divisa, l.um, l.des_costo FROM " +
+           righe + " l CROSS JOIN temp.carico_Codici k ON k.Azienda IS " + azienda +
+           " AND k.Collezione IS l.cod_list AND k.Raggr IS l.raggr AND k.Divisa IS l.divisa AND k.Um IS l.um "
+           "ORDER BY l.rowid";
 }
 
 }  // namespace
@@ -216,17 +230,17 @@ Esito PreparaTerminalMdb() {
     }
     g.DatabaseTerminale = db;
 
-    // Every company's rows are read before the transaction, each company
-    // database attached on its own; the transaction then replaces the
-    // tables at once.
+    // The companies beyond those attached inside the transaction are read
+    // first, one at a time.
+    std::vector<std::string> alias(aziende.size());
     try {
         // The waiting rows stay in memory: they are read once, soon after.
         db->execute("PRAGMA temp_store = MEMORY");
         TogliAttesa(*db);
-        for (const auto& c : Copie(false, 0))
+        for (const auto& c : Copie("azienda", false, 0))
             db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
-        for (std::size_t i = 0; i < aziende.size(); ++i)
-            LeggiAzienda(*db, aziende[i], descrizioni[i], esito);
+        for (std::size_t i = kDirette; i < aziende.size(); ++i)
+            MettiInAttesa(*db, aziende[i], descrizioni[i], esito);
     } catch (const Error& e) {
         esito.errore(std::string("company rows not read: ") + e.what());
     }
@@ -237,7 +251,39 @@ Esito PreparaTerminalMdb() {
             db->execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
             db->execute(Definizione(tabella, false).front());
         }
-        SpostaAttesa(*db);
+        const std::size_t dirette = std::min(aziende.size(), kDirette);
+        for (std::size_t i = 0; i < dirette; ++i) {
+            if (!Attacca(*db, aziende[i], "azienda" + std::to_string(i + 1), esito))
+                continue;
+            alias[i] = "azienda" + std::to_string(i + 1);
+            const Copia aree = Copie(alias[i], false, 0).front();
+            Copia1(*db, aziende[i], aree.tabella,
+                   "INSERT INTO temp.carico_Aree (" + aree.colonne + ") " + aree.select,
+                   Valori(aziende[i], false), esito);
+        }
+        CodiciDelleAree(*db);
+        // Table by table, the companies in their order: those attached,
+        // then those waiting.
+        for (const auto& tipo : Copie("azienda", false, 0)) {
+            const std::string tabella = tipo.tabella;
+            if (tabella == "Aree")
+                continue;
+            for (std::size_t i = 0; i < dirette; ++i) {
+                if (alias[i].empty())
+                    continue;
+                for (const auto& c : Copie(alias[i], descrizioni[i], aziende[i].collezioni.size()))
+                    if (c.tabella == tabella)
+                        Copia1(*db, aziende[i], c.tabella,
+                               tabella == "Prezzi"
+                                   ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
+                                   : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
+                               Valori(aziende[i], c.conCollezioni), esito);
+            }
+            db->execute(tabella == "Prezzi"
+                            ? SpostaPrezzi("temp.carico_Prezzi", "l.Azienda")
+                            : "INSERT INTO main." + tabella + " (" + tipo.colonne + ") SELECT " +
+                                  tipo.colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
+        }
 
         db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
                     "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
@@ -264,6 +310,11 @@ Esito PreparaTerminalMdb() {
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
     }
+    for (const auto& a : alias)
+        if (!a.empty()) {
+            core::SkipOnError err;
+            err.step([&] { db->detach(a); });
+        }
     TogliAttesa(*db);
     db->close();
     g.DatabaseTerminale.reset();
