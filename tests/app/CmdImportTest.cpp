@@ -129,6 +129,12 @@ protected:
 TEST_F(LavoroPrincipaleTest, CarriesEverySampleToTheTerminalAndTheMobileFile) {
     lavoroPrincipale();
     EXPECT_EQ(terminale_, kTerminaleIntero);
+    // The terminal files as the terminal reads them: the three sales areas
+    // of both collections, the articles by their padded codes.
+    EXPECT_EQ(root_.read("C:\\VORSEP\\KALDU2000\\TMP\\R1.dat"),
+              "001EUROPA     EUR  PZ\r\n002ITALIA     EUR  PZ\r\n003STATI UNITIUSD  PZ\r\n");
+    EXPECT_EQ(root_.read("C:\\VORSEP\\KALDU2000\\TMP\\R3.dat").substr(0, 86),
+              "01100101S01GIACCA-LANA                   \r\n01100102S01GIACCA-MISTO                  \r\n");
     EXPECT_TRUE(mostra(kXmlIntero)) << out.str();
     const std::string xml = root_.read("C:\\VORSEP\\MOBILE\\kaldu.xml");
     auto conta = [&](const std::string& testo) {
