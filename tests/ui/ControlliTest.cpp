@@ -105,7 +105,9 @@ TEST(ControlliTest, KeyedTreeFilledFromItsNodesAndADropBetweenTwoTrees) {
     EXPECT_EQ(sinistra->chiave(sinistra->nodo("A01")->child(0)), "L1");
     EXPECT_EQ(sinistra->nodo("L1")->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_TRUE(sinistra->nodo("A01")->isExpanded());
-    EXPECT_FALSE(sinistra->nodo("L1")->icon(0).isNull());
+    EXPECT_FALSE(sinistra->nodo("L1")->icon(0).pixmap(16).isNull());
+    for (const char* immagine : {"azienda", "linea", "listino", "gruppo"})
+        EXPECT_FALSE(AlberoChiavi::immagine(immagine).pixmap(16).isNull()) << immagine;
     EXPECT_TRUE(sinistra->updatesEnabled());  // the freeze ends with the filling
 
     // The drop hands the window the source, the key and the target; the
