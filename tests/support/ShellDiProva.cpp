@@ -41,10 +41,14 @@ void ShellDiProva::CompletaAvvio() {
 
 void ShellDiProva::ImpostaForm(const Finestra& form) {
     registra("ImpostaForm", {form.nome});
+    if (impostaForm)
+        impostaForm(form);
 }
 
 void ShellDiProva::GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) {
     registra("GestioneTastiForm", {form.nome, std::to_string(KeyAscii)});
+    if (tasti)
+        tasti(KeyAscii);
 }
 
 std::string ShellDiProva::Traduci(const std::string& testo) {
