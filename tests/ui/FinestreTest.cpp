@@ -9,12 +9,12 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
+#include "ui/checks/frmOperatore.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 #include "ui/common/frmAttesa.h"
 #include "ui/setup/frmAziendaManif.h"
 #include "ui/setup/frmManifestazione.h"
-#include "ui/checks/frmOperatore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -231,16 +231,29 @@ TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
     EXPECT_EQ(shell_.chiamate("ImpostaForm").size(), 4u);
 }
 
-TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
+TEST_F(FinestreTest, WaitWindowShowsTheShippedAnimationOrTheFileBesideTheProgram) {
     QTemporaryDir vuota;
     frmAttesa senza(nullptr, vuota.path());
     senza.mostra();
     EXPECT_TRUE(senza.isVisible());
     EXPECT_FALSE(senza.isModal());
-    EXPECT_FALSE(senza.animazione()->isValid());
+    ASSERT_TRUE(senza.animazione()->isValid());
+    EXPECT_GT(senza.animazione()->frameCount(), 1);
+    EXPECT_EQ(senza.animazione()->state(), QMovie::Running);
+    EXPECT_EQ(child<QLabel>(senza, "GifTest")->movie(), senza.animazione());
     senza.lblProg()->setText("Copia in corso");
     senza.close();
     EXPECT_FALSE(senza.isVisible());
+
+    QTemporaryDir rotta;
+    QFile nonGif(rotta.filePath("attendere.gif"));
+    ASSERT_TRUE(nonGif.open(QIODevice::WriteOnly));
+    nonGif.write("not a picture");
+    nonGif.close();
+    frmAttesa illeggibile(nullptr, rotta.path());
+    illeggibile.mostra();
+    EXPECT_FALSE(illeggibile.animazione()->isValid());
+    EXPECT_TRUE(illeggibile.isVisible());
 
     // The smallest GIF: one transparent pixel.
     static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
@@ -255,7 +268,7 @@ TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
     frmAttesa con(nullptr, cartella.path());
     con.mostra();
     EXPECT_TRUE(con.animazione()->isValid());
-    EXPECT_EQ(child<QLabel>(con, "GifTest")->movie(), con.animazione());
+    EXPECT_EQ(con.animazione()->frameCount(), 1);  // the file's, not the shipped one
 }
 
 TEST_F(FinestreTest, TheBusyPointerIsOneSettingPutBackAtTheEndOfItsScope) {
