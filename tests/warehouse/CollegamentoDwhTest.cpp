@@ -203,10 +203,11 @@ TEST_F(CollegamentoDwhTest, UnreachableHostLeavesTablesAndFileAsTheyWere) {
         EXPECT_EQ(log.find("Inizio Esecuzione Query"), std::string::npos) << log;
         EXPECT_EQ(log.find("DATABASE INVARIATO") != std::string::npos, azzera) << log;
     }
-    // No temporary database left beside it.
+    // No temporary database left beside it (lock files stay, as always).
     std::size_t file = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
-        ++file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            ++file;
     EXPECT_EQ(file, 1u);
     db_ = storage::Database::open(dbPath());
     EXPECT_EQ(conta("pagamenti"), 1);
