@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
@@ -403,10 +404,7 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
 
     const fs::path temporary =
         target.parent_path() / ("." + target.filename().string() + ".replica-" + std::to_string(::getpid()));
-    const auto discard = [&] {
-        removeQuietly(temporary);
-        removeQuietly(withSuffix(temporary, "-journal"));
-    };
+    const auto discard = [&] { removePrivateDatabase(temporary); };
     discard();
     try {
         Database::createEmpty(temporary, replicaSchema(master, tables));
@@ -432,6 +430,7 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
         if (ec)
             throw Error(errnum::PathFileAccess,
                         "Cannot put the new replica in place as '" + target.string() + "': " + ec.message());
+        discard();
     } catch (...) {
         discard();
         throw;

@@ -11,6 +11,7 @@
 #include "platform/UiServices.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
 #include "storage/Templates.h"
 
@@ -354,7 +355,7 @@ void CaricamentoDwh::CaricaDataWareHouse() {
         } else {
             dwh.ScriviLog(std::string(etichetta::DatabaseInvariato) + "WHD010 non eseguito");
         }
-        fs::remove(nuovo, ec);
+        storage::removePrivateDatabase(nuovo);
     }
 
     const auto cobol = platform::resolvePath(kPercorsoCobolLog);
