@@ -95,6 +95,7 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
         }
         state.SetIterationTime(median(capturedInsert) + median(sync));
     }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_insert_rows_per_s"] = double(rows) / median(rawInsert);
     state.counters["captured_insert_rows_per_s"] = double(rows) / median(capturedInsert);
     state.counters["capture_to_raw"] = median(rawInsert) / median(capturedInsert);
