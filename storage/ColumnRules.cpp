@@ -594,8 +594,14 @@ void columnRulesFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 int stepCheckingRows(sqlite3* db, sqlite3_stmt* stmt, const SetRules& rules) {
     // A savepoint of its own, so that a refused row takes back only this
-    // statement, whatever transaction is open around it.
-    runQuietly(db, "SAVEPOINT kaldu_set_rows");
+    // statement, whatever transaction is open around it. Outside any
+    // transaction the savepoint is the transaction, and its release the
+    // commit; a commit that fails leaves nothing of the statement.
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
+    const char* undo = outermost ? "ROLLBACK" : "ROLLBACK TO kaldu_set_rows; RELEASE kaldu_set_rows";
+    if (const int rc = sqlite3_exec(db, "SAVEPOINT kaldu_set_rows", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        throwSqlite(db, rc, sqlite3_sql(stmt));
     RowCheck check{rules, nullptr};
     sqlite3_preupdate_hook(db, checkRow, &check);
     const int rc = sqlite3_step(stmt);
@@ -606,12 +612,24 @@ int stepCheckingRows(sqlite3* db, sqlite3_stmt* stmt, const SetRules& rules) {
         const int extended = sqlite3_reset(stmt);
         const std::string message = sqlite3_errmsg(db);
         sqlite3_clear_bindings(stmt);
-        runQuietly(db, "ROLLBACK TO kaldu_set_rows; RELEASE kaldu_set_rows");
+        runQuietly(db, undo);
         if (check.refusal)
             std::rethrow_exception(check.refusal);
         throwSqliteError(extended, message, sqlite3_sql(stmt));
     }
-    runQuietly(db, "RELEASE kaldu_set_rows");
+    // A commit that meets a reader waits for it (each try waits the busy
+    // timeout); nothing is rolled back for a lock.
+    int released = sqlite3_exec(db, "RELEASE kaldu_set_rows", nullptr, nullptr, nullptr);
+    while ((released & 0xff) == SQLITE_BUSY)
+        released = sqlite3_exec(db, "RELEASE kaldu_set_rows", nullptr, nullptr, nullptr);
+    if (released != SQLITE_OK) {
+        const int extended = sqlite3_extended_errcode(db);
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        runQuietly(db, undo);
+        throwSqliteError(extended, message, sqlite3_sql(stmt));
+    }
     return rc;
 }
 
