@@ -278,7 +278,8 @@ void fileMinimo(sqlite3* db, const fs::path& file, const terminal::Tracciato& t,
     fs::rename(tmp, file);
 }
 
-void stradaMinima(const fs::path& terminale, const fs::path& cartella) {
+// Gives the seconds spent on the files.
+double stradaMinima(const fs::path& terminale, const fs::path& cartella) {
     sqlite3* db = nullptr;
     ok(db, sqlite3_open_v2(terminale.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
     run(db, "ATTACH ?1 AS azienda1", {host("Azienda01\\vorsep.mdb").string()});
@@ -299,6 +300,7 @@ void stradaMinima(const fs::path& terminale, const fs::path& cartella) {
     run(db, "COMMIT");
     run(db, "DETACH azienda1");
     run(db, "DETACH azienda2");
+    const auto file = std::chrono::steady_clock::now();
 
     fileMinimo(
         db, cartella / "R1.dat", terminal::kDensoR1,
@@ -322,6 +324,7 @@ void stradaMinima(const fs::path& terminale, const fs::path& cartella) {
                "CodiceCosto");
     fileMinimo(db, cartella / "R8.dat", terminal::kDensoR8, "SELECT * FROM Taglie ORDER BY Azienda, Codice");
     sqlite3_close(db);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - file).count();
 }
 
 double seconds(std::chrono::steady_clock::time_point start) {
@@ -343,7 +346,7 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         const fs::path minimi = root.path / "minimo";
         fs::create_directories(minimi);
         const fs::path terminale = terminal::ApriTerminale()->path();
-        std::vector<double> road, minimal, raw, prepare, denso;
+        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles;
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             {
@@ -364,7 +367,7 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
             road.push_back(seconds(start));
 
             start = std::chrono::steady_clock::now();
-            stradaMinima(terminale, minimi);
+            minimalFiles.push_back(stradaMinima(terminale, minimi));
             minimal.push_back(seconds(start));
 
             start = std::chrono::steady_clock::now();
@@ -384,6 +387,7 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         state.counters["terminal_to_shell"] = t / s;
         state.counters["prepare_s"] = median(prepare);
         state.counters["denso_files_s"] = median(denso);
+        state.counters["minimal_files_s"] = median(minimalFiles);
         state.counters["load_avg"] = bench::loadAverage();
     }
 }
