@@ -166,11 +166,7 @@ std::string tabellaMancante(const fs::path& file) {
 }
 
 void rimuovi(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::path journal = file;
-    journal += "-journal";
-    fs::remove(journal, ec);
+    storage::removePrivateDatabase(file);
 }
 
 // The participations of `azienda` in `corrente` made those it has in

@@ -32,6 +32,11 @@ void copyDatabase(const std::filesystem::path& source, const std::filesystem::pa
 // failure the target is as it was and `replacement` stays for the caller.
 void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
 
+// Removes a database file kept under a private name that no other opener
+// uses (a copy being built, a replacement that was put in place), with its
+// journal and its lock file. Errors are ignored: there may be nothing left.
+void removePrivateDatabase(const std::filesystem::path& file);
+
 class Database;
 
 // Appends the rows of `table` of the attached database `from` to the table

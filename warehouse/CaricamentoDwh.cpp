@@ -411,7 +411,6 @@ fs::path CaricamentoDwh::preparaDatabase(const fs::path& destinazione) {
 }
 
 void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destinazione) {
-    std::error_code ec;
     std::string motivo;
     if (!databaseAperto_)
         motivo = "database non aperto";
@@ -432,7 +431,7 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
         ricaricaMancata_ = true;
         dwh.ScriviLog(std::string(etichetta::DatabaseInvariato) + motivo);
     }
-    fs::remove(nuovo, ec);
+    storage::removePrivateDatabase(nuovo);
 }
 
 bool CaricamentoDwh::riuscito() const {

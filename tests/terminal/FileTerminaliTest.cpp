@@ -99,7 +99,7 @@ TEST_F(FileTerminaliTest, OnlyThisLoadsFilesStayInTheWorkFolder) {
     EXPECT_TRUE(e.ok);
     EXPECT_EQ(platform::Dir(std::string(kCartellaDati) + "\\TMP\\"),
               (std::vector<std::string>{"altro.txt", "R0.dat", "R1.dat", "R201.dat", "R202.dat", "R3.dat",
-                                        "R4.dat", "R7.dat", "R8.dat"}));
+                                        "R4.dat", "R7.dat", "R8.dat", "terminale.lck"}));
     // The Null magazzino of company 02 and its empty sizes were written as blanks and counted.
     EXPECT_GE(e.nulli, 2);
 }

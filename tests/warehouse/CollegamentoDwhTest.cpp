@@ -206,10 +206,11 @@ TEST_F(CollegamentoDwhTest, UnreachableHostLeavesTablesAndFileAsTheyWere) {
         EXPECT_EQ(log.find("Inizio Esecuzione Query"), std::string::npos) << log;
         EXPECT_EQ(log.find("DATABASE INVARIATO") != std::string::npos, azzera) << log;
     }
-    // No temporary database left beside it.
+    // No temporary database left beside it (lock files stay, as always).
     std::size_t file = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
-        ++file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            ++file;
     EXPECT_EQ(file, 1u);
     db_ = storage::Database::open(dbPath());
     EXPECT_EQ(conta("pagamenti"), 1);
@@ -469,21 +470,27 @@ TEST_F(CollegamentoDwhTest, AFullReloadBesideAnOpenSynchronisationGoesIntoTheExi
     riempi();
     db_->close();
     // Another process has the database open, as a synchronisation does.
-    int tubo[2];
+    // The lock file stays from earlier openings, so the child says when it
+    // holds the database open.
+    int tubo[2], aperto[2];
     ASSERT_EQ(::pipe(tubo), 0);
+    ASSERT_EQ(::pipe(aperto), 0);
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
         ::close(tubo[1]);
-        auto aperto = storage::Database::open(dbPath());
+        ::close(aperto[0]);
+        auto db = storage::Database::open(dbPath());
+        (void)!::write(aperto[1], "1", 1);
         char c;
         (void)!::read(tubo[0], &c, 1);
         ::_exit(0);
     }
     ::close(tubo[0]);
-    const auto chiave = storage::FileLock::lockFileFor(dbPath());
-    for (int i = 0; i < 1000 && !std::filesystem::exists(chiave); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::close(aperto[1]);
+    char pronto;
+    ASSERT_EQ(::read(aperto[0], &pronto, 1), 1);
+    ::close(aperto[0]);
 
     host_.script["WHD010"] = {pagamento("NEW")};
     esegui(true);
