@@ -1,0 +1,128 @@
+// The trees of the sales-area groups window (AlberoAree.h).
+#include "terminal/AlberoAree.h"
+
+#include "core/Vb.h"
+
+#include <algorithm>
+
+namespace kaldu::terminal {
+
+namespace {
+
+std::string Campo(const std::string& valore, std::size_t larghezza) {
+    const std::string s = core::Left(valore, larghezza);
+    return s + core::Space(larghezza - core::Len(s));
+}
+
+}  // namespace
+
+ChiaveListino Allinea(const ChiaveListino& c) {
+    return {Campo(c.Azienda, 2),      Campo(c.Collezione, 5),
+            Campo(c.Raggr, 7),        Campo(c.Divisa, 5),
+            Campo(c.um, 2),           Campo(c.Scelta_Coll, 30),
+            Campo(c.Descr_Raggr, 15), Campo(c.Istante, LUNGHEZZA_ISTANTE)};
+}
+
+std::string ComponiChiave(const ChiaveListino& c) {
+    const ChiaveListino a = Allinea(c);
+    std::string k =
+        a.Azienda + a.Collezione + a.Raggr + a.Divisa + a.um + a.Scelta_Coll + a.Descr_Raggr + a.Istante;
+    std::replace(k.begin(), k.end(), ' ', '_');
+    return k;
+}
+
+std::string RinnovaChiave(const std::string& chiave, const std::string& istante) {
+    // Character positions, as the key is sliced everywhere else: a key whose
+    // fields hold accented letters is still 81 characters, not bytes.
+    std::string k = core::Left(chiave, INIZIO_ISTANTE);
+    k += core::Space(INIZIO_ISTANTE - core::Len(k));
+    return k + Campo(istante, LUNGHEZZA_ISTANTE);
+}
+
+bool UgualiSenzaSpazi(const std::string& a, const std::string& b) {
+    return core::Trim(a) == core::Trim(b);
+}
+
+Nodo* Albero::Aggiungi(Nodo nodo) {
+    if (nodo.chiave.empty() || indice_.count(nodo.chiave))
+        return nullptr;
+    if (!nodo.padre.empty() && !indice_.count(nodo.padre))
+        return nullptr;
+    indice_.emplace(nodo.chiave, nodi_.size());
+    nodi_.push_back(std::move(nodo));
+    return &nodi_.back();
+}
+
+Nodo* Albero::Trova(const std::string& chiave) {
+    const auto it = indice_.find(chiave);
+    return it == indice_.end() ? nullptr : &nodi_[it->second];
+}
+
+const Nodo* Albero::Trova(const std::string& chiave) const {
+    const auto it = indice_.find(chiave);
+    return it == indice_.end() ? nullptr : &nodi_[it->second];
+}
+
+bool Albero::Rimuovi(const std::string& chiave) {
+    if (!indice_.count(chiave))
+        return false;
+    // A node comes after its parent, so one pass finds every descendant.
+    std::unordered_map<std::string, bool> via{{chiave, true}};
+    std::erase_if(nodi_, [&](const Nodo& n) {
+        if (n.chiave == chiave || (!n.padre.empty() && via.count(n.padre))) {
+            via.emplace(n.chiave, true);
+            return true;
+        }
+        return false;
+    });
+    reindicizza();
+    return true;
+}
+
+bool Albero::CambiaChiave(const std::string& vecchia, const std::string& nuova) {
+    const auto it = indice_.find(vecchia);
+    if (it == indice_.end() || nuova.empty() || indice_.count(nuova))
+        return false;
+    const std::size_t i = it->second;
+    indice_.erase(it);
+    indice_.emplace(nuova, i);
+    nodi_[i].chiave = nuova;
+    for (auto& n : nodi_)
+        if (n.padre == vecchia)
+            n.padre = nuova;
+    return true;
+}
+
+std::vector<Nodo*> Albero::Figli(const std::string& chiave) {
+    std::vector<Nodo*> out;
+    for (auto& n : nodi_)
+        if (!n.padre.empty() && n.padre == chiave)
+            out.push_back(&n);
+    return out;
+}
+
+std::vector<const Nodo*> Albero::Figli(const std::string& chiave) const {
+    std::vector<const Nodo*> out;
+    for (const auto& n : nodi_)
+        if (!n.padre.empty() && n.padre == chiave)
+            out.push_back(&n);
+    return out;
+}
+
+void Albero::Clear() {
+    nodi_.clear();
+    indice_.clear();
+}
+
+void Albero::EspandiTutti(bool espanso) {
+    for (auto& n : nodi_)
+        n.espanso = espanso;
+}
+
+void Albero::reindicizza() {
+    indice_.clear();
+    for (std::size_t i = 0; i < nodi_.size(); ++i)
+        indice_.emplace(nodi_[i].chiave, i);
+}
+
+}  // namespace kaldu::terminal
