@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -223,9 +224,12 @@ std::string IstantiChiave::Prossimo() {
     if (decimi <= ultimo_)
         decimi = ultimo_ + 1;
     ultimo_ = decimi;
-    const std::string interi = core::Format(double(decimi / 10000), "0000000000");
-    const std::string frazione = core::Format(double(decimi % 10000), "0000");
-    return interi + FormatoRegionale().decimal + frazione;
+    if (!decimale_)
+        decimale_ = FormatoRegionale().decimal;  // read once: the settings are a file
+    char testo[32];
+    std::snprintf(testo, sizeof testo, "%010lld%c%04lld", static_cast<long long>(decimi / 10000), *decimale_,
+                  static_cast<long long>(decimi % 10000));
+    return testo;
 }
 
 Esito DefinizioneAree::PreparaForm() {
@@ -442,10 +446,15 @@ bool DefinizioneAree::Conferma() {
             const storage::Value descrizione(g.descrizione);
             for (const Nodo* c : *g.listini) {
                 // With the blanks the key gives each field.
-                const ChiaveListino l = Allinea(*c->listino);
-                ins.bindAll({codice, descrizione, storage::Value(l.Azienda), storage::Value(l.Collezione),
-                             storage::Value(l.Raggr), storage::Value(l.Divisa), storage::Value(l.um),
-                             storage::Value(l.Scelta_Coll), storage::Value(l.Descr_Raggr)});
+                ChiaveListino l = Allinea(*c->listino);
+                const storage::Value valori[] = {std::move(l.Azienda),    std::move(l.Collezione),
+                                                 std::move(l.Raggr),      std::move(l.Divisa),
+                                                 std::move(l.um),         std::move(l.Scelta_Coll),
+                                                 std::move(l.Descr_Raggr)};
+                ins.bindNoCopy(1, codice);
+                ins.bindNoCopy(2, descrizione);
+                for (int i = 0; i < 7; ++i)
+                    ins.bindNoCopy(3 + i, valori[i]);
                 ins.execute();
             }
         }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
 
 private:
     std::int64_t ultimo_ = -1;  // ten-thousandths of a second
+    std::optional<char> decimale_;
 };
 
 class DefinizioneAree {
