@@ -232,6 +232,17 @@ std::string IstantiChiave::Prossimo() {
     return testo;
 }
 
+bool SchedaNuovoGruppo::Conferma() {
+    const std::string a = core::Trim(area), d = core::Trim(divisa), u = core::Trim(um);
+    if (a.empty() || d.empty() || u.empty()) {
+        core::Messaggio(MSG_DATI_MANCANTI, platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    NomeGruppo = a + " # " + d + "/" + u;
+    OperazioneAnnullata = false;
+    return true;
+}
+
 Esito DefinizioneAree::PreparaForm() {
     Esito esito;
     TV_AC.Clear();

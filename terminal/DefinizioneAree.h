@@ -65,6 +65,26 @@ private:
     std::optional<char> decimale_;
 };
 
+// The data of the new-group dialog frmNewGruppo: the area's name, currency
+// and unit, all required. The group is named "name # CUR/UM", as the
+// automatic grouping names its groups, so that the window knows its
+// currency and unit before a price list joins it.
+struct SchedaNuovoGruppo {
+    inline static constexpr const char* MSG_DATI_MANCANTI =
+        "Inserire tutti i dati della nuova Area di Vendita";
+    inline static constexpr int LUNGHEZZA_AREA = 30;
+    inline static constexpr int LUNGHEZZA_DIVISA = 5;
+    inline static constexpr int LUNGHEZZA_UM = 2;
+
+    std::string area, divisa, um;
+    std::string NomeGruppo;
+    bool OperazioneAnnullata = true;
+
+    // False, with the message shown, while a field is blank.
+    bool Conferma();
+    void Chiudi() { OperazioneAnnullata = true; }
+};
+
 class DefinizioneAree {
 public:
     Albero TV_AC;

@@ -196,6 +196,25 @@ TEST_F(DefinizioneAreeTest, NewGroupNamesAreTrimmedAndAnEmptyOrTakenNameIsSaid) 
     EXPECT_EQ(box_.texts().size(), 2u);
 }
 
+TEST_F(DefinizioneAreeTest, TheNewGroupDialogWantsEveryFieldAndNamesTheGroupWithCurrencyAndUnit) {
+    const struct {
+        const char *area, *divisa, *um, *nome;
+    } casi[] = {
+        {" ESTATE ", "EUR", " MT", "ESTATE # EUR/MT"},
+        {"ESTATE", " ", "MT", nullptr},
+        {"", "EUR", "MT", nullptr},
+        {"ESTATE", "EUR", "", nullptr},
+    };
+    for (const auto& c : casi) {
+        SchedaNuovoGruppo s{c.area, c.divisa, c.um};
+        EXPECT_EQ(s.Conferma(), c.nome != nullptr) << c.area << c.divisa << c.um;
+        EXPECT_EQ(s.OperazioneAnnullata, c.nome == nullptr);
+        if (c.nome)
+            EXPECT_EQ(s.NomeGruppo, c.nome);
+    }
+    EXPECT_EQ(box_.texts(), std::vector<std::string>(3, SchedaNuovoGruppo::MSG_DATI_MANCANTI));
+}
+
 TEST_F(DefinizioneAreeTest, HandlersPutListsIntoGroupsMoveThemAndRefuseOtherCurrencyOrTwice) {
     DefinizioneAree d;
     d.PreparaForm();
