@@ -310,7 +310,7 @@ Esito DefinizioneAree::PreparaForm() {
                                IMMAGINE_GRUPPO,
                                IMMAGINE_GRUPPO,
                                COLORE_IN_GRUPPO,
-                               false,
+                               true,  // shown open, with its lists
                                {},
                                codice});
             g = gruppoDelCodice.emplace(codice, chiave).first;

@@ -1,6 +1,7 @@
 // The new sales-area group dialog.
 #include "ui/terminal/frmNewGruppo.h"
 
+#include "core/Globals.h"
 #include "ui/common/Finestre.h"
 
 #include <QFormLayout>
@@ -48,6 +49,7 @@ void frmNewGruppo::mostra() {
     runModal(*this);
     NomeGruppo = scheda.NomeGruppo;
     OperazioneAnnullata = scheda.OperazioneAnnullata;
+    core::G().OperazioneAnnullata = OperazioneAnnullata;
 }
 
 void frmNewGruppo::conferma() {
