@@ -43,29 +43,36 @@ bool UgualiSenzaSpazi(const std::string& a, const std::string& b) {
     return core::Trim(a) == core::Trim(b);
 }
 
+std::string Albero::Indice(const std::string& chiave) {
+    return core::UCase(chiave);
+}
+
 Nodo* Albero::Aggiungi(Nodo nodo) {
-    if (nodo.chiave.empty() || indice_.count(nodo.chiave))
+    if (nodo.chiave.empty() || indice_.count(Indice(nodo.chiave)))
         return nullptr;
-    if (!nodo.padre.empty() && !indice_.count(nodo.padre))
+    if (!nodo.padre.empty() && !indice_.count(Indice(nodo.padre)))
         return nullptr;
-    indice_.emplace(nodo.chiave, nodi_.size());
+    nodo.padre = nodo.padre.empty() ? "" : Trova(nodo.padre)->chiave;
+    indice_.emplace(Indice(nodo.chiave), nodi_.size());
     nodi_.push_back(std::move(nodo));
     return &nodi_.back();
 }
 
 Nodo* Albero::Trova(const std::string& chiave) {
-    const auto it = indice_.find(chiave);
+    const auto it = indice_.find(Indice(chiave));
     return it == indice_.end() ? nullptr : &nodi_[it->second];
 }
 
 const Nodo* Albero::Trova(const std::string& chiave) const {
-    const auto it = indice_.find(chiave);
+    const auto it = indice_.find(Indice(chiave));
     return it == indice_.end() ? nullptr : &nodi_[it->second];
 }
 
-bool Albero::Rimuovi(const std::string& chiave) {
-    if (!indice_.count(chiave))
+bool Albero::Rimuovi(const std::string& dato) {
+    const Nodo* n = Trova(dato);
+    if (!n)
         return false;
+    const std::string chiave = n->chiave;
     // A node comes after its parent, so one pass finds every descendant.
     std::unordered_map<std::string, bool> via{{chiave, true}};
     std::erase_if(nodi_, [&](const Nodo& n) {
@@ -79,13 +86,14 @@ bool Albero::Rimuovi(const std::string& chiave) {
     return true;
 }
 
-bool Albero::CambiaChiave(const std::string& vecchia, const std::string& nuova) {
-    const auto it = indice_.find(vecchia);
-    if (it == indice_.end() || nuova.empty() || indice_.count(nuova))
+bool Albero::CambiaChiave(const std::string& data, const std::string& nuova) {
+    const auto it = indice_.find(Indice(data));
+    if (it == indice_.end() || nuova.empty() || indice_.count(Indice(nuova)))
         return false;
     const std::size_t i = it->second;
+    const std::string vecchia = nodi_[i].chiave;
     indice_.erase(it);
-    indice_.emplace(nuova, i);
+    indice_.emplace(Indice(nuova), i);
     nodi_[i].chiave = nuova;
     for (auto& n : nodi_)
         if (n.padre == vecchia)
@@ -93,16 +101,24 @@ bool Albero::CambiaChiave(const std::string& vecchia, const std::string& nuova) 
     return true;
 }
 
-std::vector<Nodo*> Albero::Figli(const std::string& chiave) {
+std::vector<Nodo*> Albero::Figli(const std::string& data) {
     std::vector<Nodo*> out;
+    const Nodo* p = Trova(data);
+    if (!p)
+        return out;
+    const std::string chiave = p->chiave;
     for (auto& n : nodi_)
         if (!n.padre.empty() && n.padre == chiave)
             out.push_back(&n);
     return out;
 }
 
-std::vector<const Nodo*> Albero::Figli(const std::string& chiave) const {
+std::vector<const Nodo*> Albero::Figli(const std::string& data) const {
     std::vector<const Nodo*> out;
+    const Nodo* p = Trova(data);
+    if (!p)
+        return out;
+    const std::string chiave = p->chiave;
     for (const auto& n : nodi_)
         if (!n.padre.empty() && n.padre == chiave)
             out.push_back(&n);
@@ -122,7 +138,7 @@ void Albero::EspandiTutti(bool espanso) {
 void Albero::reindicizza() {
     indice_.clear();
     for (std::size_t i = 0; i < nodi_.size(); ++i)
-        indice_.emplace(nodi_[i].chiave, i);
+        indice_.emplace(Indice(nodi_[i].chiave), i);
 }
 
 }  // namespace kaldu::terminal

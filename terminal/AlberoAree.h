@@ -3,8 +3,9 @@
 // price list.
 //
 // Nodes keep their insertion order (the trees' "node order"); every key is
-// unique within one tree; a node's children are the nodes whose parent key
-// names it, in insertion order. Removing a node removes its children.
+// unique within one tree, keys comparing without regard to case as the
+// tree control's do; a node's `padre` is spelt as its parent's key; a node's children are the nodes whose
+// parent key names it, in insertion order. Removing a node removes its children.
 //
 // A price-list node carries its fields in `listino`: the key is only an
 // identifier. The key text is built as it always was (blanks written as
@@ -101,6 +102,7 @@ public:
 
 private:
     void reindicizza();
+    static std::string Indice(const std::string& chiave);
     std::vector<Nodo> nodi_;
     std::unordered_map<std::string, std::size_t> indice_;
 };

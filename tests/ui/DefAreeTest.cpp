@@ -2,6 +2,7 @@
 // list dragged onto a group joins it (or is refused), Conferma stores and
 // closes, Chiudi stores nothing, a new group through its dialog, and the
 // groups tree printed.
+#include "platform/qt/QtPrinter.h"
 #include "tests/support/RecordingPrinter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/terminal/TerminalFixture.h"
@@ -38,8 +39,10 @@ protected:
     // Drags `da` and drops it on `su`: what the source tree gives its drag,
     // handed to the target tree's drop (offscreen Qt runs no real drag).
     static void trascina(QTreeWidgetItem* da, QTreeWidget* verso, QTreeWidgetItem* su) {
-        std::unique_ptr<QMimeData> dati(static_cast<AlberoChiavi*>(da->treeWidget())->datiTrascinati(da));
-        static_cast<AlberoChiavi*>(verso)->lascia(*dati, verso->visualItemRect(su).center());
+        auto* sorgente = static_cast<AlberoChiavi*>(da->treeWidget());
+        auto* destinazione = static_cast<AlberoChiavi*>(verso);
+        std::unique_ptr<QMimeData> dati(sorgente->datiTrascinamento(sorgente->chiave(da)));
+        destinazione->rilascia(dati.get(), destinazione->chiave(su));
     }
     static void click(QWidget& w, const char* nome) {
         QTest::mouseClick(child<QPushButton>(w, nome), Qt::LeftButton);
@@ -133,9 +136,22 @@ TEST_F(DefAreeTest, PrintExpandsEveryGroupPrintsItAndCollapsesAll) {
     EXPECT_NE(std::find(testi.begin(), testi.end(), "A23 ITA EUR/MT ESTATE "), testi.end());
     EXPECT_NE(std::find(testi.begin(), testi.end(), "Pag. 1"), testi.end());
     EXPECT_EQ(stampante_.dialogs, 0);
+    EXPECT_FALSE(stampante_.of(test::RecordingPrinter::Kind::Picture).empty());  // the node images
     for (const auto& n : f.logica.TV_NEWAC.Nodi())
         EXPECT_FALSE(n.espanso);
     EXPECT_FALSE(voce(albero(f, "TV_NEWAC"), "ESTATE # EUR/MT")->isExpanded());
+}
+
+TEST_F(DefAreeTest, TheGroupsTreePrintsToAPdf) {
+    const auto pdf = root_.path() / "aree.pdf";
+    platform::QtPrinter qt({platform::DestinazioneStampa::Tipo::FilePdf, pdf});
+    platform::ScopedPrinter scoped(qt);
+    frmDefAree f;
+    f.PreparaForm();
+    click(f, "Command4");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_TRUE(box_.texts().empty());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include "core/Globals.h"
 #include "core/Messaggio.h"
+#include "model/NodiAlbero.h"
 #include "platform/MessageBox.h"
 #include "printing/CPrintListView.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 #include "ui/terminal/frmNewGruppo.h"
@@ -24,127 +26,46 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <set>
+#include <optional>
 
 namespace kaldu::ui {
 
 namespace {
 
-constexpr int kRuoloChiave = Qt::UserRole;
-constexpr const char* kMimeChiave = "application/x-kaldu-chiave-listino";
-
-std::string chiaveDi(const QTreeWidgetItem* item) {
-    return item ? item->data(0, kRuoloChiave).toString().toStdString() : std::string();
-}
-
-}  // namespace
-
-AlberoChiavi::AlberoChiavi(QWidget* parent) : QTreeWidget(parent) {
-    setHeaderHidden(true);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-}
-
-QMimeData* AlberoChiavi::datiTrascinati(QTreeWidgetItem* item) const {
-    return item ? mimeData({item}) : nullptr;
-}
-
-void AlberoChiavi::lascia(const QMimeData& dati, QPoint punto) {
-    if (!caduto || !dati.hasFormat(kMimeChiave))
-        return;
-    const std::string chiave = QString::fromUtf8(dati.data(kMimeChiave)).toStdString();
-    const bool altro = dati.property("origine").value<const void*>() != this;
-    caduto(chiave, chiaveDi(itemAt(punto)), altro);
-}
-
-QStringList AlberoChiavi::mimeTypes() const {
-    return {kMimeChiave};
-}
-
-QMimeData* AlberoChiavi::mimeData(const QList<QTreeWidgetItem*>& items) const {
-    if (items.isEmpty())
-        return nullptr;
-    auto* m = new QMimeData;
-    m->setData(kMimeChiave, items.first()->data(0, kRuoloChiave).toString().toUtf8());
-    m->setProperty("origine", QVariant::fromValue(static_cast<const void*>(this)));
-    return m;
-}
-
-void AlberoChiavi::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasFormat(kMimeChiave))
-        e->acceptProposedAction();
-}
-
-void AlberoChiavi::dragMoveEvent(QDragMoveEvent* e) {
-    if (e->mimeData()->hasFormat(kMimeChiave))
-        e->acceptProposedAction();
-}
-
-void AlberoChiavi::dropEvent(QDropEvent* e) {
-    // The trees are redrawn from the logic: Qt moves no item itself.
-    e->setDropAction(Qt::IgnoreAction);
-    e->accept();
-    lascia(*e->mimeData(), e->position().toPoint());
-}
-
-namespace {
-
-QColor coloreDi(std::uint32_t colore, const QWidget& w) {
-    if (colore == terminal::COLORE_LIBERO)
-        return QColor(255, 0, 0);
-    if (colore & 0x80000000u)  // a system colour: the button text
-        return w.palette().color(QPalette::ButtonText);
-    return QColor(int(colore & 0xFF), int((colore >> 8) & 0xFF), int((colore >> 16) & 0xFF));
-}
-
-QIcon iconaDi(int immagine, const QWidget& w) {
+std::string immagineDi(int immagine) {
     switch (immagine) {
     case terminal::IMMAGINE_GRUPPO:
-        return w.style()->standardIcon(QStyle::SP_DirIcon);
+        return "gruppo";
     case terminal::IMMAGINE_LISTINO:
-        return w.style()->standardIcon(QStyle::SP_FileIcon);
+        return "listino";
     default:
-        return w.style()->standardIcon(QStyle::SP_DriveHDIcon);
+        return "azienda";
     }
 }
 
-// The widget shows the model: items made anew, the selection kept by key.
-void riempi(QTreeWidget& t, const terminal::Albero& a) {
-    const std::string selezionata = chiaveDi(t.currentItem());
-    t.setUpdatesEnabled(false);
-    t.clear();
-    std::map<std::string, QTreeWidgetItem*> perChiave;
+// The widget shows the model: filled anew, the selection kept by key.
+void riempi(AlberoChiavi& t, const terminal::Albero& a) {
+    const std::string selezionata = t.chiaveSelezionata();
+    model::NodiAlbero nodi;
     for (const auto& n : a.Nodi()) {
-        auto* padre = n.padre.empty() ? nullptr : perChiave[n.padre];
-        auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(&t);
-        item->setText(0, QString::fromStdString(n.testo));
-        item->setData(0, kRuoloChiave, QString::fromStdString(n.chiave));
-        item->setIcon(0, iconaDi(n.immagine, t));
-        item->setForeground(0, coloreDi(n.colore, t));
-        perChiave[n.chiave] = item;
+        auto nodo = nodi.Add(n.padre, n.chiave, n.testo, immagineDi(n.immagine));
+        nodo->ForeColor = n.colore;
+        nodo->Expanded = n.espanso;
     }
-    for (const auto& n : a.Nodi())
-        perChiave[n.chiave]->setExpanded(n.espanso);
-    if (auto it = perChiave.find(selezionata); it != perChiave.end())
-        t.setCurrentItem(it->second);
-    t.setUpdatesEnabled(true);
+    t.carica(nodi);
+    t.seleziona(selezionata);
 }
 
 // The expanded state the user left in the widget, back into the model.
-void leggiEspansi(const QTreeWidget& t, terminal::Albero& a) {
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&t)); *it; ++it)
-        if (auto* n = a.Trova(chiaveDi(*it)))
+void leggiEspansi(AlberoChiavi& t, terminal::Albero& a) {
+    for (QTreeWidgetItemIterator it(&t); *it; ++it)
+        if (auto* n = a.Trova(t.chiave(*it)))
             n->espanso = (*it)->isExpanded();
 }
 
 // TV_NEWAC as the tree printer reads it.
 printing::NodoAlbero copia(const terminal::Albero& a, const terminal::Nodo& n) {
-    // No picture of the node images is drawn for paper: text only.
-    printing::NodoAlbero out(n.testo, "", n.espanso);
+    printing::NodoAlbero out(n.testo, immagineDi(n.immagine), n.espanso);
     for (const auto* f : a.Figli(n.chiave))
         out.figli.push_back(copia(a, *f));
     return out;
@@ -163,12 +84,7 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDefAree");
     setWindowTitle("Definizione Aree di Vendita");
 
-    auto* titolo = new QLabel("    Definizione Aree Di Vendita", this);
-    titolo->setObjectName("Label7");
-    QFont ft = titolo->font();
-    ft.setBold(true);
-    ft.setPointSizeF(ft.pointSizeF() * 1.4);
-    titolo->setFont(ft);
+    auto* titolo = bandaTitolo(*this, "    Definizione Aree Di Vendita");
     auto* label1 = new QLabel(this);  // decoration
     label1->setObjectName("Label1");
     auto* image1 = new QLabel(this);
@@ -190,16 +106,14 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
     for (auto* t : {TV_AC_, TV_NEWAC_})
         t->setMinimumSize(larghezzaQ(*t, 30), 360);
 
-    // A list dropped on TV_NEWAC joins the group under the pointer; a
-    // group's list dropped back on TV_AC leaves its group.
-    newac->caduto = [this](const std::string& k, const std::string& bersaglio, bool daAltro) {
-        if (daAltro)
-            inserisci(k, bersaglio);
-        else if (logica.TV_NEWAC.Trova(k) && logica.TV_NEWAC.Trova(k)->listino)
-            inserisci(k, bersaglio);  // from one group to another
+    // A list dropped on TV_NEWAC joins the group under the drop (from
+    // TV_AC, or from another group); a group's list dropped back on TV_AC
+    // leaves its group.
+    newac->rilasciato = [this](AlberoChiavi&, const std::string& k, const std::string& su) {
+        inserisci(k, su);
     };
-    ac->caduto = [this](const std::string& k, const std::string&, bool daAltro) {
-        if (daAltro)
+    ac->rilasciato = [this, newac](AlberoChiavi& da, const std::string& k, const std::string&) {
+        if (&da == newac)
             togli(k);
     };
 
@@ -267,7 +181,7 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
 bool frmDefAree::eventFilter(QObject* o, QEvent* e) {
     if (o == TV_NEWAC_ && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        togli(chiaveDi(TV_NEWAC_->currentItem()));
+        togli(TV_NEWAC_->chiaveSelezionata());
         return true;
     }
     return QDialog::eventFilter(o, e);
@@ -305,7 +219,7 @@ void frmDefAree::togli(const std::string& nodo) {
 }
 
 void frmDefAree::invio() {
-    inserisci(chiaveDi(TV_AC_->currentItem()), chiaveDi(TV_NEWAC_->currentItem()));
+    inserisci(TV_AC_->chiaveSelezionata(), TV_NEWAC_->chiaveSelezionata());
 }
 
 void frmDefAree::conferma() {
@@ -325,7 +239,7 @@ void frmDefAree::nuovoGruppo() {
 
 void frmDefAree::eliminaGruppo() {
     leggiEspansi(*TV_NEWAC_, logica.TV_NEWAC);
-    logica.EliminaGruppo(chiaveDi(TV_NEWAC_->currentItem()));
+    logica.EliminaGruppo(TV_NEWAC_->chiaveSelezionata());
     ridisegna();
 }
 
@@ -339,11 +253,16 @@ void frmDefAree::creazioneAutomatica() {
 
 void frmDefAree::eliminaTutti() {
     leggiEspansi(*TV_NEWAC_, logica.TV_NEWAC);
-    logica.EliminaTutti([this](bool congela) {
-        TV_NEWAC_->setUpdatesEnabled(!congela);
-        TV_AC_->setUpdatesEnabled(!congela);
-        if (!congela)
-            ridisegna();
+    std::optional<RidisegnoSospeso> nuove, importati;
+    logica.EliminaTutti([&](bool congela) {
+        if (congela) {
+            nuove.emplace(TV_NEWAC_);
+            importati.emplace(TV_AC_);
+            return;
+        }
+        ridisegna();
+        nuove.reset();
+        importati.reset();
     });
 }
 
@@ -352,6 +271,8 @@ void frmDefAree::stampa() {
     printing::AlberoValori albero;
     printing::ElencoImmagini immagini;
     oSTV.Control = &albero;
+    for (const char* chiave : {"azienda", "gruppo", "listino"})
+        immagini.Immagini[chiave] = std::string(":/immagini/albero/") + chiave + ".png";
     oSTV.ImageList = &immagini;
     oSTV.Page.BottomMargin = oSTV.Page.TopMargin = oSTV.Page.LeftMargin = oSTV.Page.RightMargin = 2;
     oSTV.Page.Footer.Text = "Pag. <pag>";

@@ -10,38 +10,12 @@
 #pragma once
 
 #include "terminal/DefinizioneAree.h"
+#include "ui/common/AlberoChiavi.h"
 
 #include <QDialog>
-#include <QTreeWidget>
-#include <functional>
 #include <string>
 
-class QMimeData;
-
 namespace kaldu::ui {
-
-// A tree of keyed items (the key in Qt::UserRole) whose items can be
-// dragged onto the other tree of the window: a drop hands the dragged key
-// and the key of the item under the pointer to `caduto`, and moves no item
-// itself.
-class AlberoChiavi : public QTreeWidget {
-public:
-    std::function<void(const std::string& trascinato, const std::string& bersaglio, bool daAltroAlbero)>
-        caduto;
-
-    explicit AlberoChiavi(QWidget* parent);
-    // What a drag of `item` carries; the caller owns it.
-    QMimeData* datiTrascinati(QTreeWidgetItem* item) const;
-    // A drop of `dati` at `punto` of the viewport.
-    void lascia(const QMimeData& dati, QPoint punto);
-
-protected:
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-};
 
 class frmDefAree : public QDialog {
 public:
@@ -53,6 +27,10 @@ public:
     void PreparaForm();
 
     terminal::DefinizioneAree logica;
+
+    // Command4: the groups tree, every node open, on the printer without a
+    // dialog; afterwards every group is closed.
+    void stampa();
 
     // The trees, redrawn from `logica`.
     void ridisegna();
@@ -70,11 +48,10 @@ private:
     void eliminaGruppo();
     void creazioneAutomatica();
     void eliminaTutti();
-    void stampa();
     void invio();
 
-    QTreeWidget* TV_AC_ = nullptr;
-    QTreeWidget* TV_NEWAC_ = nullptr;
+    AlberoChiavi* TV_AC_ = nullptr;
+    AlberoChiavi* TV_NEWAC_ = nullptr;
 };
 
 }  // namespace kaldu::ui
