@@ -365,6 +365,17 @@ TEST_F(DefinizioneAreeTest, TheRebuildOnAnEmptyTreeRenumbersEveryCompanyWithDesc
     EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
+TEST_F(DefinizioneAreeTest, ACompanyCodeThatCannotNameAFolderIsLeftOutAndSaid) {
+    partecipa("..", "A23");
+    model::RinnovaApplicazione();
+    const Esito e = RicostruisciAreeAutomatiche();
+    EXPECT_FALSE(e.ok);
+    ASSERT_EQ(e.errori.size(), 1u);
+    EXPECT_NE(e.errori[0].find("'..'"), std::string::npos);
+    // The other participations are stored all the same.
+    EXPECT_EQ(righe("SELECT count(*) FROM AreeDiVendita"), "4");
+}
+
 TEST_F(DefinizioneAreeTest, AConfermaKilledMidWriteLeavesTheOldRowsOrTheNewOnes) {
     aree();
     const std::string prima = righe("SELECT count(*) FROM AreeDiVendita");
