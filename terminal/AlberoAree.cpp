@@ -10,6 +10,14 @@ namespace kaldu::terminal {
 namespace {
 
 std::string Campo(const std::string& valore, std::size_t larghezza) {
+    // Widths count characters; ASCII text, the usual case, by bytes.
+    const bool ascii = std::all_of(valore.begin(), valore.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string s = valore.substr(0, larghezza);
+        s.resize(larghezza, ' ');
+        return s;
+    }
     const std::string s = core::Left(valore, larghezza);
     return s + core::Space(larghezza - core::Len(s));
 }
@@ -44,7 +52,16 @@ bool UgualiSenzaSpazi(const std::string& a, const std::string& b) {
 }
 
 std::string Albero::Indice(const std::string& chiave) {
-    return core::UCase(chiave);
+    // Keys are nearly always ASCII: folded here byte by byte, the rest by
+    // the full rule.
+    std::string k = chiave;
+    for (char& c : k) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return core::UCase(chiave);
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return k;
 }
 
 Nodo* Albero::Aggiungi(Nodo nodo) {

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -418,7 +419,8 @@ bool DefinizioneAree::TogliDaGruppo(const std::string& nodo) {
 
 bool DefinizioneAree::Conferma() {
     // The groups with price lists, in node order, numbered from 1.
-    std::unordered_map<std::string, std::vector<const Nodo*>> figli;
+    std::unordered_map<std::string_view, std::vector<const Nodo*>> figli;
+    figli.reserve(TV_NEWAC.Count());
     for (const auto& n : TV_NEWAC.Nodi())
         if (!n.padre.empty() && n.listino)
             figli[n.padre].push_back(&n);
