@@ -3,8 +3,9 @@
 // sqlite3 shell reading the same rows (goal: at most 1.5); and Conferma of
 // 2,000 rows against raw prepared SQLite inserts of the same rows in one
 // transaction on a copy of the same database (goal: raw / Conferma at least
-// 0.9). The roads alternate; each round gives a ratio, the median ratio and
-// the load average are printed.
+// 0.9). The roads alternate (Conferma and the raw inserts swap places every
+// round); each round gives a ratio, the median ratio and the load average
+// are printed.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -168,23 +169,37 @@ void BM_GroupsWindowLoadAndConferma(benchmark::State& state) {
             shellLettura.push_back(s2.seconds());
             rapportoLettura.push_back(caricamento.back() / shellLettura.back());
 
-            bench::Stopwatch s3;
-            if (!d.Conferma())
-                throw std::runtime_error("Conferma failed");
-            conferma.push_back(s3.seconds());
-            if (righe.empty()) {
-                auto db = storage::Database::open(terminale, {.readOnly = true});
-                auto rs = db->openQuery("SELECT Codice, Descrizione, Azienda, Collezione, Raggr, Divisa, Um, "
-                                        "Scelta_coll, Descr_Raggr FROM AreeDiVendita");
-                for (; !rs.eof(); rs.moveNext()) {
-                    righe.emplace_back();
-                    for (int i = 0; i < 9; ++i)
-                        righe.back().push_back(rs.field(i).textOr());
+            // Each road goes first in every other round: the first after the
+            // shell's process meets the copy-on-write faults its fork left.
+            const auto confermaRound = [&] {
+                bench::Stopwatch s3;
+                if (!d.Conferma())
+                    throw std::runtime_error("Conferma failed");
+                conferma.push_back(s3.seconds());
+                if (righe.empty()) {
+                    auto db = storage::Database::open(terminale, {.readOnly = true});
+                    auto rs =
+                        db->openQuery("SELECT Codice, Descrizione, Azienda, Collezione, Raggr, Divisa, Um, "
+                                      "Scelta_coll, Descr_Raggr FROM AreeDiVendita");
+                    for (; !rs.eof(); rs.moveNext()) {
+                        righe.emplace_back();
+                        for (int i = 0; i < 9; ++i)
+                            righe.back().push_back(rs.field(i).textOr());
+                    }
                 }
+            };
+            const auto rawRound = [&] {
+                bench::Stopwatch s4;
+                insertRaw(copia, righe);
+                raw.push_back(s4.seconds());
+            };
+            if (round % 2 == 0 || righe.empty()) {
+                confermaRound();
+                rawRound();
+            } else {
+                rawRound();
+                confermaRound();
             }
-            bench::Stopwatch s4;
-            insertRaw(copia, righe);
-            raw.push_back(s4.seconds());
             rapportoScrittura.push_back(raw.back() / conferma.back());
         }
         const double rl = bench::median(rapportoLettura), rs = bench::median(rapportoScrittura);
