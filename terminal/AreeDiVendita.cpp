@@ -22,6 +22,7 @@
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
+#include "terminal/NumeraAree.h"
 #include "terminal/Terminale.h"
 
 #include <algorithm>
@@ -29,8 +30,6 @@
 namespace kaldu::terminal {
 
 namespace {
-
-constexpr int kCodiceMassimo = 999;
 
 std::string Codice(std::int64_t n) {
     return core::Format(double(n), "000");
@@ -108,7 +107,7 @@ Esito CreaAreeDiVendita() {
     // With several collections the codes are those of the groups, counted
     // after the regrouping below; with one, each row keeps its own.
     const bool raggruppa = collezioni.size() != 1;
-    if (!raggruppa && righe.size() > std::size_t(kCodiceMassimo)) {
+    if (!raggruppa && righe.size() > std::size_t(CODICE_AREA_MASSIMO)) {
         Rifiuta(esito, "Aree di vendita non create: " + std::to_string(righe.size()) +
                            " listini superano i 999 codici disponibili.");
         return esito;
@@ -132,36 +131,12 @@ Esito CreaAreeDiVendita() {
             ins.execute();
         }
         if (raggruppa) {
-            // One code per grouping, currency and unit, in the database's
-            // text order; the values compared trimmed and exactly.
-            std::vector<std::pair<std::int64_t, std::int64_t>> codici;
-            {
-                auto rs = db->openQuery("SELECT rowid, Raggr, Divisa, Um FROM AreeDiVendita "
-                                        "ORDER BY Raggr, Divisa, Um, Collezione");
-                std::string raggr, divisa, um;
-                std::int64_t gruppo = 0;
-                for (; !rs.eof(); rs.moveNext()) {
-                    const std::string r = core::Trim(rs.field(1).textOr());
-                    const std::string d = core::Trim(rs.field(2).textOr());
-                    const std::string u = core::Trim(rs.field(3).textOr());
-                    if (r != raggr || d != divisa || u != um) {
-                        raggr = r, divisa = d, um = u;
-                        ++gruppo;
-                    }
-                    codici.emplace_back(rs.field(0).toInt(), gruppo);
-                }
-            }
-            if (!codici.empty() && codici.back().second > kCodiceMassimo) {
-                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(codici.back().second) +
+            const std::int64_t gruppi = NumeraAree(*db, false);
+            if (gruppi > CODICE_AREA_MASSIMO) {
+                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(gruppi) +
                                    " gruppi superano i 999 codici disponibili.");
                 g.DatabaseTerminale.reset();
                 return esito;  // the transaction rolls back: the old areas stay
-            }
-            auto upd = db->prepare("UPDATE AreeDiVendita SET Codice = ?1 WHERE rowid = ?2");
-            for (const auto& [rowid, gruppo] : codici) {
-                upd.bind(1, storage::Value(Codice(gruppo)));
-                upd.bind(2, storage::Value(rowid));
-                upd.execute();
             }
         }
         t.commit();
