@@ -54,9 +54,8 @@ const std::vector<Command>& Commands() {
          "load the company's warehouse database from the host and print the run log", CmdWarehouse},
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
-        {"window", "NAME [--event CODE] [--grab FILE.png]",
-         "open a window on the data root to try it by hand "
-         "(frmManifestazione, frmAziendaManif, frmOperatore, frmAttesa, Log)",
+        {"window", "NAME [OPTIONS] [--grab FILE.png]",
+         "open a window on the data root to try it by hand (without NAME: the list of windows)",
          CmdWindow},
     };
     return all;

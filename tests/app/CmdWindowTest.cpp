@@ -3,6 +3,7 @@
 // through the model, for a new event and for a stored one whose rows were
 // handed in and changed.
 #include "app/Command.h"
+#include "app/Window.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
@@ -61,12 +62,15 @@ protected:
 };
 
 TEST_F(CmdWindowTest, OffscreenEveryWindowOpensAndCloses) {
-    for (const char* nome : {"frmManifestazione", "frmAziendaManif", "frmOperatore", "frmAttesa", "Log"})
-        EXPECT_NE(window({nome}), 2) << nome << err_.str();
+    ASSERT_GE(WindowOpeners().size(), 5u);
+    for (const WindowOpener* o : WindowOpeners())
+        EXPECT_NE(window({o->nome}), 2) << o->nome << err_.str();
     EXPECT_EQ(window({"frmManifestazione"}), 1);
     EXPECT_NE(err_.str().find("nothing confirmed"), std::string::npos);
     EXPECT_EQ(righe("SELECT COUNT(*) FROM Manifestazioni"), "1");
     EXPECT_EQ(window({"frmNessuna"}), 2);
+    EXPECT_NE(err_.str().find("  frmManifestazione [--event CODE]\n"), std::string::npos) << err_.str();
+    EXPECT_EQ(window({"frmOperatore", "--event", "1"}), 2);  // an option of another window
 }
 
 TEST_F(CmdWindowTest, ANewConfirmedEventIsStoredWithItsRows) {

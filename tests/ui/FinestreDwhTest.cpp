@@ -13,10 +13,10 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
-#include "ui/Attesa.h"
-#include "ui/AvviaDataWareHouse.h"
-#include "ui/Log.h"
-#include "ui/Param.h"
+#include "ui/warehouse/Attesa.h"
+#include "ui/warehouse/AvviaDataWareHouse.h"
+#include "ui/warehouse/Log.h"
+#include "ui/warehouse/Param.h"
 #include "warehouse/LogDwh.h"
 
 #include <QApplication>

@@ -11,10 +11,10 @@
 #include "tests/support/ShellDiProva.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
-#include "ui/frmAttesa.h"
-#include "ui/frmAziendaManif.h"
-#include "ui/frmManifestazione.h"
-#include "ui/frmOperatore.h"
+#include "ui/common/frmAttesa.h"
+#include "ui/setup/frmAziendaManif.h"
+#include "ui/setup/frmManifestazione.h"
+#include "ui/checks/frmOperatore.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // The operator dialog.
-#include "ui/frmOperatore.h"
+#include "ui/checks/frmOperatore.h"
 
 #include "ui/common/Finestre.h"
 

@@ -1,5 +1,5 @@
 // The run log window.
-#include "ui/Log.h"
+#include "ui/warehouse/Log.h"
 
 #include "ui/common/Finestre.h"
 #include "warehouse/CaricamentoDwh.h"

@@ -1,5 +1,5 @@
 // The link parameter window.
-#include "ui/Param.h"
+#include "ui/warehouse/Param.h"
 
 #include "core/Messaggio.h"
 #include "core/Vb.h"

@@ -1,9 +1,9 @@
 // The start of the warehouse load with its windows.
-#include "ui/AvviaDataWareHouse.h"
+#include "ui/warehouse/AvviaDataWareHouse.h"
 
 #include "core/Globals.h"
-#include "ui/Attesa.h"
-#include "ui/Param.h"
+#include "ui/warehouse/Attesa.h"
+#include "ui/warehouse/Param.h"
 #include "ui/common/Finestre.h"
 #include "warehouse/AvvioDwh.h"
 

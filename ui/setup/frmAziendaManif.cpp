@@ -1,5 +1,5 @@
 // The participation dialog.
-#include "ui/frmAziendaManif.h"
+#include "ui/setup/frmAziendaManif.h"
 
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"

@@ -1,5 +1,5 @@
 // The wait window with an animated picture.
-#include "ui/frmAttesa.h"
+#include "ui/common/frmAttesa.h"
 
 #include "platform/UiServices.h"
 

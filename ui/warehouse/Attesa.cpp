@@ -1,7 +1,7 @@
 // The wait window.
-#include "ui/Attesa.h"
+#include "ui/warehouse/Attesa.h"
 
-#include "ui/Log.h"
+#include "ui/warehouse/Log.h"
 #include "ui/common/Finestre.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The event window.
-#include "ui/frmManifestazione.h"
+#include "ui/setup/frmManifestazione.h"
 
 #include "core/Messaggio.h"
 #include "platform/Clock.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
-#include "ui/frmAziendaManif.h"
+#include "ui/setup/frmAziendaManif.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

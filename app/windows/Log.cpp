@@ -1,0 +1,23 @@
+// The warehouse load's log window.
+#include "ui/warehouse/Log.h"
+
+#include "app/Window.h"
+#include "ui/common/Finestre.h"
+
+namespace kaldu::app::windows {
+
+namespace {
+
+int apri(WindowContext& w) {
+    if (!w.args.done())
+        return WindowBadUsage(w, "unknown option " + w.args.next());
+    ui::Log f;
+    ui::runModal(f);
+    return 0;
+}
+
+}  // namespace
+
+extern const WindowOpener Log = {"Log", "", apri};
+
+}  // namespace kaldu::app::windows

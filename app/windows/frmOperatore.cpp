@@ -1,0 +1,24 @@
+// The operator dialog as the shell asks for a new operator; prints the code
+// it hands back.
+#include "ui/checks/frmOperatore.h"
+
+#include "app/Window.h"
+
+namespace kaldu::app::windows {
+
+namespace {
+
+int apri(WindowContext& w) {
+    if (!w.args.done())
+        return WindowBadUsage(w, "unknown option " + w.args.next());
+    ui::frmOperatore d;
+    const std::string r = d.newOperatore("");
+    w.cmd.out << "operator: " << r << "\n";
+    return r.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+extern const WindowOpener frmOperatore = {"frmOperatore", "", apri};
+
+}  // namespace kaldu::app::windows
