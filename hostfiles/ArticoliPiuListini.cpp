@@ -3,10 +3,10 @@
 
 #include "core/Globals.h"
 #include "core/Vb.h"
-#include "hostfiles/ConfrontoCodici.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Statement.h"
 #include "storage/Transaction.h"
@@ -52,7 +52,7 @@ std::string QueryArticoliPiuListini(int quanti) {
         return {};
     return "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
            "FROM Articoli_in_listino WHERE " +
-           CodiceTra("cod_list", quanti) +
+           storage::codeIn("cod_list", 1, std::size_t(quanti)) +
            " ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
 }
 
@@ -81,7 +81,9 @@ void ArticoliPiuListini::carica() {
                 articolo.reset();
                 return a;
             };
-            std::vector<Value> codici(azienda.collezioni.begin(), azienda.collezioni.end());
+            std::vector<Value> codici;
+            for (const auto& k : azienda.collezioni)
+                codici.push_back(storage::codeValue(k));
             std::vector<RigaPrezzo> trovate;
             RigaPrezzo ricordata;
             bool ricordataInLista = false;

@@ -13,6 +13,7 @@
 #include "hostfiles/DatabaseAzienda.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -31,13 +32,12 @@ std::shared_ptr<storage::Database> apriDatabase() {
     return storage::Database::open(platform::resolvePath(PercorsoDatabaseControlli()));
 }
 
-std::string uguale(const std::string& colonna, const std::string& valore) {
-    return CodiceUguale(colonna, valore);
+std::string uguale(const std::string& colonna, const std::string& altra) {
+    return storage::codeEqualsColumn(colonna, altra);
 }
 
-// A code field that holds something other than blanks.
 std::string nonVuoto(const std::string& colonna) {
-    return "NOT " + CodiceUguale(colonna, "''");
+    return storage::codeNotBlank(colonna);
 }
 
 struct Costruzione {
@@ -84,7 +84,7 @@ Costruzione costruzione(int indice, const std::vector<std::string>& collezioni) 
         Costruzione c{
             {"CREATE TABLE TMP_AC AS SELECT min(cod_list) AS cod_list, serial FROM articoli_in_listino "
              "WHERE " +
-             CodiceTra("cod_list", int(collezioni.size())) + " GROUP BY " + ChiaveCodice("cod_list") +
+             storage::codeIn("cod_list", 1, collezioni.size()) + " GROUP BY " + ChiaveCodice("cod_list") +
              ", serial"},
             {},
             "SELECT DISTINCT TMP_AC.cod_list as LISTINO, articoli.articolo  as ARTICOLO "
@@ -92,7 +92,7 @@ Costruzione costruzione(int indice, const std::vector<std::string>& collezioni) 
             "WHERE (((TMP_AC.serial) In (SELECT [serial] FROM [TMP_AC] As Tmp GROUP BY [serial] "
             "HAVING Count(*)>1 ))) ORDER BY TMP_AC.serial;"};
         for (const auto& k : collezioni)
-            c.parametri.emplace_back(k);
+            c.parametri.push_back(storage::codeValue(k));
         return c;
     }
     case 3:
@@ -235,9 +235,11 @@ EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali
         // The headers of the company's collections, in table order.
         std::vector<std::vector<Value>> testate;
         if (!collezioni.empty()) {
-            std::vector<Value> codici(collezioni.begin(), collezioni.end());
+            std::vector<Value> codici;
+            for (const auto& k : collezioni)
+                codici.push_back(storage::codeValue(k));
             auto rs = db->openQuery("SELECT Cod_List, raggr, divisa, UM, codice FROM Testata_listini WHERE " +
-                                        CodiceTra("Cod_List", int(collezioni.size())) + " ORDER BY rowid",
+                                        storage::codeIn("Cod_List", 1, collezioni.size()) + " ORDER BY rowid",
                                     codici);
             for (; !rs.eof(); rs.moveNext())
                 testate.push_back({rs.field(0), rs.field(1), rs.field(2), rs.field(3), rs.field(4)});

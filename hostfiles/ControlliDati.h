@@ -12,7 +12,7 @@
 // A check that could not run (no database, a statement refused) says so in
 // its result: it never passes for a clean database.
 //
-// Codes are compared through the rule of ConfrontoCodici.h, except where
+// Codes are compared through the storage rule for codes, except where
 // the checks compare them exactly: the company codes of the participations
 // and the price-list codes of check 5's headers and pairs (trimmed, letter
 // case counting).
