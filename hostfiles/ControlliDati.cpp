@@ -272,6 +272,7 @@ EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali
         }
         t.commit();
     } catch (const std::exception& e) {
+        esito.riuscito = false;
         esito.aggiunti = 0;
         esito.errori.push_back(e.what());
     }

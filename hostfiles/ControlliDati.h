@@ -59,6 +59,7 @@ struct RisultatoControllo {
 };
 
 struct EsitoPrezziFittizi {
+    bool riuscito = true;  // false: nothing was stored (errori says why)
     std::int64_t aggiunti = 0;
     std::int64_t rifiutati = 0;       // keys already priced, serials that are no number
     std::vector<std::string> errori;  // what kept the step from running, or a refusal's reason
