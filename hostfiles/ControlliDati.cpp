@@ -40,13 +40,10 @@ std::string nonVuoto(const std::string& colonna) {
     return storage::codeNotBlank(colonna);
 }
 
-struct Costruzione {
-    std::vector<std::string> istruzioni;
-    std::vector<Value> parametri;  // of the first statement
-    std::string risultato;
-};
+}  // namespace
 
-Costruzione costruzione(int indice, const std::vector<std::string>& collezioni) {
+SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& collezioni) {
+    using Costruzione = SqlControllo;
     switch (indice) {
     case 0:
         return {{"CREATE TABLE TMP_AC AS SELECT DISTINCT clienti.cliente, clienti.ragione_sociale1, "
@@ -92,7 +89,7 @@ Costruzione costruzione(int indice, const std::vector<std::string>& collezioni) 
             "WHERE (((TMP_AC.serial) In (SELECT [serial] FROM [TMP_AC] As Tmp GROUP BY [serial] "
             "HAVING Count(*)>1 ))) ORDER BY TMP_AC.serial;"};
         for (const auto& k : collezioni)
-            c.parametri.push_back(storage::codeValue(k));
+            c.parametri.push_back(storage::codeValue(k).toText());
         return c;
     }
     case 3:
@@ -152,6 +149,8 @@ Costruzione costruzione(int indice, const std::vector<std::string>& collezioni) 
     }
 }
 
+namespace {
+
 std::string testo(const Value& v) {
     return v.textOr();
 }
@@ -186,14 +185,15 @@ std::vector<std::string> CollezioniAziendaSelezionata() {
 EsitoControllo EseguiControllo(int indice) {
     EsitoControllo esito;
     try {
-        const auto c =
-            costruzione(indice, indice == 2 ? CollezioniAziendaSelezionata() : std::vector<std::string>{});
+        const auto c = IstruzioniControllo(indice, indice == 2 ? CollezioniAziendaSelezionata()
+                                                               : std::vector<std::string>{});
+        const std::vector<Value> parametri(c.parametri.begin(), c.parametri.end());
         core::G().TestoSql = c.risultato;
         auto db = apriDatabase();
         storage::Transaction t(*db);
         db->execute("DROP TABLE IF EXISTS TMP_AC");
         for (std::size_t i = 0; i < c.istruzioni.size(); ++i)
-            db->execute(c.istruzioni[i], i == 0 ? c.parametri : std::vector<Value>{});
+            db->execute(c.istruzioni[i], i == 0 ? parametri : std::vector<Value>{});
         esito.righe =
             db->openQuery("SELECT COUNT(*) FROM (" + c.risultato.substr(0, c.risultato.find(';')) + ")")
                 .field(0)

@@ -68,6 +68,17 @@ struct EsitoPrezziFittizi {
 // The company database of AziendaSelezionata, a Windows path.
 std::string PercorsoDatabaseControlli();
 
+// The statements of check `indice` (0 to 6): those that build TMP_AC (the
+// first one takes `parametri`, the codes of check 2's collections, bound
+// as ?1, ?2, ...) and the query of its result. `collezioni` are check 2's
+// collections (CollezioniAziendaSelezionata). Error 5 for another number.
+struct SqlControllo {
+    std::vector<std::string> istruzioni;
+    std::vector<std::string> parametri;
+    std::string risultato;
+};
+SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& collezioni);
+
 // Runs check `indice` (0 to 6) and sets TestoSql to its result query.
 EsitoControllo EseguiControllo(int indice);
 
