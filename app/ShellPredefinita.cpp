@@ -3,9 +3,11 @@
 
 #include "core/Globals.h"
 #include "core/Risorse.h"
+#include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/CaricaCorrenti.h"
+#include "model/Manifestazione.h"
 #include "model/Mastro.h"
 #include "model/NumeroOrdine.h"
 #include "model/ParametriGenerali.h"
@@ -73,11 +75,17 @@ int32_t ShellPredefinita::ContaAziende() {
 }
 
 void ShellPredefinita::AttivaAziendaSelezionata() {
+    auto& g = core::G();
     auto& app = model::Applicazione();
     auto aziende = app.Aziende();
-    if (!aziende)
-        return;
-    app.Azienda(aziende->Item(core::G().AziendaSelezionata));
+    if (aziende)
+        app.Azienda(aziende->Item(g.AziendaSelezionata));
+    // The combo data follow the company and the active event: read again
+    // each time, so that a participation added since is counted.
+    auto evento = app.Manifestazione();
+    g.ComboAziende = model::LeggiComboAziende(evento ? evento->codice : 0);
+    const auto it = g.ComboAziende->find(core::Trim(g.AziendaSelezionata));
+    g.ComboAziendaSelezionata = it != g.ComboAziende->end() ? it->second : nullptr;
 }
 
 void ShellPredefinita::PreparaArchivioAzienda(const std::string& percorsoDatabase) {

@@ -6,7 +6,8 @@
 //   CaricaParametriStampa    ParametriStampaCorrenti from the configuration
 //   CaricaMastriCorrenti     MastriCorrenti from the configuration
 //   ContaAziende             the companies of the application object
-//   AttivaAziendaSelezionata the company of AziendaSelezionata becomes current
+//   AttivaAziendaSelezionata the company of AziendaSelezionata becomes current,
+//                            ComboAziende and ComboAziendaSelezionata read anew
 //   PreparaArchivioAzienda   checks the copied database opens as a database
 //   NuovoNumeroOrdine        next free number of the order's event and series
 //   ModificaCampoTabella     drops or appends a column of a work table

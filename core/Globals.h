@@ -6,6 +6,8 @@
 // model and are only declared here, so that this library stays below it.
 #pragma once
 
+#include "core/FileINI.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +34,15 @@ struct CaseInsensitiveLess {
     bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// The shell's combo data of one company (the order form's company list):
+// StrCollezioni names the company's collections (price-list codes) in the
+// current event, one after the other, each followed by ";". A code counts as
+// one of them when it occurs in that text.
+struct ComboAzienda {
+    std::string Azienda;
+    std::string StrCollezioni;
+};
+
 struct Globals {
     // The application object; created on first use by model::Applicazione().
     std::shared_ptr<model::CKALDU> ApplicazioneGlobale;
@@ -51,6 +62,35 @@ struct Globals {
     std::shared_ptr<std::map<std::string, std::string, CaseInsensitiveLess>> TabellaMessaggi;
     bool ModalitaSilenziosa = false;  // no-user mode
     std::string SuffissoTitolo;
+
+    std::string LineaSelezionata;  // product line being worked on
+    // The shell's combo data per company code, and that of
+    // AziendaSelezionata; kept by the shell's AttivaAziendaSelezionata.
+    std::shared_ptr<std::map<std::string, std::shared_ptr<ComboAzienda>, CaseInsensitiveLess>> ComboAziende;
+    std::shared_ptr<ComboAzienda> ComboAziendaSelezionata;
+    int16_t EsitoSchedaCliente = 0;    // left by the customer window; 0 closes the found-customers list
+    bool OperazioneAnnullata = false;  // the user left a dialog with its cancel button
+    std::string TestoAppoggio;         // hand-over text between a window and the shell
+
+    // Run-time copies of the workstation settings, set by the system-settings
+    // window from the INI file (LinguaCorrente above is one of them).
+    int16_t TipoImportazioneCorrente = 0;  // 0 host data warehouse, 1 external files, 9 unknown
+    std::string TipoTerminaleCorrente;     // "1" to "4"
+    std::string PortaComCorrente;          // "0" to "3"
+    std::string VelocitaComCorrente;
+    int16_t NumeroCopieCorrente = 0;
+    bool DispositivoIOSCorrente = false;
+    std::string AziendaMobileCorrente;
+    std::string FontNomeCorrente;  // screen font; empty until the settings are read
+    std::string FontDimensioneCorrente;
+    bool FontGrassettoCorrente = false;
+    bool FontCorsivoCorrente = false;
+    // Colour values (0x00BBGGRR, or a system colour); nothing until the
+    // settings are read.
+    ValoreColore ColoreTestoCorrente;
+    ValoreColore ColoreSfondoCorrente;
+    std::string AziendaIniCorrente;     // the INI key Azienda as last read
+    bool ConfigurazioneAperta = false;  // the system-settings window is open
 
     std::shared_ptr<model::ParametriGenerali> ParametriGeneraliCorrenti;
     std::shared_ptr<model::ParametriStampa> ParametriStampaCorrenti;

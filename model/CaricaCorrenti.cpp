@@ -2,6 +2,7 @@
 #include "model/CaricaCorrenti.h"
 
 #include "core/OnError.h"
+#include "core/Vb.h"
 #include "model/ConfigDb.h"
 #include "model/Mastro.h"
 #include "model/ParametriGenerali.h"
@@ -75,6 +76,29 @@ std::shared_ptr<Mastri> LeggiMastri(int32_t manifestazione, const std::string& a
         m->AddFromDB(riga.Mastro, riga.Linea, riga.Descrizione, riga.Serie, riga.NumeroPartenza);
     }
     return m;
+}
+
+std::shared_ptr<ComboAziende> LeggiComboAziende(int32_t manifestazione) {
+    auto combo = std::make_shared<ComboAziende>();
+    auto db = openConfigDatabase();
+    auto voce = [&](const std::string& azienda) -> core::ComboAzienda& {
+        auto& v = (*combo)[azienda];
+        if (!v)
+            v = std::make_shared<core::ComboAzienda>(core::ComboAzienda{azienda, ""});
+        return *v;
+    };
+    for (auto rs = db->openQuery("SELECT Azienda FROM Aziende ORDER BY Azienda"); !rs.eof(); rs.moveNext())
+        voce(core::Trim(rs.field(0).textOr("")));
+    auto rs =
+        db->openQuery("SELECT Azienda, Collezione FROM AziendePerManifestazione WHERE Manifestazione = ? "
+                      "ORDER BY Azienda, Linea, Collezione",
+                      {storage::Value(int64_t{manifestazione})});
+    for (; !rs.eof(); rs.moveNext()) {
+        const std::string collezione = core::Trim(rs.field(1).textOr(""));
+        if (!collezione.empty())
+            voce(core::Trim(rs.field(0).textOr(""))).StrCollezioni += collezione + ";";
+    }
+    return combo;
 }
 
 }  // namespace kaldu::model

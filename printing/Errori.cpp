@@ -12,12 +12,12 @@ void erroreSottoElementoMancante(int n) {
     throw Error(errnum::InvalidPropertyValue, "Invalid property value: no sub-item " + std::to_string(n));
 }
 
-void erroreImmagineMancante(const std::string& key) {
-    throw Error(errnum::InvalidProcedureCall, "Element not found: no image \"" + key + "\"");
+void erroreColonnaMancante(int n) {
+    throw Error(errnum::InvalidPropertyValue, "Invalid property value: no column " + std::to_string(n));
 }
 
-void erroreStampaAnnullata() {
-    throw Error(errnum::UserCancelled, "Printing cancelled in the printer dialog");
+void erroreImmagineMancante(const std::string& key) {
+    throw Error(errnum::InvalidProcedureCall, "Element not found: no image \"" + key + "\"");
 }
 
 }  // namespace kaldu::printing

@@ -8,7 +8,7 @@ namespace kaldu::printing {
 
 [[noreturn]] void erroreOverflow();                                // 6
 [[noreturn]] void erroreSottoElementoMancante(int n);              // 380
+[[noreturn]] void erroreColonnaMancante(int n);                    // 380
 [[noreturn]] void erroreImmagineMancante(const std::string& key);  // 5
-[[noreturn]] void erroreStampaAnnullata();                         // 32755: the printer dialog was cancelled
 
 }  // namespace kaldu::printing

@@ -108,6 +108,35 @@ TEST_F(ShellPredefinitaTest, CompanyCountAndSelectedCompany) {
     EXPECT_EQ(model::Applicazione().Azienda()->Azienda, "02");
 }
 
+TEST_F(ShellPredefinitaTest, SelectedCompanysCollectionsAreThoseOfTheActiveEvent) {
+    auto& g = core::G();
+    g.ModalitaSilenziosa = true;
+    db_->execute("INSERT INTO Aziende (Azienda) VALUES ('01'), ('02')");
+    db_->execute("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data) VALUES "
+                 "(1, 'Marzo', '20260310'), (2, 'Settembre', '20260901')");
+    db_->execute("INSERT INTO ManifestazioneAttiva (Manifestazione) VALUES (2)");
+    db_->execute("INSERT INTO AziendePerManifestazione VALUES (2, '02', 'L1', 'AUT', 'a'), "
+                 "(2, '02', 'L2', 'INV ', 'b'), (1, '02', 'L1', 'VEC', 'c'), (2, '01', '  ', 'PE', 'd')");
+    g.AziendaSelezionata = "02";
+    shell_.AttivaAziendaSelezionata();
+    ASSERT_TRUE(g.ComboAziendaSelezionata);
+    EXPECT_EQ(g.ComboAziendaSelezionata->StrCollezioni, "AUT;INV;");
+    EXPECT_EQ(g.ComboAziende->at("01")->StrCollezioni, "PE;");
+
+    // A participation added since counts at the next switch; a company
+    // without any gets an empty text, one unknown no combo data.
+    db_->execute("INSERT INTO AziendePerManifestazione VALUES (2, '02', 'L1', 'EST', 'e')");
+    db_->execute("DELETE FROM AziendePerManifestazione WHERE Azienda = '01'");
+    g.AziendaSelezionata = "01";
+    shell_.AttivaAziendaSelezionata();
+    ASSERT_TRUE(g.ComboAziendaSelezionata);
+    EXPECT_EQ(g.ComboAziendaSelezionata->StrCollezioni, "");
+    EXPECT_EQ(g.ComboAziende->at("02")->StrCollezioni, "AUT;EST;INV;");
+    g.AziendaSelezionata = "99";
+    shell_.AttivaAziendaSelezionata();
+    EXPECT_FALSE(g.ComboAziendaSelezionata);
+}
+
 TEST_F(ShellPredefinitaTest, WorkTableColumnsAppendAndDrop) {
     db_->execute("CREATE TABLE Lavoro (a TEXT(5))");
     shell_.ModificaCampoTabella(*db_, "Lavoro", "APPEND", "Lingua 2", 10, 20);

@@ -45,6 +45,8 @@ void ShellDiProva::ImpostaForm(const Finestra& form) {
 
 void ShellDiProva::GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) {
     registra("GestioneTastiForm", {form.nome, std::to_string(KeyAscii)});
+    if (tasti)
+        tasti(KeyAscii);
 }
 
 std::string ShellDiProva::Traduci(const std::string& testo) {

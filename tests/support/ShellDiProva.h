@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     std::deque<std::string> numeriOrdine;
     // FinestraZip's Response.
     int32_t rispostaZip = 0;
+    // GestioneTastiForm: may change the key code (0 discards the key).
+    std::function<void(int16_t& KeyAscii)> tasti;
     // EseguiSql runs the statement when true, else only records it.
     bool eseguiSql = false;
 

@@ -15,8 +15,11 @@
 #include "platform/Service.h"
 #include "platform/UiServices.h"
 
+#include <QColor>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QDialog;
@@ -44,13 +47,21 @@ using ScopedModalRunner = platform::ScopedService<ModalRunner>;
 // Shows `dialog` modally through the current runner.
 int runModal(QDialog& dialog);
 
-// The shell's common set-up of a window that loads (Shell().ImpostaForm).
+// The shell's common set-up of a window that loads (Shell().ImpostaForm),
+// then the settings' screen font (FontNomeCorrente, FontDimensioneCorrente,
+// bold, italic) and colours (ColoreTestoCorrente, ColoreSfondoCorrente)
+// where they are set; nothing else.
 void impostaForm(QDialog& form);
+// A colour number as the settings and the Parts give it: 0x00BBGGRR, or a
+// system colour 0x800000nn (0x80000012 the button text, 0x8000000F the
+// button face); nothing for a system colour this desktop does not have.
+std::optional<QColor> coloreVb(int64_t valore);
 // The shell's translation of an Italian text.
 QString traduci(const std::string& testo);
 
-// The row of "Conferma" (the default button) and "Chiudi", on the right,
-// with their object names and the actions of their clicks.
+// The row of "Conferma" and "Chiudi", on the right, with their object names
+// and the actions of their clicks. "Chiudi" is the dialog's Escape, Enter
+// moves between the controls (ui/common/Tasti.h); neither is a default.
 QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const char* nomeChiudi,
                                     std::function<void()> conferma, std::function<void()> chiudi);
 

@@ -3,6 +3,8 @@
 
 #include "core/Shell.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,11 +12,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <utility>
 #include <vector>
 
 namespace kaldu::ui {
 
 namespace {
+
+// The property that marks the button Escape clicks.
+constexpr const char* kTastoChiudi = "kalduChiudi";
 
 // The character code a key press gives a key handler; 0 for a key the
 // handlers do not see.
@@ -39,19 +47,43 @@ int16_t codiceTasto(const QKeyEvent& e) {
     return int16_t(t.at(0).unicode());
 }
 
+// The key press a filter has already handled, while it is handed on to its
+// control, so that no filter handles it a second time (on its way to the
+// parents either). Held by address: a dialog the key opens gets presses of
+// its own, which the filters do see.
+const QEvent* riprodotto = nullptr;
+
+bool giaGestito(const QEvent* e) {
+    return e == riprodotto;
+}
+
+// Hands a key press to `w` as if typed there, past the filters.
+bool riproduci(QWidget* w, QKeyEvent& e, int key, const QString& testo) {
+    QKeyEvent copia(QEvent::KeyPress, key, e.modifiers(), testo, e.isAutoRepeat(), e.count());
+    const QEvent* prima = std::exchange(riprodotto, &copia);
+    QApplication::sendEvent(w, &copia);
+    riprodotto = prima;
+    // The copy went its way to the parents already; the press itself ends
+    // here, or the parents would see it again.
+    e.accept();
+    return true;
+}
+
 class KeyFilter : public QObject {
 public:
     explicit KeyFilter(QWidget* w) : QObject(w), widget_(w) { setObjectName("kalduKeyFilter"); }
 
+    static KeyFilter* find(QWidget* w) {
+        return w->findChild<KeyFilter*>("kalduKeyFilter", Qt::FindDirectChildrenOnly);
+    }
     static KeyFilter& of(QWidget* w) {
-        if (auto* f = w->findChild<KeyFilter*>("kalduKeyFilter", Qt::FindDirectChildrenOnly))
+        if (auto* f = find(w))
             return *f;
         auto* f = new KeyFilter(w);
         w->installEventFilter(f);
         return *f;
     }
 
-    KeyHandler shell;
     std::vector<KeyHandler> own;
     std::vector<std::function<QString(const QString&)>> onLeave;
 
@@ -80,10 +112,9 @@ protected:
         }
     }
 
-private:
-    int16_t filtra(int16_t k, bool conShell) {
-        if (conShell && shell)
-            shell(k);
+public:
+    // The control's own handlers on a key code; 0 when one discarded it.
+    int16_t filtra(int16_t k) {
         for (auto& h : own) {
             if (k == 0)
                 break;
@@ -92,42 +123,47 @@ private:
         return k;
     }
 
+private:
     bool keyPress(QKeyEvent& e) {
-        if (replaying_)
-            return false;
-        // A locked box takes no text: the key goes its normal way, which
-        // changes nothing, rather than being typed in by the filter.
-        if (auto* box = qobject_cast<QLineEdit*>(widget_); box != nullptr && box->isReadOnly())
-            return false;
         if (e.matches(QKeySequence::Paste))
             return paste();
+        if (giaGestito(&e))
+            return false;
         const int16_t codice = codiceTasto(e);
         if (codice == 0)
             return false;
-        const int16_t k = filtra(codice, true);
-        if (k == codice)
-            return false;
-        if (k == 0)
-            return true;
-        const QString testo{QChar(char16_t(k))};
-        if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
-            box->insert(testo);
-            return true;
-        }
-        QKeyEvent cambiato(QEvent::KeyPress, e.key(), e.modifiers(), testo);
-        replaying_ = true;
-        QApplication::sendEvent(widget_, &cambiato);
-        replaying_ = false;
-        return true;
+        return consegna(widget_, e, codice, filtra(codice));
     }
 
+public:
+    // What becomes of a key press whose code the handlers turned into `k`:
+    // discarded (0), typed as it came, or typed changed. A locked box takes
+    // no text, whatever the handlers made of the key.
+    static bool consegna(QWidget* w, QKeyEvent& e, int16_t codice, int16_t k) {
+        if (k == 0) {
+            e.accept();
+            return true;
+        }
+        if (k == codice)
+            return riproduci(w, e, e.key(), e.text());
+        const QString testo{QChar(char16_t(k))};
+        if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (!box->isReadOnly())
+                box->insert(testo);
+            e.accept();
+            return true;
+        }
+        return riproduci(w, e, e.key(), testo);
+    }
+
+private:
     bool paste() {
         auto* box = qobject_cast<QLineEdit*>(widget_);
         if (own.empty() || box == nullptr)
             return false;
         QString risultato;
         for (QChar c : QApplication::clipboard()->text()) {
-            const int16_t k = filtra(int16_t(c.unicode()), false);
+            const int16_t k = filtra(int16_t(c.unicode()));
             if (k == 0)
                 return true;  // the handler beeps where it beeps for a key
             risultato += QChar(char16_t(k));
@@ -137,7 +173,102 @@ private:
     }
 
     QWidget* widget_;
-    bool replaying_ = false;
+};
+
+// Controls that take Enter for themselves: a line break in a text, the
+// edit of a grid's cell.
+bool usaInvio(QWidget* w) {
+    for (QWidget* p = w; p != nullptr && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) ||
+            qobject_cast<QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// One per dialog, on the application: every key press meant for a control
+// of the dialog goes to the shell (when the dialog forwards its keys), then
+// to the control's own handlers; an Enter left standing moves on (or clicks
+// the focused button), an Escape left standing is "Chiudi". Being on the
+// application, it sees controls made after it and grid editors alike; the
+// press is handed on to the control once, marked, so that the propagation
+// to the parents does not bring it back here.
+class DialogKeys : public QObject {
+public:
+    DialogKeys(QDialog& form, bool shell) : QObject(&form), form_(form), shell_(shell) {
+        setObjectName("kalduDialogKeys");
+        qApp->installEventFilter(this);
+    }
+
+    static DialogKeys& of(QDialog& form, bool shell) {
+        auto* k = form.findChild<DialogKeys*>("kalduDialogKeys", Qt::FindDirectChildrenOnly);
+        if (!k)
+            k = new DialogKeys(form, shell);
+        k->shell_ = k->shell_ || shell;
+        return *k;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || giaGestito(e) || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->window() != &form_)
+            return false;
+        auto& ke = static_cast<QKeyEvent&>(*e);
+        if (ke.matches(QKeySequence::Paste))
+            return false;  // the control's filter checks a paste
+        const int16_t codice = codiceTasto(ke);
+        if (codice == 0)
+            return false;
+        int16_t k = codice;
+        if (shell_) {
+            const core::Finestra finestra{&form_, form_.objectName().toStdString()};
+            core::Shell().GestioneTastiForm(finestra, k);
+        }
+        auto* propri = KeyFilter::find(w);
+        if (k != 0 && propri != nullptr && !sola(w))
+            k = propri->filtra(k);
+        if (k == 13 && !usaInvio(w)) {
+            ke.accept();
+            return invio(w);
+        }
+        if (k == 27) {
+            ke.accept();
+            return esc();
+        }
+        return KeyFilter::consegna(w, ke, codice, k);
+    }
+
+private:
+    static bool sola(QWidget* w) {
+        auto* box = qobject_cast<QLineEdit*>(w);
+        return box != nullptr && box->isReadOnly();
+    }
+
+    bool invio(QWidget* w) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->click();
+            return true;
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        return riproduci(w, tab, Qt::Key_Tab, QString());
+    }
+
+    // The dialog's "Chiudi" when it has one (a hidden or disabled one does
+    // nothing), otherwise the dialog is rejected.
+    bool esc() {
+        for (auto* b : form_.findChildren<QAbstractButton*>())
+            if (b->property(kTastoChiudi).toBool()) {
+                if (b->isVisible() && b->isEnabled())
+                    b->click();
+                return true;
+            }
+        form_.reject();
+        return true;
+    }
+
+    QDialog& form_;
+    bool shell_;
 };
 
 }  // namespace
@@ -149,13 +280,15 @@ void addKeyHandler(QWidget* w, KeyHandler handler) {
 }
 
 void forwardKeysToShell(QDialog& form) {
-    const core::Finestra finestra{&form, form.objectName().toStdString()};
-    auto inoltra = [finestra](int16_t& k) { core::Shell().GestioneTastiForm(finestra, k); };
-    for (QWidget* w : form.findChildren<QWidget*>()) {
-        if (w->focusPolicy() == Qt::NoFocus)
-            continue;
-        KeyFilter::of(w).shell = inoltra;
-    }
+    DialogKeys::of(form, true);
+}
+
+void enterMovesOn(QDialog& form) {
+    DialogKeys::of(form, false);
+}
+
+void setCloseButton(QAbstractButton* chiudi) {
+    chiudi->setProperty(kTastoChiudi, true);
 }
 
 void upperCaseWhileTyping(QLineEdit* box) {

@@ -10,14 +10,22 @@
 // drops and no middle-button paste, and have no context menu, so that no
 // text reaches them past their handlers.
 //
-// Every key press of a window goes first to the shell's GestioneTastiForm
-// (forwardKeysToShell), then to the control's own handlers.
+// In a dialog that forwards its keys (forwardKeysToShell), every key press
+// of any of its controls (made before or after the call, a grid's cell
+// editor, a locked box) goes once to the shell's GestioneTastiForm, then to
+// the control's own handlers. In such a dialog, and in one that calls
+// enterMovesOn, an Enter that none of them discarded moves the focus to the
+// next control in tab order (a focused button is clicked instead; a text of
+// several lines and a grid keep Enter for themselves), and an Escape left
+// standing clicks the button marked by setCloseButton ("Chiudi"), or
+// rejects the dialog when none is marked. No button is an Enter default.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QLineEdit;
@@ -29,9 +37,13 @@ using KeyHandler = std::function<void(int16_t& KeyAscii)>;
 
 // Adds a handler of the control's own (it also filters pastes).
 void addKeyHandler(QWidget* w, KeyHandler handler);
-// Sends every key press of the window's controls to the shell first; call
-// once the controls exist.
+// Sends every key press of the dialog to the shell first, and gives Enter
+// and Escape their meaning; call once, anywhere in the constructor.
 void forwardKeysToShell(QDialog& form);
+// Enter and Escape as above, without the shell.
+void enterMovesOn(QDialog& form);
+// The button Escape clicks.
+void setCloseButton(QAbstractButton* chiudi);
 // Each typed character replaced by its upper-case form.
 void upperCaseWhileTyping(QLineEdit* box);
 // Backspace clears the list's choice (no entry chosen).
