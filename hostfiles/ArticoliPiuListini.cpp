@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace kaldu::hostfiles {
 
@@ -27,11 +28,21 @@ std::shared_ptr<storage::Database> apriAzienda(const std::string& azienda) {
     return storage::Database::open(platform::resolvePath(percorso));
 }
 
+// Equal once both are trimmed of blanks (VB's Trim), without copying.
+bool ugualiSenzaBlanchi(std::string_view a, std::string_view b) {
+    auto taglia = [](std::string_view s) {
+        const auto i = s.find_first_not_of(' ');
+        if (i == std::string_view::npos)
+            return std::string_view();
+        return s.substr(i, s.find_last_not_of(' ') - i + 1);
+    };
+    return taglia(a) == taglia(b);
+}
+
 bool stessaVariante(const RigaPrezzo& a, const RigaPrezzo& b) {
-    using core::Trim;
-    return a.serial == b.serial && Trim(a.raggr) == Trim(b.raggr) && Trim(a.divisa) == Trim(b.divisa) &&
-           Trim(a.um) == Trim(b.um) && Trim(a.tipoColore) == Trim(b.tipoColore) &&
-           Trim(a.codiCosto) == Trim(b.codiCosto);
+    return a.serial == b.serial && ugualiSenzaBlanchi(a.raggr, b.raggr) &&
+           ugualiSenzaBlanchi(a.divisa, b.divisa) && ugualiSenzaBlanchi(a.um, b.um) &&
+           ugualiSenzaBlanchi(a.tipoColore, b.tipoColore) && ugualiSenzaBlanchi(a.codiCosto, b.codiCosto);
 }
 
 // The key by which consecutive rows of the list form one article.
