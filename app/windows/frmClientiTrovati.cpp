@@ -5,6 +5,7 @@
 #include "ui/checks/frmClientiTrovati.h"
 
 #include "app/CriteriRicerca.h"
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "ui/common/Finestre.h"
@@ -21,9 +22,11 @@ int apri(WindowContext& w) {
         if (!LeggiCriterio(opt, w.args, criteri, azienda))
             return WindowBadUsage(w, "unknown option " + opt);
     }
-    if (azienda.empty() || !HaCriteri(criteri))
-        return WindowBadUsage(w, "a company and at least one criterion are needed");
-    if (!EseguiRicerca(w.cmd, criteri, azienda))
+    // Without criteria the list opens empty, as after a search that found
+    // nobody.
+    if (!ScegliAziendaOCorrente(w.cmd, azienda))
+        return 1;
+    if (HaCriteri(criteri) && !EseguiRicerca(w.cmd, criteri, core::G().AziendaSelezionata))
         return 1;
     ui::frmClientiTrovati d;
     d.carica();
@@ -36,10 +39,10 @@ int apri(WindowContext& w) {
 
 }  // namespace
 
-extern const WindowOpener frmClientiTrovati = {
-    "frmClientiTrovati",
-    "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] [--mastro M] "
-    "[--sotconto S]",
-    apri};
+extern const WindowOpener frmClientiTrovati = {"frmClientiTrovati",
+                                               "[--company CODE] [--all] [--name TEXT [--initial]] [--keyrag "
+                                               "TEXT] [--line L] [--ipod CODE] [--mastro M] "
+                                               "[--sotconto S]",
+                                               apri};
 
 }  // namespace kaldu::app::windows

@@ -25,11 +25,9 @@ int apri(WindowContext& w) {
         else
             return WindowBadUsage(w, "unknown option " + opt);
     }
-    if (azienda.empty())
-        return WindowBadUsage(w, "a company is needed");
     if (controllo < -1 || controllo > 6)
         return WindowBadUsage(w, "a check from 0 to 6");
-    if (!ScegliAzienda(w.cmd, azienda))
+    if (!ScegliAziendaOCorrente(w.cmd, azienda))
         return 1;
     ui::frmControlli d;
     if (controllo >= 0)
@@ -40,6 +38,6 @@ int apri(WindowContext& w) {
 
 }  // namespace
 
-extern const WindowOpener frmControlli = {"frmControlli", "--company CODE [--check N]", apri};
+extern const WindowOpener frmControlli = {"frmControlli", "[--company CODE] [--check N]", apri};
 
 }  // namespace kaldu::app::windows

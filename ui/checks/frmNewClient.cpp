@@ -26,6 +26,7 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
     Scheda->setHorizontalHeaderLabels({"Campo", "Valore"});
     Scheda->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Scheda->verticalHeader()->hide();
+    Scheda->verticalHeader()->setDefaultSectionSize(Scheda->fontMetrics().height() + 6);
     Scheda->horizontalHeader()->setStretchLastSection(true);
     Scheda->setMinimumSize(larghezzaQ(*Scheda, 40), Scheda->fontMetrics().height() * 20);
     auto* chiudi = new QPushButton("Chiudi", this);
