@@ -17,14 +17,6 @@ namespace kaldu::app {
 
 namespace {
 
-// Tabs and line ends would break the one-line-per-row output.
-std::string inRiga(std::string s) {
-    for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
 int prezziFittizi(CommandContext& ctx, const hostfiles::RisultatoControllo& r) {
     // The serial is the third column of the result.
     std::vector<std::string> seriali;
@@ -77,7 +69,7 @@ int CmdCheck(CommandContext& ctx) {
         const auto r = hostfiles::LeggiRisultatoControllo();
         for (const auto& riga : r.righe) {
             for (std::size_t i = 0; i < riga.size(); ++i)
-                ctx.out << (i ? "\t" : "") << inRiga(riga[i]);
+                ctx.out << (i ? "\t" : "") << InUnaRiga(riga[i]);
             ctx.out << "\n";
         }
         if (numero == 6)

@@ -11,18 +11,6 @@
 
 namespace kaldu::app {
 
-namespace {
-
-// Tabs and line ends would break the one-line-per-customer output.
-std::string inRiga(std::string s) {
-    for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
-}  // namespace
-
 int CmdSearch(CommandContext& ctx) {
     model::CSearchClient criteri;
     std::string azienda;
@@ -42,10 +30,11 @@ int CmdSearch(CommandContext& ctx) {
         return 0;
     }
     for (auto& rs = *ricerca->SearchResult; !rs.eof(); rs.moveNext()) {
-        ctx.out << inRiga(rs.field("codiceazienda").textOr()) << '\t' << inRiga(rs.field("Codice").textOr())
-                << '\t' << inRiga(rs.field("Ragione Sociale").textOr()) << '\t'
-                << inRiga(rs.field("Citta").textOr()) << '\t' << inRiga(rs.field("Nazione").textOr()) << '\t'
-                << rs.field("serial").textOr() << '\n';
+        ctx.out << InUnaRiga(rs.field("codiceazienda").textOr()) << '\t'
+                << InUnaRiga(rs.field("Codice").textOr()) << '\t'
+                << InUnaRiga(rs.field("Ragione Sociale").textOr()) << '\t'
+                << InUnaRiga(rs.field("Citta").textOr()) << '\t' << InUnaRiga(rs.field("Nazione").textOr())
+                << '\t' << rs.field("serial").textOr() << '\n';
     }
     return 0;
 }

@@ -104,6 +104,16 @@ void prepara(long articoli) {
     t.commit();
 }
 
+// The globals of company 01 on a root just filled, the application started.
+void avvia(long articoli) {
+    core::ResetGlobals();
+    core::G().ModalitaSilenziosa = true;
+    core::G().PercorsoApplicazione = kCartella;
+    core::G().AziendaSelezionata = "01";
+    prepara(articoli);
+    model::Applicazione();
+}
+
 // The sqlite3 shell running `statements` on the company database, with
 // the parameters set as the program binds them.
 void shellStatements(const std::vector<std::string>& statements, const std::vector<std::string>& params) {
@@ -126,12 +136,7 @@ void BM_ControlliVsShell(benchmark::State& state) {
     const long articoli = bench::sizeFromEnvironment("KALDU_BENCH_ARTICOLI", 20000);
     for (auto _ : state) {
         bench::TempRoot root;
-        core::ResetGlobals();
-        core::G().ModalitaSilenziosa = true;
-        core::G().PercorsoApplicazione = kCartella;
-        core::G().AziendaSelezionata = "01";
-        prepara(articoli);
-        model::Applicazione();
+        avvia(articoli);
         const auto collezioni = hostfiles::CollezioniAziendaSelezionata();
 
         std::vector<std::vector<double>> rapporti(8);
@@ -212,12 +217,7 @@ void BM_ClientiTrovatiVsRicerca(benchmark::State& state) {
     const long clienti = bench::sizeFromEnvironment("KALDU_BENCH_ARTICOLI", 20000);
     for (auto _ : state) {
         bench::TempRoot root;
-        core::ResetGlobals();
-        core::G().ModalitaSilenziosa = true;
-        core::G().PercorsoApplicazione = kCartella;
-        core::G().AziendaSelezionata = "01";
-        prepara(clienti);
-        model::Applicazione();
+        avvia(clienti);
         std::vector<double> rapporti;
         std::size_t a = 0, b = 0;
         for (int round = 0; round < kRounds; ++round) {

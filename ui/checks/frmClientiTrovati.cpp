@@ -56,12 +56,7 @@ std::string ragioneSociale(const std::string& azienda) {
 frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     setObjectName("frmClientiTrovati");
     setWindowTitle("Clienti Trovati");
-    Label7 = new QLabel("    Clienti Selezionati", this);
-    Label7->setObjectName("Label7");
-    QFont f = Label7->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    Label7->setFont(f);
+    Label7 = etichettaTitolo(*this, "Label7", "    Clienti Selezionati");
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Griglia = new QTableWidget(0, model::kColonneClienti, this);

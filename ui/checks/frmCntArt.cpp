@@ -33,12 +33,7 @@ std::string unaRiga(const std::vector<std::string>& righe) {
 frmCntArt::frmCntArt(QWidget* parent) : QDialog(parent) {
     setObjectName("frmCntArt");
     setWindowTitle("Articoli presenti su piu' Listini");
-    Label7 = new QLabel("    Articoli presenti su piu' Listini", this);
-    Label7->setObjectName("Label7");
-    QFont f = Label7->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    Label7->setFont(f);
+    Label7 = etichettaTitolo(*this, "Label7", "    Articoli presenti su piu' Listini");
     Label1 = new QLabel("Selezionare i Prezzi da Eliminare", this);
     Label1->setObjectName("Label1");
     LV = new ListaSpuntabile(this);

@@ -43,12 +43,7 @@ void riportaFallimento(const std::string& errore) {
 frmControlli::frmControlli(QWidget* parent) : QDialog(parent) {
     setObjectName("frmControlli");
     setWindowTitle("Controlli");
-    Label7 = new QLabel("    Controlli di congruita' sui dati importati", this);
-    Label7->setObjectName("Label7");
-    QFont f = Label7->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    Label7->setFont(f);
+    Label7 = etichettaTitolo(*this, "Label7", "    Controlli di congruita' sui dati importati");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label7);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -113,6 +114,16 @@ QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const 
     riga->addWidget(ok);
     riga->addWidget(cancel);
     return riga;
+}
+
+QLabel* etichettaTitolo(QDialog& d, const char* nome, const QString& testo) {
+    auto* l = new QLabel(testo, &d);
+    l->setObjectName(nome);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    l->setFont(f);
+    return l;
 }
 
 int larghezzaQ(const QWidget& w, int lettere) {
