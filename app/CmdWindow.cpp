@@ -12,6 +12,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtUiServices.h"
+#include "ui/common/Avvio.h"
 #include "ui/common/Finestre.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ int CmdWindow(CommandContext& ctx) {
     static char* argv[] = {programma, nullptr};
     QApplication qapp(argc, argv);
     const bool schermo = QGuiApplication::platformName() != "offscreen";
+    ui::preparaInterfaccia();
     platform::QtUiServices uiServices;
     platform::ScopedUiServices scopedUi(uiServices);
     platform::QtDesktop desktop;

@@ -3,7 +3,8 @@
 # every package is already there.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libsqlite3-dev
-          sqlite3 libzip-dev qt6-base-dev)
+          sqlite3 libzip-dev qt6-base-dev
+          fonts-liberation2 qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

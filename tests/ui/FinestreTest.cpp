@@ -9,12 +9,12 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
+#include "ui/checks/frmOperatore.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 #include "ui/common/frmAttesa.h"
 #include "ui/setup/frmAziendaManif.h"
 #include "ui/setup/frmManifestazione.h"
-#include "ui/checks/frmOperatore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +116,14 @@ TEST_F(FinestreTest, EventWindowAddsARowThroughTheDialogAndConfirms) {
 
 TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
     model::ConsegnaManifestazione in{false, "Fiera", "1032026", "", "FI", false, true};
+    {
+        frmManifestazione lunga(
+            in, fonti(),
+            {{"02", "Tessuti", "L1", "Uomo", "AA", "Autunno"},
+             {"03", "Lanificio di una ragione sociale lunga che va a capo", "L2", "Donna", "BB", "x"}});
+        auto* g = child<QTableWidget>(lunga, "Griglia");
+        EXPECT_GT(g->rowHeight(1), g->rowHeight(0));  // grown to its wrapped text
+    }
     frmManifestazione w(in, fonti(), {{"02", "Tessuti", "L1", "Uomo", "AA", "Autunno"}});
     w.show();
     EXPECT_EQ(child<QDateEdit>(w, "txtData")->date(), QDate(2026, 3, 1));
@@ -214,13 +222,22 @@ TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
     EXPECT_EQ(nuovo.newOperatore(""), "07|Rossi");
 
     frmOperatore cambia;
+    // The shell sets the dialog up before its boxes are filled.
+    std::string alloImposta = "?";
+    shell_.impostaForm = [&](const core::Finestra& f) {
+        alloImposta =
+            child<QLineEdit>(*static_cast<QWidget*>(f.widget), "txtCodiceOperatore")->text().toStdString();
+    };
     dialoghi_.expect("frmOperatore", [](QDialog& d) {
+        EXPECT_EQ(child<QLabel>(d, "Label7")->text(), "    Operatore");
         EXPECT_FALSE(child<QLineEdit>(d, "txtCodiceOperatore")->isEnabled());
         EXPECT_EQ(child<QLineEdit>(d, "txtCodiceOperatore")->text(), "07");
         child<QLineEdit>(d, "txtNominativoOperatore")->setText("Bianchi");
         click(d, "cmdOK");
     });
     EXPECT_EQ(cambia.updateOperatore("07|Rossi"), "07|Bianchi");
+    EXPECT_EQ(alloImposta, "");
+    shell_.impostaForm = nullptr;
 
     frmOperatore annulla;
     dialoghi_.expect("frmOperatore", [](QDialog& d) { click(d, "cmdCancel"); });
@@ -231,16 +248,29 @@ TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
     EXPECT_EQ(shell_.chiamate("ImpostaForm").size(), 4u);
 }
 
-TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
+TEST_F(FinestreTest, WaitWindowShowsTheShippedAnimationOrTheFileBesideTheProgram) {
     QTemporaryDir vuota;
     frmAttesa senza(nullptr, vuota.path());
     senza.mostra();
     EXPECT_TRUE(senza.isVisible());
     EXPECT_FALSE(senza.isModal());
-    EXPECT_FALSE(senza.animazione()->isValid());
+    ASSERT_TRUE(senza.animazione()->isValid());
+    EXPECT_GT(senza.animazione()->frameCount(), 1);
+    EXPECT_EQ(senza.animazione()->state(), QMovie::Running);
+    EXPECT_EQ(child<QLabel>(senza, "GifTest")->movie(), senza.animazione());
     senza.lblProg()->setText("Copia in corso");
     senza.close();
     EXPECT_FALSE(senza.isVisible());
+
+    QTemporaryDir rotta;
+    QFile nonGif(rotta.filePath("attendere.gif"));
+    ASSERT_TRUE(nonGif.open(QIODevice::WriteOnly));
+    nonGif.write("not a picture");
+    nonGif.close();
+    frmAttesa illeggibile(nullptr, rotta.path());
+    illeggibile.mostra();
+    EXPECT_FALSE(illeggibile.animazione()->isValid());
+    EXPECT_TRUE(illeggibile.isVisible());
 
     // The smallest GIF: one transparent pixel.
     static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
@@ -255,7 +285,7 @@ TEST_F(FinestreTest, WaitWindowOpensWithOrWithoutItsPicture) {
     frmAttesa con(nullptr, cartella.path());
     con.mostra();
     EXPECT_TRUE(con.animazione()->isValid());
-    EXPECT_EQ(child<QLabel>(con, "GifTest")->movie(), con.animazione());
+    EXPECT_EQ(con.animazione()->frameCount(), 1);  // the file's, not the shipped one
 }
 
 TEST_F(FinestreTest, TheBusyPointerIsOneSettingPutBackAtTheEndOfItsScope) {

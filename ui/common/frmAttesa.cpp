@@ -5,12 +5,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMovie>
 #include <QVBoxLayout>
 
 namespace kaldu::ui {
+
+namespace {
+constexpr const char* kAnimazione = ":/immagini/attendere.gif";
+}  // namespace
 
 frmAttesa::frmAttesa(QWidget* parent, const QString& cartellaProgramma) : QDialog(parent) {
     setObjectName("frmAttesa");
@@ -39,7 +44,10 @@ frmAttesa::frmAttesa(QWidget* parent, const QString& cartellaProgramma) : QDialo
 
     const QString cartella =
         cartellaProgramma.isEmpty() ? QCoreApplication::applicationDirPath() : cartellaProgramma;
-    movie_ = new QMovie(QDir(cartella).filePath("attendere.gif"), QByteArray(), this);
+    // The program ships its picture inside itself; a file beside the
+    // executable takes its place when there is one.
+    const QString file = QDir(cartella).filePath("attendere.gif");
+    movie_ = new QMovie(QFileInfo::exists(file) ? file : QString(kAnimazione), QByteArray(), this);
     if (movie_->isValid())
         gif->setMovie(movie_);
 }

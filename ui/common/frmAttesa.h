@@ -1,8 +1,9 @@
 // The shell's wait window with an animated picture: it does no work of its
 // own. Whoever shows it (modeless, mostra()) does the work and closes it.
 // The picture is "attendere.gif" in the program's own folder (not the data
-// folder); a missing or unreadable file leaves the animation empty and the
-// window still opens. lblProg is free for the opener's progress text.
+// folder) when there is one there, else the one compiled into the program;
+// an unreadable file leaves the animation empty and the window still opens. lblProg is free for the opener's
+// progress text.
 #pragma once
 
 #include <QDialog>
