@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
 #include "printing/CPrintListView.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
 
@@ -26,13 +27,16 @@ QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
     return b;
 }
 
-// Width of a column in letters "Q": its title or its longest value (a "Q"
-// is wider than most letters, so 4 of 5 are counted), within 4 and 40.
-int larghezzaColonna(const printing::EsitoControlli& esito, std::size_t c) {
-    std::size_t lunga = esito.colonne[c].size();
+// Width of a column in letters "Q" of the list's font: its title or its
+// longest value, whichever is wider, and a letter to spare (two more for the
+// check box of the first column), at most 40.
+int larghezzaColonna(const QWidget& lista, const printing::EsitoControlli& esito, std::size_t c) {
+    const QFontMetrics m = lista.fontMetrics();
+    int piu = m.horizontalAdvance(QString::fromStdString(esito.colonne[c]));
     for (const auto& riga : esito.righe)
-        lunga = std::max(lunga, riga[c].size());
-    return std::clamp(int(lunga * 4 / 5) + 1, 4, 40);
+        piu = std::max(piu, m.horizontalAdvance(QString::fromStdString(riga[c])));
+    const int q = std::max(1, m.horizontalAdvance(QChar('Q')));
+    return std::min(40, (piu + q - 1) / q + 1 + (c == 0 ? 2 : 0));
 }
 
 }  // namespace
@@ -41,12 +45,7 @@ frmStampaControlli::frmStampaControlli(QWidget* parent) : frmStampaControlli(par
 
 frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDialog(parent) {
     setObjectName("frmStampaControlli");
-    Label7 = new QLabel(this);
-    Label7->setObjectName("Label7");
-    QFont f = Label7->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    Label7->setFont(f);
+    Label7 = bandaTitolo(*this, "");
     LV = new ListaSpuntabile(this);
     LV->setObjectName("LV");
     LV->setMinimumSize(larghezzaQ(*LV, 50), LV->fontMetrics().height() * 16);
@@ -73,7 +72,7 @@ frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDia
 
 void frmStampaControlli::impostaTitolo(const std::string& titolo) {
     Label7->setText(QString::fromStdString(titolo));
-    setWindowTitle(QString::fromStdString(titolo));
+    titoloConSuffisso(*this, QString::fromStdString(titolo));
 }
 
 void frmStampaControlli::carica() {
@@ -81,7 +80,7 @@ void frmStampaControlli::carica() {
         core::G().TestoSql, printing::EsitoControlli::databaseAzienda(core::G().AziendaSelezionata));
     std::vector<ListaSpuntabile::Colonna> colonne;
     for (std::size_t c = 0; c < esito_.colonne.size(); ++c)
-        colonne.push_back({QString::fromStdString(esito_.colonne[c]), larghezzaColonna(esito_, c)});
+        colonne.push_back({QString::fromStdString(esito_.colonne[c]), larghezzaColonna(*LV, esito_, c)});
     LV->impostaColonne(colonne);
     for (std::size_t i = 0; i < esito_.righe.size(); ++i) {
         QStringList testi;
@@ -110,7 +109,7 @@ std::vector<std::string> frmStampaControlli::getColumnValues(const std::string& 
     return esito_.valoriColonna(colonna, LV->posizioniSpuntate());
 }
 
-void frmStampaControlli::stampa() {
+bool frmStampaControlli::stampa() {
     auto& stampante = platform::printer();
     const printing::ElencoDaStampare elenco = LV->perStampa(stampante.TwipsPerPixelX());
     printing::CPrintListView lista;
@@ -127,10 +126,11 @@ void frmStampaControlli::stampa() {
     if (larghezza > platform::paperTwips(lista.Page.PaperSize).width)
         lista.Page.Orientation = platform::ORIENTATION_LANDSCAPE;
     try {
-        lista.Stampa(true);
+        return lista.Stampa(true);
     } catch (const Error& e) {
         platform::showMessageBox(e.what(), "", 16);
     }
+    return false;
 }
 
 }  // namespace kaldu::ui

@@ -37,6 +37,9 @@ public:
     std::vector<std::string> getColumnValues(const std::string& titolo, int colonna, int opzione);
 
     void impostaTitolo(const std::string& titolo);
+    // "Stampa": every listed row on the printer; false when nothing was
+    // printed (the printer dialog cancelled, or an error, which is shown).
+    bool stampa();
     const printing::EsitoControlli& esito() const { return esito_; }
     int opzione = 0;
 
@@ -50,7 +53,6 @@ protected:
 
 private:
     void carica();
-    void stampa();
 
     printing::EsitoControlli esito_;
 };
