@@ -214,6 +214,7 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     c.riga("<NumeroElement>" + std::to_string(esito.NumeroElement) + "</NumeroElement>");
     c.riga("</BrondavisseMobile>");
     esito.avvisi = c.avvisi;
+    esito.conteggi = c.conteggi;
 
     bool scritto = false;
     err.step([&] { scritto = file.chiudi(platform::resolvePath(locale)); });

@@ -20,11 +20,33 @@ std::string range(std::string_view column, const std::string& low) {
     return std::string(column) + " BETWEEN " + low + " AND " + low + " || " + blanks();
 }
 
+// The code bound at ?n with every count of trailing blanks up to `width`.
+std::string padded(int n, int width) {
+    const std::string p = param(n);
+    std::string list = p;
+    for (int blanks = 1; blanks <= width; ++blanks)
+        list += ", " + p + " || '" + std::string(std::size_t(blanks), ' ') + "'";
+    return list;
+}
+
 }  // namespace
 
 std::string codeEquals(std::string_view column, int n) {
     const std::string p = param(n);
     return "(" + range(column, p) + " AND rtrim(" + std::string(column) + ") = " + p + " COLLATE NOCASE)";
+}
+
+std::string codeEquals(std::string_view column, int n, int width) {
+    return "(" + std::string(column) + " IN (" + padded(n, width) + "))";
+}
+
+std::string codeIn(std::string_view column, int first, std::size_t count, int width) {
+    if (count == 0)
+        return "(0)";
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+        list += (i ? ", " : "") + padded(first + int(i), width);
+    return "(" + std::string(column) + " IN (" + list + "))";
 }
 
 std::string codeIn(std::string_view column, int first, std::size_t count) {

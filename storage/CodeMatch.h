@@ -29,6 +29,20 @@ namespace kaldu::storage {
 // "`column` holds the code bound at ?n".
 std::string codeEquals(std::string_view column, int n);
 
+// The same list form for several codes, ?first .. ?first + count - 1: an
+// index that covers the query stays covering.
+std::string codeIn(std::string_view column, int first, std::size_t count, int width);
+
+// The same for a column of `width` characters, as a list of the code with
+// every count of trailing blanks that fits:
+//
+//   col IN (?n, ?n || ' ', ?n || '  ', ...)
+//
+// Each item is an equality, so the index columns after this one serve the
+// query too (a range would end the index's use at this column). For short
+// columns in the middle of a key.
+std::string codeEquals(std::string_view column, int n, int width);
+
 // "`column` holds one of the codes bound at ?first .. ?first + count - 1";
 // no code gives a condition that never holds.
 std::string codeIn(std::string_view column, int first, std::size_t count);

@@ -3,12 +3,13 @@
 // open in DatabaseCorrente.
 //
 // Each distinct collection is read once (two participations naming one
-// collection would otherwise offer its headers twice). The rows are numbered
-// in reading order; with other than exactly one collection they are then
-// renumbered so that the headers sharing grouping, currency and unit of
-// measure share one code across collections. The table is emptied and
-// refilled in one transaction, and a count of codes beyond three digits is
-// refused before anything is stored.
+// collection would otherwise offer its headers twice). With exactly one
+// distinct collection code (a blank one counts) the rows are numbered in
+// reading order; otherwise the headers sharing grouping, currency and unit
+// of measure share one code across collections. The table is emptied and
+// refilled in one transaction, and codes beyond three digits (rows of one
+// collection, or groups after the regrouping) are refused with the old
+// areas kept.
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "core/Shell.h"
@@ -17,6 +18,7 @@
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -35,7 +37,8 @@ std::string Codice(std::int64_t n) {
 }
 
 // The distinct collections of the event's participations, in order; codes
-// compared without regard to case and surrounding blanks.
+// compared without regard to case and surrounding blanks. A blank code is
+// one of them: it counts towards the regrouping, though it names no header.
 std::vector<std::string> CollezioniDellEvento() {
     std::vector<std::string> collezioni;
     auto evento = model::Applicazione().Manifestazione();
@@ -44,8 +47,6 @@ std::vector<std::string> CollezioniDellEvento() {
         return collezioni;
     for (const auto& p : *partecipazioni) {
         const std::string c = core::Trim(p->collezione);
-        if (c.empty())
-            continue;
         if (std::none_of(collezioni.begin(), collezioni.end(),
                          [&](const std::string& x) { return core::UCase(x) == core::UCase(c); }))
             collezioni.push_back(c);
@@ -82,16 +83,15 @@ Esito CreaAreeDiVendita() {
     };
     std::vector<Riga> righe;
     for (const auto& collezione : collezioni) {
+        if (collezione.empty())
+            continue;
         try {
             if (!g.DatabaseCorrente)
                 throw Error(errnum::InvalidProcedureCall, "no company database is open");
-            // The header loader stores the list code as the host sends it,
-            // padded with blanks to its 5 characters; the participation names
-            // it trimmed. Trailing blanks do not make another collection.
             auto rs = g.DatabaseCorrente->openQuery(
-                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini "
-                "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
-                {storage::Value(collezione)});
+                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini WHERE " +
+                    storage::codeEquals("cod_list", 1),
+                {storage::codeValue(collezione)});
             for (; !rs.eof(); rs.moveNext()) {
                 Riga r;
                 for (int i = 0; i < 6; ++i)
@@ -105,7 +105,10 @@ Esito CreaAreeDiVendita() {
             esito.errore("collection " + collezione + ": headers not read: " + e.what());
         }
     }
-    if (righe.size() > std::size_t(kCodiceMassimo)) {
+    // With several collections the codes are those of the groups, counted
+    // after the regrouping below; with one, each row keeps its own.
+    const bool raggruppa = collezioni.size() != 1;
+    if (!raggruppa && righe.size() > std::size_t(kCodiceMassimo)) {
         Rifiuta(esito, "Aree di vendita non create: " + std::to_string(righe.size()) +
                            " listini superano i 999 codici disponibili.");
         return esito;
@@ -122,12 +125,13 @@ Esito CreaAreeDiVendita() {
         std::int64_t n = 0;
         for (const auto& r : righe) {
             ins.bind(1, storage::Value(azienda));
-            ins.bind(2, storage::Value(Codice(++n)));
+            ++n;
+            ins.bind(2, raggruppa ? storage::Value() : storage::Value(Codice(n)));
             for (int i = 0; i < 7; ++i)
                 ins.bind(3 + i, r.valori[std::size_t(i)]);
             ins.execute();
         }
-        if (collezioni.size() != 1) {
+        if (raggruppa) {
             // One code per grouping, currency and unit, in the database's
             // text order; the values compared trimmed and exactly.
             std::vector<std::pair<std::int64_t, std::int64_t>> codici;

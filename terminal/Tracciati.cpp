@@ -19,6 +19,10 @@ Campo T(const char* nome, int larghezza) {
 Campo Fisso(const char* nome, int larghezza, const char* testo) {
     return {nome, larghezza, Formato::Testo, testo};
 }
+// A free text from the host, which may hold the bytes that end a record.
+Campo TestoLibero(const char* nome, int larghezza) {
+    return {nome, larghezza, Formato::Testo, nullptr, false, true};
+}
 Campo I(const char* nome, Formato f) {
     return {nome, f == Formato::Byte ? 1 : f == Formato::Int16 ? 2 : 4, f};
 }
@@ -57,7 +61,7 @@ const Tracciato kDensoR3{
     "R3.dat",
     {T("Azienda", 2), T("Serial", 6), T("magazzino", 1), T("CodiceTaglia", 2), T("Descrizione", 30)},
     CRLF};
-const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), T("Descrizione", 12)}, CRLF};
+const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), TestoLibero("Descrizione", 12)}, CRLF};
 const Tracciato kDensoR6{
     "R6", {{"Serial", 6, Formato::Testo, nullptr, true}, T("Colore", 12), T("tc", 1), T("cc", 1)}, CRLF};
 const Tracciato kDensoR7{
@@ -83,7 +87,7 @@ const Tracciato kSerialeTestata{"@", {Fisso("", 1, "@"), {"Azienda", 2, Formato:
 const Tracciato kSerialeR3{
     "R3.dat", {I("Serial", Formato::Int32), T("magazzino", 1), T("Descrizione", 0)}, CR};
 const Tracciato kSerialeR6{"R6", {I("Serial", Formato::Int32), T("tc", 1), T("cc", 1), T("Colore", 0)}, CR};
-const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), T("Descrizione", 0)}, CR};
+const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), TestoLibero("Descrizione", 0)}, CR};
 
 const std::vector<const Tracciato*>& Tracciati() {
     static const std::vector<const Tracciato*> all = {
@@ -131,7 +135,12 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
             std::size_t n = testo.size();
             if (c.larghezza > 0 && !(c.almeno && n > std::size_t(c.larghezza)))
                 n = std::min(n, std::size_t(c.larghezza));
+            const std::size_t campo = out.size();
             out.append(testo, 0, n);
+            if (c.controlliInBianco)
+                std::replace_if(
+                    out.begin() + std::ptrdiff_t(campo), out.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, ' ');
             if (c.larghezza > 0 && n < std::size_t(c.larghezza))
                 out.append(std::size_t(c.larghezza) - n, ' ');
             continue;

@@ -3,7 +3,9 @@
 // record out from them.
 //
 // A field is text (left-aligned, filled, cut on the right; width 0: the
-// whole value; `almeno`: the whole value when longer than the width) or a
+// whole value; `almeno`: the whole value when longer than the width; a
+// free text that could hold the records' own line ends has its control
+// characters written as blanks) or a
 // little-endian two's-complement integer of 1, 2 or 4 bytes. Text goes out
 // in Windows-1252. A value that does not fit an integer field is refused,
 // never cut: the writer says which field, and the caller names the row.
@@ -30,8 +32,9 @@ struct Campo {
     const char* nome;
     int larghezza;  // bytes; 0 for a text of variable length
     Formato formato = Formato::Testo;
-    const char* fisso = nullptr;  // a constant text in place of a value
-    bool almeno = false;          // text: never cut below its own length
+    const char* fisso = nullptr;     // a constant text in place of a value
+    bool almeno = false;             // text: never cut below its own length
+    bool controlliInBianco = false;  // text: control characters (CR, LF, TAB, ESC...) written as blanks
 };
 
 struct Tracciato {

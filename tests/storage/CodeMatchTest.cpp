@@ -50,12 +50,16 @@ TEST_F(CodeMatchTest, OneCodeMatchesWhateverItsTrailingBlanksAndCase) {
         {"A2", "[A2]"},          {" A23", "[ A23]"},
         {"", "[][   ]"},         {"B", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(codes(codeEquals("Codice", 1), {codeValue(c.bound)}), c.expected) << "'" << c.bound << "'";
+        EXPECT_EQ(codes(codeEquals("Codice", 1, 6), {codeValue(c.bound)}), c.expected)
+            << "'" << c.bound << "'";
+    }
 }
 
 TEST_F(CodeMatchTest, ListsJoinsAndBlankFilters) {
     EXPECT_EQ(codes(codeIn("Codice", 2, 2), {1, codeValue("a2 "), codeValue("A23")}), "[A23  ][a23][A2]");
+    EXPECT_EQ(codes(codeIn("Codice", 2, 2, 6), {1, codeValue("a2 "), codeValue("A23")}), "[A23  ][a23][A2]");
     EXPECT_EQ(codes(codeIn("Codice", 1, 0), {}), "");
     EXPECT_EQ(codes(codeNotBlank("Codice"), {}), "[A23  ][a23][A2][A23X][A23\t][ A23]");
 
@@ -76,6 +80,14 @@ TEST_F(CodeMatchTest, TheNocaseIndexServesEveryForm) {
         plan("SELECT * FROM Manifestazioni WHERE " + codeIn("Codice", 1, 2), {"A", "B"});
     EXPECT_NE(lista.find("MULTI-INDEX OR"), std::string::npos) << lista;
     EXPECT_EQ(lista.find("SCAN Manifestazioni"), std::string::npos) << lista;
+    EXPECT_NE(plan("SELECT Codice FROM Manifestazioni WHERE " + codeIn("Codice", 1, 2, 6), {"A", "B"})
+                  .find("USING COVERING INDEX Manifestazioni_Codice (Codice=?)"),
+              std::string::npos);
+    // The list form leaves the next key column to the index as well.
+    EXPECT_NE(plan("SELECT * FROM LineeAzienda WHERE " + codeEquals("Azienda", 1, 10) + " AND Linea = ?2",
+                   {"01", "L1"})
+                  .find("LineeAzienda_PrimaryKey (Azienda=? AND Linea=?)"),
+              std::string::npos);
     // The outer table fixed, as a join from the rows of one table to the
     // index of another runs.
     const std::string join = plan("SELECT * FROM Manifestazioni m CROSS JOIN LineeAzienda l WHERE " +
