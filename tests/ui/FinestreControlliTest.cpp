@@ -13,6 +13,7 @@
 #include "ui/checks/frmCntArt.h"
 #include "ui/checks/frmControlli.h"
 #include "ui/checks/frmStampaControlli.h"
+#include "ui/common/Griglie.h"
 #include "ui/common/ListaSpuntabile.h"
 
 #include <QLabel>

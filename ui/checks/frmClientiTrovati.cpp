@@ -6,7 +6,9 @@
 #include "model/CKALDU.h"
 #include "model/CSearchClient.h"
 #include "ui/checks/frmNewClient.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Griglie.h"
 #include "ui/common/Tasti.h"
 
 #include <QEvent>
@@ -32,10 +34,11 @@ double scala(const QWidget& w) {
 }
 
 // An address holds a line break between street and town: one line in a cell.
-QString inUnaRiga(const std::string& s) {
-    QString t = QString::fromStdString(s);
-    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t;
+std::string inUnaRiga(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
 }
 
 QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
@@ -56,24 +59,19 @@ std::string ragioneSociale(const std::string& azienda) {
 frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     setObjectName("frmClientiTrovati");
     setWindowTitle("Clienti Trovati");
-    Label7 = etichettaTitolo(*this, "Label7", "    Clienti Selezionati");
+    Label7 = bandaTitolo(*this, "    Clienti Selezionati");
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Griglia = new QTableWidget(0, model::kColonneClienti, this);
+    Griglia = new GrigliaSolaLettura(std::vector<ColonnaGriglia>(model::kColonneClienti), this);
     Griglia->setObjectName("Griglia");
     Griglia->setFont(QFont("Courier New", 9));
-    Griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Griglia->verticalHeader()->setDefaultSectionSize(Griglia->fontMetrics().height() + 6);
-    Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     Griglia->verticalHeader()->hide();
     Griglia->horizontalHeader()->setMinimumSectionSize(1);  // column 0 is all but hidden
     Griglia->setMinimumSize(int(14000 / kTwipsPerPixel * scala(*Griglia)),
                             Griglia->fontMetrics().height() * 18);
     Griglia->installEventFilter(this);
-    connect(Griglia, &QTableWidget::cellClicked, this, [this](int r, int) { clic(r); });
-    connect(Griglia, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { doppioClic(r); });
+    Griglia->click = [this](int r) { clic(r); };
+    Griglia->doppioClick = [this](int r) { doppioClic(r); };
 
     Command2 = pulsante(*this, "Command2", "Visualizza Anagrafico Cliente");
     Command2->setEnabled(false);
@@ -110,11 +108,14 @@ void frmClientiTrovati::carica() {
     for (const auto& h : elenco_->intestazioni())
         intestazioni << QString::fromStdString(h);
     Griglia->setHorizontalHeaderLabels(intestazioni);
-    const auto& righe = elenco_->righe();
-    Griglia->setRowCount(int(righe.size()));
-    for (int r = 0; r < int(righe.size()); ++r)
-        for (int c = 0; c < model::kColonneClienti; ++c)
-            Griglia->setItem(r, c, new QTableWidgetItem(inUnaRiga(righe[std::size_t(r)][std::size_t(c)])));
+    RigheGriglia righe;
+    righe.reserve(elenco_->righe().size());
+    for (const auto& r : elenco_->righe()) {
+        righe.emplace_back();
+        for (const auto& cella : r)
+            righe.back().push_back(inUnaRiga(cella));
+    }
+    Griglia->carica(righe);
     impostaLarghezze();
     impostaForm(*this);
 }

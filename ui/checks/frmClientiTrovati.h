@@ -15,9 +15,10 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 namespace kaldu::ui {
+
+class GrigliaSolaLettura;
 
 class frmClientiTrovati : public QDialog {
 public:
@@ -37,7 +38,7 @@ public:
     void clic(int riga);
     void doppioClic(int riga);
 
-    QTableWidget* Griglia = nullptr;
+    GrigliaSolaLettura* Griglia = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label7 = nullptr;
     QPushButton* Command2 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Messaggio.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
 #include "ui/common/Tasti.h"
@@ -33,7 +34,7 @@ std::string unaRiga(const std::vector<std::string>& righe) {
 frmCntArt::frmCntArt(QWidget* parent) : QDialog(parent) {
     setObjectName("frmCntArt");
     setWindowTitle("Articoli presenti su piu' Listini");
-    Label7 = etichettaTitolo(*this, "Label7", "    Articoli presenti su piu' Listini");
+    Label7 = bandaTitolo(*this, "    Articoli presenti su piu' Listini");
     Label1 = new QLabel("Selezionare i Prezzi da Eliminare", this);
     Label1->setObjectName("Label1");
     LV = new ListaSpuntabile(this);

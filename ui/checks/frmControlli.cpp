@@ -7,10 +7,10 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "ui/checks/frmStampaControlli.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,15 +43,16 @@ void riportaFallimento(const std::string& errore) {
 frmControlli::frmControlli(QWidget* parent) : QDialog(parent) {
     setObjectName("frmControlli");
     setWindowTitle("Controlli");
-    Label7 = etichettaTitolo(*this, "Label7", "    Controlli di congruita' sui dati importati");
+    Label7 = bandaTitolo(*this, "    Controlli di congruita' sui dati importati");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label7);
-    auto* gruppo = new QButtonGroup(this);
+    std::vector<QString> testi;
+    for (const char* t : kOpzioni)
+        testi.emplace_back(t);
+    opzioni_ = std::make_unique<GruppoOpzioni>(this, "OptControlli", testi);
     for (int i = 0; i < 7; ++i) {
-        OptControlli[std::size_t(i)] = new QRadioButton(kOpzioni[i], this);
-        OptControlli[std::size_t(i)]->setObjectName(QString("OptControlli(%1)").arg(i));
-        gruppo->addButton(OptControlli[std::size_t(i)], i);
+        OptControlli[std::size_t(i)] = opzioni_->pulsante(i);
         layout->addWidget(OptControlli[std::size_t(i)]);
     }
     layout->addLayout(pulsantiConfermaChiudi(
@@ -62,10 +63,11 @@ frmControlli::frmControlli(QWidget* parent) : QDialog(parent) {
     impostaForm(*this);
 }
 
+frmControlli::~frmControlli() = default;
+
 void frmControlli::conferma() {
-    for (int i = 0; i < 7; ++i)
-        if (OptControlli[std::size_t(i)]->isChecked())
-            esegui(i);
+    if (const int i = opzioni_->scelta(); i >= 0)
+        esegui(i);
 }
 
 void frmControlli::esegui(int indice) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -13,9 +14,12 @@ class QRadioButton;
 
 namespace kaldu::ui {
 
+class GruppoOpzioni;
+
 class frmControlli : public QDialog {
 public:
     explicit frmControlli(QWidget* parent = nullptr);
+    ~frmControlli() override;
 
     // The seven checks, as the options run them.
     void ControlloAreeDiVendita() { esegui(0); }
@@ -34,6 +38,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    std::unique_ptr<GruppoOpzioni> opzioni_;
     void esegui(int indice);
     void conferma();
 };

@@ -116,16 +116,6 @@ QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const 
     return riga;
 }
 
-QLabel* etichettaTitolo(QDialog& d, const char* nome, const QString& testo) {
-    auto* l = new QLabel(testo, &d);
-    l->setObjectName(nome);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    l->setFont(f);
-    return l;
-}
-
 int larghezzaQ(const QWidget& w, int lettere) {
     return w.fontMetrics().horizontalAdvance(QString(lettere, QChar('Q')));
 }

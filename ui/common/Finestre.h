@@ -24,7 +24,6 @@
 
 class QDialog;
 class QHBoxLayout;
-class QLabel;
 class QWidget;
 
 namespace kaldu::ui {
@@ -65,10 +64,6 @@ QString traduci(const std::string& testo);
 // moves between the controls (ui/common/Tasti.h); neither is a default.
 QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const char* nomeChiudi,
                                     std::function<void()> conferma, std::function<void()> chiudi);
-
-// The band at the top of a window: a bold label a quarter larger than the
-// window's font, named `nome`.
-QLabel* etichettaTitolo(QDialog& d, const char* nome, const QString& testo);
 
 // Width of `lettere` capital letters "Q" in the widget's font, in pixels.
 int larghezzaQ(const QWidget& w, int lettere);
