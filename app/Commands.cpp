@@ -4,6 +4,7 @@
 namespace kaldu::app {
 
 int CmdArchiveFromWarehouse(CommandContext&);
+int CmdCheck(CommandContext&);
 int CmdCopyFromEvent(CommandContext&);
 int CmdEnvironment(CommandContext&);
 int CmdExportMobile(CommandContext&);
@@ -24,6 +25,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"archive-from-warehouse", "--company CODE",
          "replace the company database's master tables by the warehouse database's", CmdArchiveFromWarehouse},
+        {"check", "N --company CODE",
+         "run consistency check N (0-6) of the company's imported data and print its rows", CmdCheck},
         {"copy-from-event", "customers|themes|all --company CODE [--event POSITION]",
          "copy new customers or themes from the earlier event, or replace the company data by an earlier "
          "event's",
@@ -57,8 +60,7 @@ const std::vector<Command>& Commands() {
         {"warehouse-replay", "--db PATH FILE", "hand each line of FILE to the warehouse dispatcher",
          CmdWarehouseReplay},
         {"window", "NAME [OPTIONS] [--grab FILE.png]",
-         "open a window on the data root to try it by hand (without NAME: the list of windows)",
-         CmdWindow},
+         "open a window on the data root to try it by hand (without NAME: the list of windows)", CmdWindow},
     };
     return all;
 }
