@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Shell.h"
+#include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/CSearchClient.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,12 +35,14 @@ double scala(const QWidget& w) {
     return w.fontMetrics().horizontalAdvance(QLatin1Char('0')) * kTwipsPerPixel / kTwipsCifra;
 }
 
-// An address holds a line break between street and town: one line in a cell.
+// An address holds a line break between street and town: one line in a
+// cell. The host's trailing blanks are not shown (they would only push the
+// text past the column's edge).
 std::string inUnaRiga(std::string s) {
     for (char& c : s)
         if (c == '\r' || c == '\n')
             c = ' ';
-    return s;
+    return core::RTrim(s);
 }
 
 QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
@@ -65,6 +69,7 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     Griglia = new GrigliaSolaLettura(std::vector<ColonnaGriglia>(model::kColonneClienti), this);
     Griglia->setObjectName("Griglia");
     Griglia->setFont(QFont("Courier New", 9));
+    Griglia->setWordWrap(false);  // one line a customer, as the rows are counted
     Griglia->verticalHeader()->hide();
     Griglia->horizontalHeader()->setMinimumSectionSize(1);  // column 0 is all but hidden
     Griglia->setMinimumSize(int(14000 / kTwipsPerPixel * scala(*Griglia)),
@@ -129,11 +134,14 @@ void frmClientiTrovati::impostaLarghezze() {
     const int larghezza = int((Griglia->width() - 2 * Griglia->frameWidth()) * kTwipsPerPixel / k) + 350 -
                           2 * int(kTwipsPerPixel);
     const auto w = elenco_->larghezze(larghezza);
+    // The old grid drew its text from the cell's edge; here a cell has a
+    // margin each side, added so that a full column still shows its text.
+    const int margine = 2 * Griglia->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Griglia) + 2;
     for (int c = 0; c < model::kColonneClienti; ++c) {
         const int px = int(w[std::size_t(c)] / kTwipsPerPixel * k);
         Griglia->setColumnHidden(c, px == 0);
         if (px > 0)
-            Griglia->setColumnWidth(c, px);
+            Griglia->setColumnWidth(c, px > margine ? px + margine : px);
     }
 }
 
