@@ -120,6 +120,32 @@ TEST_F(TastiTest, EnterMovesOnOrClicksTheFocusedButtonAndEscapeIsChiudi) {
     EXPECT_EQ(tastiAllaShell().size(), 5u);
 }
 
+TEST_F(TastiTest, EscapeInAGridCellCancelsTheEditAndKeepsTheWindowOpen) {
+    auto* griglia = new QTableWidget(1, 1, &dialogo_);
+    griglia->setItem(0, 0, new QTableWidgetItem("prima"));
+    int chiusure = 0;
+    auto* layout = new QVBoxLayout(&dialogo_);
+    layout->addWidget(griglia);
+    layout->addLayout(pulsantiConfermaChiudi(
+        dialogo_, "cmdOK", "cmdCancel", [] {}, [&] { ++chiusure; }));
+    forwardKeysToShell(dialogo_);
+    mostra();
+
+    griglia->setFocus();
+    griglia->editItem(griglia->item(0, 0));
+    auto* editor = griglia->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "dopo");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(chiusure, 0);
+    EXPECT_EQ(griglia->item(0, 0)->text(), "prima");
+
+    // Outside the editor Escape is "Chiudi" again.
+    QTest::keyClick(griglia, Qt::Key_Escape);
+    EXPECT_EQ(chiusure, 1);
+}
+
 TEST_F(TastiTest, WithoutAChiudiEscapeRejectsAndNothingGoesToTheShellUnasked) {
     auto* box = new QLineEdit(&dialogo_);
     new QVBoxLayout(&dialogo_);

@@ -232,7 +232,7 @@ protected:
             ke.accept();
             return invio(w);
         }
-        if (k == 27) {
+        if (k == 27 && !editoreDiCella(w)) {
             ke.accept();
             return esc();
         }
@@ -240,6 +240,15 @@ protected:
     }
 
 private:
+    // A grid's cell editor: Escape there cancels the edit of the cell, as
+    // grids do, and does not close the window with every edit lost.
+    static bool editoreDiCella(QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p))
+                return true;
+        return false;
+    }
+
     static bool sola(QWidget* w) {
         auto* box = qobject_cast<QLineEdit*>(w);
         return box != nullptr && box->isReadOnly();
