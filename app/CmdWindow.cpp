@@ -8,9 +8,13 @@
 // on the console, so the command still ends.
 #include "app/Command.h"
 #include "app/Window.h"
+#include "core/Globals.h"
 #include "core/Shell.h"
+#include "model/CKALDU.h"
+#include "platform/Paths.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtUiServices.h"
 #include "ui/common/Avvio.h"
 #include "ui/common/Finestre.h"
@@ -119,6 +123,16 @@ int CmdWindow(CommandContext& ctx) {
     std::optional<platform::ScopedMessageBoxService> scopedBox;
     if (schermo)
         scopedBox.emplace(box);
+    // The printer: the default one, else a PDF in the data folder's Stampe
+    // (or KALDU_PRINTER=pdf:PATH); one installed by the caller is kept.
+    std::optional<platform::QtPrinter> stampante;
+    std::optional<platform::ScopedPrinter> scopedStampante;
+    if (&platform::printer() == &platform::defaultService<platform::Printer>()) {
+        model::Applicazione();  // reads the data folder from the settings
+        stampante.emplace(platform::destinazionePredefinita(
+            platform::resolvePath(platform::joinWindowsPath(core::G().PercorsoApplicazione, "Stampe"))));
+        scopedStampante.emplace(*stampante);
+    }
     ClosingModalRunner chiude;
     chiude.immagine = QString::fromStdString(immagine);
     std::optional<ui::ScopedModalRunner> scopedRunner;

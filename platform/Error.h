@@ -54,6 +54,9 @@ inline constexpr int FieldRequired = 3314;          // Jet: field cannot contain
 inline constexpr int ValidationRule = 3317;         // Jet: validation rule violated
 inline constexpr int ObjectInvalid = 3420;          // Jet: object invalid or no longer set
 inline constexpr int DatabaseExists = 3204;         // Jet: database already exists
+inline constexpr int InvalidPropertyValue = 380;    // VB: a property given a value it cannot take
+inline constexpr int InvalidPicture = 481;          // VB
+inline constexpr int PrinterError = 482;            // VB
 }  // namespace errnum
 
 class Error : public std::runtime_error {

@@ -80,6 +80,14 @@ constexpr Entry kTexts[] = {
     {Message::BoxAnswerDefault, "Answer: %1 (default)"},
     {Message::BoxAsk, "Answer [%1]: "},
     {Message::BoxNotAButton, "Not a button of this box."},
+    {Message::PrinterPageSetUpInDocument,
+     "paper size and orientation are set before a document's first output"},
+    {Message::PrinterUnknownPaperSize, "Invalid property value: paper size %1"},
+    {Message::PrinterUnknownOrientation, "Invalid property value: orientation %1"},
+    {Message::PrinterPictureUnreadable, "Invalid picture: \"%1\""},
+    {Message::PrinterNone, "Printer error: no printer is available"},
+    {Message::PrinterCannotStart, "Printer error: cannot start the document on %1"},
+    {Message::PrinterCannotDeliver, "Printer error: cannot deliver the document to %1: %2"},
 };
 
 constexpr bool inOrder() {

@@ -81,6 +81,14 @@ enum class Message {
     BoxAnswerDefault,     // %1 the button
     BoxAsk,               // %1 the buttons
     BoxNotAButton,
+    // The printer.
+    PrinterPageSetUpInDocument,
+    PrinterUnknownPaperSize,    // %1 the value
+    PrinterUnknownOrientation,  // %1 the value
+    PrinterPictureUnreadable,   // %1 the picture
+    PrinterNone,
+    PrinterCannotStart,    // %1 the destination
+    PrinterCannotDeliver,  // %1 the destination, %2 the system's text
     Count
 };
 

@@ -1,0 +1,162 @@
+// The page printers; see CPrintListView.h.
+#include "printing/CPrintListView.h"
+
+#include "core/OnError.h"
+#include "printing/Errori.h"
+#include "printing/ProcedureStampa.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kaldu::printing {
+
+namespace {
+
+platform::Printer& P() {
+    return platform::printer();
+}
+
+// The frame every page shares: margins in twips, the bottom band, the
+// title at the top and the footer at the bottom of each page.
+class Impaginatore {
+public:
+    Impaginatore(const CPage& pagina, const CText& titolo)
+        : pagina_(pagina), titolo_(titolo), sinistro_(twipsDaCentimetri(pagina.LeftMargin)),
+          destro_(twipsDaCentimetri(pagina.RightMargin)), alto_(twipsDaCentimetri(pagina.TopMargin)) {
+        const int32_t basso = twipsDaCentimetri(pagina.BottomMargin);
+        int32_t piede = 0;
+        if (!pagina.Footer.Text.empty()) {
+            ImpostaCarattereStampa(pagina.Footer.Font);
+            piede = arrotonda(P().TextHeight(pagina.Footer.Text));
+        }
+        fascia_ = std::max(basso, piede);
+        yPiede_ = P().ScaleHeight() - fascia_ + (fascia_ - piede) / 2.0;
+    }
+
+    const int32_t& sinistro() const { return sinistro_; }
+    const int32_t& fascia() const { return fascia_; }
+
+    // Starts a page: a new one after the first, the title, then `testata`.
+    void iniziaPagina(const std::function<void()>& testata) {
+        if (iniziata_) {
+            chiudiPagina();
+            P().NewPage();
+        }
+        iniziata_ = true;
+        righe_ = 0;
+        P().setCurrentX(sinistro_);
+        P().setCurrentY(alto_);
+        StampaIntestazione(titolo_, sinistro_, destro_);
+        testata();
+    }
+
+    // Whether a line of `altezza` goes on this page, starting a new one
+    // when not; a page without lines takes it anyway.
+    void faiPosto(int32_t altezza, const std::function<void()>& testata) {
+        if (righe_ > 0 && !RigaEntraNellaPagina(altezza, fascia_))
+            iniziaPagina(testata);
+        ++righe_;
+    }
+
+    void chiudiPagina() {
+        P().setCurrentY(yPiede_);
+        StampaIntestazione(pagina_.Footer, sinistro_, destro_);
+    }
+
+private:
+    const CPage& pagina_;
+    const CText& titolo_;
+    int32_t sinistro_, destro_, alto_, fascia_ = 0;
+    double yPiede_ = 0;
+    bool iniziata_ = false;
+    int righe_ = 0;
+};
+
+// Runs a document: the dialog when asked, the page set-up, the pages, the
+// end; a failure kills the document.
+bool documento(bool mostraDialogo, const CPage& pagina, const CText& titolo,
+               const std::function<void()>& corpo) {
+    if (mostraDialogo && !P().chooseWithDialog())
+        return false;
+    P().KillDoc();  // a document left open by an earlier failure is not ours to finish
+    P().setDocumentName(titolo.Text.empty() ? "Stampa" : titolo.Text);
+    ImpostaStampante(pagina);
+    try {
+        corpo();
+        P().EndDoc();
+    } catch (...) {
+        P().KillDoc();
+        throw;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CPrintListView::Stampa(bool ShowDialog) {
+    return documento(ShowDialog, Page, Title, [this] {
+        static const ElencoDaStampare kVuoto;
+        const ElencoDaStampare& elenco = Control ? *Control : kVuoto;
+        Impaginatore pagine(Page, Title);
+        const auto testata = [&] {
+            ImpostaCarattereStampa(Font);
+            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
+            StampaTitoliColonne(elenco, pagine.sinistro());
+        };
+        pagine.iniziaPagina(testata);
+        for (const auto& elemento : elenco.ListItems) {
+            ImpostaCarattereStampa(Font);
+            ElementoElenco riga = elemento;
+            riga.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
+            pagine.faiPosto(arrotonda(riga.Height), testata);
+            ImpostaCarattereStampa(Font);
+            StampaRigaElenco(riga, elenco, ImageList, pagine.sinistro());
+        }
+        pagine.chiudiPagina();
+    });
+}
+
+bool CPrintTreeView::Stampa(bool ShowDialog) {
+    return documento(ShowDialog, Page, Title, [this] {
+        Impaginatore pagine(Page, Title);
+        const auto testata = [&] {
+            ImpostaCarattereStampa(Font);
+            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
+        };
+        pagine.iniziaPagina(testata);
+        const int32_t icona = ImageList ? arrotonda(ImageList->ImageHeight * P().TwipsPerPixelY()) : 0;
+        std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
+            ImpostaCarattereStampa(Font);
+            const std::string testo = nodo.Text();
+            const int32_t testoAlto = arrotonda(P().TextHeight(testo));
+            const int32_t riga = std::max(testoAlto, icona);
+            pagine.faiPosto(riga, testata);
+            ImpostaCarattereStampa(Font);
+            const double alto = P().CurrentY();
+            const double x = somma32(pagine.sinistro(), int64_t(livello) * Indent);
+            double xTesto = x;
+            const std::string chiave = nodo.Image();
+            if (ImageList && !chiave.empty()) {
+                // A missing image leaves its place empty, as in a list row.
+                core::SkipOnError passo;
+                passo.step(
+                    [&] { P().PaintPicture(ImageList->Picture(chiave), x, alto + (riga - icona) / 2.0); });
+                xTesto = x + icona + P().TwipsPerPixelX() * 4;
+            }
+            P().setCurrentX(xTesto);
+            P().setCurrentY(alto + (riga - testoAlto) / 2.0);
+            P().Print(testo);
+            P().setCurrentY(alto + riga);
+            if (PrintOnlyExpandedNodes && !nodo.Expanded())
+                return;
+            for (std::size_t i = 0; i < nodo.ChildCount(); ++i)
+                stampaNodo(nodo.Child(i), livello + 1);
+        };
+        if (Control)
+            for (std::size_t i = 0; i < Control->RootCount(); ++i)
+                stampaNodo(Control->Root(i), 0);
+        pagine.chiudiPagina();
+    });
+}
+
+}  // namespace kaldu::printing

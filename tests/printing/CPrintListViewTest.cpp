@@ -1,0 +1,135 @@
+// The page printers of a list and of a tree on the recording printer
+// (12000 x 16000 twips, 10 points: 100 twips a character, 200 a line).
+#include "platform/Error.h"
+#include "printing/CPrintListView.h"
+#include "tests/support/RecordingPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace kaldu::printing {
+namespace {
+
+using test::RecordingPrinter;
+using Kind = RecordingPrinter::Kind;
+
+class PaginePrinterTest : public ::testing::Test {
+protected:
+    RecordingPrinter stampante;
+    platform::ScopedPrinter installata{stampante};
+
+    static CPage pagina() {
+        CPage p;
+        p.TopMargin = p.BottomMargin = p.LeftMargin = p.RightMargin = 2;  // 1134 twips
+        p.Footer = CText{"Pag. <pag>", Carattere{"Arial", 8}, ALLINEA_CENTRO};
+        return p;
+    }
+    // The texts printed on `pagina`.
+    std::vector<std::string> testiDiPagina(int pagina) const {
+        std::vector<std::string> out;
+        for (const auto& op : stampante.of(Kind::Text))
+            if (op.page == pagina)
+                out.push_back(op.text);
+        return out;
+    }
+};
+
+TEST_F(PaginePrinterTest, ListBreaksPagesAboveTheFooterAndRepeatsTitleAndColumns) {
+    ElencoDaStampare elenco;
+    elenco.ColumnHeaders = {{1, "Serie", 1500, ALLINEA_SINISTRA}, {2, "Numero", 1500, ALLINEA_DESTRA}};
+    for (int i = 1; i <= 150; ++i)
+        elenco.ListItems.push_back({"A", 0, std::nullopt, {std::to_string(i)}});
+    CPrintListView lista;
+    lista.Control = &elenco;
+    lista.Page = pagina();
+    lista.Title = CText{"Controllo", Carattere{"Times New Roman", 14, true}, ALLINEA_CENTRO};
+    ASSERT_TRUE(lista.Stampa(false));
+
+    // Rows of 200 twips between the column titles and 16000 - 1134.
+    const auto fine = stampante.of(Kind::End);
+    ASSERT_EQ(fine.size(), 1U);
+    const int pagine = fine[0].page;
+    EXPECT_EQ(pagine, 3);
+    int righe = 0;
+    for (int p = 1; p <= pagine; ++p) {
+        const auto testi = testiDiPagina(p);
+        ASSERT_GE(testi.size(), 4U);
+        EXPECT_EQ(testi[0], "Controllo");
+        EXPECT_EQ(testi[1], "Serie");
+        EXPECT_EQ(testi[2], "Numero");
+        EXPECT_EQ(testi.back(), "Pag. " + std::to_string(p));
+        righe += int(testi.size() - 4) / 2;
+    }
+    EXPECT_EQ(righe, 150);
+    for (const auto& op : stampante.of(Kind::Text)) {
+        if (op.text.rfind("Pag. ", 0) == 0) {
+            EXPECT_GE(op.y, 16000 - 1134) << op.text;
+            // Centred as measured on "Pag. <pag>", 10 characters of 8 points.
+            EXPECT_DOUBLE_EQ(op.x, (12000 - 10 * 8 * 10) / 2.0) << op.text;
+        } else {
+            EXPECT_LT(op.y + 200, 16000 - 1134) << op.text << " on page " << op.page;
+        }
+    }
+    EXPECT_EQ(stampante.documentName(), "Controllo");
+}
+
+TEST_F(PaginePrinterTest, TreePrintsOnlyExpandedNodesIndentedWithTheirIcons) {
+    AlberoValori albero;
+    albero.radici = {
+        NodoAlbero("Gruppo 1", "gruppo", true,
+                   {NodoAlbero("Listino A", "listino"),
+                    NodoAlbero("Listino B", "listino", false, {NodoAlbero("nascosto")})}),
+        NodoAlbero("Gruppo 2", "gruppo", false, {NodoAlbero("Listino C", "listino")}),
+    };
+    const ElencoImmagini immagini{16, {{"gruppo", ":/g.png"}, {"listino", ":/l.png"}}};
+    CPrintTreeView tv;
+    tv.Control = &albero;
+    tv.ImageList = &immagini;
+    tv.Page = pagina();
+    tv.Title =
+        CText{"Definizione Aree di Vendita", Carattere{"Times New Roman", 14, true, true}, ALLINEA_CENTRO};
+
+    const struct {
+        bool soloEspansi;
+        std::vector<std::string> testi;
+    } casi[] = {
+        {true, {"Definizione Aree di Vendita", "Gruppo 1", "Listino A", "Listino B", "Gruppo 2", "Pag. 1"}},
+        {false,
+         {"Definizione Aree di Vendita", "Gruppo 1", "Listino A", "Listino B", "nascosto", "Gruppo 2",
+          "Listino C", "Pag. 1"}},
+    };
+    for (const auto& c : casi) {
+        stampante.ops.clear();
+        tv.PrintOnlyExpandedNodes = c.soloEspansi;
+        ASSERT_TRUE(tv.Stampa(false));
+        EXPECT_EQ(stampante.texts(), c.testi);
+        const auto testi = stampante.of(Kind::Text);
+        // Level 0 after the icon of 16 pixels and a gap; level 1 one indent further.
+        EXPECT_DOUBLE_EQ(testi[1].x, 1134 + 240 + 60);
+        EXPECT_DOUBLE_EQ(testi[2].x, 1134 + 360 + 240 + 60);
+        const auto figure = stampante.of(Kind::Picture);
+        ASSERT_FALSE(figure.empty());
+        EXPECT_EQ(figure[0].text, ":/g.png");
+        EXPECT_DOUBLE_EQ(figure[0].x, 1134);
+    }
+    EXPECT_EQ(stampante.orientation(), platform::ORIENTATION_PORTRAIT);
+}
+
+TEST_F(PaginePrinterTest, CancelledDialogPrintsNothingAndAFailureKillsTheDocument) {
+    AlberoValori albero;
+    albero.radici = {NodoAlbero("Gruppo")};
+    CPrintTreeView tv;
+    tv.Control = &albero;
+    stampante.dialogAnswer = false;
+    EXPECT_FALSE(tv.Stampa(true));
+    EXPECT_EQ(stampante.dialogs, 1);
+    EXPECT_TRUE(stampante.ops.empty());
+
+    // A paper size the printer does not know: nothing is delivered.
+    tv.Page.PaperSize = 3;
+    EXPECT_THROW(tv.Stampa(false), Error);
+    EXPECT_TRUE(stampante.of(Kind::End).empty());
+    EXPECT_FALSE(stampante.documentOpen());
+}
+
+}  // namespace
+}  // namespace kaldu::printing

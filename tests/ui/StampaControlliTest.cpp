@@ -1,0 +1,163 @@
+// The check-results windows and the checkable list they stand on, offscreen,
+// on a company database of a temporary root.
+#include "core/Globals.h"
+#include "core/Shell.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "storage/Database.h"
+#include "tests/support/RecordingPrinter.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/ShellDiProva.h"
+#include "tests/support/TempRoot.h"
+#include "ui/checks/frmStampaControlli.h"
+#include "ui/checks/frmStampaControlliL.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/ListaSpuntabile.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kaldu::ui {
+namespace {
+
+using test::RecordingPrinter;
+
+class StampaControlliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::ResetGlobals();
+        core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
+        core::G().AziendaSelezionata = "01";
+        root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
+        db_ = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb");
+        storage::Database::createEmpty(db_, "CREATE TABLE TMP_AC(Listino TEXT, Collezione TEXT, Serial TEXT);"
+                                            "INSERT INTO TMP_AC VALUES('001','C1','A100');"
+                                            "INSERT INTO TMP_AC VALUES('002','C1','A200');"
+                                            "INSERT INTO TMP_AC VALUES('003',NULL,'A300');");
+        core::G().TestoSql = "SELECT Listino, Collezione, Serial FROM TMP_AC ORDER BY Listino";
+    }
+    void TearDown() override { core::ResetGlobals(); }
+
+    static void click(QWidget& w, const char* nome) {
+        QTest::mouseClick(child<QPushButton>(w, nome), Qt::LeftButton);
+    }
+
+    test::TempRoot root_;
+    std::filesystem::path db_;
+    platform::ScriptedMessageBox box_;
+    platform::ScopedMessageBoxService scopedBox_{box_};
+    core::ShellDiProva shell_;
+    core::ScopedShell scopedShell_{shell_};
+    ScriptedDialogs dialoghi_;
+    ScopedModalRunner scopedDialoghi_{dialoghi_};
+    RecordingPrinter stampante_;
+    platform::ScopedPrinter scopedStampante_{stampante_};
+};
+
+TEST_F(StampaControlliTest, GetColumnValuesGivesTheColumnOfTheRowsStillTicked) {
+    const struct {
+        const char* nome;
+        const char* pulsante;
+        std::vector<std::string> attesi;
+    } casi[] = {
+        {"Correggi", "cmdCorreggi", {"A100", "A300"}},
+        {"Chiudi", "cmdCancel", {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        frmStampaControlli w;
+        dialoghi_.expect("frmStampaControlli", [&](QDialog& d) {
+            auto* lv = child<ListaSpuntabile>(d, "LV");
+            EXPECT_EQ(child<QLabel>(d, "Label7")->text(), "Controllo articoli non associati a listini");
+            EXPECT_EQ(lv->headerItem()->text(2), "Serial");
+            ASSERT_EQ(lv->topLevelItemCount(), 3);
+            EXPECT_EQ(lv->topLevelItem(2)->text(1), "");  // a Null
+            EXPECT_EQ(lv->chiaviSpuntate().size(), 3);
+            lv->spunta("2", false);
+            click(d, c.pulsante);
+        });
+        EXPECT_EQ(w.getColumnValues("Controllo articoli non associati a listini", 3, 6), c.attesi);
+        EXPECT_EQ(w.opzione, 6);
+    }
+}
+
+TEST_F(StampaControlliTest, ColumnOutOfRangeAndWritingStatementsAreRefusedBeforeTheWindowShows) {
+    frmStampaControlli w;
+    EXPECT_THROW(w.getColumnValues("t", 4, 6), Error);
+    core::G().TestoSql = "DELETE FROM TMP_AC";
+    EXPECT_THROW(w.mostra(), Error);
+    auto db = storage::Database::open(db_);
+    auto rs = db->openQuery("SELECT COUNT(*) FROM TMP_AC");
+    EXPECT_EQ(rs.field(0).toInt(), 3);
+    EXPECT_TRUE(dialoghi_.opened().empty());
+}
+
+TEST_F(StampaControlliTest, StampaPrintsEveryRowUnderTheTitle) {
+    frmStampaControlliL w;
+    w.impostaTitolo("Controllo di congruita' Aree di Vendita a seguito modifica listini");
+    dialoghi_.expect("frmStampaControlliL", [&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QPushButton*>("cmdCorreggi"), nullptr);
+        EXPECT_TRUE(child<QLabel>(d, "Label1")->text().startsWith("A seguito delle modifiche"));
+        child<ListaSpuntabile>(d, "LV")->spunta("1", false);  // printing takes every row
+        click(d, "cmdOK");
+        click(d, "cmdCancel");
+    });
+    EXPECT_EQ(w.mostra(), QDialog::Rejected);
+    const std::vector<std::string> attesi = {
+        "Controllo di congruita' Aree di Vendita a seguito modifica listini",
+        "Listino",
+        "Collezione",
+        "Serial",
+        "001",
+        "C1",
+        "A100",
+        "002",
+        "C1",
+        "A200",
+        "003",
+        "",
+        "A300",
+        "Pag. 1"};
+    EXPECT_EQ(stampante_.texts(), attesi);
+    EXPECT_EQ(stampante_.of(RecordingPrinter::Kind::End).size(), 1U);
+    EXPECT_EQ(stampante_.dialogs, 1);
+    EXPECT_TRUE(box_.calls().empty());
+}
+
+TEST_F(StampaControlliTest, CheckableListKeysWidthsAndPrintedColumns) {
+    ListaSpuntabile lista;
+    lista.impostaColonne({{"Codice", 6}, {"Descrizione", 20, printing::ALLINEA_DESTRA}, {"Nascosta", 5}});
+    lista.setColumnHidden(2, true);
+    EXPECT_EQ(lista.columnWidth(0), larghezzaQ(lista, 6));
+    EXPECT_EQ(lista.columnWidth(1), larghezzaQ(lista, 20));
+    lista.aggiungi("b", {"02", "Seconda", "x"});
+    lista.aggiungi("a", {"01", "Prima", "y"}, false);
+    try {
+        lista.aggiungi("a", {"03"});
+        FAIL() << "a key used twice";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errnum::KeyAlreadyAssociated);
+    }
+    EXPECT_EQ(lista.chiavi(), (QStringList{"b", "a"}));
+    EXPECT_EQ(lista.chiaviSpuntate(), QStringList{"b"});
+    EXPECT_EQ(lista.elemento("a")->text(1), "Prima");
+    lista.rimuovi("b");
+    EXPECT_EQ(lista.elemento("b"), nullptr);
+    EXPECT_EQ(lista.chiavi(), QStringList{"a"});
+
+    const auto elenco = lista.perStampa(15);
+    ASSERT_EQ(elenco.ColumnHeaders.size(), 3U);
+    EXPECT_DOUBLE_EQ(elenco.ColumnHeaders[1].Width, larghezzaQ(lista, 20) * 15.0);
+    EXPECT_EQ(elenco.ColumnHeaders[1].Alignment, printing::ALLINEA_DESTRA);
+    EXPECT_EQ(elenco.ColumnHeaders[2].Width, 0);  // hidden: not printed
+    ASSERT_EQ(elenco.ListItems.size(), 1U);
+    EXPECT_EQ(elenco.ListItems[0].Text, "01");
+    EXPECT_EQ(elenco.ListItems[0].SubItems, (std::vector<std::string>{"Prima", "y"}));
+}
+
+}  // namespace
+}  // namespace kaldu::ui

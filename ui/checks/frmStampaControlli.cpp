@@ -1,0 +1,140 @@
+#include "ui/checks/frmStampaControlli.h"
+
+#include "core/Globals.h"
+#include "core/Vb.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
+#include "platform/Printer.h"
+#include "printing/CPrintListView.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/ListaSpuntabile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kaldu::ui {
+
+namespace {
+
+QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
+    auto* b = new QPushButton(testo, &d);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Width of a column in letters "Q" of the list's font: its title or its
+// longest value, whichever is wider, and a letter to spare (two more for the
+// check box of the first column), at most 40.
+int larghezzaColonna(const QWidget& lista, const printing::EsitoControlli& esito, std::size_t c) {
+    const QFontMetrics m = lista.fontMetrics();
+    int piu = m.horizontalAdvance(QString::fromStdString(esito.colonne[c]));
+    for (const auto& riga : esito.righe)
+        piu = std::max(piu, m.horizontalAdvance(QString::fromStdString(riga[c])));
+    const int q = std::max(1, m.horizontalAdvance(QChar('Q')));
+    return std::min(40, (piu + q - 1) / q + 1 + (c == 0 ? 2 : 0));
+}
+
+}  // namespace
+
+frmStampaControlli::frmStampaControlli(QWidget* parent) : frmStampaControlli(parent, true) {}
+
+frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDialog(parent) {
+    setObjectName("frmStampaControlli");
+    Label7 = new QLabel(this);
+    Label7->setObjectName("Label7");
+    QFont f = Label7->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    Label7->setFont(f);
+    LV = new ListaSpuntabile(this);
+    LV->setObjectName("LV");
+    LV->setMinimumSize(larghezzaQ(*LV, 50), LV->fontMetrics().height() * 16);
+
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    auto* stampa = pulsante(*this, "cmdOK", "Stampa");
+    connect(stampa, &QPushButton::clicked, this, [this] { this->stampa(); });
+    pulsanti->addWidget(stampa);
+    if (conCorreggi) {
+        auto* correggi = pulsante(*this, "cmdCorreggi", "Correggi");
+        connect(correggi, &QPushButton::clicked, this, &QDialog::accept);
+        pulsanti->addWidget(correggi);
+    }
+    auto* chiudi = pulsante(*this, "cmdCancel", "Chiudi");
+    connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    pulsanti->addWidget(chiudi);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(Label7);
+    layout_->addWidget(LV, 1);
+    layout_->addLayout(pulsanti);
+}
+
+void frmStampaControlli::impostaTitolo(const std::string& titolo) {
+    Label7->setText(QString::fromStdString(titolo));
+    setWindowTitle(QString::fromStdString(titolo));
+}
+
+void frmStampaControlli::carica() {
+    esito_ = printing::EsitoControlli::leggi(
+        core::G().TestoSql, printing::EsitoControlli::databaseAzienda(core::G().AziendaSelezionata));
+    std::vector<ListaSpuntabile::Colonna> colonne;
+    for (std::size_t c = 0; c < esito_.colonne.size(); ++c)
+        colonne.push_back({QString::fromStdString(esito_.colonne[c]), larghezzaColonna(*LV, esito_, c)});
+    LV->impostaColonne(colonne);
+    for (std::size_t i = 0; i < esito_.righe.size(); ++i) {
+        QStringList testi;
+        for (const auto& v : esito_.righe[i])
+            testi << QString::fromStdString(v);
+        LV->aggiungi(QString::number(i + 1), testi);
+    }
+}
+
+int frmStampaControlli::mostra() {
+    impostaForm(*this);
+    carica();
+    return runModal(*this);
+}
+
+std::vector<std::string> frmStampaControlli::getColumnValues(const std::string& titolo, int colonna,
+                                                             int opz) {
+    opzione = opz;
+    impostaTitolo(titolo);
+    impostaForm(*this);
+    carica();
+    if (colonna < 1 || std::size_t(colonna) > esito_.colonne.size())
+        return esito_.valoriColonna(colonna, {});  // refuses the column before the window shows
+    if (runModal(*this) != QDialog::Accepted)
+        return {};
+    return esito_.valoriColonna(colonna, LV->posizioniSpuntate());
+}
+
+bool frmStampaControlli::stampa() {
+    auto& stampante = platform::printer();
+    const printing::ElencoDaStampare elenco = LV->perStampa(stampante.TwipsPerPixelX());
+    printing::CPrintListView lista;
+    lista.Control = &elenco;
+    lista.Title = {core::Trim(Label7->text().toStdString()), printing::Carattere{"Arial", 12, true},
+                   printing::ALLINEA_CENTRO};
+    lista.Font = printing::Carattere{"Arial", 9};
+    lista.Page.LeftMargin = lista.Page.RightMargin = lista.Page.TopMargin = lista.Page.BottomMargin = 1.5;
+    lista.Page.Footer = {"Pag. <pag>", printing::Carattere{"Arial", 8}, printing::ALLINEA_CENTRO};
+    // A list wider than a portrait page goes on a landscape one.
+    double larghezza = 2 * printing::twipsDaCentimetri(lista.Page.LeftMargin);
+    for (const auto& c : elenco.ColumnHeaders)
+        larghezza += std::max(0.0, c.Width);
+    if (larghezza > platform::paperTwips(lista.Page.PaperSize).width)
+        lista.Page.Orientation = platform::ORIENTATION_LANDSCAPE;
+    try {
+        return lista.Stampa(true);
+    } catch (const Error& e) {
+        platform::showMessageBox(e.what(), "", 16);
+    }
+    return false;
+}
+
+}  // namespace kaldu::ui
