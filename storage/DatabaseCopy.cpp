@@ -10,6 +10,7 @@
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
+#include "storage/Transaction.h"
 
 #include <sqlite3.h>
 #include <string>
@@ -173,6 +174,52 @@ std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view
         return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
     // The rules hold for every row: SQLite's own copy of whole records.
     return Statement(db.handle(), "INSERT INTO " + target + " SELECT * FROM " + source).execute();
+}
+
+std::vector<std::string> addMissingTables(Database& db, const fs::path& model) {
+    constexpr const char* kModello = "kaldu_modello";
+    db.attach(model, kModello);
+    std::vector<std::string> made;
+    try {
+        Transaction t(db);
+        std::vector<std::string> nomi;
+        for (auto rs = db.openQuery("SELECT name FROM kaldu_modello.sqlite_schema WHERE type = 'table' AND "
+                                    "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE "
+                                    "'\\_kaldu\\_%' ESCAPE '\\' ORDER BY rowid");
+             !rs.eof(); rs.moveNext())
+            nomi.push_back(rs.field(0).toText());
+        const bool proprieta =
+            db.openQuery("SELECT (SELECT count(*) FROM kaldu_modello.sqlite_schema WHERE name = "
+                         "'_kaldu_field_props') * (SELECT count(*) FROM main.sqlite_schema WHERE name = "
+                         "'_kaldu_field_props')")
+                .field(0)
+                .toInt() > 0;
+        for (const auto& nome : nomi) {
+            if (db.tableExists(nome))
+                continue;
+            // The model's own definitions, table first, then its indexes.
+            std::vector<std::string> definizioni;
+            for (auto rs =
+                     db.openQuery("SELECT sql FROM kaldu_modello.sqlite_schema WHERE tbl_name = ?1 "
+                                  "AND type IN ('table', 'index') AND sql IS NOT NULL ORDER BY type DESC",
+                                  {Value(nome)});
+                 !rs.eof(); rs.moveNext())
+                definizioni.push_back(rs.field(0).toText());
+            for (const auto& sql : definizioni)
+                db.execute(sql);
+            if (proprieta)
+                db.execute("INSERT OR IGNORE INTO main._kaldu_field_props SELECT * FROM "
+                           "kaldu_modello._kaldu_field_props WHERE \"table\" = ?1 COLLATE NOCASE",
+                           {Value(nome)});
+            made.push_back(nome);
+        }
+        t.commit();
+    } catch (...) {
+        db.detach(kModello);
+        throw;
+    }
+    db.detach(kModello);
+    return made;
 }
 
 }  // namespace kaldu::storage

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaldu::storage {
 
@@ -41,5 +43,11 @@ class Database;
 // SQLite then copies records and index entries whole; otherwise each row
 // is checked as it is written.
 std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table);
+
+// Creates in `db` every table of the database file `model` that `db` lacks,
+// with its indexes and field properties as the model declares them, in one
+// transaction, and gives the tables made (in the model's order). Tables
+// `db` already has are left as they are.
+std::vector<std::string> addMissingTables(Database& db, const std::filesystem::path& model);
 
 }  // namespace kaldu::storage

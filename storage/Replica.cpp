@@ -401,8 +401,17 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
         t.commit();
     }
 
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".replica-" + std::to_string(::getpid()));
+    // One replica onto a target at a time. Under that lock, the hidden
+    // files a run killed before its rename left (the new file and its
+    // journal, which the moves of a company folder skip) are no other run's.
+    const std::string hidden = "." + target.filename().string() + ".replica-";
+    FileLock oneAtATime(target.parent_path() / ("." + target.filename().string() + ".making-replica"),
+                        FileLock::Mode::Exclusive, false);
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(hidden, 0) == 0)
+            removeQuietly(it->path());
+    ec.clear();
+    const fs::path temporary = target.parent_path() / (hidden + std::to_string(::getpid()));
     const auto discard = [&] {
         removeQuietly(temporary);
         removeQuietly(withSuffix(temporary, "-journal"));

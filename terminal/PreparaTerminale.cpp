@@ -12,6 +12,7 @@
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "data/Schemas.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
 #include "storage/Database.h"
@@ -147,6 +148,10 @@ Esito PreparaTerminalMdb() {
     std::vector<std::optional<ParametriTerminale>> parametri;
     std::vector<bool> descrizioni;
     for (const auto& a : aziende) {
+        // A company whose import was killed part-way holds a mix of new and
+        // old tables: the terminal would get it as if it were whole.
+        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+            esito.errore(interrotta);
         core::SkipOnError err;
         std::optional<ParametriTerminale> p;
         bool descrizione = false;

@@ -5,6 +5,8 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kaldu::terminal {
 
@@ -157,16 +159,21 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
 
 FileTerminale::FileTerminale(const std::filesystem::path& cartella, std::string nome)
     : cartella_(cartella), nome_(std::move(nome)),
-      file_(std::make_unique<platform::ReplacementFile>(cartella)) {
+      file_(std::make_unique<platform::ReplacementFile>(cartella, kPrefissoTemporaneo)) {
     ok_ = file_->opened();
+    if (!ok_)
+        motivo_ = "temporary file not made in " + cartella.string() + ": " + std::strerror(errno);
     buffer_.reserve(1 << 16);
 }
 
 bool FileTerminale::svuota(bool sempre) {
     if (!sempre && buffer_.size() < (1 << 16))
         return ok_;
-    if (ok_ && !buffer_.empty())
+    if (ok_ && !buffer_.empty()) {
         ok_ = file_->write(buffer_);
+        if (!ok_)
+            motivo_ = std::string("not written: ") + std::strerror(errno);
+    }
     buffer_.clear();
     return ok_;
 }
@@ -175,7 +182,14 @@ bool FileTerminale::commit() {
     if (!svuota(true))
         return false;
     // The name is matched against what exists, so "R0.dat" replaces "R0.DAT".
-    return file_->commit(cartella_ / platform::matchEntryName(cartella_, nome_));
+    if (file_->commit(destinazione()))
+        return true;
+    motivo_ = std::string("not put in place: ") + std::strerror(errno);
+    return false;
+}
+
+std::filesystem::path FileTerminale::destinazione() const {
+    return cartella_ / platform::matchEntryName(cartella_, nome_);
 }
 
 }  // namespace kaldu::terminal

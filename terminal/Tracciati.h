@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,10 @@ int LunghezzaRecord(const Tracciato& t);
 bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::string& out,
                    std::string& errore);
 
+// The temporary files of the terminal files in the work folder start with
+// this; a load removes those a killed load left, under its lock.
+inline constexpr std::string_view kPrefissoTemporaneo = ".kaldu-terminal-";
+
 class FileTerminale {
 public:
     // A new file `nome` in host folder `cartella`.
@@ -68,8 +73,15 @@ public:
     std::string& buffer() { return buffer_; }
     // Writes out the buffer when it has grown; false when the disk refused.
     bool svuota(bool sempre = false);
-    // Writes the rest and renames the file into place.
+    // Whether the file can still be put in place (its temporary file made,
+    // every write taken), and why not.
+    bool valido() const { return ok_; }
+    const std::string& motivo() const { return motivo_; }
+    // Writes the rest and renames the file into place; on failure motivo()
+    // says why.
     bool commit();
+    // The host path the file takes in its folder.
+    std::filesystem::path destinazione() const;
     std::int64_t record = 0;
 
 private:
@@ -78,6 +90,7 @@ private:
     std::unique_ptr<platform::ReplacementFile> file_;
     std::string buffer_;
     bool ok_ = true;
+    std::string motivo_;
 };
 
 }  // namespace kaldu::terminal

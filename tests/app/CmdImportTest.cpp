@@ -2,6 +2,8 @@
 // the sample host files: the summaries on stdout, the reasons on stderr and
 // the exit status of each ending.
 #include "app/Command.h"
+#include "core/Globals.h"
+#include "model/ImportazioneInCorso.h"
 #include "samples/Campioni.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/ZipWriter.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kaldu::app {
@@ -54,6 +58,43 @@ TEST_F(CmdImportTest, AFreshRootImportsTheSamples) {
     EXPECT_TRUE(mostra("ImportaArticoliInListino (Articoli_In_Listino): loaded, 240 rows written\n"))
         << out.str();
     EXPECT_TRUE(mostra("ImportaTaglie (Taglie): loaded, 2 rows written\n")) << out.str();
+}
+
+TEST_F(CmdImportTest, AnImportKilledPartWayIsReportedByTheRoadsThatReadTheCompany) {
+    ASSERT_EQ(run({"init"}), 0) << err.str();
+    ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", sorgente_.string()}), 0)
+        << err.str();
+    // A run that dies with its mark made, as a kill -9 between two loaders.
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
+        new model::SegnoImportazione("01", "COLLEZIONI");
+        ::_exit(0);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+
+    const std::string riga = "company 01: an import of COLLEZIONI was interrupted";
+    EXPECT_EQ(run({"info"}), 0) << err.str();
+    EXPECT_TRUE(mostra("company.01.interrupted-import: COLLEZIONI\n")) << out.str();
+    EXPECT_EQ(run({"terminal", "prepare"}, {"--answers", "1"}), 1);
+    EXPECT_NE(err.str().find(riga), std::string::npos) << err.str();
+    EXPECT_EQ(run({"export-mobile"}, {"--answers", "1"}), 1);
+    EXPECT_NE(err.str().find(riga), std::string::npos) << err.str();
+    EXPECT_EQ(run({"verify", "--company", "01", "--source", sorgente_.string()}), 0) << err.str();
+    EXPECT_NE(err.str().find(riga), std::string::npos) << err.str();
+
+    // The next import of the company says so, and once it has run whole the
+    // roads read the company again without a word.
+    EXPECT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", sorgente_.string()}), 0)
+        << err.str();
+    EXPECT_NE(err.str().find(riga), std::string::npos) << err.str();
+    EXPECT_EQ(run({"info"}), 0);
+    EXPECT_FALSE(mostra("interrupted-import")) << out.str();
+    EXPECT_EQ(run({"terminal", "prepare"}, {"--answers", "1"}), 0) << err.str();
 }
 
 TEST_F(CmdImportTest, EndingsOtherThanDoneExitWithTheirReason) {

@@ -12,6 +12,7 @@
 #include "tests/support/QueryText.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -338,7 +339,12 @@ TEST_F(ReplicaTest, ProcessesSynchronisingAndWritingAtOnceLoseNothing) {
 }
 
 TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
+    // What a run killed before its rename left: its new file and journal.
+    for (const char* resto : {".vorsep.mdb.replica-99999", ".vorsep.mdb.replica-99999-journal"})
+        std::ofstream(dir / resto) << "left by a killed run";
     makeReplicaOf(master, replica);
+    EXPECT_FALSE(std::filesystem::exists(dir / ".vorsep.mdb.replica-99999"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".vorsep.mdb.replica-99999-journal"));
     sql(replica, "INSERT INTO TestateOrdiniFiera VALUES ('Z', 9, 'C1');");
     {
         auto inUse = Database::open(replica);
