@@ -73,7 +73,7 @@ std::string NormalizzaCellaMastri(int colonna, const std::string& testo) {
             const std::string cifre = primaCifra == std::string::npos ? "0" : t.substr(primaCifra);
             return cifre.size() < 2 ? "0" + cifre : cifre;
         }
-        if (core::IsNumeric(t)) {
+        if (core::IsNumeric(t) || core::IsNumeric(t, core::NumberFormat{'.', ','})) {
             // "7.6" would become "08" and "-5" "-05": a code nobody typed.
             critico(kMsgCodiceNonIntero);
             return {};

@@ -22,7 +22,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -87,17 +86,34 @@ std::vector<std::string> divisa(const std::string& testo, char separatore) {
 // it was written.
 struct CopiaFile {
     std::filesystem::path percorso;
+    bool leggibile = false;                // a file that could be read whole, or none at all
     std::optional<std::string> contenuto;  // none: the file was not there
 
     static CopiaFile di(const std::string& nomeWindows) {
         CopiaFile c;
-        c.percorso = platform::resolvePath(nomeWindows);
-        std::ifstream in(c.percorso, std::ios::binary);
-        if (in)
-            c.contenuto.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            c.percorso = platform::resolvePath(nomeWindows);
+            std::error_code ec;
+            const auto stato = std::filesystem::status(c.percorso, ec);
+            if (stato.type() == std::filesystem::file_type::not_found) {
+                c.leggibile = true;
+            } else if (stato.type() == std::filesystem::file_type::regular) {
+                std::ifstream in(c.percorso, std::ios::binary);
+                std::ostringstream testo;
+                testo << in.rdbuf();
+                if (in && testo)
+                    c.contenuto = testo.str();
+                c.leggibile = c.contenuto.has_value();
+            }
+        } catch (const std::exception&) {
+            c.leggibile = false;
+        }
         return c;
     }
+    // Puts the file back as it was; one that could not be read is left.
     void ripristina() const {
+        if (!leggibile)
+            return;
         std::error_code ec;
         if (!contenuto) {
             std::filesystem::remove(percorso, ec);
