@@ -1,6 +1,7 @@
 // The general parameters window for one company at one event, as the
-// shell opens it: the company is both the one configured and the selected
-// one, the event is --event or the current one. The window stores what it
+// shell opens it: the company (--company, or the current one) is both the
+// one configured and the selected one, the event is --event or the current
+// one. The window stores what it
 // confirms itself; the command reports whether it did.
 #include "ui/setup/frmParametri.h"
 
@@ -33,14 +34,11 @@ int apri(WindowContext& w) {
         else
             return WindowBadUsage(w, "unknown option " + opt);
     }
-    if (azienda.empty())
-        return WindowBadUsage(w, "which company? (--company CODE)");
-
     auto& app = model::Applicazione();
     auto aziende = app.Aziende();
-    auto a = aziende ? aziende->Item(azienda) : nullptr;
+    auto a = azienda.empty() ? app.Azienda() : aziende ? aziende->Item(azienda) : nullptr;
     if (!a) {
-        w.cmd.err << "kaldu: no company " << azienda << "\n";
+        w.cmd.err << "kaldu: no company " << (azienda.empty() ? std::string("is current") : azienda) << "\n";
         return 1;
     }
     std::shared_ptr<model::Manifestazione> manifestazione;
@@ -79,6 +77,6 @@ int apri(WindowContext& w) {
 
 }  // namespace
 
-extern const WindowOpener frmParametri = {"frmParametri", "--company CODE [--event CODE]", apri};
+extern const WindowOpener frmParametri = {"frmParametri", "[--company CODE] [--event CODE]", apri};
 
 }  // namespace kaldu::app::windows
