@@ -151,21 +151,24 @@ bool GrigliaMastri::ControllaGrigliaMastri() const {
 }
 
 void GrigliaMastri::SalvaGrigliaMastri(Mastri& mastri) const {
-    while (mastri.Count() > 0) {
-        mastri.Remove(1);
-        if (const auto& e = mastri.lastError())
-            throw *e;
-    }
+    std::vector<mastro> nuovi;
     for (const auto& r : DatiGriglia) {
         if (RigaVuota(r))
             continue;
-        std::string linea = cella(r, kColLinea);
         const auto numero = numeroPartenza(cella(r, kColNumero));
         if (!numero)
             throw Error(errnum::Overflow, "Numero Iniziale fuori limite: " + cella(r, kColNumero));
-        mastri.Add(core::Trim(cella(r, kColCodice)), linea, core::Trim(cella(r, kColDescrizione)),
-                   core::Trim(cella(r, kColSerie)), *numero);
+        mastro m;
+        m.codice = core::Trim(cella(r, kColCodice));
+        m.Linea = cella(r, kColLinea);
+        m.Descrizione = core::Trim(cella(r, kColDescrizione));
+        m.serie = core::Trim(cella(r, kColSerie));
+        m.NumeroPartenza = *numero;
+        nuovi.push_back(std::move(m));
     }
+    // Every account removed with its row, then one added per row, on one
+    // record set of the table.
+    mastri.Sostituisci(nuovi);
 }
 
 }  // namespace kaldu::model
