@@ -415,5 +415,56 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWhole) {
     }
 }
 
+// Two stations confirm the same company's window at the same time, over
+// and over: each confirmation is stored whole or refused with a message,
+// never mixed with the other station's.
+TEST_F(SchedaParametriTest, TwoStationsConfirmingTogetherNeverMixTheirAccounts) {
+    prepara(0, "TipoImportazione=1\r\n");
+    core::ResetGlobals();
+    const auto stazione = [](int base) {
+        return [base](int out, int go) {
+            test::waitForGo(go);
+            core::ResetGlobals();
+            apriSessione();
+            platform::ScriptedMessageBox box;
+            platform::ScopedMessageBoxService scoped(box);
+            int riuscite = 0;
+            for (int i = 1; i <= 15; ++i) {
+                auto s = caricata();
+                s.griglia.DatiGriglia.clear();
+                for (int r = 0; r < 40; ++r)
+                    s.griglia.DatiGriglia.push_back(
+                        {"", std::to_string(100 + r), "Giro", "AA", std::to_string(base + i)});
+                s.txtSegnalazioneScelte = std::to_string(base + i);
+                const bool ok = s.conferma();
+                riuscite += ok;
+                if (ok != box.calls().empty())
+                    return 5;  // a refusal without its message, or a message on success
+                box.clear();
+            }
+            test::report(out, std::to_string(riuscite));
+            return 0;
+        };
+    };
+    auto a = test::startChild(stazione(1000));
+    auto b = test::startChild(stazione(2000));
+    a.go();
+    b.go();
+    std::vector<std::string> ra, rb;
+    EXPECT_EQ(test::finishChild(a, ra), 0);
+    EXPECT_EQ(test::finishChild(b, rb), 0);
+    ASSERT_EQ(ra.size(), 1u);
+    ASSERT_EQ(rb.size(), 1u);
+    EXPECT_GT(std::stoi(ra[0]) + std::stoi(rb[0]), 0);
+    EXPECT_EQ(righe("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(
+        righe("SELECT COUNT(*), COUNT(DISTINCT NumeroPartenza) FROM \"MastriPerAzienda/Manifestazione\""),
+        "40|1");
+    EXPECT_EQ(
+        righe("SELECT COUNT(*) FROM \"MastriPerAzienda/Manifestazione\" m, "
+              "\"ParametriPerAzienda/Manifestazione\" p WHERE m.NumeroPartenza <> p.SegnalazioneScelte"),
+        "0");
+}
+
 }  // namespace
 }  // namespace kaldu::model
