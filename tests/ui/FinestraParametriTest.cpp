@@ -188,5 +188,24 @@ TEST_F(FinestraParametriTest, TheBackOfficeDialogOpensOnAMouseReleaseOnly) {
     EXPECT_EQ(righe("SELECT Ditta FROM Aziende WHERE Azienda = '01'"), "123");
 }
 
+TEST_F(FinestraParametriTest, DeleteRemovesTheCurrentRowAndConfermaStoresTheRest) {
+    prepara(0, "TipoImportazione=1\r\n",
+            "INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('01', 1, '05', '  ', 'Primo', 'AA', 1), "
+            "('01', 1, '06', '  ', 'Secondo', 'BB', 2), ('01', 1, '07', '  ', 'Terzo', 'CC', 3)");
+    frmParametri w;
+    mostra(w);
+    auto& g = *child<QTableWidget>(w, "DBGrid1");
+    ASSERT_EQ(g.rowCount(), 4);
+    g.setCurrentCell(0, model::kColDescrizione);  // opens the cell's editor
+    click(w, "cmdEliminaRiga");
+    ASSERT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.item(0, model::kColDescrizione)->text(), "Secondo");
+    click(w, "cmdOK");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        righe("SELECT Mastro, DescrizioneMastro FROM \"MastriPerAzienda/Manifestazione\" ORDER BY Mastro"),
+        "06|Secondo;07|Terzo");
+}
+
 }  // namespace
 }  // namespace kaldu::ui

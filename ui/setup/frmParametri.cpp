@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -237,14 +238,25 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
             griglia_->fontMetrics().horizontalAdvance(griglia_->horizontalHeaderItem(c)->text()) + 16;
         griglia_->setColumnWidth(c, std::max(griglia_->columnWidth(c), titolo));
     }
-    // Delete removes the current row while no cell is being edited.
+    // A row goes with "Elimina Riga" (every move into a cell opens its
+    // editor, which keeps the Delete key for its text), or with Delete
+    // while no cell is being edited.
+    const auto eliminaRiga = [this] {
+        griglia_->confermaModifica();
+        griglia_->eliminaRigaCorrente();
+    };
     auto* elimina = new QAction(griglia_);
     elimina->setShortcut(QKeySequence::Delete);
     elimina->setShortcutContext(Qt::WidgetShortcut);
-    connect(elimina, &QAction::triggered, griglia_, [this] { griglia_->eliminaRigaCorrente(); });
+    connect(elimina, &QAction::triggered, griglia_, eliminaRiga);
     griglia_->addAction(elimina);
+    auto* eliminaPulsante = new QPushButton("Elimina Riga", mastri);
+    eliminaPulsante->setObjectName("cmdEliminaRiga");
+    eliminaPulsante->setAutoDefault(false);
+    connect(eliminaPulsante, &QPushButton::clicked, this, eliminaRiga);
     auto* mastriL = new QVBoxLayout(mastri);
     mastriL->addWidget(griglia_);
+    mastriL->addWidget(eliminaPulsante, 0, Qt::AlignLeft);
 
     auto* colonneL = new QHBoxLayout;
     colonneL->addLayout(generali, 3);
