@@ -219,7 +219,7 @@ std::string FileINI::LeggiChiave(const platform::IniDocument* documento, std::st
     return Left(documento->get(sezione, chiave).value_or(std::string()), kLunghezzaMassima);
 }
 
-void FileINI::Save() {
+bool FileINI::Save() {
     if (Lingua == 0)
         Lingua = 1;
     // The file is read once, every key set in memory, and the file replaced
@@ -241,8 +241,10 @@ void FileINI::Save() {
     platform::IniDocument scartato;  // an empty file name still shows its box for every key
     for (const auto& k : chiavi())
         ScriviChiave(documento ? *documento : scartato, kSezione, k.chiave, testoCampo(*this, k));
+    bool scritto = false;
     if (file && documento)
-        err.step([&] { documento->save(*file); });
+        err.step([&] { scritto = documento->save(*file); });
+    return scritto;
 }
 
 void FileINI::Load() {

@@ -86,9 +86,10 @@ public:
     // Writes every key from its field, in one replacement of the file. A
     // field whose text is empty leaves its key as the file holds it; the
     // keys that must be cleared get one blank. Changes no field but Lingua
-    // (0 becomes 1). Reports nothing; a file that exists but cannot be read
-    // is left as it is.
-    void Save();
+    // (0 becomes 1). A file that exists but cannot be read is left as it
+    // is. True when the file was written; the system's own callers ignore
+    // it, a window that must not report a failure as success reads it.
+    bool Save();
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
     // value that cannot be converted leaves its field as it was.

@@ -75,6 +75,36 @@ Mastri::Pointer Mastri::AddFromDB(const std::string& codice, std::string& Linea,
     return m;
 }
 
+void Mastri::Sostituisci(const std::vector<mastro>& nuovi) {
+    struct Rilascio {
+        ~Rilascio() { closeAndReleaseCurrent(); }
+    } rilascio;
+    auto db = openConfigIntoCurrent();
+    auto rs = openKeyedTable(*db, kTabella);
+    while (list_.Count() > 0) {
+        const Pointer m = list_.Item(1);
+        rs.seek("=", {Manifestazione, CodiceAzienda, m->codice, m->Linea});
+        if (!rs.noMatch())
+            rs.del();
+        list_.Remove(1);
+    }
+    for (const auto& n : nuovi) {
+        std::string linea = n.Linea;
+        riempiLinea(linea);
+        list_.Add(nuovo(n.codice, linea, n.Descrizione, n.serie, n.NumeroPartenza), n.codice + linea);
+        rs.seek("=", {Manifestazione, CodiceAzienda, n.codice, linea});
+        if (rs.noMatch())
+            rs.addNew();
+        else
+            rs.edit();
+        scriviCampi(
+            rs, R{CodiceAzienda, Manifestazione, n.codice, linea, n.Descrizione, n.serie, n.NumeroPartenza},
+            R::Campi());
+        rs.update();
+    }
+    rs.close();
+}
+
 void Mastri::Remove(const IndexKey& vntIndexKey) {
     core::SkipOnError steps;
     std::shared_ptr<storage::Database> db;

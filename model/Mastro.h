@@ -64,6 +64,13 @@ public:
     // a key or position naming none deletes nothing. DatabaseCorrente ends
     // released.
     void Remove(const IndexKey& vntIndexKey);
+    // Every listed account removed with its row, then each of `nuovi` added
+    // as Add adds it (line filling, error 457 for a key already listed, the
+    // row added or changed): what Remove(1) until Count is 0 and one Add per
+    // account do, on one record set of the table, so that a whole list is
+    // rewritten at the cost of its rows. Errors reach the caller, with the
+    // list changed up to them; DatabaseCorrente ends released.
+    void Sostituisci(const std::vector<mastro>& nuovi);
     std::vector<Pointer> NewEnum() const { return list_.NewEnum(); }
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }

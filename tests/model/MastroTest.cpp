@@ -81,5 +81,31 @@ TEST_F(MastriTest, AnUnknownKeyRaisesOnItemAndDeletesNothingOnRemove) {
     EXPECT_EQ(core::G().DatabaseCorrente, nullptr);
 }
 
+// Sostituisci does what Remove(1) until empty and one Add per account do:
+// the listed rows go, other companies' and events' rows stay, a stored but
+// unlisted account is edited, and a repeated key raises 457.
+TEST_F(MastriTest, SostituisciRewritesTheListedAccountsAsRemoveAndAddWould) {
+    sql("INSERT INTO \"MastriPerAzienda/Manifestazione\" VALUES ('02', 5, '4110', '01', 'altra azienda', "
+        "'A', 1), "
+        "('01', 6, '4110', '01', 'altro evento', 'A', 1), ('01', 5, '4200', '  ', 'non in lista', 'Z', 3)");
+    std::string linea = "01";
+    mastri.Add("4110", linea, "vecchio", "A", 100);
+    mastro a, b;
+    a.codice = "4200";
+    a.Descrizione = "riscritto";
+    a.serie = "B";
+    a.NumeroPartenza = 7;
+    b.codice = "4300";
+    b.Linea = "02";
+    b.Descrizione = "nuovo";
+    mastri.Sostituisci({a, b});
+    EXPECT_EQ(tabella(), "01|5|4200|  |riscritto|B|7;01|5|4300|02|nuovo||0;02|5|4110|01|altra azienda|A|1;"
+                         "01|6|4110|01|altro evento|A|1");
+    EXPECT_EQ(mastri.Count(), 2);
+    EXPECT_EQ(mastri.Item("4200  ")->Descrizione, "riscritto");
+    EXPECT_EQ(core::G().DatabaseCorrente, nullptr);
+    expectError(errnum::KeyAlreadyAssociated, [&] { mastri.Sostituisci({a, a}); });
+}
+
 }  // namespace
 }  // namespace kaldu::model::test

@@ -100,8 +100,12 @@ void GrigliaModificabile::cellaCambiata(int riga, int colonna) {
         if (dopo != prima)
             cella->setText(QString::fromStdString(dopo));
     }
-    if (riga == rowCount() - 1 && cella && !cella->text().isEmpty())
+    if (riga == rowCount() - 1 && cella && !cella->text().isEmpty()) {
+        for (int c = 0; c < columnCount() && std::size_t(c) < predefiniti.size(); ++c)
+            if (c != colonna && item(riga, c) && item(riga, c)->text().isEmpty())
+                item(riga, c)->setText(QString::fromStdString(predefiniti[std::size_t(c)]));
         aggiungiRigaNuova();
+    }
     carica_ = false;
 }
 

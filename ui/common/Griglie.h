@@ -52,6 +52,9 @@ public:
 
     // The logic object's rule for column `colonna`: the text to keep.
     std::function<std::string(int colonna, const std::string& testo)> normalizza;
+    // The value each column takes, when nothing was typed in it, in a row
+    // made by typing in the new row ("" or missing: nothing).
+    std::vector<std::string> predefiniti;
 
 private:
     void cellaCambiata(int riga, int colonna);

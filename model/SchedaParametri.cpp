@@ -1,0 +1,484 @@
+// The rules of the general parameters window.
+#include "model/SchedaParametri.h"
+
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "core/Vb.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/ConfigDb.h"
+#include "model/Linea.h"
+#include "model/Manifestazione.h"
+#include "model/Mastro.h"
+#include "model/ParametriGenerali.h"
+#include "model/UnitaDiLavoro.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace kaldu::model {
+
+namespace {
+
+constexpr const char* kMsgSalvataggio = "Salvataggio dei parametri non riuscito: ";
+constexpr const char* kMsgACapo = "I dati della gestione commerciale non possono contenere ritorni a capo !!";
+
+core::FileINI& ini() {
+    return *Applicazione().FileINI();
+}
+
+ParametriGenerali& parametri() {
+    auto& p = core::G().ParametriGeneraliCorrenti;
+    if (!p)
+        p = std::make_shared<ParametriGenerali>();
+    return *p;
+}
+
+// The company of a code in the application object's list; none when the
+// list or the company is missing.
+std::shared_ptr<Azienda> azienda(const std::string& codice) {
+    auto aziende = Applicazione().Aziende();
+    return aziende ? aziende->Item(codice) : nullptr;
+}
+
+// The type of the company being configured; an error when it is not
+// listed, so that the step that needs it is skipped.
+int16_t tipologiaCorrente() {
+    auto a = azienda(core::G().AziendaCorrente);
+    if (!a)
+        throw Error(errnum::InvalidProcedureCall, "company " + core::G().AziendaCorrente + " not listed");
+    return a->Tipologia;
+}
+
+// A number typed in a box into a whole-number field; a text that is no
+// number (or out of range) leaves the field as it was.
+template <class T> void numeroInCampo(const std::string& testo, T& campo) {
+    core::SkipOnError passo;
+    passo.step([&] { campo = core::CLng(testo); });
+}
+
+bool haACapo(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+
+std::vector<std::string> divisa(const std::string& testo, char separatore) {
+    std::vector<std::string> parti;
+    std::string parte;
+    std::istringstream in(testo);
+    while (std::getline(in, parte, separatore))
+        parti.push_back(parte);
+    if (!testo.empty() && testo.back() == separatore)
+        parti.emplace_back();
+    return parti;
+}
+
+// The settings file as it stood, to put back when the store fails after
+// it was written.
+struct CopiaFile {
+    std::filesystem::path percorso;
+    bool leggibile = false;                // a file that could be read whole, or none at all
+    std::optional<std::string> contenuto;  // none: the file was not there
+
+    static CopiaFile di(const std::string& nomeWindows) {
+        CopiaFile c;
+        try {
+            c.percorso = platform::resolvePath(nomeWindows);
+            std::error_code ec;
+            const auto stato = std::filesystem::status(c.percorso, ec);
+            if (stato.type() == std::filesystem::file_type::not_found) {
+                c.leggibile = true;
+            } else if (stato.type() == std::filesystem::file_type::regular) {
+                std::ifstream in(c.percorso, std::ios::binary);
+                std::ostringstream testo;
+                testo << in.rdbuf();
+                if (in && testo)
+                    c.contenuto = testo.str();
+                c.leggibile = c.contenuto.has_value();
+            }
+        } catch (const std::exception&) {
+            c.leggibile = false;
+        }
+        return c;
+    }
+    // Puts the file back as it was; one that could not be read is left.
+    void ripristina() const {
+        if (!leggibile)
+            return;
+        std::error_code ec;
+        if (!contenuto) {
+            std::filesystem::remove(percorso, ec);
+            return;
+        }
+        platform::ReplacementFile f(percorso.parent_path());
+        if (f.opened() && f.write(*contenuto))
+            f.commit(percorso);
+    }
+};
+
+}  // namespace
+
+std::string SpiegazioneCntSerie(int16_t lingua) {
+    if (lingua == 2)
+        return "Attention, with this parameter activated, the acquisition of the metric of an article with "
+               "series "
+               "(example Art. LONDON Series 1 Colour 300 Meters 10) is automatically changed from the system "
+               "in the "
+               "fallowing mode: \rART LONDON\rCOLOUR 1/300\rMeters 10";
+    return "Attenzione, con questo parametro l'acquisizione di un metraggio di un articolo con serie "
+           "(esempio Art. "
+           "LONDRA Serie 1 Colore 300 Metri 10) viene trasformata automaticamente dal sistema nel modo "
+           "seguente: "
+           "\rART LONDRA\rCOLORE 1/300\rMetri 10";
+}
+
+bool TastoNumeroRifiutato(int16_t& KeyAscii) {
+    if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == 13)
+        return false;
+    KeyAscii = 0;
+    return true;
+}
+
+std::string NumeroInUscita(const std::string& testo) {
+    return core::Trim(core::CStr(core::Val(testo)));
+}
+
+std::string ControllaValoriCommerciale(const ValoriCommerciale& v) {
+    for (const auto* s : {&v.CodiceWorkstation, &v.EmailMittente, &v.CodiceDitta, &v.PrefissoTestDitta}) {
+        if (haACapo(*s))
+            return kMsgACapo;
+        if (s->find('|') != std::string::npos)
+            return "I dati della gestione commerciale non possono contenere il carattere | !!";
+    }
+    const std::string prefisso = core::Trim(v.PrefissoTestDitta);
+    const std::string codice = core::Trim(v.CodiceDitta);
+    if (core::Len(codice) > 3)
+        return "Il Codice Ditta Vorsep ha al massimo 3 caratteri !!";
+    if (!prefisso.empty() && core::Len(prefisso) != 2)
+        return "Il prefisso della ditta di prova ha 2 caratteri !!";
+    if (!prefisso.empty() && core::Len(codice) != 3)
+        return "Con il prefisso, il Codice Ditta Vorsep ha 3 caratteri !!";
+    return {};
+}
+
+void SchedaParametri::carica() {
+    auto& g = core::G();
+    core::SkipOnError passi;
+    InCaricamento = true;
+    cmbLinea.clear();
+
+    passi.step([&] {
+        if (core::Trim(ini().AppGestioneTirFCQta) == "0")
+            ini().AppGestioneTirFCQta = tipologiaCorrente() == 1 ? "0,20" : "0,30";
+    });
+    passi.step([&] {
+        const double indice = core::Val(ini().AppGestioneTirFCnr);
+        if (indice != 0 && indice != 1)
+            throw Error(errnum::InvalidProcedureCall, "no option optTir of that index");
+        scegliOptTir(int(indice));
+    });
+    passi.step([&] { qtaStd = ini().AppGestioneTirFCQta; });
+    passi.step([&] {
+        const bool filatura = tipologiaCorrente() == 1;
+        captionGestioneTirFC = filatura ? "Gestione Fondi Cono" : "Gestione Tirelle";
+        visibili.Par_GestioneCC = !filatura;
+    });
+    passi.step([&] { impostaGestioneTirFC(core::Val(ini().AppGestioneTirFC) != 0); });
+    passi.step([&] {
+        auto& i = ini();
+        if (i.AppTipoTerm == "1") {
+            i.AppGestioneCodiceOperatore = "0";
+            visibili.chkCodiceOperatore = false;
+        } else if (i.AppTipoTerm == "3") {
+            i.AppGestioneCodiceOperatore = "1";
+            visibili.chkCodiceOperatore = false;
+        }
+        chkCodiceOperatore = i.AppGestioneCodiceOperatore == "1";
+    });
+
+    // The lines of the company in the event, each once.
+    passi.step([&] {
+        if (!g.ManifestazioneCorrente)
+            return;
+        auto partecipazioni = g.ManifestazioneCorrente->AziendeManifestazione();
+        if (!partecipazioni)
+            return;
+        std::set<std::string> elencate;
+        for (const auto& p : *partecipazioni) {
+            const std::string codiceLinea = core::Trim(p->Linea);
+            if (core::Trim(p->codice) != core::Trim(g.AziendaCorrente) || codiceLinea.empty())
+                continue;
+            if (!elencate.insert(codiceLinea).second)
+                continue;
+            auto a = azienda(g.AziendaCorrente);
+            auto linea = a ? a->Linee()->Item(codiceLinea) : nullptr;
+            if (linea)
+                cmbLinea.push_back(p->Linea + " " + linea->Descrizione);
+        }
+    });
+    GestioneLinee =
+        !cmbLinea.empty() && g.ManifestazioneCorrente && g.ManifestazioneCorrente->OffertaPerLinea;
+    visibili.FrameLinee = GestioneLinee;
+
+    // The parameters, each box with the rule of a user's tick.
+    const ParametriGenerali& p = parametri();
+    Par_AreaVendita = p.CntAreaVendita;
+    impostaTCC(p.AutoTCC);
+    cliccatoCntSerie(p.CntSerieArticolo);
+    impostaGestioneCC(p.GestioneCC);
+    Par_GestioneSerieAlfanumeriche = p.GestioneSerieAlfanumeriche;
+    Par_DescrArticoloSuTerminalino = p.DescrArticoloSuTerminalino;
+    txtSegnalazioneScelte = std::to_string(p.SegnalazioneScelte);
+    txtLungMaxTaglio = std::to_string(p.LungMaxTaglio);
+    optStampa = p.TipoStampaOfferta >= 0 && p.TipoStampaOfferta <= 2 ? p.TipoStampaOfferta : -1;
+    Par_ArtCol = p.CntArticoloColore >= 0 && p.CntArticoloColore <= 2 ? p.CntArticoloColore : -1;
+    txtMilioni = {std::to_string(p.Scaduto1), std::to_string(p.Scaduto2)};
+    txtRappr = {p.Rappresentazione1, p.Rappresentazione2, p.Rappresentazione3};
+    Obb_Agente = p.Obb_Agente;
+    Obb_Nazione = p.Obb_Nazione;
+    Obb_codfis = p.Obb_codfis;
+    Par_EsportazionePerAgente = p.Esp_Per_agente;
+
+    passi.step([&] {
+        if (tipologiaCorrente() != 3)
+            return;
+        auto& par = parametri();
+        impostaTCC(false);
+        visibili.Par_TCC = false;
+        par.AutoTCC = false;
+        impostaGestioneCC(false);
+        visibili.Par_GestioneCC = false;
+        par.GestioneCC = false;
+        Par_GestioneSerieAlfanumeriche = false;
+        visibili.Par_GestioneSerieAlfanumeriche = false;
+        par.GestioneSerieAlfanumeriche = false;
+        impostaGestioneTirFC(false);
+        visibili.Par_GestioneTirFC = false;
+        ini().AppGestioneTirFC = "0";
+        txtLungMaxTaglio.clear();
+        visibili.txtLungMaxTaglio = false;
+    });
+    passi.step([&] { Par_StampaSchClienteInfoStagPrec = core::Val(ini().AppSchedaClienteConInfoStag) != 0; });
+
+    passi.step([&] {
+        Par_EsportazioneBrondavisse = false;
+        txtCodiceWorkstation.clear();
+        txtEmailMittenteBrondavisse.clear();
+        txtCodiceDittaVorsep.clear();
+        tagCodiceDittaVorsep.clear();
+        const auto& i = ini();
+        if (i.AppGestioneCommerciale != "S")
+            return;
+        Par_EsportazioneBrondavisse = true;
+        txtCodiceWorkstation = i.AppCodiceLDAP;
+        txtEmailMittenteBrondavisse = i.AppEmailMittenteBrondavisse;
+        tagCodiceDittaVorsep = i.AppPrefissoTestDitta;
+        if (auto a = azienda(g.AziendaSelezionata))
+            txtCodiceDittaVorsep = a->Ditta;
+    });
+    passi.step(
+        [&] { core::Shell().CaricaMastriCorrenti(g.ManifestazioneCorrenteCodice, g.AziendaCorrente); });
+}
+
+void SchedaParametri::caricaGriglia() {
+    core::SkipOnError passo;
+    griglia.DatiGriglia.clear();
+    passo.step([&] {
+        if (const auto& m = core::G().MastriCorrenti)
+            griglia.CaricaGrigliaMastri(*m);
+    });
+    InCaricamento = false;
+}
+
+void SchedaParametri::scegliOptTir(int indice) {
+    optTir = indice;
+    visibili.frameQtaStd = indice == 0;
+}
+
+void SchedaParametri::impostaGestioneTirFC(bool v) {
+    Par_GestioneTirFC = v;
+    visibili.frameTir = v;
+}
+
+void SchedaParametri::impostaGestioneCC(bool v) {
+    Par_GestioneCC = v;
+    if (v && Par_TCC)
+        Par_TCC = false;
+}
+
+void SchedaParametri::impostaTCC(bool v) {
+    Par_TCC = v;
+    if (v && Par_GestioneCC)
+        Par_GestioneCC = false;
+}
+
+void SchedaParametri::cliccatoCntSerie(bool v) {
+    Par_CntSerie = v;
+    if (v && !InCaricamento)
+        platform::showMessageBox(SpiegazioneCntSerie(ini().Lingua), core::kTitoloApplicazione,
+                                 platform::MB_SYSTEMMODAL);
+}
+
+void SchedaParametri::rilascioEsportazioneBrondavisse(const DialogoCommerciale& dialogo) {
+    if (!Par_EsportazioneBrondavisse || !dialogo)
+        return;
+    applicaRispostaCommerciale(dialogo(
+        {txtCodiceWorkstation, txtEmailMittenteBrondavisse, txtCodiceDittaVorsep, tagCodiceDittaVorsep}));
+}
+
+void SchedaParametri::applicaRispostaCommerciale(const std::string& risposta) {
+    auto parti = divisa(risposta, '|');
+    parti.resize(std::max<std::size_t>(parti.size(), 3));
+    if (core::Trim(parti[0] + parti[1] + parti[2]).empty())
+        return;
+    if (parti[0] == "ANNULLA") {
+        if (ini().AppGestioneCommerciale != "S")
+            Par_EsportazioneBrondavisse = false;
+        return;
+    }
+    // These go into the settings file, one line per key.
+    if (haACapo(parti[0]) || haACapo(parti[1]) || haACapo(parti[2])) {
+        core::Messaggio(kMsgACapo, platform::MB_ICONSTOP);
+        return;
+    }
+    txtCodiceWorkstation = parti[0];
+    txtEmailMittenteBrondavisse = parti[1];
+    if (core::Len(parti[2]) > 3) {
+        txtCodiceDittaVorsep = core::Right(parti[2], 3);
+        tagCodiceDittaVorsep = core::Left(parti[2], 2);
+    } else {
+        txtCodiceDittaVorsep = parti[2];
+        tagCodiceDittaVorsep.clear();
+    }
+}
+
+bool SchedaParametri::conferma() {
+    if (!griglia.ControllaGrigliaMastri())
+        return false;
+    return salva();
+}
+
+void SchedaParametri::impostaParametri() {
+    auto& p = parametri();
+    p.DescrArticoloSuTerminalino = Par_DescrArticoloSuTerminalino;
+    p.GestioneSerieAlfanumeriche = Par_GestioneSerieAlfanumeriche;
+    p.GestioneCC = Par_GestioneCC;
+    p.CntAreaVendita = Par_AreaVendita;
+    p.AutoTCC = Par_TCC;
+    p.CntSerieArticolo = Par_CntSerie;
+    numeroInCampo(txtSegnalazioneScelte, p.SegnalazioneScelte);
+    numeroInCampo(txtLungMaxTaglio, p.LungMaxTaglio);
+    if (optStampa >= 0)
+        p.TipoStampaOfferta = int16_t(optStampa);
+    if (Par_ArtCol >= 0)
+        p.CntArticoloColore = int16_t(Par_ArtCol);
+    numeroInCampo(txtMilioni[0], p.Scaduto1);
+    numeroInCampo(txtMilioni[1], p.Scaduto2);
+    p.Rappresentazione1 = txtRappr[0];
+    p.Rappresentazione2 = txtRappr[1];
+    p.Rappresentazione3 = txtRappr[2];
+    p.Obb_Agente = Obb_Agente;
+    p.Obb_Nazione = Obb_Nazione;
+    p.Obb_codfis = Obb_codfis;
+    p.Esp_Per_agente = Par_EsportazionePerAgente;
+}
+
+void SchedaParametri::impostaStazione() {
+    auto& i = ini();
+    i.AppGestioneTirFC = Par_GestioneTirFC ? "1" : "0";
+    i.AppGestioneTirFCnr = optTir == 0 ? "0" : "1";
+    i.AppGestioneTirFCQta = qtaStd;
+    i.AppGestioneCodiceOperatore = chkCodiceOperatore ? "1" : "0";
+    if (i.AppTipoTerm == "1")
+        i.AppGestioneCodiceOperatore = "0";
+    else if (i.AppTipoTerm == "3")
+        i.AppGestioneCodiceOperatore = "1";
+    i.AppSchedaClienteConInfoStag = Par_StampaSchClienteInfoStagPrec ? "1" : "0";
+    if (Par_EsportazioneBrondavisse) {
+        i.AppGestioneCommerciale = "S";
+        i.AppCodiceLDAP = core::Trim(txtCodiceWorkstation);
+        i.AppEmailMittenteBrondavisse = core::Trim(txtEmailMittenteBrondavisse);
+        i.AppPrefissoTestDitta = core::Trim(tagCodiceDittaVorsep);
+    } else {
+        i.AppGestioneCommerciale = "N";
+        i.AppCodiceLDAP.clear();
+        i.AppEmailMittenteBrondavisse.clear();
+        i.AppPrefissoTestDitta.clear();
+    }
+}
+
+// The host company code of AziendaSelezionata. Import kind 0 takes the
+// companies from the host warehouse, which owns the code; an empty box
+// never wipes a stored code.
+void SchedaParametri::scriviDitta() {
+    if (ini().AppTipoImportazione == 0)
+        return;
+    const std::string ditta = core::Trim(txtCodiceDittaVorsep);
+    if (ditta.empty())
+        return;
+    auto a = azienda(core::G().AziendaSelezionata);
+    if (!a)
+        return;
+    auto db = openConfigDatabase();
+    auto rs = openKeyedTable(*db, "Aziende");
+    rs.seek("=", {a->Azienda});
+    if (rs.noMatch())
+        return;
+    rs.edit();
+    rs.setField("Ditta", ditta);
+    rs.update();
+    rs.close();
+}
+
+bool SchedaParametri::salva() {
+    auto& g = core::G();
+    auto& i = ini();
+    if (!g.MastriCorrenti)
+        core::Shell().CaricaMastriCorrenti(g.ManifestazioneCorrenteCodice, g.AziendaCorrente);
+    // What the store changes in memory, to put back when it fails.
+    const core::FileINI iniPrima = i;
+    const ParametriGenerali parametriPrima = parametri();
+    std::optional<Mastri> mastriPrima;
+    if (g.MastriCorrenti)
+        mastriPrima = *g.MastriCorrenti;
+    const CopiaFile filePrima = CopiaFile::di(i.NomeFile());
+    bool fileScritto = false;
+    try {
+        UnitaDiLavoro unita;
+        if (!g.MastriCorrenti)
+            throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
+        griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
+        impostaParametri();
+        parametri().Update();
+        impostaStazione();
+        scriviDitta();
+        fileScritto = true;
+        if (!i.Save())
+            throw Error(errnum::PathFileAccess,
+                        "the settings file " + i.NomeFile() + " could not be written");
+        unita.Conferma();
+    } catch (const std::exception& e) {
+        i = iniPrima;
+        parametri() = parametriPrima;
+        if (mastriPrima)
+            *g.MastriCorrenti = *mastriPrima;
+        if (fileScritto)
+            filePrima.ripristina();
+        core::Messaggio(kMsgSalvataggio + std::string(e.what()), platform::MB_ICONSTOP);
+        return false;
+    }
+    if (auto aziende = Applicazione().Aziende())
+        aziende->CaricaAziende();
+    return true;
+}
+
+}  // namespace kaldu::model
