@@ -27,7 +27,7 @@ TEST(SchedaAzienda, CodeBoxesTakeDigitsAndBackspaceAndBeepOnlyAtEnter) {
         int16_t key;
         int16_t resta;
         bool beep;
-    } casi[] = {{'0', '0', false}, {'7', '7', false}, {8, 8, false},  {13, 0, true},
+    } casi[] = {{'0', '0', false}, {'7', '7', false}, {8, 8, false},   {13, 0, true},
                 {'a', 0, false},   {'-', 0, false},   {' ', 0, false}, {27, 0, false}};
     for (const auto& c : casi) {
         bool beep = true;

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kIni = "C:\\VORSEP\\KALDU2000\\Kaldu.ini";
 
 TEST(ImpostazioniSistemaRegole, CopiesBoxTerminalTypesAndTheirControls) {
-    const std::pair<const char*, int16_t> copie[] = {{"", 2},  {"0", 2},  {"-3", 2},   {"abc", 2},
+    const std::pair<const char*, int16_t> copie[] = {{"", 2},  {"0", 2},   {"-3", 2},  {"abc", 2},
                                                      {"5", 5}, {"12", 12}, {" 7 ", 7}, {"99999", 2}};
     for (const auto& [testo, atteso] : copie)
         EXPECT_EQ(CopieDaTesto(testo), atteso) << testo;
@@ -70,8 +70,9 @@ TEST_F(ImpostazioniSistemaTest, AnUnknownImportKindDisablesTheSettingsIcon) {
 }
 
 TEST_F(ImpostazioniSistemaTest, AnUnknownSpeedAndZeroCopiesAreSavedAsTheDefaultsAndTheObjectIsBuiltOnce) {
-    scriviIni("Lingua=2\r\nTipoImportazione=1\r\nTipoTerm=4\r\nComPort=2\r\nComSpeed=4800\r\nNumeroCopie=0\r\n"
-              "AppPath=C:\\VORSEP\\KALDU2000\r\nAzienda=003\r\n");
+    scriviIni(
+        "Lingua=2\r\nTipoImportazione=1\r\nTipoTerm=4\r\nComPort=2\r\nComSpeed=4800\r\nNumeroCopie=0\r\n"
+        "AppPath=C:\\VORSEP\\KALDU2000\r\nAzienda=003\r\n");
     auto& w = apri();
     const PaginaImpostazioni p = w.MostraImpostazioni({}, predefinite_);
     EXPECT_EQ(p.lingua, 2);
@@ -199,8 +200,9 @@ TEST_F(ImpostazioniSistemaTest, ARefusedDataFolderOrLineBreakSavesNothing) {
     auto& w = apri();
     PaginaImpostazioni p = w.MostraImpostazioni({}, predefinite_);
     p.velocita = 0;
-    const char* rifiutate[] = {"", "   ", "C:\\VORSEP\\..\\..\\fuori", "/etc", "C:\\VORSEP\r\nLingua=3",
-                               "C:\\VORSEP\\file.txt", "VORSEP"};
+    const char* rifiutate[] = {
+        "",      "   ", "C:\\VORSEP\\..\\..\\fuori", "/etc", "C:\\VORSEP\r\nLingua=3", "C:\\VORSEP\\file.txt",
+        "VORSEP"};
     for (const char* cartella : rifiutate) {
         box_.clear();
         p.pathDB = cartella;

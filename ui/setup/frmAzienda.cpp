@@ -191,6 +191,9 @@ void frmAzienda::leggiCaselle() {
 }
 
 void frmAzienda::conferma() {
+    // Clicking "Conferma" leaves the code box first.
+    if (!azienda_->isReadOnly())
+        azienda_->setText(QString::fromStdString(model::CodiceDueCifre(azienda_->text().toStdString())));
     leggiCaselle();
     if (scheda.conferma(aziende_))
         accept();

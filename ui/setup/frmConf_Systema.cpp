@@ -122,7 +122,9 @@ frmConf_Systema::frmConf_Systema(QWidget* parent) : QDialog(parent) {
     pagine_[1] = creaPaginaImpostazioni();
     auto* area = new QGridLayout(sfondo_);
     area->addLayout(home, 0, 0, Qt::AlignCenter);
+    // A page covers the icons while it is open.
     for (auto* p : pagine_) {
+        p->setAutoFillBackground(true);
         area->addWidget(p, 0, 0);
         p->hide();
     }

@@ -40,6 +40,8 @@ frmLinea::frmLinea(model::SchedaLinea linea, QWidget* parent) : QDialog(parent),
 }
 
 void frmLinea::conferma() {
+    // Clicking "Conferma" leaves the code box first.
+    linea_->setText(QString::fromStdString(model::CodiceDueCifre(linea_->text().toStdString())));
     if (scheda.conferma(linea_->text().toStdString(), descrizione_->text().toStdString()))
         accept();
 }
