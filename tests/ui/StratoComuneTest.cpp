@@ -1,6 +1,6 @@
 // The common layer's helpers that every window shares: the settings' font
 // and colours applied on loading, and the colour numbers of the settings
-// and the Parts.
+// and the forms.
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "platform/qt/QtDesktop.h"
@@ -25,7 +25,7 @@ protected:
     core::ScopedShell scopedShell_{shell_};
 };
 
-TEST_F(StratoComuneTest, ColourNumbersOfTheSettingsAndTheParts) {
+TEST_F(StratoComuneTest, ColourNumbersOfTheSettingsAndTheForms) {
     EXPECT_EQ(coloreVb(255), QColor(255, 0, 0));
     EXPECT_EQ(coloreVb(0x00FF8000), QColor(0, 0x80, 0xFF));  // blue in the high byte
     EXPECT_EQ(coloreVb(0x80000012), QApplication::palette().color(QPalette::ButtonText));
