@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace kaldu::model {
 namespace {
@@ -120,6 +121,61 @@ TEST_F(ImpostazioniSistemaTest, AnUnknownSpeedAndZeroCopiesAreSavedAsTheDefaults
     EXPECT_EQ(ancora.AppComPort, "2");
     EXPECT_EQ(ancora.AppComSpeed, "9600");
     EXPECT_EQ(ancora.AppNumeroCopie, 3);
+}
+
+// Each setting through the page and back: what the page shows, and what an
+// unchanged "Conferma" saves.
+TEST_F(ImpostazioniSistemaTest, SettingsRoundTripThroughThePage) {
+    const struct {
+        const char* ini;
+        std::function<void(const PaginaImpostazioni&)> pagina;
+        std::function<void(const core::FileINI&)> salvato;
+    } casi[] = {
+        {"ComSpeed=9600", [](auto& p) { EXPECT_EQ(p.velocita, 4); },
+         [](auto& f) { EXPECT_EQ(f.AppComSpeed, "9600"); }},
+        {"ComSpeed=0", [](auto& p) { EXPECT_EQ(p.velocita, 0); },
+         [](auto& f) { EXPECT_EQ(f.AppComSpeed, "115200"); }},
+        {"NumeroCopie=5", [](auto& p) { EXPECT_EQ(p.copie, "5"); },
+         [](auto& f) { EXPECT_EQ(f.AppNumeroCopie, 5); }},
+        {"Lingua=6", [](auto& p) { EXPECT_EQ(p.lingua, 6); }, [](auto& f) { EXPECT_EQ(f.Lingua, 6); }},
+        {"Lingua=0", [](auto& p) { EXPECT_EQ(p.lingua, 1); }, [](auto& f) { EXPECT_EQ(f.Lingua, 1); }},
+        {"TipoTerm=1", [](auto& p) { EXPECT_EQ(p.tipoTerm, 0); },
+         [](auto& f) { EXPECT_EQ(f.AppTipoTerm, "1"); }},
+        {"ComPort=3", [](auto& p) { EXPECT_EQ(p.porta, 3); }, [](auto& f) { EXPECT_EQ(f.AppComPort, "3"); }},
+        {"TipoImportazione=0", [](auto& p) { EXPECT_EQ(p.importazione, 0); },
+         [](auto& f) { EXPECT_EQ(f.AppTipoImportazione, 0); }},
+        // No import option chosen saves 1.
+        {"TipoImportazione=7", [](auto& p) { EXPECT_EQ(p.importazione, -1); },
+         [](auto& f) { EXPECT_EQ(f.AppTipoImportazione, 1); }},
+        {"IOSDevice=True\r\nPathApache=D:\\XML\\kaldu.xml\r\nIOSLungBarcodeArticolo=12\r\nIOSAziendaMobile="
+         "03",
+         [](auto& p) { EXPECT_TRUE(p.ios); },
+         [](auto& f) {
+             EXPECT_TRUE(f.AppIOSDevice);
+             EXPECT_EQ(f.AppPathExportApache, "D:\\XML\\kaldu.xml");
+             EXPECT_EQ(f.AppLungBarcodeArticolo, "12");
+             EXPECT_EQ(f.AppAziendaMobile, "03");
+         }},
+        {"FontName=Arial\r\nFontSize=10\r\nFontBold=True\r\nAzienda=005", [](auto&) {},
+         [](auto& f) {
+             EXPECT_EQ(f.AppFontName, "Arial");
+             EXPECT_EQ(f.AppFontSize, "10");
+             EXPECT_TRUE(f.AppFontBold);
+             EXPECT_EQ(core::Val(f.Azienda), 5);
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.ini);
+        core::ResetGlobals();
+        core::G().ModalitaSilenziosa = true;
+        scriviIni(std::string(c.ini) + "\r\n");
+        auto& w = apri();
+        const PaginaImpostazioni p = w.MostraImpostazioni({}, predefinite_);
+        c.pagina(p);
+        ASSERT_TRUE(w.conferma(p));
+        c.salvato(letto());
+    }
+    EXPECT_TRUE(box_.calls().empty());
 }
 
 TEST_F(ImpostazioniSistemaTest, TickingTheDeviceWithoutAPathAndCancellingUnticksIt) {
