@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
+#include "tests/support/ApplicazioneQt.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "ui/common/AlberoChiavi.h"
 
@@ -28,22 +29,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <sstream>
-
-namespace kaldu::test {
-// The tree is a widget: a widget application, offscreen unless the
-// environment chose a platform (made before any benchmark that needs only
-// a GUI application).
-inline void applicazioneWidget() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "kaldu";
-    static char* argv[] = {nome, nullptr};
-    static QApplication app(argc, argv);
-}
-}  // namespace kaldu::test
 
 namespace {
 
@@ -134,7 +119,7 @@ void BM_ConfermaImpostazioniVsInfo(benchmark::State& state) {
 }
 
 void BM_AlberoAziendeVsShell(benchmark::State& state) {
-    test::applicazioneWidget();
+    test::applicazioneQt<QApplication>();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         state.SkipWithError("a GUI application without widgets was made first");
         return;
