@@ -2,10 +2,12 @@
 // windows and the operators window, driven offscreen through their object
 // names on a data root with its configuration database and INI file.
 #include "core/Globals.h"
+#include "core/Registro.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/Operatori.h"
 #include "tests/model/ApplicazioneFixture.h"
+#include "tests/support/MenuDiProva.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -123,10 +125,20 @@ TEST_F(ImpostazioniFinestreTest, HomeScreenIconsAndTheSettingsPage) {
     EXPECT_FALSE(core::G().ConfigurazioneAperta);
 
     scriviIni("TipoImportazione=0\r\nTipoTerm=3\r\nComSpeed=4800\r\nNumeroCopie=0\r\n");
+    core::ScriviRegistro(platform::HKEY_USERS, ".DEFAULT\\Software\\Bresquala\\Kaldu2000\\Main", "Version",
+                         "2.4.1");
+    MenuDiProva menu;
+    ScopedMenuPrincipale scopedMenu(menu);
+    QPixmap home(10, 10), top(20, 20), barra(30, 30);
+    menu.immagini[{"ImageList", "1"}] = home;
+    menu.immagini[{"ImageListTOP", "1"}] = top;
+    menu.immagini[{"ImageListBarra", "SISTEMA1"}] = barra;
     frmConf_Systema w;
     w.resize(1024, 768);
     w.show();
-    EXPECT_TRUE(child<QLabel>(w, "imgLogo")->toolTip().startsWith("KALDU2000 - Version "));
+    EXPECT_EQ(child<QLabel>(w, "imgLogo")->toolTip(), "KALDU2000 - Version 2.4.1");
+    EXPECT_EQ(w.windowTitle(), "Kaldu - Menu");
+    EXPECT_EQ(child<QLabel>(w, "lblTop1")->pixmap().width(), 30);
     // The highlight moves only through the background.
     w.evidenzia(0);
     w.evidenzia(2);
@@ -165,6 +177,8 @@ TEST_F(ImpostazioniFinestreTest, HomeScreenIconsAndTheSettingsPage) {
     EXPECT_EQ(core::G().VelocitaComCorrente, "115200");
     EXPECT_EQ(core::G().NumeroCopieCorrente, 2);
     EXPECT_FALSE(core::G().ConfigurazioneAperta);
+    // The menu's pictures follow the language; a missing one changes nothing.
+    EXPECT_EQ(menu.impostate, (QStringList{"ImageHome:10", "Image1:20"}));
 }
 
 TEST_F(ImpostazioniFinestreTest, CompaniesPageAddsACompanyThroughTheCompanyWindow) {
