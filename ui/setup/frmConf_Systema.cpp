@@ -153,9 +153,9 @@ frmConf_Systema::frmConf_Systema(QWidget* parent) : QDialog(parent) {
         top1_->setPixmap(barra);
     core::G().ConfigurazioneAperta = true;
     ShowDocument();
+    resize(1024, 700);  // the size it comes back to from maximised
     setWindowState(Qt::WindowMaximized);
     setWindowTitle(menuPrincipale().caption());
-    resize(1024, 700);
 }
 
 frmConf_Systema::~frmConf_Systema() {
