@@ -214,6 +214,17 @@ TEST_F(ImpostazioniFinestreTest, CompaniesPageAddsACompanyThroughTheCompanyWindo
     });
     click(w, "Command3");
     EXPECT_EQ(core::G().TestoAppoggio, "07");
+    // A store refused is shown, and the tree shows what is stored.
+    dialoghi_.expect("frmAzienda", [](QDialog& d) {
+        child<QLineEdit>(d, "txtAzienda")->setText("8/");
+        child<QLineEdit>(d, "txtDescrAzienda")->setText("FILATURA");
+        click(d, "cmdOK");
+    });
+    click(w, "Command1");
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("8/"), std::string::npos);
+    EXPECT_EQ(albero->topLevelItemCount(), 1);
+
     click(w, "Command4");
     EXPECT_TRUE(child<QWidget>(w, "PicFunz(0)")->isHidden());
 }
