@@ -10,6 +10,7 @@
 #include "model/Manifestazione.h"
 #include "model/Mastro.h"
 #include "model/NumeroOrdine.h"
+#include "model/Operatori.h"
 #include "model/ParametriGenerali.h"
 #include "model/ParametriStampa.h"
 #include "platform/Error.h"
@@ -54,6 +55,12 @@ std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
 
 void ShellPredefinita::CompletaAvvio() {
     core::CaricaTabellaMessaggi();
+    // A configuration database made by an earlier version lacks the tables
+    // added since (the operators); a start that cannot add them still runs.
+    try {
+        model::AssicuraTabelleConfigurazione();
+    } catch (const std::exception&) {
+    }
 }
 
 void ShellPredefinita::CaricaParametriGenerali(int32_t manifestazione, const std::string& azienda) {

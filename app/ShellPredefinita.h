@@ -1,7 +1,8 @@
 // The application's own shell services: the procedures of the shell that
 // need the business model, over the common ones of core::ShellBase.
 //
-//   CompletaAvvio            fills TabellaMessaggi from the string table
+//   CompletaAvvio            fills TabellaMessaggi from the string table and
+//                            adds the template's tables the configuration lacks
 //   CaricaParametriGenerali  ParametriGeneraliCorrenti from the configuration
 //   CaricaParametriStampa    ParametriStampaCorrenti from the configuration
 //   CaricaMastriCorrenti     MastriCorrenti from the configuration

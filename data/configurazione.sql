@@ -153,3 +153,11 @@ CREATE TABLE "ParametriPerAzienda/ManifestazioneLinea" (
 );
 CREATE UNIQUE INDEX "ParametriPerAzienda/ManifestazioneLinea_PrimaryKey"
     ON "ParametriPerAzienda/ManifestazioneLinea" (Azienda, Manifestazione, Linea);
+
+-- The operators who take orders at the stand (code of two characters and
+-- name), listed by the shell's operators window.
+CREATE TABLE Operatori (
+    Codice TEXT(2) COLLATE NOCASE NOT NULL,
+    Nominativo TEXT(255)
+);
+CREATE UNIQUE INDEX "Operatori_PrimaryKey" ON Operatori (Codice);

@@ -20,8 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +94,10 @@ public:
 
     // The item under the key or at the position, or an empty reference.
     Pointer Item(const IndexKey& indexKey) const {
+        if (!indexKey.byPosition()) {
+            const auto it = keys_.find(platform::asciiLower(indexKey.key()));
+            return it == keys_.end() ? Pointer{} : it->second;
+        }
         const std::size_t at = find(indexKey);
         return at == npos ? Pointer{} : entries_[at].item;
     }
@@ -190,7 +194,7 @@ private:
                 throw Error(errnum::KeyAlreadyAssociated,
                             "This key is already associated with an element of this collection: \"" +
                                 std::string(key) + "\"");
-            keys_.emplace(std::move(folded));
+            keys_.emplace(std::move(folded), item);
         }
         entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at),
                         Entry{std::move(item), std::string(key), hasKey});
@@ -206,7 +210,9 @@ private:
     }
 
     std::vector<Entry> entries_;
-    std::set<std::string> keys_;  // folded keys, for the duplicate test
+    // Folded key -> its item: the duplicate test and the look-up by key
+    // without a walk of the entries.
+    std::map<std::string, Pointer> keys_;
 };
 
 }  // namespace kaldu::model

@@ -40,7 +40,7 @@ public:
     Pointer Add(const std::string& parent, const std::string& key, const std::string& text,
                 const std::string& image = {});
     Pointer Item(const std::string& key) const { return list_.Item(key); }
-    bool Exists(const std::string& key) const { return list_.PositionOf(key) != 0; }
+    bool Exists(const std::string& key) const { return list_.Contains(key); }
     // Removes the node and everything under it.
     void Remove(const std::string& key);
     // Moves the node (with everything under it) to the end of the children

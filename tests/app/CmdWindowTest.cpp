@@ -2,7 +2,8 @@
 // the link parameter window makes a company's first parameter file;
 // a confirmed event window stores the event and its participations
 // through the model, for a new event and for a stored one whose rows were
-// handed in and changed.
+// handed in and changed; a changed company is stored with its lines and
+// keeps its warehouse path and orders folder.
 #include "app/Command.h"
 #include "app/Window.h"
 #include "platform/DataRoot.h"
@@ -196,6 +197,41 @@ TEST_F(CmdWindowTest, CheckResultsHandBackTheColumnAndPrintToAPdf) {
     EXPECT_EQ(out_.str(), "rows: 2\nprinted: " + pdf.string() + "\n");
     EXPECT_GT(std::filesystem::file_size(pdf), 0U);
     EXPECT_EQ(window({"frmStampaControlli", "--company", "09"}), 1);  // no database for company 09
+}
+
+}  // namespace
+}  // namespace kaldu::app
+
+namespace kaldu::app {
+namespace {
+
+TEST_F(CmdWindowTest, AChangedCompanyIsStoredWithItsLinesAndKeepsItsPaths) {
+    auto db = storage::Database::open(platform::resolvePath(kConfig));
+    db->execute("UPDATE Aziende SET PathDataWareHouse = 'D:\\DWH\\vorsep.mdb', DBRaccoltaOrdini = 'Ordini02' "
+                "WHERE Azienda = '02'");
+    db->close();
+    ui::ScriptedDialogs dialoghi;
+    ui::ScopedModalRunner scoped(dialoghi);
+    dialoghi.expect("frmAzienda", [&](QDialog& w) {
+        EXPECT_EQ(ui::child<QLineEdit>(w, "txtAzienda")->text(), "02");
+        ui::child<QLineEdit>(w, "txtDescrAzienda")->setText("Tessuti Nuovi");
+        dialoghi.expect("frmLinea", [](QDialog& d) {
+            ui::child<QLineEdit>(d, "txtLinea")->setText("5");
+            ui::child<QLineEdit>(d, "txtDescr")->setText("Bambino");
+            click(d, "cmdOK");
+        });
+        click(w, "Command2");
+        click(w, "cmdOK");
+    });
+    ASSERT_EQ(window({"frmAzienda", "--company", "02"}), 0) << err_.str();
+    EXPECT_EQ(righe("SELECT RagioneSociale, PathDataWareHouse, DBRaccoltaOrdini FROM Aziende WHERE Azienda = "
+                    "'02'"),
+              "Tessuti Nuovi|D:\\DWH\\vorsep.mdb|Ordini02");
+    EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda WHERE Azienda = '02' ORDER BY Linea"),
+              "05|Bambino;L1|Uomo;L2|Donna");
+
+    EXPECT_EQ(window({"frmAzienda", "--company", "99"}), 1);
+    EXPECT_NE(err_.str().find("no company 99"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // One Qt GUI application for a test or benchmark executable that has no
 // main of its own to make it (fonts and the PDF printer need one),
 // offscreen unless the environment chose a platform. Header only: the
-// executables that include it link Qt.
+// executables that include it link Qt. An executable that also shows
+// widgets makes a QApplication (applicazioneQt<QApplication>()) before
+// anything makes the plain one.
 #pragma once
 
 #include <QGuiApplication>
 
 namespace kaldu::test {
 
-inline void applicazioneQt() {
+template <class Applicazione = QGuiApplication> void applicazioneQt() {
     if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,7 +18,7 @@ inline void applicazioneQt() {
     static int argc = 1;
     static char nome[] = "kaldu";
     static char* argv[] = {nome, nullptr};
-    static QGuiApplication app(argc, argv);
+    static Applicazione app(argc, argv);
 }
 
 }  // namespace kaldu::test

@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <optional>
 
 namespace kaldu::ui {
 
@@ -36,17 +37,40 @@ void AlberoChiavi::carica(const model::NodiAlbero& nodi) {
     RidisegnoSospeso sospeso(this);
     clear();
     perChiave_.clear();
+    // The items are built off the tree and handed to it in one call, so the
+    // view takes them in once rather than once per node; each picture is
+    // made once.
+    QList<QTreeWidgetItem*> cima;
+    QHash<QString, QIcon> immagini;
+    int64_t ultimoColore = 0;
+    std::optional<QColor> colore;
+    bool coloreNoto = false;
     for (const auto& n : nodi) {
         QTreeWidgetItem* padre = n->Parent.empty() ? nullptr : nodo(n->Parent);
-        auto* item = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(this);
+        auto* item = new QTreeWidgetItem;
         item->setText(0, QString::fromStdString(n->Text));
         item->setData(0, kRuoloChiave, QString::fromStdString(n->Key));
-        if (!n->Image.empty())
-            item->setIcon(0, immagine(n->Image));
-        if (const auto colore = coloreVb(n->ForeColor))
+        if (!n->Image.empty()) {
+            const QString chiaveImmagine = QString::fromStdString(n->Image);
+            auto it = immagini.find(chiaveImmagine);
+            if (it == immagini.end())
+                it = immagini.insert(chiaveImmagine, immagine(n->Image));
+            item->setIcon(0, *it);
+        }
+        if (!coloreNoto || n->ForeColor != ultimoColore) {
+            colore = coloreVb(n->ForeColor);
+            ultimoColore = n->ForeColor;
+            coloreNoto = true;
+        }
+        if (colore)
             item->setForeground(0, *colore);
+        if (padre)
+            padre->addChild(item);
+        else
+            cima.append(item);
         perChiave_.insert(chiaveHash(n->Key), item);
     }
+    addTopLevelItems(cima);
     // Expanded once every child is in: an item without children cannot open.
     for (const auto& n : nodi)
         if (n->Expanded)

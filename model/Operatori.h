@@ -1,0 +1,31 @@
+// The operators of the stand (table Operatori of the configuration
+// database): read in code order, added, renamed and deleted one at a time,
+// each change one statement with bound values.
+//
+// Configuration databases made before the table existed get it at start-up
+// (AssicuraTabelleConfigurazione): every table of the template that the
+// database lacks is added, in one transaction, and nothing else changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kaldu::model {
+
+struct Operatore {
+    std::string Codice;
+    std::string Nominativo;
+};
+
+std::vector<Operatore> LeggiOperatori();
+// A code already stored is error 3022 and stores nothing.
+void AggiungiOperatore(const std::string& codice, const std::string& nominativo);
+// Error 3021 when no operator has the code.
+void ModificaOperatore(const std::string& codice, const std::string& nominativo);
+void EliminaOperatore(const std::string& codice);
+
+// Adds the template's tables that the configuration database lacks; the
+// names of the tables made.
+std::vector<std::string> AssicuraTabelleConfigurazione();
+
+}  // namespace kaldu::model
