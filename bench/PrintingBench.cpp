@@ -8,10 +8,10 @@
 #include "bench/BenchSupport.h"
 #include "platform/qt/QtPrinter.h"
 #include "printing/CPrintListView.h"
+#include "tests/support/ApplicazioneQt.h"
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
@@ -24,17 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kaldu;
 using kaldu::bench::Stopwatch;
-
-void applicazione() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "kaldu_bench";
-    static char* argv[] = {nome, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 struct Righe {
     std::vector<std::string> serie, numero, descrizione;
@@ -146,7 +135,7 @@ double raw(const Righe& r, const fs::path& pdf) {
 }
 
 void BM_PrintListToPdfVsQPainter(benchmark::State& state) {
-    applicazione();
+    test::applicazioneQt();
     const Righe r = righe(state.range(0));
     bench::TempDir dir;
     std::vector<double> ratios;

@@ -1,8 +1,8 @@
 // Replaceable services: the one form of every service that the program
 // chooses at start-up and the tests replace: the clock, the message box, the
 // ui services (busy pointer, pending messages), the application shell, the
-// process runner and the regional settings. The socket link, the printer and
-// the transfer program take the same form when they come.
+// process runner, the regional settings, the socket link, the printer and
+// the transfer program.
 //
 // The form:
 // - The service is an abstract class (`Clock`, `MessageBoxService`, ...) in

@@ -3,9 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/qt/QtPrinter.h"
 #include "printing/CPrintListView.h"
+#include "tests/support/ApplicazioneQt.h"
 #include "tests/support/FakeClock.h"
 
-#include <QGuiApplication>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -20,17 +20,6 @@ namespace kaldu::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-void applicazione() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "kaldu_printing_tests";
-    static char* argv[] = {nome, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 std::string leggi(const fs::path& f) {
     std::ifstream in(f, std::ios::binary);
@@ -56,7 +45,7 @@ std::vector<std::string> nomi(const fs::path& cartella) {
 class QtPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        applicazione();
+        test::applicazioneQt();
         cartella_ =
             fs::temp_directory_path() / ("kaldu-stampe-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
