@@ -370,6 +370,8 @@ bool looksNumeric(std::string_view s) noexcept {
 void checkColumnValue(const ColumnInfo& column, const Value& v) {
     switch (column.kind) {
     case ColumnKind::Text:
+        if (!column.allowZeroLength && v.type() == Value::Type::Text && v.rawText().empty())
+            refuseZeroLength(column);
         if (column.maxChars == 0)
             return;
         if (v.type() == Value::Type::Text) {
@@ -467,6 +469,11 @@ std::string ruleTriggerChecks(const TableSchema& schema) {
                 ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") > " +
                 std::to_string(c.maxChars) + ";\n";
         }
+        if (c.kind == ColumnKind::Text && !c.allowZeroLength) {
+            checks += "SELECT RAISE(ABORT, " +
+                      quoteText("kaldu:" + std::to_string(errnum::ZeroLengthText) + ":" + zeroLengthText(c)) +
+                      ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") = 0;\n";
+        }
         if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
             c.kind == ColumnKind::YesNo) {
             checks += "SELECT RAISE(ABORT, " +
@@ -476,6 +483,19 @@ std::string ruleTriggerChecks(const TableSchema& schema) {
         }
     }
     return checks;
+}
+
+void Database::forgetColumnRules(std::string_view table) {
+    statements_.clear();
+    for (auto it = ruleTriggers_.begin(); it != ruleTriggers_.end(); ++it) {
+        if (!equalsNoCase(*it, table))
+            continue;
+        for (const char* event : {"INSERT", "UPDATE"})
+            executeScript("DROP TRIGGER IF EXISTS temp." +
+                          quoteIdentifier("_kaldu_rules_" + *it + "_" + event));
+        ruleTriggers_.erase(it);
+        return;
+    }
 }
 
 void Database::enforceColumnRules(std::string_view table) {

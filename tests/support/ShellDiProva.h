@@ -35,7 +35,8 @@ public:
     int32_t rispostaZip = 0;
     // GestioneTastiForm: may change the key code (0 discards the key).
     std::function<void(int16_t& KeyAscii)> tasti;
-    // EseguiSql runs the statement when true, else only records it.
+    // EseguiSql, ModificaCampoTabella and ImpostaProprietaCampo do their
+    // work (core's work-table helpers) when true, else only record it.
     bool eseguiSql = false;
 
     void PreparaArchivi() override;

@@ -1,0 +1,295 @@
+// The sales-area check and the label builders.
+#include "printing/TabelleReport.h"
+
+#include "core/Globals.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "core/Vb.h"
+#include "platform/Paths.h"
+#include "printing/EsitoControlli.h"
+#include "storage/Database.h"
+#include "storage/Transaction.h"
+
+#include <array>
+#include <utility>
+
+namespace kaldu::printing {
+
+namespace {
+
+// ---- sales areas ---------------------------------------------------------------
+
+// TR_Errori as first made, then reshaped column by column: each old column
+// is dropped and its final one appended (Jet types: 10 text, 4 long).
+constexpr const char* kCreaTrErrori =
+    "SELECT Space$(2) AS Serie, 1000000 AS Numero, Space$(30) AS [Area di Vendita ODL], "
+    "Space$(5) AS [Divisa ODL], Space$(2) AS [UM ODL], Space$(30) AS [Area di Vendita Listini], "
+    "Space$(5) AS [Divisa Listini], Space$(2) AS [UM Listini] INTO TR_errori;";
+
+struct Rimodella {
+    const char* vecchia;
+    const char* nuova;
+    int32_t tipo;
+    std::optional<int32_t> dimensione;
+};
+constexpr std::array<Rimodella, 8> kRimodella = {{
+    {"Serie", "Serie", 10, 2},
+    {"Numero", "Numero", 4, std::nullopt},
+    {"Area di Vendita ODL", "Area di Vendita Offerta", 10, 15},
+    {"Divisa ODL", "Divisa Off", 10, 7},
+    {"UM ODL", "UM Off", 10, 5},
+    {"Area di Vendita Listini", "Nuova Area di Vendita", 10, 15},
+    {"Divisa Listini", "Nuova Divisa", 10, 7},
+    {"UM Listini", "Nuova UM", 10, 7},
+}};
+
+// The difference record's fields, in the order of TR_Errori's columns.
+using CampoDifferenza = std::string DifferenzaArea::*;
+constexpr std::array<std::pair<const char*, CampoDifferenza>, 7> kTestiTrErrori = {{
+    {"Serie", &DifferenzaArea::serie},
+    {"Area di Vendita Offerta", &DifferenzaArea::areaOfferta},
+    {"Divisa Off", &DifferenzaArea::divisaOfferta},
+    {"UM Off", &DifferenzaArea::umOfferta},
+    {"Nuova Area di Vendita", &DifferenzaArea::nuovaArea},
+    {"Nuova Divisa", &DifferenzaArea::nuovaDivisa},
+    {"Nuova UM", &DifferenzaArea::nuovaUM},
+}};
+
+std::string testo(const storage::TableRecordset& rs, int campo) {
+    return rs.field(campo).textOr("");
+}
+
+bool uguali(const std::string& a, const std::string& b) {
+    return core::Trim(a) == core::Trim(b);
+}
+
+// Every order header against the area row at or after its key.
+std::vector<DifferenzaArea> confronta(storage::Database& terminale, storage::Database& azienda,
+                                      const std::string& codiceAzienda) {
+    auto aree = terminale.openTable("AreeDiVendita");
+    aree.setIndex("PrimaryKey");
+    const int aCodice = aree.fieldIndex("Codice"), aAzienda = aree.fieldIndex("Azienda"),
+              aDescrizione = aree.fieldIndex("Descrizione"), aDivisa = aree.fieldIndex("Divisa"),
+              aUM = aree.fieldIndex("UM");
+    auto ordini = azienda.openTable("TestateOrdiniFiera");
+    const int oSerie = ordini.fieldIndex("Serie"), oNumero = ordini.fieldIndex("Numero"),
+              oArea = ordini.fieldIndex("CodiceArea"), oDescr = ordini.fieldIndex("AreaDescr"),
+              oDivisa = ordini.fieldIndex("AreaDivisa"), oUM = ordini.fieldIndex("AreaUM");
+
+    std::vector<DifferenzaArea> differenze;
+    const storage::Value blank(" ");
+    std::vector<storage::Value> chiave(6, blank);
+    chiave[1] = storage::Value(codiceAzienda);  // as it stands, not trimmed
+    for (; !ordini.eof(); ordini.moveNext()) {
+        const std::string codiceArea = testo(ordini, oArea);
+        const std::string descr = testo(ordini, oDescr), divisa = testo(ordini, oDivisa),
+                          um = testo(ordini, oUM);
+        chiave[0] = storage::Value(codiceArea);
+        aree.seek(">=", chiave);
+        const bool trovata = !aree.noMatch() && !aree.eof();
+        if (trovata && uguali(testo(aree, aCodice), codiceArea) &&
+            uguali(testo(aree, aAzienda), codiceAzienda) && uguali(testo(aree, aDivisa), divisa) &&
+            uguali(testo(aree, aUM), um) && uguali(testo(aree, aDescrizione), descr))
+            continue;
+        DifferenzaArea d;
+        d.serie = testo(ordini, oSerie);
+        const auto& numero = ordini.field(oNumero);
+        d.numero = numero.isNull() ? 0 : core::CLng(numero.toDouble());
+        d.areaOfferta = descr;
+        d.divisaOfferta = divisa;
+        d.umOfferta = um;
+        d.nuovaArea = trovata ? testo(aree, aDescrizione) : " ";
+        d.nuovaDivisa = trovata ? testo(aree, aDivisa) : " ";
+        d.nuovaUM = trovata ? testo(aree, aUM) : " ";
+        differenze.push_back(std::move(d));
+    }
+    return differenze;
+}
+
+// TR_Errori made, reshaped and filled; the caller holds the transaction.
+void ricostruisciTrErrori(storage::Database& db, const std::vector<DifferenzaArea>& differenze,
+                          std::vector<std::string>& avvisi) {
+    auto& shell = core::Shell();
+    if (db.tableExists("TR_Errori"))
+        db.execute("drop table tr_errori");
+    core::G().TestoSql = kCreaTrErrori;
+    shell.EseguiSql(db, core::G().TestoSql);
+    db.execute("delete from tr_errori");
+    for (const auto& r : kRimodella) {
+        shell.ModificaCampoTabella(db, "TR_Errori", "DELETE", r.vecchia, std::nullopt, std::nullopt);
+        shell.ModificaCampoTabella(db, "TR_Errori", "APPEND", r.nuova, r.tipo, r.dimensione);
+    }
+    // Each column that refuses "" is made to take it; one the shell cannot
+    // change is passed over, as the old procedure went on past it.
+    core::SkipOnError err;
+    for (const auto& colonna : db.fieldNames("TR_Errori")) {
+        err.step([&] {
+            if (!db.fieldProperty("TR_Errori", colonna, "AllowZeroLength").toInt())
+                shell.ImpostaProprietaCampo(db, "TR_Errori", colonna, "AllowZeroLength",
+                                            storage::Value(true));
+        });
+    }
+    auto rs = db.openTable("TR_Errori");
+    const int numero = rs.fieldIndex("Numero");
+    std::array<int, kTestiTrErrori.size()> colonne{};
+    for (std::size_t i = 0; i < kTestiTrErrori.size(); ++i)
+        colonne[i] = rs.fieldIndex(kTestiTrErrori[i].first);
+    for (const auto& d : differenze) {
+        rs.addNew();
+        rs.setField(numero, static_cast<std::int64_t>(d.numero));
+        // A value the column cannot take is left out of its row, and the
+        // row is still stored.
+        for (std::size_t i = 0; i < kTestiTrErrori.size(); ++i) {
+            err.clear();
+            if (!err.step([&] { rs.setField(colonne[i], d.*kTestiTrErrori[i].second); }))
+                avvisi.push_back(d.serie + "/" + std::to_string(d.numero) + " " + kTestiTrErrori[i].first +
+                                 ": " + err.description());
+        }
+        rs.update();
+    }
+    rs.close();
+}
+
+// ---- labels --------------------------------------------------------------------
+
+constexpr const char* kCreaEtichetteOrdini =
+    "SELECT Space$(20) AS Ordine, Space$(255) AS Cliente INTO TR_Etichette;";
+constexpr const char* kCreaEtichetteArticoli =
+    "SELECT Space$(30) AS Articolo, Space$(20) AS Colore, Space$(9) AS Serie, Space$(9) AS Serial, "
+    "Space$(9) AS SerialSerie INTO TR_Etichette;";
+
+std::shared_ptr<storage::Database> apriDatabaseLavoro(EsitoEtichette& esito) {
+    try {
+        return storage::Database::open(platform::resolvePath(kDatabaseLavoro));
+    } catch (const Error& e) {
+        esito.errore = e;
+        return nullptr;
+    }
+}
+
+// The steps both builders share, inside the caller's transaction: the old
+// table dropped, TestoSql of entry run (a failure is passed over, and
+// reported), the new table made and emptied.
+void rifaiEtichette(storage::Database& db, const char* creazione, EsitoEtichette& esito) {
+    auto& shell = core::Shell();
+    auto& g = core::G();
+    if (db.tableExists("TR_Etichette"))
+        db.execute("DROP TABLE TR_Etichette");
+    if (!core::Trim(g.TestoSql).empty()) {
+        core::SkipOnError err;
+        if (!err.step([&] { shell.EseguiSql(db, g.TestoSql); }))
+            esito.erroreTesto = err.error();
+    }
+    g.TestoSql = creazione;
+    shell.EseguiSql(db, g.TestoSql);
+    db.execute("DELETE FROM TR_Etichette");
+}
+
+int64_t contaEtichette(storage::Database& db) {
+    auto rs = db.openQuery("SELECT COUNT(*) FROM TR_Etichette");
+    return rs.field(0).intOr(0);
+}
+
+}  // namespace
+
+EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito) {
+    auto& g = core::G();
+    EsitoControlloAree esito;
+    std::shared_ptr<storage::Database> azienda;
+    const auto errore = core::LeaveOnError([&] {
+        auto terminale = storage::Database::open(
+            platform::resolvePath(platform::joinWindowsPath(g.PercorsoApplicazione, "terminal.mdb")));
+        azienda = storage::Database::open(EsitoControlli::databaseAzienda(g.AziendaSelezionata));
+        esito.differenze = confronta(*terminale, *azienda, g.AziendaSelezionata);
+    });
+    if (errore) {
+        esito.errore = errore;
+        esito.differenze.clear();
+        return esito;
+    }
+    if (esito.differenze.empty())
+        return esito;
+    const std::string testoPrima = g.TestoSql;
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*azienda);
+        ricostruisciTrErrori(*azienda, esito.differenze, esito.avvisi);
+        t.commit();
+    });
+    if (esito.errore) {
+        g.TestoSql = testoPrima;
+        esito.avvisi.clear();
+        return esito;
+    }
+    esito.tabellaRicostruita = true;
+    azienda->close();
+    g.TestoSql = kQueryTrErrori;
+    if (mostraEsito)
+        mostraEsito();
+    return esito;
+}
+
+EsitoEtichette PreparaEtichetteOrdini() {
+    EsitoEtichette esito;
+    auto db = apriDatabaseLavoro(esito);
+    if (!db)
+        return esito;
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*db);
+        rifaiEtichette(*db, kCreaEtichetteOrdini, esito);
+        t.commit();
+        esito.righe = contaEtichette(*db);
+    });
+    core::G().TestoSql = kCreaEtichetteOrdini;
+    return esito;
+}
+
+EsitoEtichette PreparaEtichetteArticoli(std::string& articolo, std::string& colore, std::string& serie,
+                                        std::string& serial, std::string& serialSerie, int32_t righePerCopia,
+                                        int32_t copie) {
+    EsitoEtichette esito;
+    auto db = apriDatabaseLavoro(esito);
+    if (!db)
+        return esito;
+    auto& g = core::G();
+    // With several companies a label without colour names the company, so
+    // that serials of two companies do not read alike.
+    if (core::Trim(colore).empty()) {
+        core::SkipOnError err;
+        err.step([&] {
+            if (core::Shell().ContaAziende() > 1) {
+                serial += g.AziendaSelezionata;
+                serialSerie += g.AziendaSelezionata;
+            }
+        });
+    }
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*db);
+        rifaiEtichette(*db, kCreaEtichetteArticoli, esito);
+        auto rs = db->openTable("TR_Etichette");
+        const std::array<std::pair<const char*, const std::string*>, 5> valori = {{
+            {"Articolo", &articolo},
+            {"Colore", &colore},
+            {"Serie", &serie},
+            {"Serial", &serial},
+            {"SerialSerie", &serialSerie},
+        }};
+        std::array<int, valori.size()> colonne{};
+        for (std::size_t i = 0; i < valori.size(); ++i)
+            colonne[i] = rs.fieldIndex(valori[i].first);
+        for (int32_t c = 1; c <= copie; ++c) {
+            for (int32_t r = 1; r <= righePerCopia; ++r) {
+                rs.addNew();
+                for (std::size_t i = 0; i < valori.size(); ++i)
+                    rs.setField(colonne[i], *valori[i].second);
+                rs.update();
+            }
+        }
+        rs.close();
+        t.commit();
+        esito.righe = contaEtichette(*db);
+    });
+    g.TestoSql = kCreaEtichetteArticoli;
+    return esito;
+}
+
+}  // namespace kaldu::printing
