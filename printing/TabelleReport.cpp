@@ -180,6 +180,10 @@ void rifaiEtichette(storage::Database& db, const char* creazione, EsitoEtichette
         if (!err.step([&] { shell.EseguiSql(db, g.TestoSql); }))
             esito.erroreTesto = err.error();
     }
+    // TestoSql may still hold the make-table a builder left there: the
+    // table it made gives way to this builder's own layout.
+    if (db.tableExists("TR_Etichette"))
+        db.execute("DROP TABLE TR_Etichette");
     g.TestoSql = creazione;
     shell.EseguiSql(db, g.TestoSql);
     db.execute("DELETE FROM TR_Etichette");

@@ -105,6 +105,7 @@ frmOptStampa::frmOptStampa(QWidget* parent) : QDialog(parent) {
             casella(indirizzi, QString("txtIndirizzo%1(%2)").arg(colonna + 1).arg(i % 8), 50, 22);
         gIndirizzi->addWidget(txtIndirizzo[std::size_t(i)], 1 + i % 8, colonna);
     }
+    gIndirizzi->setRowStretch(9, 1);  // the boxes stay together at the top
     opzioni->addWidget(indirizzi, riga, 0);
 
     auto* destra = new QVBoxLayout;

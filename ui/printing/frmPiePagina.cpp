@@ -104,6 +104,7 @@ void frmPiePagina::carica() {
     scheda.carica();
     for (auto* tab : lblTab)
         tab->setVisible(scheda.schedeVisibili());
+    findChild<QWidget*>("fraSchede")->setVisible(scheda.schedeVisibili());
     for (std::size_t i = 0; i < txtPiePagina.size(); ++i)
         txtPiePagina[i]->setPlainText(QString::fromStdString(scheda.testi[i]));
     mostraPagina();
