@@ -34,6 +34,7 @@ int authorize(void* data, int action, const char*, const char*, const char* sche
     case SQLITE_ALTER_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_DROP_INDEX:
+    case SQLITE_REINDEX:  // asked once more by every CREATE INDEX
         return tableChanges && mainSchema(schema) ? SQLITE_OK : SQLITE_DENY;
     default:
         // ATTACH, DETACH, PRAGMA, CREATE_*, DROP_*, ALTER_TABLE, REINDEX,
