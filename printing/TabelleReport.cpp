@@ -11,6 +11,8 @@
 #include "storage/Transaction.h"
 
 #include <array>
+#include <map>
+#include <string_view>
 #include <utility>
 
 namespace kaldu::printing {
@@ -55,52 +57,94 @@ constexpr std::array<std::pair<const char*, CampoDifferenza>, 7> kTestiTrErrori 
     {"Nuova UM", &DifferenzaArea::nuovaUM},
 }};
 
-std::string testo(const storage::TableRecordset& rs, int campo) {
-    return rs.field(campo).textOr("");
+// The order-header fields the check reads, in the table's own order.
+constexpr const char* kOrdini =
+    "SELECT Serie, Numero, CodiceArea, AreaDescr, AreaDivisa, AreaUM FROM TestateOrdiniFiera ORDER BY rowid";
+
+std::string_view testo(const storage::Value& v) {
+    return v.type() == storage::Value::Type::Text ? std::string_view(v.rawText()) : std::string_view();
 }
 
-bool uguali(const std::string& a, const std::string& b) {
-    return core::Trim(a) == core::Trim(b);
+std::string_view senzaBlank(std::string_view s) {
+    const auto i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return {};
+    return s.substr(i, s.find_last_not_of(' ') - i + 1);
 }
+
+// Trimmed of blanks, then compared exactly: case counts.
+bool uguali(std::string_view a, std::string_view b) {
+    return senzaBlank(a) == senzaBlank(b);
+}
+
+// The area row a seek lands on; nothing found is trovata false.
+struct RigaArea {
+    bool trovata = false;
+    std::string codice, azienda, descrizione, divisa, um;
+};
+
+// The seek of AreeDiVendita's index "PrimaryKey" at or after (area code,
+// company as it stands, four single blanks). Its result depends on the
+// area code alone, so each code is sought once per check.
+class CercaArea {
+public:
+    CercaArea(storage::Database& terminale, const std::string& azienda)
+        : aree_(terminale.openTable("AreeDiVendita")), chiave_(6, storage::Value(" ")) {
+        aree_.setIndex("PrimaryKey");
+        chiave_[1] = storage::Value(azienda);
+        codice_ = aree_.fieldIndex("Codice");
+        azienda_ = aree_.fieldIndex("Azienda");
+        descrizione_ = aree_.fieldIndex("Descrizione");
+        divisa_ = aree_.fieldIndex("Divisa");
+        um_ = aree_.fieldIndex("UM");
+    }
+    const RigaArea& operator()(std::string_view codiceArea) {
+        const auto it = trovate_.find(codiceArea);
+        if (it != trovate_.end())
+            return it->second;
+        chiave_[0] = storage::Value(codiceArea);
+        aree_.seek(">=", chiave_);
+        RigaArea r;
+        if (!aree_.noMatch() && !aree_.eof()) {
+            r.trovata = true;
+            r.codice = aree_.field(codice_).textOr("");
+            r.azienda = aree_.field(azienda_).textOr("");
+            r.descrizione = aree_.field(descrizione_).textOr("");
+            r.divisa = aree_.field(divisa_).textOr("");
+            r.um = aree_.field(um_).textOr("");
+        }
+        return trovate_.emplace(std::string(codiceArea), std::move(r)).first->second;
+    }
+
+private:
+    storage::TableRecordset aree_;
+    std::vector<storage::Value> chiave_;
+    int codice_, azienda_, descrizione_, divisa_, um_;
+    std::map<std::string, RigaArea, std::less<>> trovate_;
+};
 
 // Every order header against the area row at or after its key.
 std::vector<DifferenzaArea> confronta(storage::Database& terminale, storage::Database& azienda,
                                       const std::string& codiceAzienda) {
-    auto aree = terminale.openTable("AreeDiVendita");
-    aree.setIndex("PrimaryKey");
-    const int aCodice = aree.fieldIndex("Codice"), aAzienda = aree.fieldIndex("Azienda"),
-              aDescrizione = aree.fieldIndex("Descrizione"), aDivisa = aree.fieldIndex("Divisa"),
-              aUM = aree.fieldIndex("UM");
-    auto ordini = azienda.openTable("TestateOrdiniFiera");
-    const int oSerie = ordini.fieldIndex("Serie"), oNumero = ordini.fieldIndex("Numero"),
-              oArea = ordini.fieldIndex("CodiceArea"), oDescr = ordini.fieldIndex("AreaDescr"),
-              oDivisa = ordini.fieldIndex("AreaDivisa"), oUM = ordini.fieldIndex("AreaUM");
-
+    enum { Serie, Numero, Area, Descr, Divisa, UM };
+    CercaArea cerca(terminale, codiceAzienda);
     std::vector<DifferenzaArea> differenze;
-    const storage::Value blank(" ");
-    std::vector<storage::Value> chiave(6, blank);
-    chiave[1] = storage::Value(codiceAzienda);  // as it stands, not trimmed
-    for (; !ordini.eof(); ordini.moveNext()) {
-        const std::string codiceArea = testo(ordini, oArea);
-        const std::string descr = testo(ordini, oDescr), divisa = testo(ordini, oDivisa),
-                          um = testo(ordini, oUM);
-        chiave[0] = storage::Value(codiceArea);
-        aree.seek(">=", chiave);
-        const bool trovata = !aree.noMatch() && !aree.eof();
-        if (trovata && uguali(testo(aree, aCodice), codiceArea) &&
-            uguali(testo(aree, aAzienda), codiceAzienda) && uguali(testo(aree, aDivisa), divisa) &&
-            uguali(testo(aree, aUM), um) && uguali(testo(aree, aDescrizione), descr))
+    for (auto rs = azienda.openQuery(kOrdini); !rs.eof(); rs.moveNext()) {
+        const RigaArea& a = cerca(testo(rs.field(Area)));
+        const auto descr = testo(rs.field(Descr)), divisa = testo(rs.field(Divisa)), um = testo(rs.field(UM));
+        if (a.trovata && uguali(a.codice, testo(rs.field(Area))) && uguali(a.azienda, codiceAzienda) &&
+            uguali(a.divisa, divisa) && uguali(a.um, um) && uguali(a.descrizione, descr))
             continue;
         DifferenzaArea d;
-        d.serie = testo(ordini, oSerie);
-        const auto& numero = ordini.field(oNumero);
+        d.serie = rs.field(Serie).textOr("");
+        const auto& numero = rs.field(Numero);
         d.numero = numero.isNull() ? 0 : core::CLng(numero.toDouble());
         d.areaOfferta = descr;
         d.divisaOfferta = divisa;
         d.umOfferta = um;
-        d.nuovaArea = trovata ? testo(aree, aDescrizione) : " ";
-        d.nuovaDivisa = trovata ? testo(aree, aDivisa) : " ";
-        d.nuovaUM = trovata ? testo(aree, aUM) : " ";
+        d.nuovaArea = a.trovata ? a.descrizione : " ";
+        d.nuovaDivisa = a.trovata ? a.divisa : " ";
+        d.nuovaUM = a.trovata ? a.um : " ";
         differenze.push_back(std::move(d));
     }
     return differenze;
@@ -204,7 +248,12 @@ EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsi
         auto terminale = storage::Database::open(
             platform::resolvePath(platform::joinWindowsPath(g.PercorsoApplicazione, "terminal.mdb")));
         azienda = storage::Database::open(EsitoControlli::databaseAzienda(g.AziendaSelezionata));
+        // One read transaction on each file: the orders and the areas are
+        // read as one state, under one lock each instead of one per row.
+        storage::Transaction letturaTerminale(*terminale), letturaAzienda(*azienda);
         esito.differenze = confronta(*terminale, *azienda, g.AziendaSelezionata);
+        letturaAzienda.commit();
+        letturaTerminale.commit();
     });
     if (errore) {
         esito.errore = errore;
