@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/Vb.h"
+#include "model/UnitaDiLavoro.h"
 #include "platform/Paths.h"
 
 #include <atomic>
@@ -22,6 +23,8 @@ std::int64_t apertureConfigurazione() noexcept {
 }
 
 std::shared_ptr<storage::Database> openConfigDatabase() {
+    if (auto unita = UnitaDiLavoro::Connessione())
+        return unita;
     ++aperture;
     return storage::Database::open(platform::resolvePath(configDatabasePath()));
 }

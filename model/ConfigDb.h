@@ -21,7 +21,8 @@ namespace kaldu::model {
 // PercorsoApplicazione followed by "\Configurazione.mdb" (a Windows path).
 std::string configDatabasePath();
 
-// Opens the configuration database, shared, read and write. Errors of the
+// Opens the configuration database, shared, read and write; inside a unit
+// of work (model/UnitaDiLavoro.h), the unit's connection. Errors of the
 // engine (3024 when the file is missing, ...) reach the caller.
 std::shared_ptr<storage::Database> openConfigDatabase();
 

@@ -209,6 +209,11 @@ Manifestazioni::Pointer Manifestazioni::Add(Pointer NewManifestazione) {
     return NewManifestazione;
 }
 
+void Manifestazioni::Dimentica(const IndexKey& vntIndexKey) {
+    if (const std::int32_t at = list_.PositionOf(vntIndexKey); at != 0)
+        togli(at);
+}
+
 void Manifestazioni::Remove(const IndexKey& vntIndexKey) {
     const std::int32_t at = list_.PositionOf(vntIndexKey);
     if (at == 0) {

@@ -77,6 +77,10 @@ public:
     // event changes nothing; a failed delete changes nothing either.
     // DatabaseCorrente ends released.
     void Remove(const IndexKey& vntIndexKey);
+    // Takes the event out of the lists without touching the file: after a
+    // store that did not commit, the listed object no longer matches its
+    // row (CaricaManifestazioni lists the row again).
+    void Dimentica(const IndexKey& vntIndexKey);
     std::vector<Pointer> NewEnum() const { return list_.NewEnum(); }
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/TextCase.h"
 
+#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -134,6 +135,31 @@ fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) 
     fs::path resolved = resolveComponents(folder, checkedComponents(relativePath, relativePath));
     refuseLinkOut(relativePath, folder, resolved);
     return resolved;
+}
+
+std::string windowsPath(const std::filesystem::path& hostPath) {
+    std::error_code ec;
+    const auto radice = std::filesystem::weakly_canonical(DataRoot::current(), ec);
+    if (ec)
+        return "";
+    const auto percorso = std::filesystem::weakly_canonical(hostPath, ec);
+    if (ec || !hostPath.is_absolute())
+        return "";
+    const auto relativo = percorso.lexically_relative(radice);
+    if (relativo.empty() || *relativo.begin() == ".." || *relativo.begin() == ".")
+        return "";
+    std::string out;
+    for (const auto& parte : relativo) {
+        const std::string nome = parte.string();
+        if (out.empty()) {
+            if (nome.size() != 1 || !std::isalpha(static_cast<unsigned char>(nome[0])))
+                return "";
+            out = std::string(1, char(std::toupper(static_cast<unsigned char>(nome[0])))) + ":";
+        } else if (!nome.empty()) {
+            out += "\\" + nome;
+        }
+    }
+    return out.size() == 2 ? out + "\\" : out;
 }
 
 std::string joinWindowsPath(std::string_view folder, std::string_view name) {

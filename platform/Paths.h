@@ -34,6 +34,13 @@ std::filesystem::path resolveRelative(const std::filesystem::path& folder, std::
 // regard to case (an exact match first), else `name` unchanged.
 std::string matchEntryName(const std::filesystem::path& folder, std::string_view name);
 
+// The Windows path of a host path inside the data root, as the windows show
+// and store it: "X:\a\b" for <root>/x/a/b, "X:\" for <root>/x. "" for a
+// path outside the root (links resolved, as resolvePath judges them) or
+// not under a one-letter drive folder. The one mapping back for every
+// window that lets the user choose a folder or a file.
+std::string windowsPath(const std::filesystem::path& hostPath);
+
 // Joins two Windows path parts with exactly one "\" between them.
 std::string joinWindowsPath(std::string_view folder, std::string_view name);
 

@@ -78,9 +78,10 @@ bool documento(bool mostraDialogo, const CPage& pagina, const CText& titolo,
                const std::function<void()>& corpo) {
     if (mostraDialogo && !P().chooseWithDialog())
         return false;
-    P().KillDoc();  // a document left open by an earlier failure is not ours to finish
-    P().setDocumentName(titolo.Text.empty() ? "Stampa" : titolo.Text);
+    // Before the document: with another document open the page set-up is
+    // refused (error 5) and that document is left as it is.
     ImpostaStampante(pagina);
+    P().setDocumentName(titolo.Text.empty() ? "Stampa" : titolo.Text);
     try {
         corpo();
         P().EndDoc();

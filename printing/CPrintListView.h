@@ -13,7 +13,8 @@
 // Stampa(ShowDialog): with ShowDialog the printer dialog comes first and a
 // cancel prints nothing (false). The document is named after the title and
 // ended with EndDoc; an error on the way kills the document (nothing half
-// printed is delivered) and passes to the caller.
+// printed is delivered) and passes to the caller. A document already open on
+// the printer is refused (error 5) and left alone.
 #pragma once
 
 #include "printing/Pagina.h"

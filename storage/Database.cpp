@@ -318,7 +318,7 @@ Database::~Database() {
 }
 
 void Database::close() {
-    if (!db_)
+    if (!db_ || lent_)
         return;
     statements_.clear();
     // Stop any statement a record set still holds, and undo an unfinished

@@ -85,6 +85,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     void close();  // rolls back an open transaction; record sets become invalid (3420)
+    // A connection lent to several users for one unit of work: while lent,
+    // their close() leaves it open (the transaction of the unit goes on);
+    // the lender closes it when the unit ends.
+    void setLent(bool lent) noexcept { lent_ = lent; }
+    bool lent() const noexcept { return lent_; }
     bool isOpen() const noexcept { return db_ != nullptr; }
     const std::filesystem::path& path() const noexcept { return path_; }
     bool readOnly() const noexcept { return options_.readOnly; }
@@ -161,6 +166,7 @@ public:
     std::uint64_t transactionSerial() const noexcept { return transactionSerial_; }
 
 private:
+    bool lent_ = false;
     friend class Transaction;
     Database(std::filesystem::path path, OpenOptions options);
     void begin();

@@ -2,6 +2,7 @@
 #include "platform/qt/QtDesktop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace kaldu::platform {
@@ -16,6 +17,14 @@ std::string QtDesktop::chooseFile(const std::string& title, const std::string& s
                                   const std::string& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
                                         QString::fromStdString(start), QString::fromStdString(filter))
+        .toStdString();
+}
+
+std::string QtDesktop::chooseSaveFile(const std::string& title, const std::string& start,
+                                      const std::string& presetName, const std::string& filter) {
+    const QString proposta = QDir(QString::fromStdString(start)).filePath(QString::fromStdString(presetName));
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title), proposta,
+                                        QString::fromStdString(filter))
         .toStdString();
 }
 

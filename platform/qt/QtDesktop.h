@@ -13,6 +13,8 @@ public:
     std::string chooseFolder(const std::string& title, const std::string& start) override;
     std::string chooseFile(const std::string& title, const std::string& start,
                            const std::string& filter) override;
+    std::string chooseSaveFile(const std::string& title, const std::string& start,
+                               const std::string& presetName, const std::string& filter) override;
     void beep() override;
 };
 

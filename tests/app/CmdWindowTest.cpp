@@ -128,3 +128,37 @@ TEST_F(CmdWindowTest, AStoredEventShowsItsRowsAndKeepsOnlyThoseConfirmed) {
 
 }  // namespace
 }  // namespace kaldu::app
+
+namespace kaldu::app {
+namespace {
+
+// The check-results window from the command line: the values handed back
+// by getColumnValues, and a printed list whose PDF path is printed.
+TEST_F(CmdWindowTest, CheckResultsHandBackTheColumnAndPrintToAPdf) {
+    const auto cartella = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01");
+    std::filesystem::create_directories(cartella);
+    storage::Database::createEmpty(cartella / "vorsep.mdb",
+                                   "CREATE TABLE TMP_AC(Listino TEXT, Collezione TEXT, Serial TEXT);"
+                                   "INSERT INTO TMP_AC VALUES('001','C1','A100'), ('002','C1','A200');");
+    ui::ScriptedDialogs dialoghi;
+    ui::ScopedModalRunner scoped(dialoghi);
+    dialoghi.expect("frmStampaControlli", [](QDialog& d) { click(d, "cmdCorreggi"); });
+    ASSERT_EQ(window({"frmStampaControlli", "--company", "01", "--column", "3"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "value: A100\nvalue: A200\nrows: 2\n");
+
+    const auto pdf = platform::DataRoot::current() / "controlli.pdf";
+    qputenv("KALDU_PRINTER", ("pdf:" + pdf.string()).c_str());
+    dialoghi.expect("frmStampaControlli", [](QDialog& d) {
+        QTest::qWait(0);  // the --print step runs once the window shows
+        click(d, "cmdCancel");
+    });
+    const int esito = window({"frmStampaControlli", "--company", "01", "--print"});
+    qunsetenv("KALDU_PRINTER");
+    ASSERT_EQ(esito, 0) << err_.str();
+    EXPECT_EQ(out_.str(), "rows: 2\nprinted: " + pdf.string() + "\n");
+    EXPECT_GT(std::filesystem::file_size(pdf), 0U);
+    EXPECT_EQ(window({"frmStampaControlli", "--company", "09"}), 1);  // no database for company 09
+}
+
+}  // namespace
+}  // namespace kaldu::app

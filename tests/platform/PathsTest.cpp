@@ -67,6 +67,33 @@ TEST_F(PathsTest, RelativePathsStayInsideTheirFolder) {
         EXPECT_THROW(resolveRelative(folder, bad), Error) << bad;
 }
 
+TEST_F(PathsTest, HostPathsChosenInTheRootMapBackToWindowsPaths) {
+    namespace fs = std::filesystem;
+    const auto& r = root_.path();
+    root_.makeFolder("C:\\VORSEP\\KALDU2000");
+    test::TempRoot outside;
+    DataRoot::set(r);
+    fs::create_directory_symlink(outside.path(), r / "c" / "fuori");
+    struct Case {
+        fs::path host;
+        const char* windows;
+    } cases[] = {
+        {r / "c/VORSEP/KALDU2000", "C:\\VORSEP\\KALDU2000"},
+        {r / "c/VORSEP/KALDU2000/", "C:\\VORSEP\\KALDU2000"},
+        {r / "a", "A:\\"},
+        {r / "c/VORSEP/../VORSEP/nuovo.xml", "C:\\VORSEP\\nuovo.xml"},  // need not exist
+        {r, ""},
+        {r / "tmp", ""},        // no drive folder
+        {r / "c/fuori/x", ""},  // a link out of the root
+        {r.parent_path(), ""},
+        {"c/VORSEP", ""},  // relative: nothing to judge
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowsPath(c.host), c.windows) << c.host;
+    // And back: what resolvePath makes of it is where it came from.
+    EXPECT_EQ(resolvePath(windowsPath(r / "c/VORSEP/KALDU2000")), r / "c/VORSEP/KALDU2000");
+}
+
 TEST_F(PathsTest, LinksAreJudgedWhereTheyLead) {
     namespace fs = std::filesystem;
     test::TempRoot outside;  // a folder beside the root, made current only to fill it

@@ -124,11 +124,20 @@ TEST_F(PaginePrinterTest, CancelledDialogPrintsNothingAndAFailureKillsTheDocumen
     EXPECT_EQ(stampante.dialogs, 1);
     EXPECT_TRUE(stampante.ops.empty());
 
-    // A paper size the printer does not know: nothing is delivered.
-    tv.Page.PaperSize = 3;
+    // A text the printer refuses: the document is killed, nothing delivered.
+    stampante.dialogAnswer = true;
+    stampante.failText = "Gruppo";
     EXPECT_THROW(tv.Stampa(false), Error);
     EXPECT_TRUE(stampante.of(Kind::End).empty());
+    EXPECT_EQ(stampante.of(Kind::Kill).size(), 1U);
     EXPECT_FALSE(stampante.documentOpen());
+
+    // Another document open: refused, and that document is not touched.
+    stampante.failText.clear();
+    stampante.Print("altro");
+    EXPECT_THROW(tv.Stampa(false), Error);
+    EXPECT_TRUE(stampante.documentOpen());
+    EXPECT_EQ(stampante.of(Kind::Kill).size(), 1U);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ double RecordingPrinter::measureWidth(const std::string& text, const platform::P
 
 void RecordingPrinter::drawText(double x, double y, const std::string& text,
                                 const platform::PrinterFont& font) {
+    if (!failText.empty() && text == failText)
+        throw Error(errnum::PrinterError, "Printer error: " + text);
     ops.push_back({Kind::Text, x, y, 0, 0, text, font, 0, Page()});
 }
 

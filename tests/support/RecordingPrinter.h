@@ -31,6 +31,7 @@ public:
     bool dialogAnswer = true;  // what chooseWithDialog answers
     int dialogs = 0;
     std::set<std::string> unreadablePictures;  // painting one is error 481
+    std::string failText;                      // printing this text is error 482
 
     bool chooseWithDialog() override {
         ++dialogs;

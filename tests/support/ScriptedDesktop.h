@@ -1,4 +1,4 @@
-// Desktop services for tests: folder and file choices answered from queues
+// Desktop services for tests: folder, file and save choices answered from queues
 // ("" when none is left, as a cancelled choice), the titles asked recorded,
 // and the beeps counted. Install it with ScopedDesktop.
 #pragma once
@@ -15,13 +15,20 @@ class ScriptedDesktop : public Desktop {
 public:
     std::deque<std::string> folders;
     std::deque<std::string> files;
-    std::vector<std::string> asked;  // titles of the choices asked, in order
+    std::deque<std::string> saves;
+    std::vector<std::string> presetNames;  // the names offered by the save choices, in order
+    std::vector<std::string> asked;        // titles of the choices asked, in order
 
     std::string chooseFolder(const std::string& title, const std::string&) override {
         return take(title, folders);
     }
     std::string chooseFile(const std::string& title, const std::string&, const std::string&) override {
         return take(title, files);
+    }
+    std::string chooseSaveFile(const std::string& title, const std::string&, const std::string& presetName,
+                               const std::string&) override {
+        presetNames.push_back(presetName);
+        return take(title, saves);
     }
     void beep() override { ++beeps; }
     int beeps = 0;

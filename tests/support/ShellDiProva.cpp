@@ -41,6 +41,8 @@ void ShellDiProva::CompletaAvvio() {
 
 void ShellDiProva::ImpostaForm(const Finestra& form) {
     registra("ImpostaForm", {form.nome});
+    if (impostaForm)
+        impostaForm(form);
 }
 
 void ShellDiProva::GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) {

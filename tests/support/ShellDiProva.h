@@ -33,6 +33,8 @@ public:
     std::deque<std::string> numeriOrdine;
     // FinestraZip's Response.
     int32_t rispostaZip = 0;
+    // ImpostaForm: called with the window, to look at it as the shell gets it.
+    std::function<void(const Finestra& form)> impostaForm;
     // GestioneTastiForm: may change the key code (0 discards the key).
     std::function<void(int16_t& KeyAscii)> tasti;
     // EseguiSql, ModificaCampoTabella and ImpostaProprietaCampo do their

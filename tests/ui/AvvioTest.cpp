@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "ui/common/Avvio.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@ namespace kaldu::ui {
 namespace {
 
 TEST(AvvioTest, FormFontsAreDrawnWithTheirMetricCompatibleFaces) {
+    const QFont prima = QApplication::font();
     preparaInterfaccia();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+    QApplication::setFont(prima);
     for (auto [nome, faccia] :
          std::initializer_list<std::pair<const char*, const char*>>{{"Arial", "Liberation Sans"},
                                                                     {"Times New Roman", "Liberation Serif"},
@@ -25,7 +30,9 @@ TEST(AvvioTest, FormFontsAreDrawnWithTheirMetricCompatibleFaces) {
 TEST(AvvioTest, ButtonTextsFollowTheLanguage) {
     auto testo = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
     core::G().LinguaCorrente = 1;
+    const QFont prima = QApplication::font();
     preparaInterfaccia();
+    QApplication::setFont(prima);
     EXPECT_EQ(testo(), QString::fromUtf8("&Sì"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
     EXPECT_TRUE(impostaLingua(2));

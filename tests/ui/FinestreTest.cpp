@@ -116,6 +116,14 @@ TEST_F(FinestreTest, EventWindowAddsARowThroughTheDialogAndConfirms) {
 
 TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
     model::ConsegnaManifestazione in{false, "Fiera", "1032026", "", "FI", false, true};
+    {
+        frmManifestazione lunga(
+            in, fonti(),
+            {{"02", "Tessuti", "L1", "Uomo", "AA", "Autunno"},
+             {"03", "Lanificio di una ragione sociale lunga che va a capo", "L2", "Donna", "BB", "x"}});
+        auto* g = child<QTableWidget>(lunga, "Griglia");
+        EXPECT_GT(g->rowHeight(1), g->rowHeight(0));  // grown to its wrapped text
+    }
     frmManifestazione w(in, fonti(), {{"02", "Tessuti", "L1", "Uomo", "AA", "Autunno"}});
     w.show();
     EXPECT_EQ(child<QDateEdit>(w, "txtData")->date(), QDate(2026, 3, 1));
@@ -214,13 +222,22 @@ TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
     EXPECT_EQ(nuovo.newOperatore(""), "07|Rossi");
 
     frmOperatore cambia;
+    // The shell sets the dialog up before its boxes are filled.
+    std::string alloImposta = "?";
+    shell_.impostaForm = [&](const core::Finestra& f) {
+        alloImposta =
+            child<QLineEdit>(*static_cast<QWidget*>(f.widget), "txtCodiceOperatore")->text().toStdString();
+    };
     dialoghi_.expect("frmOperatore", [](QDialog& d) {
+        EXPECT_EQ(child<QLabel>(d, "Label7")->text(), "    Operatore");
         EXPECT_FALSE(child<QLineEdit>(d, "txtCodiceOperatore")->isEnabled());
         EXPECT_EQ(child<QLineEdit>(d, "txtCodiceOperatore")->text(), "07");
         child<QLineEdit>(d, "txtNominativoOperatore")->setText("Bianchi");
         click(d, "cmdOK");
     });
     EXPECT_EQ(cambia.updateOperatore("07|Rossi"), "07|Bianchi");
+    EXPECT_EQ(alloImposta, "");
+    shell_.impostaForm = nullptr;
 
     frmOperatore annulla;
     dialoghi_.expect("frmOperatore", [](QDialog& d) { click(d, "cmdCancel"); });

@@ -1,10 +1,12 @@
 // The operator dialog.
 #include "ui/checks/frmOperatore.h"
 
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +31,7 @@ frmOperatore::frmOperatore(QWidget* parent) : QDialog(parent) {
     auto* pulsanti = pulsantiConfermaChiudi(
         *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { chiudi(); });
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bandaTitolo(*this, "    Operatore"));
     layout->addLayout(form);
     layout->addLayout(pulsanti);
 }
@@ -42,8 +45,9 @@ std::string frmOperatore::updateOperatore(const std::string& params) {
 }
 
 std::string frmOperatore::apri(const std::string& params, bool modifica) {
-    scheda.prepara(params, modifica);
+    // The shell sets the dialog up before the boxes are filled.
     impostaForm(*this);
+    scheda.prepara(params, modifica);
     codice_->setText(QString::fromStdString(scheda.codice));
     nominativo_->setText(QString::fromStdString(scheda.nominativo));
     codice_->setEnabled(!modifica);

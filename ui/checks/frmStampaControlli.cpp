@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"
 #include "printing/CPrintListView.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
 
@@ -44,12 +45,7 @@ frmStampaControlli::frmStampaControlli(QWidget* parent) : frmStampaControlli(par
 
 frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDialog(parent) {
     setObjectName("frmStampaControlli");
-    Label7 = new QLabel(this);
-    Label7->setObjectName("Label7");
-    QFont f = Label7->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    Label7->setFont(f);
+    Label7 = bandaTitolo(*this, "");
     LV = new ListaSpuntabile(this);
     LV->setObjectName("LV");
     LV->setMinimumSize(larghezzaQ(*LV, 50), LV->fontMetrics().height() * 16);
@@ -76,7 +72,7 @@ frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDia
 
 void frmStampaControlli::impostaTitolo(const std::string& titolo) {
     Label7->setText(QString::fromStdString(titolo));
-    setWindowTitle(QString::fromStdString(titolo));
+    titoloConSuffisso(*this, QString::fromStdString(titolo));
 }
 
 void frmStampaControlli::carica() {

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -54,6 +55,8 @@ void preparaInterfaccia() {
     // caught as well.
     for (const auto& s : kSostituti)
         QFont::insertSubstitution(s.nome, s.faccia);
+    // A form that names no font of its own is drawn in the forms' default.
+    QApplication::setFont(QFont("MS Sans Serif", 8));
     impostaLingua(core::G().LinguaCorrente);
 }
 

@@ -4,7 +4,8 @@
 //   New are drawn with their metric-compatible free faces (Liberation Sans,
 //   Serif, Mono; fonts-liberation2), and "Ms Sans Serif", the settings'
 //   default screen font, which has no such face, with Liberation Sans, so
-//   widths and printed pages keep their measures;
+//   widths and printed pages keep their measures; "Ms Sans Serif" 8 is the
+//   font of every control that names none;
 // - the toolkit's own texts (Yes/No/OK/Cancel of the message boxes and
 //   dialogs) in the user-interface language: the toolkit's translation of
 //   LinguaCorrente (1 Italian "Sì/No/OK/Annulla", 2 English, the toolkit's

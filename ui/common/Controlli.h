@@ -1,6 +1,6 @@
-// Small pieces of the forms:
+// Small controls of the forms:
 // - an option array `Name(i)`: radio buttons in one group of which none
-//   may be chosen (as the Parts' option arrays start with none set);
+//   may be chosen (as the forms' option arrays start with none set);
 // - a hook on a check box that runs only when the mouse releases it, not
 //   when the window sets its value;
 // - the title band `Label7`: the form's title shown on the form itself,

@@ -52,7 +52,7 @@ int runModal(QDialog& dialog);
 // bold, italic) and colours (ColoreTestoCorrente, ColoreSfondoCorrente)
 // where they are set; nothing else.
 void impostaForm(QDialog& form);
-// A colour number as the settings and the Parts give it: 0x00BBGGRR, or a
+// A colour number as the settings and the forms give it: 0x00BBGGRR, or a
 // system colour 0x800000nn (0x80000012 the button text, 0x8000000F the
 // button face); nothing for a system colour this desktop does not have.
 std::optional<QColor> coloreVb(int64_t valore);

@@ -2,7 +2,7 @@
 // of cells, in column order) that a window's logic object fills and reads.
 //
 // Columns are given once: a title, a width in twips (15 twips a pixel, as
-// the Parts' forms measure) and whether the column is hidden; a hidden
+// the forms measure) and whether the column is hidden; a hidden
 // column keeps its cells, it is only not shown.
 //
 // GrigliaModificabile: the cells are edited in place; the last row is an

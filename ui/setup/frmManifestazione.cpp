@@ -72,6 +72,7 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     griglia_->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia_->verticalHeader()->hide();
+    griglia_->setWordWrap(true);
     int larghezza = 0;
     for (int c = 0; c < model::kColonneGriglia; ++c) {
         const auto& col = model::kColonneManifestazione[c];
@@ -164,6 +165,8 @@ void frmManifestazione::mostraGriglia() {
     for (int r = 0; r < int(righe.size()); ++r)
         for (int c = 0; c < model::kColonneGriglia; ++c)
             griglia_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(righe[r][c])));
+    // A long description wraps inside its column, and its row grows to it.
+    griglia_->resizeRowsToContents();
     if (scheda.rigaCorrente > 0)
         griglia_->selectRow(scheda.rigaCorrente - 1);
 }

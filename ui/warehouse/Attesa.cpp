@@ -1,8 +1,8 @@
 // The wait window.
 #include "ui/warehouse/Attesa.h"
 
-#include "ui/warehouse/Log.h"
 #include "ui/common/Finestre.h"
+#include "ui/warehouse/Log.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -15,9 +15,13 @@ Attesa::Attesa(warehouse::AvvioDwh& avvio, QWidget* parent) : QDialog(parent), a
     setWindowTitle("DataWareHouse");
     label1_ = new QLabel(this);
     label1_->setObjectName("Label1");
-    label1_->setAlignment(Qt::AlignCenter);
+    // The text centres its first line over the second with leading blanks:
+    // its lines keep to the left, and the label as a whole sits in the
+    // middle of the window.
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label1_->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1_);
+    layout->addWidget(label1_, 0, Qt::AlignCenter);
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
     timer1_->setInterval(1000);

@@ -5,6 +5,7 @@
 #include "core/Vb.h"
 #include "platform/DataRoot.h"
 #include "platform/Desktop.h"
+#include "platform/Paths.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 
@@ -19,29 +20,6 @@
 #include <filesystem>
 
 namespace kaldu::ui {
-
-namespace {
-
-// "X:\a\b" for the host folder <root>/x/a/b; "" for one outside the root.
-std::string percorsoWindows(const std::filesystem::path& cartella) {
-    const auto relativo = cartella.lexically_normal().lexically_relative(platform::DataRoot::current());
-    if (relativo.empty() || *relativo.begin() == "..")
-        return "";
-    std::string s;
-    for (const auto& parte : relativo) {
-        if (s.empty()) {
-            const std::string unita = parte.string();
-            if (unita.size() != 1)
-                return "";
-            s = core::UCase(unita) + ":";
-        } else {
-            s += "\\" + parte.string();
-        }
-    }
-    return s.size() == 2 ? s + "\\" : s;
-}
-
-}  // namespace
 
 Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), logica_(logica) {
     setObjectName("Param");
@@ -121,7 +99,7 @@ void Param::cambiaDirectory() {
         platform::desktop().chooseFolder("Cambia Directory", platform::DataRoot::current().string());
     if (scelta.empty())
         return;
-    const std::string percorso = percorsoWindows(scelta);
+    const std::string percorso = platform::windowsPath(scelta);
     if (percorso.empty()) {
         core::Messaggio("LocazioneDB: percorso fuori dall'archivio dei dati", 16);
         return;
