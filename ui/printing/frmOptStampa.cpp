@@ -114,7 +114,8 @@ frmOptStampa::frmOptStampa(QWidget* parent) : QDialog(parent) {
     for (std::size_t l = 0; l < kLingue.size(); ++l) {
         gConsegne->addWidget(new QLabel(kLingue[l].second, consegne), int(l), 0);
         for (int k = 0; k < 2; ++k) {
-            txtCons[2 * l + std::size_t(k)] = casella(consegne, QString("%1(%2)").arg(kLingue[l].first).arg(k), 20, 12);
+            txtCons[2 * l + std::size_t(k)] =
+                casella(consegne, QString("%1(%2)").arg(kLingue[l].first).arg(k), 20, 12);
             gConsegne->addWidget(txtCons[2 * l + std::size_t(k)], int(l), 1 + k);
         }
     }

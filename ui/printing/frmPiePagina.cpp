@@ -18,9 +18,10 @@ namespace kaldu::ui {
 
 namespace {
 
-constexpr std::array<const char*, printing::PiePagina::kPagine> kSchede = {"Standard", "PELLETTERIA", "CALZATURE"};
+constexpr std::array<const char*, printing::PiePagina::kPagine> kSchede = {"Standard", "PELLETTERIA",
+                                                                           "CALZATURE"};
 constexpr std::array<const char*, printing::PiePagina::kLingue> kLingue = {"Italiano", "Inglese", "Tedesco",
-                                                                          "Francese", "Spagnolo"};
+                                                                           "Francese", "Spagnolo"};
 // The band behind the tab captions, on which both the white captions and
 // the shown tab's dark one read.
 constexpr QRgb kSfondoSchede = 0xA8A8C8;
