@@ -18,7 +18,8 @@ build: setup
 # kinds of the sample host files (printing each import's summary), then
 # prepare the terminal database and write the Denso terminal files (the
 # question of another transfer answered No: no terminal is attached), and
-# write the mobile-app XML file of the sample company.
+# write the mobile-app XML file of the sample company, printing the count
+# of its articles, colours, price lists, prices and customers.
 run: build
 	$(KALDU) init
 	$(KALDU) setup-sample

@@ -1,6 +1,7 @@
 // `kaldu export-mobile`: the mobile-app export for the active event and the
 // mobile company of the settings. Prints the file written, its element
-// count and where it was copied; sections that an error ended early and
+// count, where it was copied and the count of its articles, colours, price
+// lists, prices and customers; sections that an error ended early and
 // everything that failed go to stderr. Exit status 1 when the mobile
 // company code was refused, a database could not be opened, the file could
 // not be written or the copy failed.
@@ -30,6 +31,10 @@ int CmdExportMobile(CommandContext& ctx) {
     ctx.out << "file: " << esito.file << "\n";
     ctx.out << "elements: " << esito.NumeroElement << "\n";
     ctx.out << "copied-to: " << esito.destinazione << "\n";
+    const auto& n = esito.conteggi;
+    ctx.out << "articles: " << n.articoli << ", colours: " << n.colori << ", price lists: " << n.listini
+            << ", prices: " << n.prezzi << ", customers: " << n.clienti
+            << " (with a price list: " << n.clientiConListino << ")\n";
     return esito.riuscito() ? 0 : 1;
 }
 

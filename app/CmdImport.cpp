@@ -100,6 +100,8 @@ int CmdImport(CommandContext& ctx) {
     TerminalProgress progress(ctx.err);
     const auto esito =
         hostfiles::ImportaArchiviDaDischetto(o.tipo, sorgenteDa(*o.sorgente), o.zip, progress.ifTerminal());
+    if (!esito.interrotta.empty())
+        ctx.err << "kaldu import: " << esito.interrotta << "\n";
     for (const auto& r : esito.caricamenti)
         ctx.out << hostfiles::describe(r);
     if (esito.areeScritte >= 0)
@@ -129,6 +131,8 @@ int CmdVerify(CommandContext& ctx) {
         return 1;
     }
     const auto esito = hostfiles::VerificaDischetto(sorgenteDa(percorso), zip);
+    if (!esito.interrotta.empty())
+        ctx.err << "kaldu verify: " << esito.interrotta << "\n";
     for (const auto& voce : esito.voci)
         ctx.out << voce << "\n";
     return riporta(ctx, esito.stato, esito.motivo);

@@ -1,5 +1,6 @@
 // `kaldu info`: the data side of start-up, then what it found, one
-// "key: value" line each.
+// "key: value" line each (a company's "interrupted-import" line only when an
+// import of it was killed part-way).
 #include "app/Command.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
@@ -8,6 +9,7 @@
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
 
@@ -31,6 +33,12 @@ void stampaAzienda(std::ostream& out, model::Azienda& a) {
     auto linee = a.Linee();
     out << "company." << codice << ".lines: "
         << (linee ? elenco(*linee, [](const model::Linea& l) { return core::Trim(l.Linea); }) : "") << "\n";
+    // Only when an import of the company was killed part-way.
+    std::string interrotte;
+    for (const auto& tipo : model::ImportazioniInterrotte(codice))
+        interrotte += (interrotte.empty() ? "" : ",") + tipo;
+    if (!interrotte.empty())
+        out << "company." << codice << ".interrupted-import: " << interrotte << "\n";
 }
 
 void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {

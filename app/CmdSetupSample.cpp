@@ -89,10 +89,12 @@ int CmdSetupSample(CommandContext& ctx) {
         ini->AppIOSDevice = true;
         ini->AppAziendaMobile = kAzienda;
         ini->AppPathExportApache = kFileMobile;
-        for (std::string* lunghezza :
-             {&ini->AppLungBarcodeArticolo, &ini->AppLungBarcodeColore, &ini->AppLungBarcodeCliente,
-              &ini->AppLungBarcodeListino, &ini->AppLungBarcodeSerie})
+        for (std::string* lunghezza : {&ini->AppLungBarcodeArticolo, &ini->AppLungBarcodeColore,
+                                       &ini->AppLungBarcodeCliente, &ini->AppLungBarcodeSerie})
             *lunghezza = "6";
+        // A price list's barcode is its sales-area code, three digits: a
+        // longer barcode names no list of the terminal database.
+        ini->AppLungBarcodeListino = "3";
         ini->Save();
     }
     if (!platform::FolderExists(kCartellaMobile))

@@ -1,5 +1,8 @@
-// `kaldu terminal prepare|denso|serial|check-overlap`: the handheld-terminal
-// operations for the active event. prepare refills the terminal database;
+// `kaldu terminal prepare|denso|serial|check-overlap|groups-auto`: the
+// handheld-terminal operations for the active event. prepare refills the
+// terminal database; groups-auto rebuilds the sales areas from every
+// company's price lists, as the groups window does with no group, and
+// prints the areas written;
 // denso and serial also write the terminal files into the work folder and
 // send them (the questions answered from --answers); check-overlap prints
 // "true" or "false" (and what overlaps) on stdout. Exit status 0 when the
@@ -7,8 +10,11 @@
 // reasons on stderr), 2 for bad usage.
 #include "app/Command.h"
 #include "core/Globals.h"
+#include "core/Vb.h"
 #include "model/CKALDU.h"
+#include "storage/Database.h"
 #include "terminal/Comune.h"
+#include "terminal/DefinizioneAree.h"
 #include "terminal/Terminale.h"
 
 namespace kaldu::app {
@@ -50,6 +56,17 @@ int CmdTerminal(CommandContext& ctx) {
         for (const auto& e : r.errori)
             ctx.err << "kaldu terminal: " << e << "\n";
         return r.errori.empty() ? 0 : 1;
+    }
+    if (azione == "groups-auto") {
+        const terminal::Esito esito = terminal::RicostruisciAreeAutomatiche();
+        if (esito.ok)
+            for (const auto& r : terminal::LeggiAree(*terminal::ApriTerminale())) {
+                const auto& l = r.listino;
+                ctx.out << r.Codice << " " << core::Trim(r.Descrizione) << " | " << l.Azienda << " "
+                        << core::Trim(l.Collezione) << " " << core::Trim(l.Raggr) << " "
+                        << core::Trim(l.Divisa) << "/" << core::Trim(l.um) << "\n";
+            }
+        return Riporta(ctx, esito);
     }
     return BadUsage(ctx, "kaldu terminal: unknown operation '" + azione + "'");
 }

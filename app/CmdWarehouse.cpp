@@ -5,16 +5,13 @@
 // --reset does), the load, cobol.log into dwh.log after a failed WHD010
 // check. Prints dwh.log at the end. --host-port replaces the host's port
 // 7400, for a local or test host. Exit status 1 when the start's checks
-// refuse, a call of the link or the database failed, or WHD010 did not run
-// or failed.
+// refuse, another load runs on the data root, a call of the link or the
+// database failed, a program did not run to its end or WHD010 failed, a
+// line was not stored, or a full reload asked for was not made.
 #include "app/Command.h"
 #include "core/Globals.h"
-#include "platform/Error.h"
-#include "platform/FixedFolders.h"
-#include "platform/Paths.h"
+#include "core/Shell.h"
 #include "warehouse/AvvioDwh.h"
-
-#include <filesystem>
 
 namespace kaldu::app {
 
@@ -68,21 +65,21 @@ int CmdWarehouse(CommandContext& ctx) {
     }
     if (!avvio.dopoParametri())
         return 1;
-    try {
-        std::filesystem::create_directories(platform::resolvePath(platform::kDataFolder));
-    } catch (const std::exception&) {
-        // The run logs what it cannot write.
-    }
+    // The start-up's folders and the empty template the database is made from.
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        return 1;
     avvio.caricamento.porta = porta;
     avvio.esegui();
-    ctx.out << warehouse::LeggiLogDwh();
-
     const auto& c = avvio.caricamento;
-    const bool fallito = c.rifiutato() || !c.databaseAperto() || c.collegamentoFallito() ||
-                         !c.whd010Eseguito() || c.dwh.ErroreWHD010;
-    if (fallito)
-        ctx.err << "kaldu warehouse: the load failed (see the log above)\n";
-    return fallito ? 1 : 0;
+    if (!c.inCorsoAltrove().empty())
+        return 1;  // said through Messaggio; the log is the other load's
+    ctx.out << warehouse::LeggiLogDwh();
+    if (c.riuscito())
+        return 0;
+    if (c.dwh.scritturaFallita())
+        ctx.err << "kaldu warehouse: " << c.dwh.righePerse() << " lines could not be stored\n";
+    ctx.err << "kaldu warehouse: the load failed (see the log above)\n";
+    return 1;
 }
 
 }  // namespace kaldu::app

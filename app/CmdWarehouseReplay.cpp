@@ -4,13 +4,16 @@
 // cobol.log open. PATH is a Windows path on the data root or a Linux path;
 // a missing database is made from the company template. Prints per table
 // the rows added, changed and deleted and the ERRORI rows written (tables
-// without any are left out), then the lines sent to cobol.log. Exit status
-// 1 when the database cannot be used or a batch could not be stored.
+// without any are left out), then the lines sent to cobol.log. It holds the
+// data root's load lock, as a load does, so it never runs beside one.
+// Exit status 1 when another load runs, the database cannot be used or a
+// batch could not be stored.
 #include "app/Command.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "warehouse/BloccoCaricamentoDwh.h"
 #include "warehouse/DataWareHouse.h"
 
 #include <filesystem>
@@ -49,9 +52,11 @@ int CmdWarehouseReplay(CommandContext& ctx) {
         ctx.err << "kaldu warehouse-replay: cannot read " << file << "\n";
         return 1;
     }
+    warehouse::BloccoCaricamentoDwh blocco;
     warehouse::DataWareHouse dwh;
     std::shared_ptr<storage::Database> database;
     try {
+        blocco = warehouse::BloccoCaricamentoDwh(warehouse::BloccoCaricamentoDwh::Modo::Carico);
         const auto percorso = percorsoDatabase(db);
         try {
             if (!std::filesystem::exists(percorso))

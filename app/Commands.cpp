@@ -52,8 +52,10 @@ const std::vector<Command>& Commands() {
          "find customers by at least one criterion; --all: every company of the event", CmdSearch},
         {"setup-sample", "",
          "configure the sample company 01 with its lines, an event and its participations", CmdSetupSample},
-        {"terminal", "prepare|denso|serial|check-overlap",
-         "terminal database, terminal files and their transfer, price-list overlap check", CmdTerminal},
+        {"terminal", "prepare|denso|serial|check-overlap|groups-auto",
+         "terminal database, terminal files and their transfer, price-list overlap check, automatic sales "
+         "areas",
+         CmdTerminal},
         {"verify", "--company CODE [--source PATH] [--zip]",
          "check a set of host files before import and list the files found", CmdVerify},
         {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",

@@ -26,6 +26,13 @@ inline double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The machine's load average over the last minute, printed beside each
+// ratio: a ratio measured on a busy machine says less.
+inline double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // A size that an environment variable may lower for a quick look.
 inline long sizeFromEnvironment(const char* name, long fallback) {
     const char* v = std::getenv(name);

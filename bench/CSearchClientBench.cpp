@@ -193,6 +193,7 @@ void BM_RicercaClientiTutteAziende(benchmark::State& state) {
         }
         core::ResetGlobals();
         state.SetIterationTime(1);
+        state.counters["load_avg"] = kaldu::bench::loadAverage();
         state.counters["rows"] = double(righe);
         state.counters["raw_rows_per_s"] = mediana(rigaRaw);
         state.counters["search_rows_per_s"] = mediana(rigaRicerca);

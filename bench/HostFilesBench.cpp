@@ -132,6 +132,7 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
         reportRoads(state, records, "records", loaderTimes, importTimes);
         struct rusage self {};
         ::getrusage(RUSAGE_SELF, &self);
+        state.counters["load_avg"] = kaldu::bench::loadAverage();
         state.counters["peak_rss_mb"] = double(self.ru_maxrss) / 1024.0;
     }
 }

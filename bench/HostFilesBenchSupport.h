@@ -110,6 +110,7 @@ inline void reportRoads(benchmark::State& state, long count, const std::string& 
                         const std::vector<double>& loaderTimes, const std::vector<double>& importTimes) {
     const double l = median(loaderTimes), i = median(importTimes);
     state.SetIterationTime(l + i);
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["loader_" + unit + "_per_s"] = double(count) / l;
     state.counters["import_" + unit + "_per_s"] = double(count) / i;
     state.counters["loader_to_import"] = i / l;

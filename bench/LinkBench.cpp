@@ -6,6 +6,7 @@
 // alternate over five rounds; the medians are reported with the ratio
 // load / ping-pong in lines per second (goal: at least 0.8, the link and
 // not the database setting the pace).
+#include "bench/BenchSupport.h"
 #include "platform/Paths.h"
 #include "storage/Templates.h"
 #include "tests/support/FakeHost.h"
@@ -147,6 +148,7 @@ void BM_LinkLoadVsPingPong(benchmark::State& state) {
         }
         state.SetIterationTime(mediana(carico) + mediana(ping));
     }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["load_lines_per_s"] = double(quante) / mediana(carico);
     state.counters["pingpong_lines_per_s"] = double(quante) / mediana(ping);
     state.counters["load_to_pingpong"] = mediana(rapporti);

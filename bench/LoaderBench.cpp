@@ -174,6 +174,7 @@ void BM_LoaderVsSqliteImport(benchmark::State& state) {
     std::vector<double> importElapsed;
     for (const auto& c : costs[0])
         importElapsed.push_back(c.elapsed);
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["import_rows_per_s"] = double(rows) / kaldu::bench::median(importElapsed);
     for (int k = 1; k < 4; ++k) {
         std::vector<double> elapsed, processor;

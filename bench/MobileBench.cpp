@@ -158,6 +158,7 @@ void BM_MobileExportVsShell(benchmark::State& state) {
         }
         const double e = median(esportazioni), s = median(shellTimes);
         state.SetIterationTime(e + s);
+        state.counters["load_avg"] = kaldu::bench::loadAverage();
         state.counters["export_s"] = e;
         state.counters["shell_s"] = s;
         state.counters["elements"] = elementi;

@@ -195,6 +195,7 @@ void BM_RegistraOrdini(benchmark::State& state) {
     const Round& shown = *std::min_element(rounds.begin(), rounds.end(), [&](const Round& a, const Round& b) {
         return std::abs(a.ratio() - mid) < std::abs(b.ratio() - mid);
     });
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_orders_per_s"] = orders / shown.raw;
     state.counters["registra_orders_per_s"] = orders / shown.registra;
     state.counters["registra_to_raw"] = mid;

@@ -58,6 +58,7 @@ void BM_ResolvePathVsStat(benchmark::State& state) {
         state.SetIterationTime(resolveTotal + statTotal);
     }
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["resolve_us"] = resolveTotal / (9.0 * calls) * 1e6;
     state.counters["stat_us"] = statTotal / (9.0 * calls) * 1e6;
     state.counters["resolve_to_stat_median"] = ratios[ratios.size() / 2];

@@ -2,10 +2,16 @@
 //  - capture: inserting rows into a table whose changes are captured
 //    (triggers) against the same inserts into the same table uncaptured;
 //  - synchronisation: importing those rows into a replica (importChanges)
-//    against copying them raw between the two files (INSERT ... SELECT over
-//    an attached file, one transaction).
+//    against a set-based road doing the same required writes with a few set
+//    statements in one transaction: the other file's log folded into its
+//    entries with one INSERT ... SELECT numbered by row_number(), the
+//    winning changes staged in a temporary table and applied with INSERT ...
+//    SELECT, UPDATE ... FROM and DELETE, their entries written with one
+//    INSERT ... SELECT. A raw copy of the rows is timed beside them for
+//    reference: it does no bookkeeping.
 // Each pair runs three times, the roads alternating; the counters are the
-// medians and the ratios raw / ours (1.0 = as fast as raw).
+// medians and the ratios raw / ours (1.0 = as fast as raw), with the load
+// average of the machine.
 #include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Replica.h"
@@ -58,6 +64,51 @@ void makeSet(const fs::path& master, const fs::path& replica) {
     kaldu::storage::makeReplica(*db, replica, master.string());
 }
 
+// The set-based road: `replica` takes the changes of `master`.
+double setBasedSync(const fs::path& replica, const fs::path& master) {
+    auto db = Database::open(replica);
+    db->attach(master, "peer");
+    const auto start = std::chrono::steady_clock::now();
+    db->executeScript(R"sql(
+BEGIN IMMEDIATE;
+INSERT INTO peer._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted)
+  SELECT r.replica_id || printf(':%015d', r.seq + n), tbl, rid, 1, r.replica_id, r.seq + n, 0
+  FROM (SELECT l.tbl, l.rid, row_number() OVER (ORDER BY l.id) AS n FROM peer._kaldu_replica_log l
+        JOIN peer._kaldu_replica_tables t ON t.name = l.tbl), peer._kaldu_replica r;
+UPDATE peer._kaldu_replica SET seq = seq + (SELECT count(*) FROM peer._kaldu_replica_log);
+DELETE FROM peer._kaldu_replica_log;
+UPDATE main._kaldu_replica SET applying = 1;
+CREATE TEMP TABLE stage AS
+  SELECT row_number() OVER (ORDER BY i.seq) AS n, i.guid, i.rid, i.ver, i.origin,
+         i.deleted OR NOT EXISTS (SELECT 1 FROM peer.Clienti WHERE rowid = i.rid) AS gone, l.rid AS lrid
+  FROM peer._kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid
+  WHERE i.tbl = 'Clienti'
+    AND i.seq > (SELECT seen_seq FROM main._kaldu_replica_peers
+                 WHERE replica_id = (SELECT replica_id FROM peer._kaldu_replica))
+    AND (l.guid IS NULL OR i.ver > l.ver OR (i.ver = l.ver AND i.origin > l.origin));
+DELETE FROM main.Clienti WHERE rowid IN (SELECT lrid FROM stage WHERE gone);
+UPDATE main.Clienti SET (cliente, nome, localita, nazione, agente) =
+  (x.cliente, x.nome, x.localita, x.nazione, x.agente)
+  FROM stage s JOIN peer.Clienti x ON x.rowid = s.rid WHERE main.Clienti.rowid = s.lrid AND NOT s.gone;
+INSERT INTO main.Clienti (rowid, cliente, nome, localita, nazione, agente)
+  SELECT x.rowid, x.cliente, x.nome, x.localita, x.nazione, x.agente
+  FROM stage s JOIN peer.Clienti x ON x.rowid = s.rid WHERE s.lrid IS NULL AND NOT s.gone;
+INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted)
+  SELECT guid, 'Clienti', CASE WHEN gone THEN NULL ELSE coalesce(lrid, rid) END, ver, origin,
+         (SELECT seq FROM main._kaldu_replica) + 2 * n, gone FROM stage WHERE true
+  ON CONFLICT (guid) DO UPDATE SET rid = excluded.rid, ver = excluded.ver, origin = excluded.origin,
+    seq = excluded.seq, deleted = excluded.deleted;
+INSERT INTO main._kaldu_replica_peers (replica_id, seen_seq) SELECT replica_id, seq FROM peer._kaldu_replica
+  WHERE true ON CONFLICT (replica_id) DO UPDATE SET seen_seq = max(seen_seq, excluded.seen_seq);
+UPDATE main._kaldu_replica SET applying = 0, seq = seq + 2 * (SELECT count(*) FROM stage);
+DROP TABLE stage;
+COMMIT;
+)sql");
+    const double t = seconds(start);
+    db->detach("peer");
+    return t;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -65,16 +116,18 @@ double median(std::vector<double> v) {
 
 void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
     const long rows = state.range(0);
-    std::vector<double> rawInsert, capturedInsert, rawCopy, sync;
+    std::vector<double> rawInsert, capturedInsert, rawCopy, sync, setBased;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
             TempDir dir;
             Database::createEmpty(dir.path / "plain.mdb", kSchema);
             Database::createEmpty(dir.path / "copy.mdb", kSchema);
             makeSet(dir.path / "master.mdb", dir.path / "replica.mdb");
+            makeSet(dir.path / "master2.mdb", dir.path / "replica2.mdb");
 
             rawInsert.push_back(insertRows(dir.path / "plain.mdb", rows));
             capturedInsert.push_back(insertRows(dir.path / "master.mdb", rows));
+            insertRows(dir.path / "master2.mdb", rows);
             {
                 auto db = Database::open(dir.path / "copy.mdb");
                 db->attach(dir.path / "plain.mdb", "src");
@@ -92,15 +145,29 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
                 if (report.inserted != rows)
                     state.SkipWithError("the synchronisation missed rows");
             }
+            setBased.push_back(setBasedSync(dir.path / "replica2.mdb", dir.path / "master2.mdb"));
+            if (round == 0) {
+                // Both roads leave the same rows and entries.
+                const char* q = "SELECT group_concat(x, ';') FROM (SELECT substr(guid, 33) || ':' || rid || "
+                                "':' || ver || ':' || seq AS x FROM "
+                                "_kaldu_replica_rows ORDER BY seq)";
+                const auto a = Database::open(dir.path / "replica.mdb")->openQuery(q).field(0).textOr();
+                const auto b = Database::open(dir.path / "replica2.mdb")->openQuery(q).field(0).textOr();
+                if (a != b || a.empty())
+                    state.SkipWithError("the set-based road wrote other entries");
+            }
         }
         state.SetIterationTime(median(capturedInsert) + median(sync));
     }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_insert_rows_per_s"] = double(rows) / median(rawInsert);
     state.counters["captured_insert_rows_per_s"] = double(rows) / median(capturedInsert);
     state.counters["capture_to_raw"] = median(rawInsert) / median(capturedInsert);
     state.counters["raw_copy_rows_per_s"] = double(rows) / median(rawCopy);
     state.counters["sync_rows_per_s"] = double(rows) / median(sync);
     state.counters["sync_to_raw"] = median(rawCopy) / median(sync);
+    state.counters["set_based_rows_per_s"] = double(rows) / median(setBased);
+    state.counters["sync_to_set_based"] = median(setBased) / median(sync);
 }
 
 BENCHMARK(BM_ReplicaCaptureAndSyncVsRaw)

@@ -229,6 +229,7 @@ void BM_InsertRoadsVsRaw(benchmark::State& state) {
         }
         state.SetIterationTime(total);
     }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_rows_per_s"] = lastRate[0];
     for (int k = 1; k < 4; ++k)
         state.counters[std::string(names[k]) + "_to_raw"] = kaldu::bench::median(ratios[std::size_t(k)]);

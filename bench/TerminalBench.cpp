@@ -1,11 +1,18 @@
 // Preparing the terminal database from two companies with 300,000 price
-// rows in all and writing the terminal files of both variants, against the
-// sqlite3 shell writing the same price rows of the two company databases to
-// a file. The roads alternate, three rounds each; the medians are reported
-// with their ratio (terminal road / shell, the goal being at most 1.5).
+// rows in all and writing the Denso variant's files (what "kaldu terminal
+// denso" does), against a minimal program doing the same work with raw
+// SQLite calls: the same copies into the terminal database, its tables made
+// anew and indexed, in one transaction, then the same rows read once with
+// prepared statements and written as fixed-width records into the same
+// files (temporary file, fsync, rename). The roads alternate, three rounds
+// each; the medians are reported with their ratio (terminal road / minimal
+// road, the goal being at most 1.1) and the load average of the machine.
+// The sqlite3 shell writing the price rows to a file, the earlier
+// baseline, is timed beside them for reference.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
+#include "data/Schemas.h"
 #include "model/CKALDU.h"
 #include "model/ParametriGenerali.h"
 #include "platform/DataRoot.h"
@@ -17,14 +24,20 @@
 #include "terminal/Comune.h"
 #include "terminal/FileTerminali.h"
 #include "terminal/Terminale.h"
+#include "terminal/Tracciati.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,6 +168,165 @@ void environment() {
                     {a, number(r + 1, 3), "C" + std::to_string(c), "R" + std::to_string(r)});
 }
 
+// ------------------------------------------------ the minimal road
+
+void ok(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string("minimal road: ") + sqlite3_errmsg(db));
+}
+
+void run(sqlite3* db, const std::string& sql, const std::vector<std::string>& params = {}) {
+    sqlite3_stmt* st = nullptr;
+    ok(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr));
+    for (std::size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(st, int(i) + 1, params[i].data(), int(params[i].size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    ok(db, rc);
+}
+
+// The template's statements that make `tabella` or its indexes.
+std::vector<std::string> definizione(const std::string& tabella, bool indici) {
+    const std::string schema = data::schemaSql("terminal");
+    const std::string inizio = indici ? "CREATE INDEX \"" + tabella + "_" : "CREATE TABLE " + tabella + " (";
+    std::vector<std::string> out;
+    for (std::size_t p = schema.find(inizio); p != std::string::npos; p = schema.find(inizio, p + 1))
+        out.push_back(schema.substr(p, schema.find(';', p) - p));
+    return out;
+}
+
+constexpr const char* kTabelle[] = {
+    "Parametri", "Articoli", "ColoriAlfanumerici", "Prezzi", "Colori", "CodiciCosto", "Minimi", "Taglie"};
+
+std::string taglie() {
+    std::string s;
+    for (int i = 1; i <= 15; ++i)
+        s += ", Taglia" + std::to_string(i);
+    return s;
+}
+
+void copiaMinima(sqlite3* db, const std::string& a, const std::string& codice) {
+    const std::vector<std::string> p{codice, "C0", "C1", "C2"};
+    run(db,
+        "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) SELECT "
+        "DISTINCT ?1, a.serial, a.articolo, a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " +
+            a + ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a +
+            ".articoli_in_listino l WHERE l.cod_list IN (?2, ?3, ?4))",
+        p);
+    run(db,
+        "INSERT INTO main.ColoriAlfanumerici (Azienda, Serial, Descrizione) SELECT ?1, Serial, Colore FROM " +
+            a + ".ColoriAlfanumerici",
+        {codice});
+    run(db,
+        "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, prezzo, "
+        "Raggr, Divisa, Um, des_costo) SELECT ?1, coalesce((SELECT a.Codice FROM main.AreeDiVendita a WHERE "
+        "a.Azienda = ?1 AND a.Collezione = l.cod_list AND a.Raggr = l.raggr AND a.Divisa = l.divisa AND a.Um "
+        "= l.um LIMIT 1), substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, "
+        "l.prezzo, l.raggr, l.divisa, l.um, l.des_costo FROM " +
+            a + ".articoli_in_listino l",
+        {codice});
+    run(db,
+        "INSERT INTO main.Taglie (Azienda, Codice" + taglie() + ") SELECT ?1, Codice" + taglie() + " FROM " +
+            a + ".Taglie",
+        {codice});
+    run(db,
+        "INSERT INTO main.Colori (Azienda, serial, Colore, tc, cc) SELECT ?1, a.serial, trim(c.colore, ' '), "
+        "c.tipo_colore, c.codi_costo FROM " +
+            a + ".articoli a JOIN " + a + ".colori c ON a.articolo = c.articolo",
+        {codice});
+    run(db,
+        "INSERT INTO main.CodiciCosto (Azienda, codice, Descrizione) SELECT ?1, codice, trim(Costo_ita, ' ') "
+        "FROM " +
+            a + ".CodiciCosto",
+        {codice});
+}
+
+// One file: every row of `sql`, each column cut or padded with blanks to
+// its field's width, CR LF after each record.
+void fileMinimo(sqlite3* db, const fs::path& file, const terminal::Tracciato& t, const std::string& sql,
+                const std::string& azienda = {}) {
+    sqlite3_stmt* st = nullptr;
+    ok(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr));
+    if (!azienda.empty())
+        sqlite3_bind_text(st, 1, azienda.data(), int(azienda.size()), SQLITE_STATIC);
+    const fs::path tmp = fs::path(file) += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string buffer;
+    const int colonne = std::min(sqlite3_column_count(st), int(t.campi.size()));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < colonne; ++i) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const std::size_t n = std::size_t(sqlite3_column_bytes(st, i));
+            const std::size_t w = std::size_t(t.campi[std::size_t(i)].larghezza);
+            buffer.append(v ? v : "", std::min(n, w));
+            if (n < w)
+                buffer.append(w - n, ' ');
+        }
+        buffer += "\r\n";
+        if (buffer.size() >= 1 << 16) {
+            if (::write(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()))
+                throw std::runtime_error("minimal road: write failed");
+            buffer.clear();
+        }
+    }
+    sqlite3_finalize(st);
+    if (::write(fd, buffer.data(), buffer.size()) != ssize_t(buffer.size()) || ::fsync(fd) != 0)
+        throw std::runtime_error("minimal road: write failed");
+    ::close(fd);
+    fs::rename(tmp, file);
+}
+
+// Gives the seconds spent on the files.
+double stradaMinima(const fs::path& terminale, const fs::path& cartella) {
+    sqlite3* db = nullptr;
+    ok(db, sqlite3_open_v2(terminale.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    run(db, "ATTACH ?1 AS azienda1", {host("Azienda01\\vorsep.mdb").string()});
+    run(db, "ATTACH ?1 AS azienda2", {host("Azienda02\\vorsep.mdb").string()});
+    run(db, "BEGIN IMMEDIATE");
+    for (const char* tabella : kTabelle) {
+        run(db, std::string("DROP TABLE IF EXISTS ") + tabella);
+        run(db, definizione(tabella, false).front());
+    }
+    copiaMinima(db, "azienda1", "01");
+    copiaMinima(db, "azienda2", "02");
+    run(db,
+        "INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) SELECT Azienda, Serial, CodiceCosto, "
+        "des_costo FROM Prezzi GROUP BY Azienda, Serial, CodiceCosto, des_costo HAVING des_costo <> ''");
+    for (const char* tabella : kTabelle)
+        for (const auto& sql : definizione(tabella, true))
+            run(db, sql);
+    run(db, "COMMIT");
+    run(db, "DETACH azienda1");
+    run(db, "DETACH azienda2");
+    const auto file = std::chrono::steady_clock::now();
+
+    fileMinimo(
+        db, cartella / "R1.dat", terminal::kDensoR1,
+        "SELECT Codice, Descrizione, Divisa, Um FROM AreeDiVendita GROUP BY Codice, Descrizione, Divisa, Um");
+    for (const char* a : {"01", "02"}) {
+        fileMinimo(
+            db, cartella / (std::string("R2") + a + ".dat"), terminal::kDensoR2,
+            "SELECT CodiceArea, Serial, TipoColore, CodiceCosto, prezzo FROM Prezzi WHERE Azienda = ?1 "
+            "ORDER BY Azienda, CodiceArea, Serial, TipoColore, CodiceCosto, Collezione, Raggr, Divisa, Um",
+            a);
+        fileMinimo(db, cartella / (std::string("R6") + a + ".dat"), terminal::kDensoR6,
+                   "SELECT serial, Colore, tc, cc FROM Colori WHERE Azienda = ?1 ORDER BY serial, Colore", a);
+    }
+    fileMinimo(db, cartella / "R3.dat", terminal::kDensoR3,
+               "SELECT Azienda, Serial, magazzino, CodiceTaglia, Descrizione, Minimo FROM Articoli ORDER BY "
+               "Azienda, Serial");
+    fileMinimo(db, cartella / "R4.dat", terminal::kDensoR4,
+               "SELECT Azienda, Serial, Descrizione FROM ColoriAlfanumerici ORDER BY Azienda, Serial");
+    fileMinimo(db, cartella / "R7.dat", terminal::kDensoR7,
+               "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Minimi ORDER BY Azienda, Serial, "
+               "CodiceCosto");
+    fileMinimo(db, cartella / "R8.dat", terminal::kDensoR8, "SELECT * FROM Taglie ORDER BY Azienda, Codice");
+    sqlite3_close(db);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - file).count();
+}
+
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -171,7 +343,10 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         core::ScopedShell scoped(shell);
         environment();
         const fs::path uscita = root.path / "prezzi.txt";
-        std::vector<double> road, raw, prepare, denso, serial;
+        const fs::path minimi = root.path / "minimo";
+        fs::create_directories(minimi);
+        const fs::path terminale = terminal::ApriTerminale()->path();
+        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles;
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             {
@@ -186,13 +361,14 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
                 auto fase = std::chrono::steady_clock::now();
                 terminal::ScriviFileDenso(*db, aziende, cartella, esito);
                 denso.push_back(seconds(fase));
-                fase = std::chrono::steady_clock::now();
-                terminal::ScriviFileSeriale(*db, aziende, cartella, esito);
-                serial.push_back(seconds(fase));
                 if (!esito.ok)
                     throw std::runtime_error("files failed: " + esito.errori.at(0));
             }
             road.push_back(seconds(start));
+
+            start = std::chrono::steady_clock::now();
+            minimalFiles.push_back(stradaMinima(terminale, minimi));
+            minimal.push_back(seconds(start));
 
             start = std::chrono::steady_clock::now();
             bench::shell(
@@ -202,14 +378,17 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
                  "SELECT * FROM articoli_in_listino UNION ALL SELECT * FROM b.articoli_in_listino;"});
             raw.push_back(seconds(start));
         }
-        const double t = median(road), s = median(raw);
-        state.SetIterationTime(t + s);
+        const double t = median(road), m = median(minimal), s = median(raw);
+        state.SetIterationTime(t + m);
         state.counters["terminal_s"] = t;
+        state.counters["minimal_s"] = m;
+        state.counters["terminal_to_minimal"] = t / m;
         state.counters["shell_s"] = s;
         state.counters["terminal_to_shell"] = t / s;
         state.counters["prepare_s"] = median(prepare);
         state.counters["denso_files_s"] = median(denso);
-        state.counters["serial_files_s"] = median(serial);
+        state.counters["minimal_files_s"] = median(minimalFiles);
+        state.counters["load_avg"] = bench::loadAverage();
     }
 }
 

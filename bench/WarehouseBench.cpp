@@ -240,6 +240,7 @@ void BM_WarehouseDispatcherVsRaw(benchmark::State& state) {
         platform::DataRoot::reset();
         state.SetIterationTime(mediana(raw) + mediana(disp));
     }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_lines_per_s"] = double(quante) / mediana(raw);
     state.counters["dispatcher_lines_per_s"] = double(quante) / mediana(disp);
     state.counters["dispatcher_to_raw"] = mediana(rapporti);

@@ -12,7 +12,9 @@ PRAGMA user_version = 2;
 CREATE TABLE AreeDiVendita (
     Azienda TEXT(2) COLLATE NOCASE,
     Codice TEXT(3) COLLATE NOCASE,
-    Descrizione TEXT(11),
+    -- The rebuilds write 11 characters; a group named in the groups
+    -- window may be longer (the terminal files cut it to 11).
+    Descrizione TEXT(30),
     Collezione TEXT(5) COLLATE NOCASE,
     Raggr TEXT(7) COLLATE NOCASE,
     Divisa TEXT(5) COLLATE NOCASE,

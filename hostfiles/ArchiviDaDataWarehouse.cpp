@@ -21,6 +21,7 @@
 #include "storage/FileLock.h"
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
+#include "warehouse/BloccoCaricamentoDwh.h"
 #include "warehouse/ParametriDwh.h"
 
 #include <cstdio>
@@ -158,6 +159,15 @@ EsitoArchiviDwh Archivi::esegui() {
     if (core::Trim(parametri.LocazioneDB).empty())
         return rifiuta(testi::kLocazioneDwhVuota, Stato::Rifiutato,
                        "the link parameters name no warehouse folder");
+
+    // Never beside a warehouse load of this data root, which may be
+    // writing the warehouse or renaming a new one into place.
+    warehouse::BloccoCaricamentoDwh blocco;
+    try {
+        blocco = warehouse::BloccoCaricamentoDwh(warehouse::BloccoCaricamentoDwh::Modo::Lettura);
+    } catch (const Error& e) {
+        return rifiuta(e.description(), Stato::Rifiutato, e.description());
+    }
 
     ui.setPointer(platform::POINTER_HOURGLASS);
     core::AvviaTempo();

@@ -5,7 +5,8 @@
 // The warehouse database is the folder LocazioneDB of the company's link
 // parameter file followed by "\vorsep.mdb"; it is attached read-only in
 // effect (only read, under a shared lock, so a full reload that holds it
-// exclusively refuses the run). Nothing changes unless the link parameters
+// exclusively refuses the run), and the copy holds the data root's
+// warehouse load lock shared, so it never runs beside a load. Nothing changes unless the link parameters
 // could be read, name a warehouse folder, and the warehouse holds all
 // eighteen tables.
 //

@@ -142,30 +142,31 @@ std::string righePartecipazioni(model::AziendeManifestazione* lista, const std::
     return testo;
 }
 
-// Why `file` is no company database: a table of the template it lacks.
+// The tables the import works on in the copy: it empties the fair orders.
+// Any other table of the template the archive lacks (an archive made from a
+// replica holds only the replicated tables) is made, empty, in the copy.
+constexpr const char* kTabelleNecessarie[] = {"RigheOrdiniFiera", "TestateOrdiniFiera"};
+
+fs::path fileModello() {
+    return platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb"));
+}
+
+// Why `file` cannot be imported: a table the import needs that it lacks.
 std::string tabellaMancante(const fs::path& file) {
-    auto modello = storage::Database::open(
-        platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb")),
-        {.readOnly = true});
     auto archivio = storage::Database::open(file, {.readOnly = true});
     std::string mancante;
-    for (const auto& t : modello->tableNames()) {
+    for (const char* t : kTabelleNecessarie) {
         if (!archivio->tableExists(t)) {
             mancante = t;
             break;
         }
     }
     archivio->close();
-    modello->close();
     return mancante;
 }
 
 void rimuovi(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::path journal = file;
-    journal += "-journal";
-    fs::remove(journal, ec);
+    storage::removePrivateDatabase(file);
 }
 
 // The participations of `azienda` in `corrente` made those it has in
@@ -233,6 +234,7 @@ void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::pat
     storage::copyDatabase(fileSorgente, copia);
     {
         auto db = storage::Database::open(copia, {.exclusive = true});
+        storage::addMissingTables(*db, fileModello());
         storage::Transaction t(*db);
         db->execute("DELETE FROM RigheOrdiniFiera;");
         db->execute("DELETE FROM TestateOrdiniFiera;");
@@ -305,7 +307,7 @@ EsitoCopia ImportazioneEvento::esegui() {
         return fine(esito, Stato::Annullato, "the import was not confirmed");
 
     fs::path fileSorgente, fileDb;
-    std::string perche;
+    std::string perche, mancante;
     try {
         if (const auto errato = codiceAziendaNonValido(azienda_))
             throw Error(errnum::InvalidProcedureCall, *errato);
@@ -316,14 +318,17 @@ EsitoCopia ImportazioneEvento::esegui() {
             perche = "the earlier event's database " + sorgente + " is missing";
         } else {
             fileSorgente = platform::resolvePath(sorgente);
-            if (const std::string t = tabellaMancante(fileSorgente); !t.empty())
-                perche = "the earlier event's database " + sorgente + " lacks table " + t;
+            mancante = tabellaMancante(fileSorgente);
+            if (!mancante.empty())
+                perche = "the earlier event's database " + sorgente + " lacks table " + mancante;
         }
     } catch (const std::exception& e) {
         perche = std::string("the earlier event's database cannot be read: ") + e.what();
     }
     if (!perche.empty()) {
-        core::Messaggio(testi::kImpossibileAccedere + nellaPrecedenteTesto, platform::MB_OK);
+        core::Messaggio(testi::kImpossibileAccedere + nellaPrecedenteTesto +
+                            (mancante.empty() ? "" : kCrLf + std::string(testi::kTabellaMancante) + mancante),
+                        platform::MB_OK);
         return fine(esito, Stato::Rifiutato, perche);
     }
 

@@ -17,9 +17,12 @@
 // refuses (a key already there, a value it cannot take) is skipped and
 // counted.
 //
-// The whole-event import checks that the archive is a database of our
-// schema, copies it through SQLite to a temporary file beside the company
-// database, empties the fair order tables of that copy, and then, in one
+// The whole-event import checks that the archive is a database holding the
+// tables the import works on (the fair orders, which it empties; a missing
+// one is named), copies it through SQLite to a temporary file beside the
+// company database, makes there, empty, every other table of the template
+// the archive lacks (an archive made from a replica holds only the
+// replicated tables), empties the fair order tables of that copy, and then, in one
 // transaction of the configuration database, rewrites the participations
 // and renames the copy into place while nobody has the company database
 // open; the transaction commits only once the copy is in place (and a

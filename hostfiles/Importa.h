@@ -86,8 +86,8 @@ bool VerificaSerieAlfanumeriche(const std::filesystem::path& folder, bool gestio
 
 // The colour serials; once the file has been read whole, the company works
 // with alphanumeric series exactly when it holds a serial above the
-// threshold. A file that is missing or could not be loaded leaves the
-// setting as the user made it.
+// threshold. A missing file holds none, so the setting turns false; a file
+// that exists but could not be loaded leaves the setting as it was.
 LoadReport ImportaColoriAlfanumerici(storage::Database& db, const std::filesystem::path& folder,
                                      const LoadContext& context, model::ParametriGenerali& parametri,
                                      Progress* progress = nullptr);

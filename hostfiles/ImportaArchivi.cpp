@@ -13,6 +13,7 @@
 #include "hostfiles/TestiImportazione.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace kaldu::hostfiles {
 
@@ -127,6 +129,16 @@ void Importazione::annulla(const char* testo, std::string motivo) {
     fine(Stato::Rifiutato, std::move(motivo));
 }
 
+// A loader whose result ends the import says why through Messaggio unless
+// its own check already has: a file that could not be read, a table that
+// could not be stored, must not end the import without a box.
+void mostraFallimento(const LoadReport& r) {
+    if (r.failureShown)
+        return;
+    platform::uiServices().setPointer(platform::POINTER_DEFAULT);
+    core::Messaggio(r.loader + " (" + r.table + "): " + r.failure, platform::MB_ICONSTOP);
+}
+
 bool Importazione::caricaCollezioni() {
     if (!VerificaSerieAlfanumeriche()) {
         annulla(testi::kAnnullataSerie,
@@ -134,6 +146,7 @@ bool Importazione::caricaCollezioni() {
         return false;
     }
     if (const auto r = carica(ImportaTestateListini); !r.ok) {
+        mostraFallimento(r);
         annulla(nullptr, "the price-list headers were refused: " + r.failure);
         return false;
     }
@@ -158,6 +171,7 @@ bool Importazione::caricaCollezioni() {
 
 bool Importazione::caricaAnagrafici() {
     if (const auto r = carica(ImportaClienti); !r.ok) {
+        mostraFallimento(r);
         annulla(nullptr, "the customers were refused: " + r.failure);
         return false;
     }
@@ -179,6 +193,9 @@ EsitoImportazione Importazione::esegui() {
         fine(rifiuto.stato, rifiuto.motivo);
         return esito_;
     }
+    esito_.interrotta = AvvisaImportazioneInterrotta(appoggio_->codice());
+    if (!esito_.interrotta.empty())
+        ui.setPointer(platform::POINTER_HOURGLASS);
 
     for (bool riprova = true; riprova;) {
         if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_)) {
@@ -211,6 +228,19 @@ EsitoImportazione Importazione::esegui() {
         return esito_;
     }
 
+    // From the first loader to the end the run is marked under way.
+    std::optional<model::SegnoImportazione> segno;
+    if (tipo_ == kCollezioni || tipo_ == kAnagrafici) {
+        try {
+            segno.emplace(appoggio_->codice(), tipo_);
+        } catch (const std::exception& e) {
+            ui.setPointer(platform::POINTER_DEFAULT);
+            platform::showMessageBox(e.what(), core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+            appoggio_->svuota();
+            fine(Stato::Fallito, e.what());
+            return esito_;
+        }
+    }
     ChiusuraDatabase chiusura;
     bool completa = false;
     const auto errore = core::LeaveOnError([&] {
@@ -263,6 +293,18 @@ EsitoImportazione Importazione::esegui() {
 }
 
 }  // namespace
+
+std::string AvvisaImportazioneInterrotta(const std::string& azienda) {
+    const auto tipi = model::ImportazioniInterrotte(azienda);
+    if (tipi.empty())
+        return {};
+    std::string elenco;
+    for (const auto& t : tipi)
+        elenco += (elenco.empty() ? "" : ", ") + t;
+    platform::uiServices().setPointer(platform::POINTER_DEFAULT);
+    core::Messaggio(testi::kImportazioneInterrotta + elenco, platform::MB_ICONEXCLAMATION);
+    return model::DescriviImportazioniInterrotte(azienda);
+}
 
 std::string LeggiDitta(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -18,7 +18,10 @@
 // company database is closed at every end.
 //
 // Under load: each loader replaces its table whole in one transaction, so a
-// run stopped at any point leaves every table old or new; a missing company
+// run stopped at any point leaves every table old or new, and the run marks
+// itself under way (model/ImportazioneInCorso.h) from its first loader to
+// its end, so that a run killed between two loaders is told to the next
+// import, which says so before it starts; a missing company
 // database is made by copying the template to a temporary file linked into
 // place only while no file of that name exists, so an import never
 // replaces a database another station has just made and is filling.
@@ -40,6 +43,7 @@ struct EsitoImportazione {
     std::vector<LoadReport> caricamenti;     // the loaders run, in order
     std::int64_t areeScritte = -1;           // sales areas written; -1 when not rebuilt
     std::vector<std::string> areeDiVendita;  // what the sales areas could not do
+    std::string interrotta;                  // an earlier run of the company killed part-way, when found
     bool ok() const noexcept { return stato == Stato::Fatto; }
 };
 
@@ -50,6 +54,10 @@ EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const Sorge
 // that would leave the data root fails the run.
 EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const std::string& percorso,
                                             bool formatoZip);
+
+// Shows the warning of an earlier import of `azienda` killed part-way, when
+// its mark is found, and gives the line for the run's report ("" when none).
+std::string AvvisaImportazioneInterrotta(const std::string& azienda);
 
 // The company code a "ditta" file names: its first item, a quoted text
 // without its quotes or else up to the first comma or line end, trimmed.

@@ -78,7 +78,10 @@ LoadReport ImportaClienti(storage::Database& db, const std::filesystem::path& fo
         if (!core::Trim(elenco).empty()) {
             const Testi t = testiAvviso(mancanti.size() > 1, impostazioni.linguaImpostazioni == 2);
             mostraAvviso(std::string(t.apertura) + "\r" + elenco + "\r" + t.chiusura, t.titolo);
-            return failedLoad(loader, 0, "the file names product lines the company does not have: " + elenco);
+            auto r =
+                failedLoad(loader, 0, "the file names product lines the company does not have: " + elenco);
+            r.failureShown = true;
+            return r;
         }
     }
     LoadContext context;

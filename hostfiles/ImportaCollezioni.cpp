@@ -54,7 +54,9 @@ LoadReport ImportaColoriAlfanumerici(storage::Database& db, const std::filesyste
                                      const LoadContext& context, model::ParametriGenerali& parametri,
                                      Progress* progress) {
     LoadReport report = runLoader(db, *findLoader("ImportaColoriAlfanumerici"), folder, context, progress);
-    if (report.ok && !report.anyMissing())
+    // A missing file holds no serial above the threshold; only a file that
+    // could not be read leaves the setting as it was.
+    if (report.ok)
         parametri.GestioneSerieAlfanumeriche = report.flagged;
     return report;
 }

@@ -149,7 +149,9 @@ LoadReport ImportaTestateListini(storage::Database& db, const std::filesystem::p
     if (!core::Trim(elenco).empty()) {
         mostra(avvisoPrimoControllo(rifiutati.codici().size() > 1, impostazioni.linguaImpostazioni == 2),
                elenco);
-        return failedLoad(loader, 0, "the file names price lists not configured for the event: " + elenco);
+        auto r = failedLoad(loader, 0, "the file names price lists not configured for the event: " + elenco);
+        r.failureShown = true;
+        return r;
     }
 
     // Then: every collection of the event must be in the file. The list goes
@@ -160,7 +162,9 @@ LoadReport ImportaTestateListini(storage::Database& db, const std::filesystem::p
     elenco += elencoDi(rifiutati);
     if (!core::Trim(elenco).empty()) {
         mostra(avvisoSecondoControllo(rifiutati.codici().size() > 1), elenco);
-        return failedLoad(loader, 0, "the file lacks collections configured for the event: " + elenco);
+        auto r = failedLoad(loader, 0, "the file lacks collections configured for the event: " + elenco);
+        r.failureShown = true;
+        return r;
     }
 
     LoadReport report = runLoader(db, loader, folder, {}, progress);

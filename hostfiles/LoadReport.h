@@ -51,6 +51,8 @@ struct LoadReport {
     // A rule met what its loader acts on after the load (a serial above the
     // threshold, a key field filled with "X").
     bool flagged = false;
+    // The loader's own check refused the file and has already shown why.
+    bool failureShown = false;
 
     // Keeps the first reasons only, so that a report stays small whatever
     // the file holds.

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/cp1252.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
@@ -69,8 +70,12 @@ public:
                 const std::string name = storage::quoteIdentifier(columns_[i].info->name);
                 sql += (i ? ", " : "") + name + " = ifnull(?" + std::to_string(i + 1) + ", " + name + ")";
             }
-            sql += " WHERE " + storage::quoteIdentifier(key_->info->name) + " = ?" +
-                   std::to_string(columns_.size() + 1);
+            // A text key is a code: the translation file may pad it to
+            // another width than the main file did.
+            const std::string name = storage::quoteIdentifier(key_->info->name);
+            const int n = int(columns_.size()) + 1;
+            textKey_ = key_->info->kind == storage::ColumnKind::Text;
+            sql += " WHERE " + (textKey_ ? storage::codeEquals(name, n) : name + " = ?" + std::to_string(n));
         } else {
             std::string names, marks;
             for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -195,7 +200,10 @@ private:
                 ++report.unmatched;  // a key no row can hold
                 return;
             }
-            statement_.bindNoCopy(int(columns_.size()) + 1, key_->bound);
+            if (textKey_ && key_->bound.isText())
+                statement_.bind(int(columns_.size()) + 1, storage::codeValue(key_->bound.rawText()));
+            else
+                statement_.bindNoCopy(int(columns_.size()) + 1, key_->bound);
         }
         std::int64_t changed = 0;
         try {
@@ -221,6 +229,7 @@ private:
     storage::TableSchema schema_;
     std::vector<Column> columns_;
     std::optional<Column> key_;
+    bool textKey_ = false;
     storage::Statement statement_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/Messaggio.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "hostfiles/Layouts.h"
 #include "hostfiles/TestiImportazione.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -13,11 +14,17 @@
 #include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "platform/UiServices.h"
+#include "platform/Zip.h"
 #include "storage/FileLock.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kaldu::hostfiles {
 
@@ -48,28 +55,122 @@ std::vector<std::string> fileDellaCartella(const fs::path& cartella) {
     return nomi;
 }
 
-// Copies one file into the staging folder whole or not at all; false when
-// it could not (the file is then left out, as a failed copy always was).
-bool copiaFile(const fs::path& origine, const CartellaAppoggio& appoggio, const std::string& nome) {
+// A name as the folder matches it: trailing dots and blanks dropped (as
+// Windows drops them), case folded. Two source names with one key would
+// land on one staging file, the second silently replacing the first.
+std::string chiaveNome(std::string nome) {
+    while (!nome.empty() && (nome.back() == '.' || nome.back() == ' '))
+        nome.pop_back();
+    return platform::asciiLower(nome);
+}
+
+// An entry of the source the import would read: a host file or "ditta".
+bool nomeDiHost(const std::string& nome) {
+    const std::string chiave = chiaveNome(nome);
+    return chiave == "ditta" || findLoader(chiave) != nullptr;
+}
+
+// Copies one file into the staging folder whole or not at all; the reason
+// when it could not. The file is opened without following a link and
+// without waiting on a pipe, and must be a plain file within `resto` bytes.
+std::optional<std::string> copiaFile(const fs::path& origine, const CartellaAppoggio& appoggio,
+                                     const std::string& nome, std::uint64_t& resto) {
     fs::path destinazione;
     try {
         destinazione = appoggio.file(nome);
-    } catch (const Error&) {
-        return false;  // a name the folder cannot hold
+    } catch (const Error& e) {
+        return std::string("a name the staging folder cannot hold: ") + e.what();
     }
-    std::ifstream in(origine, std::ios::binary);
-    if (!in)
-        return false;
+    const int fd = ::open(origine.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    struct Chiudi {
+        int fd;
+        ~Chiudi() { ::close(fd); }
+    } chiudi{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string("not a plain file");
+    const platform::ZipLimits limiti;
+    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
+    if (dimensione > limiti.maxEntrySize)
+        return "larger than " + std::to_string(limiti.maxEntrySize) + " bytes";
+    if (dimensione > resto)
+        return "the files together pass " + std::to_string(limiti.maxTotalSize) + " bytes";
     platform::ReplacementFile out(appoggio.cartella());
     if (!out.opened())
-        return false;
+        return std::string("cannot be written into the staging folder: ") + std::strerror(errno);
     char buffer[1 << 16];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        if (in.gcount() > 0 && !out.write(buffer, std::size_t(in.gcount())))
-            return false;
+    std::uint64_t letti = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::string("cannot be read: ") + std::strerror(errno);
+        if (n == 0)
+            break;
+        letti += static_cast<std::uint64_t>(n);
+        if (letti > dimensione)
+            return std::string("grew while it was copied");
+        if (!out.write(buffer, static_cast<std::size_t>(n)))
+            return std::string("cannot be written into the staging folder: ") + std::strerror(errno);
     }
-    return !in.bad() && out.commit(destinazione);
+    if (!out.commit(destinazione))
+        return std::string("cannot be written into the staging folder: ") + std::strerror(errno);
+    resto -= letti;
+    return std::nullopt;
+}
+
+// Copies every file of the source into the emptied staging folder, as the
+// zip road extracts: an entry that is not a plain file, two names that are
+// one file once trimmed or case-folded, a file over the size caps or one
+// that cannot be copied refuse the whole fetch, and the staging folder is
+// emptied again. Gives one "name: reason" line per file refused.
+std::vector<std::string> copiaSorgente(const fs::path& cartella, const CartellaAppoggio& appoggio) {
+    std::vector<std::pair<std::string, fs::file_type>> voci;
+    std::vector<std::string> problemi;
+    std::error_code ec;
+    fs::directory_iterator it(cartella, ec);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code tipo;
+        voci.emplace_back(it->path().filename().string(), it->symlink_status(tipo).type());
+    }
+    // A folder that is not there lists no file, as the listing of the
+    // original did; the key-file check then says so.
+    if (ec == std::errc::no_such_file_or_directory)
+        return {};
+    if (ec)
+        return {cartella.string() + ": cannot be listed: " + ec.message()};
+    std::sort(voci.begin(), voci.end(),
+              [](const auto& a, const auto& b) { return platform::lessNoCase(a.first, b.first); });
+    std::map<std::string, int> chiavi;
+    for (const auto& [nome, tipo] : voci)
+        if (tipo != fs::file_type::directory || nomeDiHost(nome))
+            ++chiavi[chiaveNome(nome)];
+
+    std::uint64_t resto = platform::ZipLimits{}.maxTotalSize;
+    for (const auto& [nome, tipo] : voci) {
+        if (tipo == fs::file_type::directory && !nomeDiHost(nome))
+            continue;  // a folder beside the host files is no part of them
+        std::optional<std::string> perche;
+        if (chiavi[chiaveNome(nome)] > 1)
+            perche = "another file of the source has the same name once trimmed or case-folded";
+        else if (tipo != fs::file_type::regular)
+            perche = "not a plain file (a folder, a link, a pipe or a device)";
+        else
+            perche = copiaFile(cartella / nome, appoggio, nome, resto);
+        if (perche)
+            problemi.push_back(nome + ": " + *perche);
+    }
+    if (!problemi.empty())
+        appoggio.svuota();
+    return problemi;
+}
+
+bool stessaCartella(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
 }
 
 std::string conSeparatore(const std::string& percorso) {
@@ -137,6 +238,9 @@ CartellaAppoggio::CartellaAppoggio() {
         throw Error(errnum::DatabaseLocked,
                     "another import or verification of company " + codice_ + " is running");
     }
+    // A copy or an extraction killed half-way left its temporary file; no
+    // other run writes here while this one holds the folder.
+    platform::ReplacementFile::removeLeftovers(cartella_, platform::kTemporaryPrefix);
 }
 
 CartellaAppoggio::~CartellaAppoggio() = default;
@@ -185,6 +289,9 @@ std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
         archivio = platform::resolveRelative(sorgente.cartella, kArchivio);
     } catch (const Error&) {
     }
+    // Emptying the staging folder would delete the very files to fetch.
+    if (stessaCartella(sorgente.cartella, appoggio.cartella()))
+        return Fine{Stato::Rifiutato, "the source " + sorgente.percorso + " is the staging folder itself"};
     for (;;) {
         if (sorgente.dischetto) {
             if (core::Messaggio(testi::kInserisciDischetto,
@@ -195,9 +302,21 @@ std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
         }
         if (!formatoZip) {
             appoggio.svuota();
-            for (const auto& nome : fileDellaCartella(sorgente.cartella))
-                copiaFile(sorgente.cartella / nome, appoggio, nome);
-            return std::nullopt;
+            const auto problemi = copiaSorgente(sorgente.cartella, appoggio);
+            if (problemi.empty())
+                return std::nullopt;
+            // As a failed extraction: the files are fetched again or the run
+            // ends, with the tables untouched.
+            std::string elenco;
+            for (const auto& p : problemi)
+                elenco += (elenco.empty() ? "" : "; ") + p;
+            std::string testo;
+            for (const auto& p : problemi)
+                testo += p + "\r";
+            if (core::Messaggio(testo + core::Shell().Traduci(testi::kRipristinoFallito),
+                                platform::MB_YESNO + platform::MB_ICONEXCLAMATION) != platform::IDYES)
+                return Fine{Stato::Fallito, "the host files could not be fetched: " + elenco};
+            continue;
         }
         bool alPrompt = false;
         while (!alPrompt) {
@@ -227,8 +346,11 @@ std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
             if (risposta == 0)
                 return std::nullopt;
             if (core::Messaggio(testi::kRipristinoFallito,
-                                platform::MB_YESNO + platform::MB_ICONEXCLAMATION) != platform::IDYES)
+                                platform::MB_YESNO + platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+                // The entries extracted before the refusal are part of no set.
+                appoggio.svuota();
                 return Fine{Stato::Fallito, std::string(kArchivio) + " could not be extracted"};
+            }
             alPrompt = sorgente.dischetto;
         }
     }

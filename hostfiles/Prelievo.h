@@ -101,8 +101,9 @@ std::unique_ptr<CartellaAppoggio> prendiCartellaAppoggio(Fine& fine);
 
 // The diskette prompt (diskette only) and the fetch. nullopt when the files
 // are in the staging folder; otherwise how the run ends: cancelled at the
-// prompt, a folder without "trasf.zip" (refused), an extraction that failed
-// and was not retried (failed, with what the zip window said).
+// prompt, a folder without "trasf.zip" or the staging folder as source
+// (refused), an extraction or copy that failed and was not retried (failed,
+// naming the files that could not be fetched).
 std::optional<Fine> prelevaArchivi(const Sorgente& sorgente, bool formatoZip,
                                    const CartellaAppoggio& appoggio);
 

@@ -18,6 +18,11 @@ inline constexpr const char* kPercorsoSenzaAnagrafici =
     "Il percorso indicato  non contiene gli Anagrafici !!";
 inline constexpr const char* kPercorsoSenzaCollezioni = "Il percorso indicato  non contiene le Collezioni !!";
 inline constexpr const char* kErroreCopiaDatabase = "Errore Copia DataBase !!";
+// Before an import or a verification that finds the mark of a run killed
+// part-way; followed by the kinds.
+inline constexpr const char* kImportazioneInterrotta =
+    "Attenzione: un'importazione precedente di questa azienda si e' interrotta prima della fine, i dati "
+    "possono essere in parte nuovi e in parte vecchi. Ripetere l'importazione: ";
 inline constexpr const char* kAttenzione = "Attenzione";
 inline constexpr const char* kAnnullataSerie =
     "Attenzione: importazione annullata!!! Avvertire personale BRESQUALA per parametrizzazione Serie "
@@ -57,6 +62,8 @@ inline constexpr const char* kImpossibileAccedere =
 // Joined to the two texts above with a blank.
 inline constexpr const char* kNellaPrecedente = "nella manifestazione precedente ";
 inline constexpr const char* kImpossibileImportare = "Impossibile effettuare l'importazione richiesta.";
+// After the no-access text when the archive lacks a table the import needs.
+inline constexpr const char* kTabellaMancante = "Tabella mancante: ";
 inline constexpr const char* kImportazioneDa = "Importazione dati dalla manifestazione ";
 inline constexpr const char* kTerminataCorrettamente = "è terminata correttamente.";
 inline constexpr const char* kErroriImprevisti =

@@ -7,6 +7,7 @@
 #include "core/Shell.h"
 #include "core/Vb.h"
 #include "hostfiles/HostFile.h"
+#include "hostfiles/ImportaArchivi.h"
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 #include "hostfiles/TestiImportazione.h"
@@ -60,11 +61,13 @@ private:
         EsitoVerifica e;
         e.stato = stato;
         e.motivo = std::move(motivo);
+        e.interrotta = interrotta_;
         return e;
     }
 
     const Sorgente& sorgente_;
     bool zip_;
+    std::string interrotta_;
     std::unique_ptr<CartellaAppoggio> appoggio_;
     std::vector<std::string> presenti_;  // upper-case names, in listing order
     Stato stato_ = Stato::Rifiutato;
@@ -156,6 +159,7 @@ EsitoVerifica Verifica::esegui() {
     appoggio_ = prendiCartellaAppoggio(rifiuto);
     if (!appoggio_)
         return fine(rifiuto.stato, rifiuto.motivo);
+    interrotta_ = AvvisaImportazioneInterrotta(appoggio_->codice());
     for (;;) {
         if (auto f = prelevaArchivi(sorgente_, zip_, *appoggio_))
             return fine(f->stato, f->motivo);

@@ -21,6 +21,7 @@ struct EsitoVerifica {
     Stato stato = Stato::Fallito;
     std::string motivo;
     std::vector<std::string> voci;  // the viewer's list
+    std::string interrotta;         // an earlier import of the company killed part-way, when found
     bool ok() const noexcept { return stato == Stato::Fatto; }
 };
 

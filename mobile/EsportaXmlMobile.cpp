@@ -11,11 +11,13 @@
 #include "mobile/SorgentiMobile.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/UiServices.h"
 #include "storage/FileLock.h"
 
@@ -161,6 +163,8 @@ EsitoEsportazioneXml EsportaXmlMobile() {
         return esito;
     }
 
+    // What a killed export left is no other run's: this one holds the lock.
+    platform::ReplacementFile::removeLeftovers(platform::resolvePath(cartella), kPrefissoTemporaneo);
     const Partecipazioni partecipazioni = leggiPartecipazioni(err);
     eliminaVecchiFile(cartella);
 
@@ -188,6 +192,8 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     apri(sorgenti.azienda,
          platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda" + core::Trim(codice) + "\\vorsep.mdb"),
          "company database", esito);
+    if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
+        esito.errori.push_back(interrotta);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
          "terminal database", esito);
     c.riga("<Azienda>");
@@ -214,6 +220,7 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     c.riga("<NumeroElement>" + std::to_string(esito.NumeroElement) + "</NumeroElement>");
     c.riga("</BrondavisseMobile>");
     esito.avvisi = c.avvisi;
+    esito.conteggi = c.conteggi;
 
     bool scritto = false;
     err.step([&] { scritto = file.chiudi(platform::resolvePath(locale)); });

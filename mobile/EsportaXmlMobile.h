@@ -31,6 +31,7 @@ struct EsitoEsportazioneXml {
     std::vector<std::string> errori;
     // Sections that an error ended early (their closing lines are written).
     std::vector<AvvisoSezione> avvisi;
+    ConteggiXml conteggi;  // of the file written
 
     bool riuscito() const { return !aziendaErrata && errori.empty(); }
 };

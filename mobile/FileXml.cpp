@@ -13,7 +13,7 @@ constexpr std::size_t kBlocco = 1 << 16;
 FileXml::FileXml() = default;
 
 FileXml::FileXml(const std::filesystem::path& cartella)
-    : file_(std::make_unique<platform::ReplacementFile>(cartella)) {
+    : file_(std::make_unique<platform::ReplacementFile>(cartella, kPrefissoTemporaneo)) {
     fallito_ = !file_->opened();
     buffer_.reserve(kBlocco + 1024);
 }

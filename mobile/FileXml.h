@@ -22,6 +22,10 @@ class ReplacementFile;
 
 namespace kaldu::mobile {
 
+// The temporary files of the export in TMP start with this; the export
+// removes those a killed run left, under its lock.
+inline constexpr std::string_view kPrefissoTemporaneo = ".kaldu-xml-";
+
 class FileXml {
 public:
     // Lines kept in memory.

@@ -27,6 +27,11 @@ struct AvvisoSezione {
     std::string descrizione;
 };
 
+// What the file holds of the master data, for the caller to report.
+struct ConteggiXml {
+    std::int64_t articoli = 0, colori = 0, listini = 0, prezzi = 0, clienti = 0, clientiConListino = 0;
+};
+
 struct ContestoXml {
     ContestoXml(FileXml& file, SorgentiMobile& sorgenti);
 
@@ -40,6 +45,7 @@ struct ContestoXml {
     // The barcode lengths of the settings, made into their patterns once.
     PatternBarcode barcodeArticolo, barcodeColore, barcodeCliente, barcodeListino;
     std::vector<AvvisoSezione> avvisi;
+    ConteggiXml conteggi;
 
     void riga(std::string_view testo);
     // "<Tag>valore</Tag>" on one line, only when the value is greater than

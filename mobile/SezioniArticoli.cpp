@@ -3,6 +3,7 @@
 #include "core/Vb.h"
 #include "mobile/Sezioni.h"
 #include "mobile/SorgentiMobile.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
@@ -46,11 +47,8 @@ std::string testoArticoli(std::size_t collezioni) {
         "articoli.comp5 AS Comp5, articoli.comp6 AS Comp6, articoli.Cat_Merc AS CatMerc, "
         "articoli.titolo AS Titolo, articoli.TaglioMinimo AS MinProd FROM articoli "
         "WHERE articoli.serial IN (SELECT articoli_in_listino.serial FROM articoli_in_listino "
-        "WHERE articoli_in_listino.cod_list IN (";
-    for (std::size_t i = 0; i < collezioni; ++i)
-        sql += i ? ",?" : "?";
-    sql += "))";
-    return sql;
+        "WHERE ";
+    return sql + storage::codeIn("articoli_in_listino.cod_list", 1, collezioni, kLarghezzaCollezione) + ")";
 }
 
 struct Articolo {
@@ -114,6 +112,7 @@ Articolo leggiArticolo(ContestoXml& c, const storage::Recordset& rs) {
 
 void scriviArticolo(ContestoXml& c, const Articolo& a) {
     c.riga("<Articolo BarCode=\"" + XmlTestoComeLetto(a.barcode) + "\">");
+    ++c.conteggi.articoli;
     c.elementoComeLetto("Codice", a.codice);
     c.elemento("Descrizione1", a.descrizione1);
     c.elemento("Descrizione2", a.descrizione2);
@@ -161,7 +160,9 @@ void XmlScriviArticoli(ContestoXml& c) {
         auto& db = c.sorgenti.azienda.db();
         if (c.collezioni.empty())
             return;  // no collection, no article
-        std::vector<storage::Value> codici(c.collezioni.begin(), c.collezioni.end());
+        std::vector<storage::Value> codici;
+        for (const auto& collezione : c.collezioni)
+            codici.push_back(storage::codeValue(collezione));
         for (auto rs = db.openQuery(testoArticoli(codici.size()), codici); !rs.eof(); rs.moveNext())
             scriviArticolo(c, leggiArticolo(c, rs));
     });
@@ -190,6 +191,7 @@ void XmlScriviColori(ContestoXml& c, const std::string& articolo) {
                 .append(varComm)
                 .append("'/>");
             c.riga(riga);
+            ++c.conteggi.colori;
         }
     });
 }

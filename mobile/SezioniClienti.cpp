@@ -4,6 +4,7 @@
 #include "mobile/Sezioni.h"
 #include "mobile/SorgentiMobile.h"
 #include "platform/MessageBox.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
@@ -96,6 +97,9 @@ void leggiCliente(ContestoXml& c, const storage::Recordset& rs, std::string ragi
 
 void scriviCliente(ContestoXml& c, const Cliente& k) {
     c.riga("<ClienteFornitore BarCode=\"" + XmlTestoComeLetto(k.barcode) + "\">");
+    ++c.conteggi.clienti;
+    if (maggioreDiBlank(k.listino))
+        ++c.conteggi.clientiConListino;
     c.elementoComeLetto("Codice", k.codice);
     c.elementoComeLetto("Listino", k.listino);
     c.elemento("RagioneSociale1", k.ragioneSociale1);
@@ -182,7 +186,8 @@ void XmlScriviDestinazioni(ContestoXml& c, const std::string& cliente) {
 void XmlScriviNazioni(ContestoXml& c) {
     scriviSezione(c, "Nazioni", true, [&] {
         auto rs = c.sorgenti.azienda.db().openQuery(
-            "SELECT DISTINCT Clienti.nazione as Descrizione From Clienti WHERE (((Clienti.nazione)<>' '));");
+            "SELECT DISTINCT Clienti.nazione as Descrizione From Clienti WHERE " +
+            storage::codeNotBlank("Clienti.nazione"));
         for (; !rs.eof(); rs.moveNext()) {
             const std::string nazione = XmlTestoSicuro(testoCampo(rs.field(0)));
             c.riga("<Nazione Codice=\"" + nazione + "\">");

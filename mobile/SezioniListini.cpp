@@ -4,6 +4,7 @@
 #include "core/Vb.h"
 #include "mobile/Sezioni.h"
 #include "mobile/SorgentiMobile.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
@@ -26,6 +27,7 @@ void XmlScriviListini(ContestoXml& c) {
             const std::string descrizione =
                 barcode + " " + c.sorgenti.LeggiDescrizioneArea(codice) + " " + divisa + "/" + um;
             c.riga("<Listino BarCode=\"" + XmlTestoComeLetto(barcode) + "\">");
+            ++c.conteggi.listini;
             c.elementoComeLetto("Descrizione", descrizione);
             c.elementoComeLetto("Divisa", divisa);
             c.elementoComeLetto("Um", um);
@@ -41,8 +43,10 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
         auto rs = c.sorgenti.terminale.db().openQuery(
             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
             "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo, Prezzi.des_costo AS Descrizione FROM Prezzi "
-            "WHERE Prezzi.CodiceArea = ? AND Prezzi.Azienda = ?",
-            {storage::Value(codiceListino), storage::Value(c.codiceAzienda)});
+            "WHERE " +
+                storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
+                " AND Prezzi.Azienda = ?2",
+            {storage::codeValue(codiceListino), storage::Value(c.codiceAzienda)});
         // Every row of one list carries the same code: it is formatted and
         // confirmed once for as long as it does not change.
         std::string codiceLetto, codice, riga, serial, appoggio[6];  // a number's text per field
@@ -89,6 +93,7 @@ void XmlScriviPrezzi(ContestoXml& c, const std::string& codiceListino) {
             }
             riga.append("/>");
             c.riga(riga);
+            ++c.conteggi.prezzi;
         }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "core/Vb.h"
 #include "mobile/TestoXml.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 #include "storage/Transaction.h"
@@ -24,9 +25,10 @@ bool comeNumero(const std::string& testo, storage::Value& numero) {
     return storage::parseNumber(testo, numero);
 }
 
-// The ASCII letters folded, as the NOCASE columns compare.
+// A customer code as the storage rule compares codes: trailing blanks
+// dropped, the ASCII letters folded as the NOCASE columns do.
 std::string chiaveSenzaMaiuscole(std::string_view s) {
-    std::string k(s);
+    std::string k(storage::codeValue(s).rawText());
     for (char& c : k)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -84,15 +86,16 @@ storage::Database& ConnessioneLettura::db() const {
     return *db_;
 }
 
+const std::string kDescrizioneArea = "SELECT AreeDiVendita.descr_raggr FROM AreeDiVendita WHERE " +
+                                     storage::codeEquals("AreeDiVendita.Codice", 1);
+
 std::string SorgentiMobile::LeggiDescrizioneArea(const std::string& codice) {
     if (auto it = descrizioniArea_.find(codice); it != descrizioniArea_.end())
         return it->second;
     std::string descrizione;
     senzaErrori([&] {
-        auto& st =
-            preparato(descrizioneArea_, terminale,
-                      "SELECT AreeDiVendita.descr_raggr FROM AreeDiVendita WHERE AreeDiVendita.Codice = ?");
-        st.bind(1, storage::Value(codice));
+        auto& st = preparato(descrizioneArea_, terminale, kDescrizioneArea);
+        st.bind(1, storage::codeValue(codice));
         if (st.step())
             descrizione = testoCampo(st.column(0));
         st.reset();
@@ -108,11 +111,12 @@ std::string SorgentiMobile::LeggiCodiceListino(std::string_view raggr, std::stri
         return it->second;
     std::string codice;
     senzaErrori([&] {
-        auto& st = preparato(codiceListino_, terminale,
-                             "SELECT DISTINCT AreeDiVendita.Codice FROM AreeDiVendita "
-                             "WHERE AreeDiVendita.Raggr = ? AND AreeDiVendita.Divisa = ?");
-        st.bind(1, storage::Value(raggr));
-        st.bind(2, storage::Value(divisa));
+        static const std::string sql = "SELECT DISTINCT AreeDiVendita.Codice FROM AreeDiVendita WHERE " +
+                                       storage::codeEquals("AreeDiVendita.Raggr", 1) + " AND " +
+                                       storage::codeEquals("AreeDiVendita.Divisa", 2);
+        auto& st = preparato(codiceListino_, terminale, sql);
+        st.bind(1, storage::codeValue(raggr));
+        st.bind(2, storage::codeValue(divisa));
         if (st.step()) {
             const std::string primo = testoCampo(st.column(0));
             // A group and currency served by two price lists name none.
@@ -130,9 +134,12 @@ bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
         return it->second;
     bool trovato = false;
     senzaErrori([&] {
-        auto& st = preparato(codiceArea_, terminale,
-                             "SELECT Prezzi.CodiceArea FROM Prezzi WHERE Prezzi.CodiceArea = ? LIMIT 1");
-        st.bind(1, storage::Value(codice));
+        // No index leads with the code: the rows are scanned until one
+        // matches, and the range form costs a scan least.
+        static const std::string sql = "SELECT Prezzi.CodiceArea FROM Prezzi WHERE " +
+                                       storage::codeEquals("Prezzi.CodiceArea", 1) + " LIMIT 1";
+        auto& st = preparato(codiceArea_, terminale, sql);
+        st.bind(1, storage::codeValue(codice));
         if (st.step())
             trovato = core::Format(testoCampo(st.column(0)), "000") == codice;
         st.reset();
@@ -176,11 +183,14 @@ void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std
         storage::Value numero;
         if (!comeNumero(serial, numero))
             return;
-        auto& st = preparato(prezzoBase_, terminale,
-                             "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
-                             "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo FROM Prezzi "
-                             "WHERE Prezzi.CodiceArea = ? AND Prezzi.Serial = ? AND Prezzi.Azienda = ?");
-        st.bind(1, storage::Value(codiceListino));
+        static const std::string sql =
+            "SELECT Prezzi.CodiceArea AS Codice, Prezzi.Serial, Prezzi.TipoColore AS TC, "
+            "Prezzi.CodiceCosto AS CC, Prezzi.Prezzo FROM Prezzi "
+            "WHERE " +
+            storage::codeEquals("Prezzi.CodiceArea", 1, kLarghezzaCodiceArea) +
+            " AND Prezzi.Serial = ?2 AND Prezzi.Azienda = ?3";
+        auto& st = preparato(prezzoBase_, terminale, sql);
+        st.bind(1, storage::codeValue(codiceListino));
         st.bind(2, numero);
         st.bind(3, storage::Value(codiceAzienda));
         std::string tipoColore, codiceCosto;
@@ -207,11 +217,12 @@ void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std
 }
 
 storage::Statement& SorgentiMobile::coloriArticolo(const std::string& articolo) {
-    auto& st = preparato(colori_, azienda,
-                         "SELECT Trim(colori.colore) AS Colore, colori.tipo_colore AS TC, "
-                         "colori.codi_costo AS CC, colori.des_colore AS Descrizione "
-                         "FROM colori WHERE colori.articolo = ?");
-    st.bind(1, storage::Value(articolo));
+    static const std::string sql = "SELECT Trim(colori.colore) AS Colore, colori.tipo_colore AS TC, "
+                                   "colori.codi_costo AS CC, colori.des_colore AS Descrizione "
+                                   "FROM colori WHERE " +
+                                   storage::codeEquals("colori.articolo", 1);
+    auto& st = preparato(colori_, azienda, sql);
+    st.bind(1, storage::codeValue(articolo));
     return st;
 }
 

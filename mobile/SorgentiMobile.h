@@ -34,6 +34,14 @@ class Transaction;
 
 namespace kaldu::mobile {
 
+// The width of a price row's sales-area code (Prezzi.CodiceArea): the key
+// column before the serial, compared in the list form that keeps the
+// serial in the index.
+inline constexpr int kLarghezzaCodiceArea = 3;
+// The width of a collection code in the price rows (cod_list), compared in
+// the list form that keeps their key index covering.
+inline constexpr int kLarghezzaCollezione = 5;
+
 // One database of the export: open with its read transaction, or the error
 // that kept it closed.
 class ConnessioneLettura {

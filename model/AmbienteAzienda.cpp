@@ -111,10 +111,17 @@ void spostaFile(const std::string& cartella, const std::string& nome, const std:
         passi.step([&] {
             const std::string origine = platform::joinWindowsPath(cartella, file);
             // A database somebody has open is not taken from under them.
-            storage::FileLock nessunAltro(platform::resolvePath(origine), storage::FileLock::Mode::Exclusive,
-                                          false);
+            const auto percorso = platform::resolvePath(origine);
+            const auto blocco = storage::FileLock::lockFileFor(percorso);
+            std::error_code ec;
+            const bool bloccoNuovo = !std::filesystem::exists(blocco, ec);
+            storage::FileLock nessunAltro(percorso, storage::FileLock::Mode::Exclusive, false);
             creaCartella(destinazione);
             platform::Name(origine, platform::joinWindowsPath(destinazione, file));
+            // A lock file that only this move made goes with it; the others
+            // stay, as every lock file does.
+            if (bloccoNuovo)
+                std::filesystem::remove(blocco, ec);
         });
     }
 }

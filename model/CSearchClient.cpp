@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
@@ -370,12 +371,14 @@ bool CSearchClient::SEARCH() {
         const std::string sql =
             elencoColonne(f) + c.testo +
             " ORDER BY kaldu_piega(ifnull(ragione_sociale1, '') || ifnull(ragione_sociale2, ''))";
-        auto db = apri(DatabaseName);
-        DatabaseRicerca = db;
-        std::vector<storage::Recordset> insiemi;
-        insiemi.push_back(db->openQuery(
-            sql, conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c)));
-        SearchResult = std::make_shared<UnioneOrdinata>(std::move(insiemi), "Ragione Sociale");
+        AttendiDatabaseLibero("Ricerca clienti", [&] {
+            auto db = apri(DatabaseName);
+            DatabaseRicerca = db;
+            std::vector<storage::Recordset> insiemi;
+            insiemi.push_back(db->openQuery(
+                sql, conAzienda(nomeInElenco(azienda->RagioneSociale), core::G().AziendaSelezionata, c)));
+            SearchResult = std::make_shared<UnioneOrdinata>(std::move(insiemi), "Ragione Sociale");
+        });
     });
     keepError(errore);
     return SearchResult && !SearchResult->eof();
@@ -388,7 +391,7 @@ bool CSearchClient::CostruisciSql() {
     auto errore = core::LeaveOnError([&] {
         // The database the search runs through: a name that opens none
         // fails the search, whatever the company databases hold.
-        DatabaseRicerca = apri(DatabaseName);
+        AttendiDatabaseLibero("Ricerca clienti", [&] { DatabaseRicerca = apri(DatabaseName); });
         const auto manifestazione = Applicazione().Manifestazione();
         if (!manifestazione)
             throw Error(errnum::InvalidProcedureCall, "There is no active fair event");
@@ -419,9 +422,11 @@ bool CSearchClient::CostruisciSql() {
             if (!azienda)
                 throw Error(errnum::InvalidProcedureCall,
                             "The company \"" + codice + "\" of the event is not in the list of companies");
-            auto db = apri(platform::joinWindowsPath(azienda->GetPath(), "vorsep.mdb"));
-            insiemi.push_back(
-                db->openQuery(sql, conAzienda(nomeInElenco(azienda->RagioneSociale), codice, c)));
+            AttendiDatabaseLibero("Ricerca clienti", [&] {
+                auto db = apri(platform::joinWindowsPath(azienda->GetPath(), "vorsep.mdb"));
+                insiemi.push_back(
+                    db->openQuery(sql, conAzienda(nomeInElenco(azienda->RagioneSociale), codice, c)));
+            });
         }
         SearchResult = std::make_shared<UnioneOrdinata>(std::move(insiemi), "Ragione Sociale");
     });

@@ -5,7 +5,9 @@
 //
 // Each company database is read on a connection of its own, opened
 // read-only; every criterion value is bound, and the caller's SqlFilter
-// condition runs only on that read-only connection. The search over all
+// condition runs only on that read-only connection. A database locked by
+// another process (a synchronisation) is waited for, up to two minutes with
+// the wait shown (model/AttesaDatabase.h). The search over all
 // companies opens DatabaseName first, as the one-company search does, so a
 // name that opens no database fails it. A search that could not run (no
 // database, a company missing from the list, a query the engine refuses)

@@ -14,6 +14,7 @@
 #include "core/OnError.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/RecordFields.h"
@@ -300,17 +301,21 @@ void ScriviOrdine(Ordine& ordine, const AziendaInLavoro& azienda, const FonteNum
     for (std::size_t i = 0; i < righe.size(); ++i)
         prezzi.push_back(prezzo(*righe[i], int32_t(i + 1)));
 
-    auto db = storage::Database::open(platform::resolvePath(ordine.DbName));
+    // A database another process holds locked (a synchronisation) is
+    // waited for; each try is one transaction, undone whole when it fails.
     const int32_t numeroIniziale = ordine.Numero;
-    try {
-        storage::Transaction tr(*db);
-        scriviTestata(*db, ordine, d, nuovoNumero);
-        scriviRighe(*db, ordine, d, righe, prezzi);
-        tr.commit();
-    } catch (...) {
-        ordine.Numero = numeroIniziale;
-        throw;
-    }
+    AttendiDatabaseLibero("Registrazione ordine", [&] {
+        auto db = storage::Database::open(platform::resolvePath(ordine.DbName));
+        try {
+            storage::Transaction tr(*db);
+            scriviTestata(*db, ordine, d, nuovoNumero);
+            scriviRighe(*db, ordine, d, righe, prezzi);
+            tr.commit();
+        } catch (...) {
+            ordine.Numero = numeroIniziale;
+            throw;
+        }
+    });
 }
 
 // ------------------------------------------------ the application's entry

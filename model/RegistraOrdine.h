@@ -31,7 +31,8 @@ inline constexpr int kPausaTentativoModificaMs = 50;
 
 // Stores header and lines in one transaction and raises the first error;
 // after an error the database is as it was and `ordine.Numero` is back at
-// the number it had on entry.
+// the number it had on entry. A database locked by another process is
+// waited for, up to two minutes with the wait shown (model/AttesaDatabase.h).
 void ScriviOrdine(Ordine& ordine, const AziendaInLavoro& azienda, const FonteNumeroOrdine& nuovoNumero);
 
 }  // namespace kaldu::model

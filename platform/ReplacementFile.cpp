@@ -8,8 +8,8 @@
 
 namespace kaldu::platform {
 
-ReplacementFile::ReplacementFile(const std::filesystem::path& folder)
-    : path_((folder / ".kaldu-XXXXXX").string()) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& folder, std::string_view prefix)
+    : path_((folder / (std::string(prefix) + "XXXXXX")).string()) {
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     created_ = fd_ >= 0;
 }
@@ -46,6 +46,24 @@ bool ReplacementFile::commit(const std::filesystem::path& target) {
     fd_ = -1;
     committed_ = ok && ::rename(path_.c_str(), target.c_str()) == 0;
     return committed_;
+}
+
+int ReplacementFile::removeLeftovers(const std::filesystem::path& folder, std::string_view prefix) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // The six characters mkostemp adds, and nothing more.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != std::filesystem::file_type::regular)
+            continue;
+        std::error_code gone;
+        if (std::filesystem::remove(it->path(), gone))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace kaldu::platform

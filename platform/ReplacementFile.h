@@ -7,13 +7,20 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kaldu::platform {
 
+// The name every temporary file starts with, unless its writer gives its own.
+inline constexpr std::string_view kTemporaryPrefix = ".kaldu-";
+
 class ReplacementFile {
 public:
-    // Creates the temporary file in `folder`; opened() says whether it could.
-    explicit ReplacementFile(const std::filesystem::path& folder);
+    // Creates the temporary file in `folder`, named `prefix` and six random
+    // characters; opened() says whether it could. A writer that shares its
+    // folder with others gives a prefix of its own (".kaldu-terminal-"), so
+    // that it can tell its own leftovers from files others are writing.
+    explicit ReplacementFile(const std::filesystem::path& folder, std::string_view prefix = kTemporaryPrefix);
     // Removes the temporary file unless it was committed.
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
@@ -27,6 +34,11 @@ public:
     // file replaced (a new file gets the usual 0644). False on any failure,
     // the target then untouched.
     bool commit(const std::filesystem::path& target);
+
+    // Removes the temporary files named `prefix` that a writer killed before
+    // its commit left in `folder`; gives how many. Only for a caller that
+    // holds the lock keeping every other writer of that prefix away.
+    static int removeLeftovers(const std::filesystem::path& folder, std::string_view prefix);
 
 private:
     std::string path_;

@@ -68,6 +68,14 @@ int openConnected(const addrinfo& a, std::int64_t timeoutMs) {
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A host that vanished (power cut, cable) answers no probe: the
+    // connection ends after about two minutes instead of the long receive
+    // time-out.
+    const int idle = 60, interval = 10, probes = 6;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     // Blocking from here on, each call waiting at most one slice: a reply
     // that is there costs one recv, and a slow host still lets the caller
     // look at its deadline and keep windows drawn.

@@ -66,7 +66,9 @@ public:
     ~PosixSocketLink() override;
 
     std::int64_t connectTimeoutMs = 15'000;
-    std::int64_t receiveTimeoutMs = 300'000;
+    // A host program may work a long while before its first line; a dead
+    // peer is found sooner by TCP keep-alive (about two minutes).
+    std::int64_t receiveTimeoutMs = 3'600'000;
 
     void start() override {}
     void end() override;

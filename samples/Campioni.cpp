@@ -153,14 +153,21 @@ void anagrafici(Insieme& s) {
         const char* agente;
         const char* linea;
         const char* lingua;
+        const char* area;  // sales grouping and usual currency: the customer's price list
+        const char* divisa;
     } clienti[] = {
-        {"0000101", "ROSSIA", "Rossi Abbigliamento Srl", "Milano", "MI", "ITALIA", "RB30", "10001", "U1",
-         "1"},
-        {"0000102", "BOUTIQ", "Boutique Eleganza", "Como", "CO", "ITALIA", "RB60", "10001", "D1", "1"},
-        {"0000103", "MODAST", "Moda Stile Snc", "Torino", "TO", "ITALIA", "RB30", "10002", "U1", "1"},
-        {"0000104", "CASAMO", "Casa della Moda", "Alba", "CN", "ITALIA", "BB00", "10002", "D1", "1"},
-        {"0000105", "KAUFHA", "Kaufhaus Schön GmbH", "München", "", "GERMANIA", "BB00", "20001", "U1", "D"},
-        {"0000106", "MODEHA", "Modehaus Weber", "Köln", "", "GERMANIA", "RB60", "20001", "D1", "D"},
+        {"0000101", "ROSSIA", "Rossi Abbigliamento Srl", "Milano", "MI", "ITALIA", "RB30", "10001", "U1", "1",
+         "ITA", "EUR"},
+        {"0000102", "BOUTIQ", "Boutique Eleganza", "Como", "CO", "ITALIA", "RB60", "10001", "D1", "1", "ITA",
+         "EUR"},
+        {"0000103", "MODAST", "Moda Stile Snc", "Torino", "TO", "ITALIA", "RB30", "10002", "U1", "1", "ITA",
+         "EUR"},
+        {"0000104", "CASAMO", "Casa della Moda", "Alba", "CN", "ITALIA", "BB00", "10002", "D1", "1", "ITA",
+         "EUR"},
+        {"0000105", "KAUFHA", "Kaufhaus Schön GmbH", "München", "", "GERMANIA", "BB00", "20001", "U1", "D",
+         "EUR", "EUR"},
+        {"0000106", "MODEHA", "Modehaus Weber", "Köln", "", "GERMANIA", "RB60", "20001", "D1", "D", "EUR",
+         "EUR"},
     };
     for (const auto& c : clienti) {
         s.add("a101", {{"keyrag", c.keyrag},
@@ -176,6 +183,8 @@ void anagrafici(Insieme& s) {
                        {"Resa", "FRA"},
                        {"Spedizioniere", "BRT"},
                        {"Lingua", c.lingua},
+                       {"area_vend", c.area},
+                       {"div_abi", c.divisa},
                        {"Cint", c.linea},
                        {"Partita_Iva", std::string("0123456") + (c.sotconto + 3)},
                        {"Importo_Fido", "     50000,00"},

@@ -1,11 +1,19 @@
 // Mapping a writing statement's parameters onto columns, checking values,
-// and the trigger fallback for the forms that cannot be mapped.
+// and the check of the rows a set statement writes.
 #include "storage/ColumnRules.h"
 
 #include "platform/Error.h"
 #include "storage/Database.h"
 #include "storage/Refusals.h"
+#include "storage/SqliteError.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+// The system library is built with the pre-update hook; its header shows
+// the calls only when asked.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 namespace kaldu::storage {
@@ -323,17 +331,6 @@ bool hasRules(const TableSchema& schema) {
     return false;
 }
 
-std::string quoteText(std::string_view s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += '\'';
-        q += c;
-    }
-    q += '\'';
-    return q;
-}
-
 }  // namespace
 
 bool looksNumeric(std::string_view s) noexcept {
@@ -406,7 +403,12 @@ WriteRules analyseWrite(Database& db, sqlite3_stmt* stmt, std::string_view sql) 
     const bool insert = isWord(tk.at(0), "INSERT") || isWord(tk.at(0), "REPLACE");
     const bool update = isWord(tk.at(0), "UPDATE");
     if (isWord(tk.at(0), "WITH")) {
-        rules.triggersOnAll = true;
+        auto set = std::make_shared<SetRules>();
+        for (const auto& table : db.tableNames())
+            if (auto schema = db.tableSchema(table); hasRules(*schema))
+                set->tables.push_back(std::move(schema));
+        if (!set->tables.empty())
+            rules.set = std::move(set);
         return rules;
     }
     if (!insert && !update)
@@ -437,7 +439,7 @@ WriteRules analyseWrite(Database& db, sqlite3_stmt* stmt, std::string_view sql) 
     else
         mapUpdate(tk, i, *schema, m);
     if (!m.mapped) {
-        rules.triggersOn = schema->name;
+        rules.set = std::make_shared<SetRules>(SetRules{{schema}});
         return rules;
     }
     const std::vector<int> numbers = parameterNumbers(tk, stmt);
@@ -458,60 +460,210 @@ WriteRules analyseWrite(Database& db, sqlite3_stmt* stmt, std::string_view sql) 
     return rules;
 }
 
-std::string ruleTriggerChecks(const TableSchema& schema) {
-    std::string checks;
-    for (const auto& c : schema.columns) {
-        const std::string col = "NEW." + quoteIdentifier(c.name);
-        if (c.kind == ColumnKind::Text && c.maxChars > 0) {
-            checks +=
-                "SELECT RAISE(ABORT, " +
-                quoteText("kaldu:" + std::to_string(errnum::TextTooLong) + ":" + textTooLongText(c, 0)) +
-                ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") > " +
-                std::to_string(c.maxChars) + ";\n";
-        }
-        if (c.kind == ColumnKind::Text && !c.allowZeroLength) {
-            checks += "SELECT RAISE(ABORT, " +
-                      quoteText("kaldu:" + std::to_string(errnum::ZeroLengthText) + ":" + zeroLengthText(c)) +
-                      ") WHERE typeof(" + col + ") = 'text' AND length(" + col + ") = 0;\n";
-        }
-        if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
-            c.kind == ColumnKind::YesNo) {
-            checks += "SELECT RAISE(ABORT, " +
-                      quoteText("kaldu:" + std::to_string(errnum::DataTypeConversion) + ":" +
-                                conversionText(c, "text")) +
-                      ") WHERE typeof(" + col + ") = 'text';\n";
-        }
+namespace {
+
+// What a pre-update hook needs while one set statement runs.
+struct RowCheck {
+    const SetRules& rules;
+    std::exception_ptr refusal;  // the first row that broke a rule
+};
+
+// True when `v`, as SQLite is about to store it, breaks `column`'s rule:
+// the byte length first, the characters only for a text longer in bytes.
+bool breaksRule(const ColumnInfo& column, sqlite3_value* v) noexcept {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    switch (column.kind) {
+    case ColumnKind::Text: {
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes == 0 && !column.allowZeroLength)
+            return true;
+        if (column.maxChars == 0)
+            return false;
+        if (std::size_t(bytes) <= column.maxChars)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return utf8Length(std::string_view(p, std::size_t(bytes))) > column.maxChars;
     }
-    return checks;
+    case ColumnKind::Integer:
+    case ColumnKind::Double:
+    case ColumnKind::Number:
+    case ColumnKind::YesNo:
+        // A numeric column keeps text only when affinity could not make a
+        // number of it.
+        return true;
+    case ColumnKind::Blob:
+    case ColumnKind::Any:
+        return false;
+    }
+    return false;
 }
 
-void Database::forgetColumnRules(std::string_view table) {
-    statements_.clear();
-    for (auto it = ruleTriggers_.begin(); it != ruleTriggers_.end(); ++it) {
-        if (!equalsNoCase(*it, table))
+Value valueOf(sqlite3_value* v) {
+    Value out;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    out.setText(std::string_view(p ? p : "", std::size_t(sqlite3_value_bytes(v))));
+    return out;
+}
+
+const TableSchema* checkedTable(const SetRules& rules, const char* db, const char* table) noexcept {
+    if (std::strcmp(db, "main") != 0)
+        return nullptr;
+    for (const auto& schema : rules.tables)
+        if (equalsNoCase(schema->name, table))
+            return schema.get();
+    return nullptr;
+}
+
+void checkRow(void* arg, sqlite3* db, int op, const char* dbName, const char* table, sqlite3_int64,
+              sqlite3_int64) {
+    auto& check = *static_cast<RowCheck*>(arg);
+    if (op == SQLITE_DELETE || check.refusal)
+        return;
+    const TableSchema* schema = checkedTable(check.rules, dbName, table);
+    if (!schema)
+        return;
+    const int n = std::min(sqlite3_preupdate_count(db), int(schema->columns.size()));
+    for (int i = 0; i < n; ++i) {
+        const ColumnInfo& column = schema->columns[std::size_t(i)];
+        if (column.kind == ColumnKind::Blob || column.kind == ColumnKind::Any ||
+            (column.kind == ColumnKind::Text && column.maxChars == 0 && column.allowZeroLength))
             continue;
-        for (const char* event : {"INSERT", "UPDATE"})
-            executeScript("DROP TRIGGER IF EXISTS temp." +
-                          quoteIdentifier("_kaldu_rules_" + *it + "_" + event));
-        ruleTriggers_.erase(it);
+        sqlite3_value* v = nullptr;
+        if (sqlite3_preupdate_new(db, i, &v) != SQLITE_OK || !v || !breaksRule(column, v))
+            continue;
+        try {
+            checkColumnValue(column, valueOf(v));
+        } catch (...) {
+            check.refusal = std::current_exception();
+        }
         return;
     }
 }
 
-void Database::enforceColumnRules(std::string_view table) {
-    const auto schema = tableSchema(table);
-    for (const auto& done : ruleTriggers_)
-        if (equalsNoCase(done, schema->name))
+void runQuietly(sqlite3* db, const char* sql) {
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// kaldu_column_rules(rules, v1, v2, ...): the rules are one letter a
+// column ("T<size>", "N" numeric, "-" none), separated by commas.
+struct ParsedRules {
+    std::vector<ColumnInfo> columns;
+};
+
+ParsedRules* parseRules(sqlite3_context* ctx, sqlite3_value* specValue) {
+    if (auto* cached = static_cast<ParsedRules*>(sqlite3_get_auxdata(ctx, 0)))
+        return cached;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(specValue));
+    const std::string_view spec(p ? p : "", std::size_t(sqlite3_value_bytes(specValue)));
+    auto parsed = std::make_unique<ParsedRules>();
+    std::size_t at = 0;
+    while (at <= spec.size() && !spec.empty()) {
+        const std::size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string_view rule = spec.substr(at, comma - at);
+        ColumnInfo c;
+        if (!rule.empty() && rule[0] == 'T') {
+            c.kind = ColumnKind::Text;
+            for (char d : rule.substr(1))
+                c.maxChars = c.maxChars * 10 + std::size_t(d - '0');
+        } else if (!rule.empty() && rule[0] == 'N') {
+            c.kind = ColumnKind::Number;
+        }
+        parsed->columns.push_back(std::move(c));
+        at = comma + 1;
+    }
+    auto* raw = parsed.release();
+    sqlite3_set_auxdata(ctx, 0, raw, [](void* q) { delete static_cast<ParsedRules*>(q); });
+    // SQLite may have dropped it already (and freed it): ask again.
+    return static_cast<ParsedRules*>(sqlite3_get_auxdata(ctx, 0));
+}
+
+void columnRulesFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const ParsedRules* rules = parseRules(ctx, argv[0]);
+    if (!rules) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const int n = std::min(argc - 1, int(rules->columns.size()));
+    for (int i = 0; i < n; ++i) {
+        if (breaksRule(rules->columns[std::size_t(i)], argv[i + 1])) {
+            sqlite3_result_int(ctx, i);
             return;
-    const std::string checks = ruleTriggerChecks(*schema);
-    if (!checks.empty()) {
-        for (const char* event : {"INSERT", "UPDATE"}) {
-            const std::string trigger = quoteIdentifier("_kaldu_rules_" + schema->name + "_" + event);
-            executeScript("CREATE TEMP TRIGGER IF NOT EXISTS " + trigger + " AFTER " + event + " ON main." +
-                          quoteIdentifier(schema->name) + " BEGIN\n" + checks + "END;");
         }
     }
-    ruleTriggers_.push_back(schema->name);
+    sqlite3_result_null(ctx);
+}
+
+}  // namespace
+
+void Database::forgetColumnRules(std::string_view) {
+    // The rules of execute()'s statements were taken from the old schema.
+    statements_.clear();
+}
+
+int stepCheckingRows(sqlite3* db, sqlite3_stmt* stmt, const SetRules& rules) {
+    // A savepoint of its own, so that a refused row takes back only this
+    // statement, whatever transaction is open around it. Outside any
+    // transaction the savepoint is the transaction, and its release the
+    // commit; a commit that fails leaves nothing of the statement.
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
+    const char* undo = outermost ? "ROLLBACK" : "ROLLBACK TO kaldu_set_rows; RELEASE kaldu_set_rows";
+    if (const int rc = sqlite3_exec(db, "SAVEPOINT kaldu_set_rows", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        throwSqlite(db, rc, sqlite3_sql(stmt));
+    RowCheck check{rules, nullptr};
+    sqlite3_preupdate_hook(db, checkRow, &check);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_preupdate_hook(db, nullptr, nullptr);
+    if (check.refusal || (rc != SQLITE_ROW && rc != SQLITE_DONE)) {
+        // sqlite3_reset gives back the extended code; the message is taken
+        // before the rollback replaces it.
+        const int extended = sqlite3_reset(stmt);
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_clear_bindings(stmt);
+        runQuietly(db, undo);
+        if (check.refusal)
+            std::rethrow_exception(check.refusal);
+        throwSqliteError(extended, message, sqlite3_sql(stmt));
+    }
+    // A commit that meets a reader waits for it (each try waits the busy
+    // timeout); nothing is rolled back for a lock.
+    int released = sqlite3_exec(db, "RELEASE kaldu_set_rows", nullptr, nullptr, nullptr);
+    while ((released & 0xff) == SQLITE_BUSY)
+        released = sqlite3_exec(db, "RELEASE kaldu_set_rows", nullptr, nullptr, nullptr);
+    if (released != SQLITE_OK) {
+        const int extended = sqlite3_extended_errcode(db);
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        runQuietly(db, undo);
+        throwSqliteError(extended, message, sqlite3_sql(stmt));
+    }
+    return rc;
+}
+
+std::string columnRulesSpec(const std::vector<const ColumnInfo*>& columns) {
+    std::string spec;
+    for (const ColumnInfo* c : columns) {
+        if (!spec.empty())
+            spec += ',';
+        if (c->kind == ColumnKind::Text && c->maxChars > 0)
+            spec += "T" + std::to_string(c->maxChars);
+        else if (c->kind == ColumnKind::Integer || c->kind == ColumnKind::Double ||
+                 c->kind == ColumnKind::Number || c->kind == ColumnKind::YesNo)
+            spec += 'N';
+        else
+            spec += '-';
+    }
+    return spec;
+}
+
+void registerColumnRulesFunction(sqlite3* db) {
+    const int rc =
+        sqlite3_create_function_v2(db, "kaldu_column_rules", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   columnRulesFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw Error(errnum::GenericDbError, "Cannot register kaldu_column_rules");
 }
 
 }  // namespace kaldu::storage

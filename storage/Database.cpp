@@ -259,6 +259,7 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
         runSql(h, "PRAGMA journal_mode = DELETE");
     try {
         installFunctions(h);
+        registerColumnRulesFunction(h);
     } catch (...) {
         db->close();
         throw;
@@ -330,7 +331,6 @@ void Database::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     depth_ = 0;
-    ruleTriggers_.clear();
     lock_.release();
 }
 
@@ -361,13 +361,8 @@ void Database::runCached(std::string_view sql) {
 
 void Database::checkColumnRules(Statement& st) {
     WriteRules rules = analyseWrite(*this, st.handle(), sqlite3_sql(st.handle()));
-    if (rules.triggersOnAll) {
-        for (const auto& table : tableNames())
-            enforceColumnRules(table);
-    } else if (!rules.triggersOn.empty()) {
-        enforceColumnRules(rules.triggersOn);
-    }
     st.setColumnRules(std::move(rules.bound));
+    st.setRowRules(std::move(rules.set));
 }
 
 std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {

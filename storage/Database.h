@@ -30,8 +30,8 @@
 // size is refused (3163), text a numeric column cannot take as a number is
 // refused (3421). For INSERT ... VALUES and UPDATE ... SET whose values are
 // parameters or literals, the rules are checked in C++ as each value is
-// bound; any other writing form falls back to temporary triggers on its
-// table (see ColumnRules.cpp). Table schemas are read once per file and
+// bound; any other writing form has the rows it writes checked as it runs,
+// inside a savepoint (see ColumnRules.cpp). Table schemas are read once per file and
 // schema version and shared by the process.
 //
 // Saved action queries live in the table _kaldu_queries(name, sql); field,
@@ -152,13 +152,6 @@ public:
     std::vector<std::string> tableNames();                        // user tables, without the _kaldu_ ones
     std::vector<std::string> fieldNames(std::string_view table);  // 3078 when absent
 
-    // Makes this connection refuse, in every statement it runs on `table`
-    // (whatever its form), text longer than a column's declared size (3163)
-    // and text in a numeric column (3421), through temporary triggers. The
-    // usual writing forms need no call: they are checked as values are
-    // bound. Lasts as long as the connection.
-    void enforceColumnRules(std::string_view table);
-
     // Transactions are taken through Transaction (Transaction.h).
     int transactionDepth() const noexcept { return depth_; }
     // Changes whenever an outermost transaction begins: a value reserved
@@ -189,7 +182,6 @@ private:
     OpenOptions options_;
     FileLock lock_;
     std::unordered_map<std::string, Statement> statements_;  // execute()'s, by SQL text
-    std::vector<std::string> ruleTriggers_;                  // tables with fallback triggers
     std::int64_t recordsAffected_ = 0;
     int depth_ = 0;
     std::uint64_t transactionSerial_ = 0;

@@ -10,6 +10,7 @@
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
+#include "storage/Transaction.h"
 
 #include <sqlite3.h>
 #include <string>
@@ -80,6 +81,12 @@ void copyDatabase(const fs::path& source, const fs::path& target) {
     from->close();
 }
 
+void removePrivateDatabase(const fs::path& file) {
+    removeQuietly(file);
+    removeQuietly(withSuffix(file, "-journal"));
+    removeQuietly(FileLock::lockFileFor(file));
+}
+
 void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
     const fs::path to = fs::absolute(target);
     std::error_code ec;
@@ -117,28 +124,47 @@ std::vector<SourceColumn> sourceColumns(Database& db, std::string_view from, std
 }
 
 // Whether every source row passes the main table's rules, seen in one
-// pass. A row that does not is refused here as the rules refuse it. Only
-// for tables declared alike, whose stored types are then the same on both
-// sides.
+// pass through kaldu_column_rules. A row that does not is refused here as
+// the rules refuse it. Only for tables declared alike, whose stored types
+// are then the same on both sides.
 bool rulesHoldForAll(const TableSchema& schema, Database& db, const std::string& source) {
+    // SQLite passes at most 127 arguments to a function.
+    constexpr std::size_t kColumnsPerCall = 100;
     std::string conditions;
+    std::vector<std::string> specs;
+    std::vector<const ColumnInfo*> group;
+    std::string arguments;
+    auto closeGroup = [&] {
+        if (group.empty())
+            return;
+        specs.push_back(columnRulesSpec(group));
+        conditions += std::string(conditions.empty() ? "" : " OR ") + "kaldu_column_rules(?" +
+                      std::to_string(specs.size()) + arguments + ") IS NOT NULL";
+        group.clear();
+        arguments.clear();
+    };
     for (const auto& c : schema.columns) {
-        const std::string q = quoteIdentifier(c.name);
-        if (c.kind == ColumnKind::Text && c.maxChars > 0)
-            conditions += std::string(conditions.empty() ? "" : " OR ") + "(typeof(" + q +
-                          ") = 'text' AND length(" + q + ") > " + std::to_string(c.maxChars) + ")";
-        else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Double ||
-                 c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo)
-            conditions += std::string(conditions.empty() ? "" : " OR ") + "typeof(" + q + ") = 'text'";
+        const bool ruled = (c.kind == ColumnKind::Text && c.maxChars > 0) || c.kind == ColumnKind::Integer ||
+                           c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
+                           c.kind == ColumnKind::YesNo;
+        if (!ruled)
+            continue;
+        group.push_back(&c);
+        arguments += ", " + quoteIdentifier(c.name);
+        if (group.size() == kColumnsPerCall)
+            closeGroup();
     }
+    closeGroup();
     if (conditions.empty())
         return true;
     Statement st(db.handle(), "SELECT * FROM " + source + " WHERE " + conditions + " LIMIT 1");
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        st.bind(int(i) + 1, Value(specs[i]));
     if (!st.step())
         return true;
     for (std::size_t i = 0; i < schema.columns.size(); ++i)
         checkColumnValue(schema.columns[i], st.column(int(i)));
-    return false;  // a value the conditions saw and the rules take: checked row by row
+    return false;  // a value the scan saw and the rules take: checked row by row
 }
 
 }  // namespace
@@ -173,6 +199,52 @@ std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view
         return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
     // The rules hold for every row: SQLite's own copy of whole records.
     return Statement(db.handle(), "INSERT INTO " + target + " SELECT * FROM " + source).execute();
+}
+
+std::vector<std::string> addMissingTables(Database& db, const fs::path& model) {
+    constexpr const char* kModello = "kaldu_modello";
+    db.attach(model, kModello);
+    std::vector<std::string> made;
+    try {
+        Transaction t(db);
+        std::vector<std::string> nomi;
+        for (auto rs = db.openQuery("SELECT name FROM kaldu_modello.sqlite_schema WHERE type = 'table' AND "
+                                    "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE "
+                                    "'\\_kaldu\\_%' ESCAPE '\\' ORDER BY rowid");
+             !rs.eof(); rs.moveNext())
+            nomi.push_back(rs.field(0).toText());
+        const bool proprieta =
+            db.openQuery("SELECT (SELECT count(*) FROM kaldu_modello.sqlite_schema WHERE name = "
+                         "'_kaldu_field_props') * (SELECT count(*) FROM main.sqlite_schema WHERE name = "
+                         "'_kaldu_field_props')")
+                .field(0)
+                .toInt() > 0;
+        for (const auto& nome : nomi) {
+            if (db.tableExists(nome))
+                continue;
+            // The model's own definitions, table first, then its indexes.
+            std::vector<std::string> definizioni;
+            for (auto rs =
+                     db.openQuery("SELECT sql FROM kaldu_modello.sqlite_schema WHERE tbl_name = ?1 "
+                                  "AND type IN ('table', 'index') AND sql IS NOT NULL ORDER BY type DESC",
+                                  {Value(nome)});
+                 !rs.eof(); rs.moveNext())
+                definizioni.push_back(rs.field(0).toText());
+            for (const auto& sql : definizioni)
+                db.execute(sql);
+            if (proprieta)
+                db.execute("INSERT OR IGNORE INTO main._kaldu_field_props SELECT * FROM "
+                           "kaldu_modello._kaldu_field_props WHERE \"table\" = ?1 COLLATE NOCASE",
+                           {Value(nome)});
+            made.push_back(nome);
+        }
+        t.commit();
+    } catch (...) {
+        db.detach(kModello);
+        throw;
+    }
+    db.detach(kModello);
+    return made;
 }
 
 }  // namespace kaldu::storage

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaldu::storage {
 
@@ -30,6 +32,11 @@ void copyDatabase(const std::filesystem::path& source, const std::filesystem::pa
 // failure the target is as it was and `replacement` stays for the caller.
 void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
 
+// Removes a database file kept under a private name that no other opener
+// uses (a copy being built, a replacement that was put in place), with its
+// journal and its lock file. Errors are ignored: there may be nothing left.
+void removePrivateDatabase(const std::filesystem::path& file);
+
 class Database;
 
 // Appends the rows of `table` of the attached database `from` to the table
@@ -41,5 +48,11 @@ class Database;
 // SQLite then copies records and index entries whole; otherwise each row
 // is checked as it is written.
 std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table);
+
+// Creates in `db` every table of the database file `model` that `db` lacks,
+// with its indexes and field properties as the model declares them, in one
+// transaction, and gives the tables made (in the model's order). Tables
+// `db` already has are left as they are.
+std::vector<std::string> addMissingTables(Database& db, const std::filesystem::path& model);
 
 }  // namespace kaldu::storage

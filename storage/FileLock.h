@@ -7,19 +7,13 @@
 // others have open. The lock file is a separate file because closing any
 // descriptor of the database file itself would drop SQLite's own locks.
 //
-// Two bytes of the lock file carry open-file-description locks (owned by the
-// descriptor, not the process, so two openings in one process count as two
-// holders):
-//   byte 0, the holder lock: read-locked by shared openers, write-locked by
-//     an exclusive one. Only a real holder ever has it, so a refusal always
-//     names one;
-//   byte 1, the gate: read-locked by an opener while it takes its holder
-//     lock and checks that the file it locked is still the one under the
-//     name; write-locked by a closing holder while it decides whether it is
-//     the last one and removes the file. The gate is held for a few system
-//     calls only, so waiting for it is short.
-// The last holder removes the lock file; an opener that locked a file
-// removed meanwhile sees it under the gate and starts again.
+// The lock is an open-file-description lock on byte 0 of the lock file
+// (owned by the descriptor, not the process, so two openings in one process
+// count as two holders): read-locked by shared openers, write-locked by an
+// exclusive one. Only a real holder ever has it, so a refusal always names
+// one. The lock file is made by the first opening and then kept: removing
+// it would let two openers lock two different files under one name, and
+// whatever moves or copies a folder's files leaves it where it is.
 #pragma once
 
 #include <filesystem>
@@ -46,8 +40,6 @@ public:
 
 private:
     int fd_ = -1;
-    bool writable_ = false;
-    std::filesystem::path lockPath_;
 };
 
 }  // namespace kaldu::storage

@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
@@ -25,7 +26,7 @@ constexpr const char* kCatalogue =
     "CREATE TABLE IF NOT EXISTS _kaldu_replica (replica_set TEXT NOT NULL, replica_id TEXT NOT NULL, "
     "description TEXT, applying INTEGER NOT NULL DEFAULT 0, seq INTEGER NOT NULL DEFAULT 0);\n"
     "CREATE TABLE IF NOT EXISTS _kaldu_replica_tables (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE);\n"
-    "CREATE TABLE IF NOT EXISTS _kaldu_replica_log (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "CREATE TABLE IF NOT EXISTS _kaldu_replica_log (id INTEGER PRIMARY KEY, "
     "tbl TEXT NOT NULL COLLATE NOCASE, op INTEGER NOT NULL, rid INTEGER, old INTEGER);\n"
     "CREATE TABLE IF NOT EXISTS _kaldu_replica_rows (guid TEXT NOT NULL PRIMARY KEY, "
     "tbl TEXT NOT NULL COLLATE NOCASE, rid INTEGER, ver INTEGER NOT NULL, origin TEXT NOT NULL, "
@@ -168,8 +169,36 @@ std::optional<Identity> identityOf(Database& db, std::string_view schema) {
 // The file itself becomes the origin of each change. A guid is the id of the
 // file that made the row and the sequence number it took there: unique by
 // construction, and growing, so entries are appended to their index.
+// A log of inserts only, of rows that have no entry yet and each appear
+// once, folds with one statement: the entries numbered in the log's order.
+bool foldInsertsOnly(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
+    const std::string lines =
+        "FROM " + s + "_kaldu_replica_log l JOIN " + s + "_kaldu_replica_tables t ON t.name = l.tbl";
+    if (!scalar(db, "SELECT 1 " + lines + " WHERE l.op <> ?1 LIMIT 1", {Value(Inserted)}).isNull() ||
+        !scalar(db, "SELECT 1 " + lines + " GROUP BY l.tbl, l.rid HAVING count(*) > 1 LIMIT 1").isNull() ||
+        !scalar(db, "SELECT 1 " + lines + " JOIN " + s +
+                        "_kaldu_replica_rows r ON r.tbl = l.tbl AND r.rid = l.rid LIMIT 1")
+             .isNull())
+        return false;
+    Statement created(db.handle(), "INSERT INTO " + s +
+                                       "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                                       "SELECT ?1 || printf(':%015d', ?2 + n), tbl, rid, 1, ?1, ?2 + n, 0 "
+                                       "FROM (SELECT l.tbl, l.rid, row_number() OVER (ORDER BY l.id) AS n " +
+                                       lines + ")");
+    created.bindAll({me, Value(seq)});
+    seq += created.execute();
+    return true;
+}
+
 void fold(Database& db, std::string_view schema) {
     const std::string s = quoteIdentifier(schema) + ".";
+    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
+    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
+    if (foldInsertsOnly(db, s, me, seq)) {
+        db.execute("DELETE FROM " + s + "_kaldu_replica_log");
+        db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
+        return;
+    }
     struct Line {
         std::int64_t id, op;
         std::string table;
@@ -184,8 +213,6 @@ void fold(Database& db, std::string_view schema) {
             log.push_back({st.column(0).intOr(), st.column(1).intOr(), st.column(2).rawText(), st.column(3),
                            st.column(4)});
     }
-    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
-    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
     Statement tombstone(db.handle(), "UPDATE " + s +
                                          "_kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
                                          "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
@@ -374,6 +401,64 @@ void settleOldReplica(const fs::path& replicaFile) {
     }
 }
 
+// The winning entries of one table during an exchange, in the order the
+// other file made them (n from 1).
+constexpr const char* kStage =
+    "CREATE TEMP TABLE IF NOT EXISTS _kaldu_replica_stage (n INTEGER PRIMARY KEY, guid TEXT NOT NULL, "
+    "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER);\n"
+    "DELETE FROM temp._kaldu_replica_stage;";
+
+// Applies the staged entries of `table` with set statements when every one
+// of them is a row new here whose rowid is free and claimed by no entry
+// (the usual exchange: rows added on the other side): the rows keep their
+// rowids, and each change takes the sequence numbers the row-by-row road
+// would give it (one for the release it needs not, one for its entry).
+// False, with nothing changed, when that does not hold or a key of the
+// table refuses the rows: the caller then applies them one by one and
+// reports the exact row that collides.
+bool insertAsSet(Database& into, const std::string& table, const std::string& peer,
+                 const std::vector<std::string>& shared, std::int64_t& seq, SyncReport& report,
+                 std::int64_t& applied) {
+    const std::string t = quoteIdentifier(table);
+    const std::int64_t n = scalar(into, "SELECT count(*) FROM temp._kaldu_replica_stage").intOr();
+    if (n == 0)
+        return true;
+    if (!scalar(into, "SELECT 1 FROM temp._kaldu_replica_stage WHERE gone OR lrid IS NOT NULL LIMIT 1")
+             .isNull() ||
+        !scalar(into,
+                "SELECT 1 FROM temp._kaldu_replica_stage s JOIN main." + t + " x ON x.rowid = s.rid LIMIT 1")
+             .isNull() ||
+        !scalar(into,
+                "SELECT 1 FROM temp._kaldu_replica_stage s JOIN main._kaldu_replica_rows r ON r.tbl = ?1 AND "
+                "r.rid = s.rid LIMIT 1",
+                {Value(table)})
+             .isNull())
+        return false;
+    const std::string columns = shared.empty() ? std::string() : ", " + joined(shared, "x.");
+    const std::string names = shared.empty() ? std::string() : ", " + joined(shared);
+    try {
+        Transaction set(into);
+        Statement(into.handle(), "INSERT INTO main." + t + " (rowid" + names + ") SELECT x.rowid" + columns +
+                                     " FROM temp._kaldu_replica_stage s JOIN " + peer + t +
+                                     " x ON x.rowid = s.rid ORDER BY s.n")
+            .execute();
+        Statement entries(into.handle(),
+                          "INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                          "SELECT guid, ?1, rid, ver, origin, ?2 + 2 * n, 0 FROM temp._kaldu_replica_stage");
+        entries.bindAll({Value(table), Value(seq)});
+        entries.execute();
+        set.commit();
+    } catch (const Error& e) {
+        if (e.number() != errnum::DuplicateKey)
+            throw;
+        return false;
+    }
+    seq += 2 * n;
+    report.inserted += n;
+    applied += n;
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> replicatedTables(Database& db) {
@@ -401,12 +486,18 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
         t.commit();
     }
 
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".replica-" + std::to_string(::getpid()));
-    const auto discard = [&] {
-        removeQuietly(temporary);
-        removeQuietly(withSuffix(temporary, "-journal"));
-    };
+    // One replica onto a target at a time. Under that lock, the hidden
+    // files a run killed before its rename left (the new file and its
+    // journal, which the moves of a company folder skip) are no other run's.
+    const std::string hidden = "." + target.filename().string() + ".replica-";
+    FileLock oneAtATime(target.parent_path() / ("." + target.filename().string() + ".making-replica"),
+                        FileLock::Mode::Exclusive, false);
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(hidden, 0) == 0)
+            removeQuietly(it->path());
+    ec.clear();
+    const fs::path temporary = target.parent_path() / (hidden + std::to_string(::getpid()));
+    const auto discard = [&] { removePrivateDatabase(temporary); };
     discard();
     try {
         Database::createEmpty(temporary, replicaSchema(master, tables));
@@ -432,6 +523,7 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
         if (ec)
             throw Error(errnum::PathFileAccess,
                         "Cannot put the new replica in place as '" + target.string() + "': " + ec.message());
+        discard();
     } catch (...) {
         discard();
         throw;
@@ -519,7 +611,27 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
                 shared.push_back(c);
         const bool keepAlias = !ours.rowidAlias.empty() && equalsNoCase(ours.rowidAlias, other.rowidAlias);
 
-        // The winning entries, read whole before anything is written.
+        // The winning entries, staged whole before anything is written.
+        {
+            into.executeScript(kStage);
+            Statement stage(
+                into.handle(),
+                "INSERT INTO temp._kaldu_replica_stage (n, guid, rid, ver, origin, gone, lrid) "
+                "SELECT row_number() OVER (ORDER BY i.seq), i.guid, i.rid, i.ver, i.origin, "
+                "i.deleted OR NOT EXISTS (SELECT 1 FROM " +
+                    p + t + " WHERE rowid = i.rid), l.rid FROM " + p +
+                    "_kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid "
+                    "WHERE i.tbl = ?1 AND i.seq > ?2 AND i.seq <= ?3 AND (l.guid IS NULL OR i.ver > l.ver OR "
+                    "(i.ver = l.ver AND i.origin > l.origin))");
+            stage.bindAll({Value(table), Value(seen), Value(theirMax)});
+            stage.execute();
+        }
+        if ((keepAlias || ours.rowidAlias.empty()) &&
+            insertAsSet(into, table, p, shared, seq, report, applied)) {
+            if (progress)
+                progress(applied);
+            continue;
+        }
         struct Incoming {
             std::string guid, origin;
             std::int64_t rid = 0, ver = 0;
@@ -530,12 +642,7 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
         {
             Statement st(
                 into.handle(),
-                "SELECT i.guid, i.rid, i.ver, i.origin, i.deleted OR NOT EXISTS (SELECT 1 FROM " + p + t +
-                    " WHERE rowid = i.rid), l.rid FROM " + p +
-                    "_kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid "
-                    "WHERE i.tbl = ?1 AND i.seq > ?2 AND i.seq <= ?3 AND (l.guid IS NULL OR i.ver > l.ver OR "
-                    "(i.ver = l.ver AND i.origin > l.origin)) ORDER BY i.seq");
-            st.bindAll({Value(table), Value(seen), Value(theirMax)});
+                "SELECT guid, rid, ver, origin, gone, lrid FROM temp._kaldu_replica_stage ORDER BY n");
             while (st.step()) {
                 Incoming in{st.column(0).rawText(), st.column(3).rawText(),    st.column(1).intOr(),
                             st.column(2).intOr(),   st.column(4).intOr() != 0, std::nullopt};

@@ -93,8 +93,10 @@ struct SyncReport {
     std::int64_t deleted = 0;
 };
 
-// Called after each row applied, with the count so far (tests use it to
-// interrupt a synchronisation half-way).
+// Called after each row or set of rows applied, with the count so far
+// (tests use it to interrupt a synchronisation before its commit). Rows new
+// on the other side are applied as one set per table; the rest, and a set a
+// key refuses, row by row.
 using SyncProgress = std::function<void(std::int64_t applied)>;
 
 // Makes `master`, opened exclusively, the master of a replica set (when it

@@ -1,8 +1,4 @@
 // The table from SQLite's result codes to Jet's error numbers.
-//
-// Column rules that SQLite does not enforce by itself (declared text sizes,
-// text in numeric columns) are raised from triggers as "kaldu:<number>:..."
-// messages; they come back here with their number.
 #include "storage/SqliteError.h"
 
 #include "platform/Error.h"
@@ -16,20 +12,6 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-// "kaldu:3163:message" -> 3163, or 0.
-int ruleNumber(std::string_view message) {
-    constexpr std::string_view prefix = "kaldu:";
-    if (message.substr(0, prefix.size()) != prefix)
-        return 0;
-    int n = 0;
-    for (std::size_t i = prefix.size(); i < message.size() && message[i] != ':'; ++i) {
-        if (message[i] < '0' || message[i] > '9')
-            return 0;
-        n = n * 10 + (message[i] - '0');
-    }
-    return n;
 }
 
 }  // namespace
@@ -49,8 +31,6 @@ int jetNumberFor(int rc, std::string_view message) {
         // the statement layer turns it into 3200 for a DELETE.
         return errnum::RelatedRecordRequired;
     case SQLITE_CONSTRAINT_TRIGGER:
-        if (int n = ruleNumber(message))
-            return n;
         return errnum::ValidationRule;
     default:
         break;
@@ -83,12 +63,13 @@ int jetNumberFor(int rc, std::string_view message) {
 
 void throwSqlite(sqlite3* db, int rc, std::string_view context) {
     const char* raw = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    std::string message = raw ? raw : "";
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const int number = jetNumberFor(extended != 0 ? extended : rc, message);
-    if (ruleNumber(message) != 0)
-        message = message.substr(message.find(':', 6) + 1);  // our own text
-    std::string description = message;
+    throwSqliteError(extended != 0 ? extended : rc, raw ? raw : "", context);
+}
+
+void throwSqliteError(int rc, std::string_view message, std::string_view context) {
+    const int number = jetNumberFor(rc, message);
+    std::string description(message);
     if (!context.empty())
         description += " (" + std::string(context) + ")";
     throw Error(number, description);

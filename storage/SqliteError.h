@@ -15,5 +15,7 @@ int jetNumberFor(int sqliteCode, std::string_view message);
 // Throws kaldu::Error for a failed call on `db`; `context` says what was
 // being done ("opening table Aziende", the SQL text, ...).
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, std::string_view context);
+// The same for a failure whose code and message were taken earlier.
+[[noreturn]] void throwSqliteError(int rc, std::string_view message, std::string_view context);
 
 }  // namespace kaldu::storage

@@ -50,7 +50,8 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), rules_(std::move(other.rules_)) {
+    : db_(other.db_), stmt_(other.stmt_), rules_(std::move(other.rules_)),
+      rowRules_(std::move(other.rowRules_)) {
     other.stmt_ = nullptr;
 }
 
@@ -61,6 +62,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         db_ = other.db_;
         stmt_ = other.stmt_;
         rules_ = std::move(other.rules_);
+        rowRules_ = std::move(other.rowRules_);
         other.stmt_ = nullptr;
     }
     return *this;
@@ -110,7 +112,9 @@ void Statement::bindAll(std::initializer_list<Value> values) {
 }
 
 bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
+    // A set statement writes all its rows in its first step.
+    const int rc = rowRules_ && !sqlite3_stmt_busy(stmt_) ? stepCheckingRows(db_, stmt_, *rowRules_)
+                                                          : sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -3,7 +3,8 @@
 // row operation, so nothing is parsed again per row. A statement that
 // stores rows into a table may carry that table's column rules; each bound
 // value is then checked against the column it goes to (3163, 3421) before
-// it reaches SQLite.
+// it reaches SQLite. A set statement (INSERT ... SELECT, WITH, upserts) may
+// carry the rules of the tables it writes instead, checked over its rows.
 #pragma once
 
 #include "storage/Value.h"
@@ -20,6 +21,7 @@ struct sqlite3_stmt;
 namespace kaldu::storage {
 
 class ColumnRules;
+struct SetRules;
 
 class Statement {
 public:
@@ -35,6 +37,8 @@ public:
     sqlite3_stmt* handle() const noexcept { return stmt_; }
     int parameterCount() const noexcept;
     void setColumnRules(std::shared_ptr<const ColumnRules> rules) noexcept { rules_ = std::move(rules); }
+    // A set statement's rules: the rows it writes are checked as it runs.
+    void setRowRules(std::shared_ptr<const SetRules> rules) noexcept { rowRules_ = std::move(rules); }
 
     // Parameters count from 1, as SQLite's. bind() copies text, so a
     // temporary will do; bindNoCopy() does not, for buffers that outlive the
@@ -63,6 +67,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<const ColumnRules> rules_;
+    std::shared_ptr<const SetRules> rowRules_;
 };
 
 }  // namespace kaldu::storage

@@ -3,12 +3,13 @@
 // open in DatabaseCorrente.
 //
 // Each distinct collection is read once (two participations naming one
-// collection would otherwise offer its headers twice). The rows are numbered
-// in reading order; with other than exactly one collection they are then
-// renumbered so that the headers sharing grouping, currency and unit of
-// measure share one code across collections. The table is emptied and
-// refilled in one transaction, and a count of codes beyond three digits is
-// refused before anything is stored.
+// collection would otherwise offer its headers twice). With exactly one
+// distinct collection code (a blank one counts) the rows are numbered in
+// reading order; otherwise the headers sharing grouping, currency and unit
+// of measure share one code across collections. The table is emptied and
+// refilled in one transaction, and codes beyond three digits (rows of one
+// collection, or groups after the regrouping) are refused with the old
+// areas kept.
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "core/Shell.h"
@@ -17,9 +18,11 @@
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
+#include "terminal/NumeraAree.h"
 #include "terminal/Terminale.h"
 
 #include <algorithm>
@@ -28,14 +31,13 @@ namespace kaldu::terminal {
 
 namespace {
 
-constexpr int kCodiceMassimo = 999;
-
 std::string Codice(std::int64_t n) {
     return core::Format(double(n), "000");
 }
 
 // The distinct collections of the event's participations, in order; codes
-// compared without regard to case and surrounding blanks.
+// compared without regard to case and surrounding blanks. A blank code is
+// one of them: it counts towards the regrouping, though it names no header.
 std::vector<std::string> CollezioniDellEvento() {
     std::vector<std::string> collezioni;
     auto evento = model::Applicazione().Manifestazione();
@@ -44,8 +46,6 @@ std::vector<std::string> CollezioniDellEvento() {
         return collezioni;
     for (const auto& p : *partecipazioni) {
         const std::string c = core::Trim(p->collezione);
-        if (c.empty())
-            continue;
         if (std::none_of(collezioni.begin(), collezioni.end(),
                          [&](const std::string& x) { return core::UCase(x) == core::UCase(c); }))
             collezioni.push_back(c);
@@ -82,16 +82,15 @@ Esito CreaAreeDiVendita() {
     };
     std::vector<Riga> righe;
     for (const auto& collezione : collezioni) {
+        if (collezione.empty())
+            continue;
         try {
             if (!g.DatabaseCorrente)
                 throw Error(errnum::InvalidProcedureCall, "no company database is open");
-            // The header loader stores the list code as the host sends it,
-            // padded with blanks to its 5 characters; the participation names
-            // it trimmed. Trailing blanks do not make another collection.
             auto rs = g.DatabaseCorrente->openQuery(
-                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini "
-                "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
-                {storage::Value(collezione)});
+                "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini WHERE " +
+                    storage::codeEquals("cod_list", 1),
+                {storage::codeValue(collezione)});
             for (; !rs.eof(); rs.moveNext()) {
                 Riga r;
                 for (int i = 0; i < 6; ++i)
@@ -105,7 +104,10 @@ Esito CreaAreeDiVendita() {
             esito.errore("collection " + collezione + ": headers not read: " + e.what());
         }
     }
-    if (righe.size() > std::size_t(kCodiceMassimo)) {
+    // With several collections the codes are those of the groups, counted
+    // after the regrouping below; with one, each row keeps its own.
+    const bool raggruppa = collezioni.size() != 1;
+    if (!raggruppa && righe.size() > std::size_t(CODICE_AREA_MASSIMO)) {
         Rifiuta(esito, "Aree di vendita non create: " + std::to_string(righe.size()) +
                            " listini superano i 999 codici disponibili.");
         return esito;
@@ -122,42 +124,19 @@ Esito CreaAreeDiVendita() {
         std::int64_t n = 0;
         for (const auto& r : righe) {
             ins.bind(1, storage::Value(azienda));
-            ins.bind(2, storage::Value(Codice(++n)));
+            ++n;
+            ins.bind(2, raggruppa ? storage::Value() : storage::Value(Codice(n)));
             for (int i = 0; i < 7; ++i)
                 ins.bind(3 + i, r.valori[std::size_t(i)]);
             ins.execute();
         }
-        if (collezioni.size() != 1) {
-            // One code per grouping, currency and unit, in the database's
-            // text order; the values compared trimmed and exactly.
-            std::vector<std::pair<std::int64_t, std::int64_t>> codici;
-            {
-                auto rs = db->openQuery("SELECT rowid, Raggr, Divisa, Um FROM AreeDiVendita "
-                                        "ORDER BY Raggr, Divisa, Um, Collezione");
-                std::string raggr, divisa, um;
-                std::int64_t gruppo = 0;
-                for (; !rs.eof(); rs.moveNext()) {
-                    const std::string r = core::Trim(rs.field(1).textOr());
-                    const std::string d = core::Trim(rs.field(2).textOr());
-                    const std::string u = core::Trim(rs.field(3).textOr());
-                    if (r != raggr || d != divisa || u != um) {
-                        raggr = r, divisa = d, um = u;
-                        ++gruppo;
-                    }
-                    codici.emplace_back(rs.field(0).toInt(), gruppo);
-                }
-            }
-            if (!codici.empty() && codici.back().second > kCodiceMassimo) {
-                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(codici.back().second) +
+        if (raggruppa) {
+            const std::int64_t gruppi = NumeraAree(*db, false);
+            if (gruppi > CODICE_AREA_MASSIMO) {
+                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(gruppi) +
                                    " gruppi superano i 999 codici disponibili.");
                 g.DatabaseTerminale.reset();
                 return esito;  // the transaction rolls back: the old areas stay
-            }
-            auto upd = db->prepare("UPDATE AreeDiVendita SET Codice = ?1 WHERE rowid = ?2");
-            for (const auto& [rowid, gruppo] : codici) {
-                upd.bind(1, storage::Value(Codice(gruppo)));
-                upd.bind(2, storage::Value(rowid));
-                upd.execute();
             }
         }
         t.commit();

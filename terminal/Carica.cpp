@@ -3,12 +3,12 @@
 // files and then sends them to one terminal after the other for as long as
 // the user answers Yes.
 //
-// Nothing is sent when a value did not fit its field: the load says which
-// row and ends. Each transfer's result is looked at: a Denso result other
-// than 0, a file that is missing, or a transfer program that did not start
-// or ended with a non-zero status is reported in place of "Trasferimento
-// Terminato.". Files of other loads are removed only after this load's
-// files are in place, so the work folder holds old files or new ones.
+// Nothing is sent when a value did not fit its field (the load says which
+// row and ends) or a file could not be written or put in place (the load
+// says "Trasferimento non riuscito." with the file and the reason). Each transfer's result is looked at: a
+// Denso result other than 0, a file that is missing, or a transfer program that did not start or ended with a
+// non-zero status is reported in place of "Trasferimento Terminato.". Files of other loads are removed only
+// after this load's files are in place, so the work folder holds old files or new ones.
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"
@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TerminalTransfer.h"
 #include "platform/UiServices.h"
 #include "platform/Wildcard.h"
@@ -27,6 +28,7 @@
 #include "terminal/Comune.h"
 #include "terminal/FileTerminali.h"
 #include "terminal/Terminale.h"
+#include "terminal/Tracciati.h"
 
 #include <algorithm>
 
@@ -70,8 +72,16 @@ bool AncoraUno(const std::vector<std::string>& problemi) {
 // The files are written and in place, or the load is over: refusals are
 // shown with their rows and nothing is sent.
 bool FileProntiPerInvio(const FileScritti& scritti) {
-    if (scritti.rifiuti.empty())
+    if (scritti.interi())
         return true;
+    if (!scritti.guasti.empty()) {
+        // A set that is not whole is never sent: the old files stay in place.
+        std::string testo = core::Shell().Traduci("Trasferimento non riuscito.");
+        for (const auto& g : scritti.guasti)
+            testo += "\r" + g;
+        core::Messaggio(testo, kOk);
+        return false;
+    }
     std::string testo = "Terminalino non caricato: valori che non entrano nei loro campi.";
     const std::size_t mostrati = std::min<std::size_t>(scritti.rifiuti.size(), 10);
     for (std::size_t i = 0; i < mostrati; ++i)
@@ -119,6 +129,8 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
                         kOk);
         return std::nullopt;
     }
+    // What a killed load left is no other load's: this one holds the lock.
+    platform::ReplacementFile::removeLeftovers(cartella, kPrefissoTemporaneo);
     const Esito preparazione = PreparaTerminalMdb();
     for (const auto& e : preparazione.errori)
         esito.errore(e);
@@ -170,7 +182,7 @@ Esito CaricaTerminalinoDenso() {
     const auto scritti = FasePreparazione(esito, [&](storage::Database& db, const auto& aziende,
                                                      const auto& cartella) {
         FileScritti s = ScriviFileDenso(db, aziende, cartella, esito);
-        if (!s.rifiuti.empty())
+        if (!s.interi())
             return s;
         for (const auto& nome : s.nomi)
             if (nome.rfind("R2", 0) == 0)
@@ -210,7 +222,7 @@ Esito CaricaTerminalinoSeriale() {
         FasePreparazione(esito, [&](storage::Database& db, const auto& elenco, const auto& cartella) {
             aziende = elenco;
             FileScritti s = ScriviFileSeriale(db, elenco, cartella, esito);
-            if (s.rifiuti.empty()) {
+            if (s.interi()) {
                 // Only this load's files are sent: older "R5" and "R6"
                 // files of companies no longer in the event go.
                 TogliAltri("R5.dat", {}, esito);

@@ -21,6 +21,10 @@ namespace kaldu::terminal {
 
 struct Esito;
 
+// The width of a collection code in the price rows (cod_list), compared in
+// the list form that keeps their key index covering.
+inline constexpr int kLarghezzaCollezione = 5;
+
 struct AziendaEvento {
     std::string codice;                   // trimmed, as the first participation gives it
     std::vector<std::string> collezioni;  // distinct (without regard to case), trimmed, not blank

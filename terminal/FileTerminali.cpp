@@ -35,8 +35,7 @@ public:
         }
         ++f.record;
         ++esito_.righe;
-        if (!f.svuota())
-            guasti_.push_back(f.nome());
+        f.svuota();
     }
 
     std::string testo(const storage::Value& v) {
@@ -63,21 +62,35 @@ public:
         return std::int64_t(std::stoll(t));
     }
 
+    // Puts the files in place only when every one of them is whole: a file
+    // that could not be written, or whose name is taken by something that
+    // is not a file, keeps the whole set out (the temporary files go, the
+    // old files stay) and is named once with its reason.
     FileScritti concludi() {
         FileScritti out;
         out.rifiuti = rifiuti_;
-        for (const auto& g : guasti_)
-            esito_.errore(g + ": not written");
+        for (auto& f : file_) {
+            if (f->valido())
+                f->svuota(true);
+            if (!f->valido()) {
+                out.guasti.push_back(f->nome() + ": " + f->motivo());
+                continue;
+            }
+            std::error_code ec;
+            const auto tipo = std::filesystem::symlink_status(f->destinazione(), ec).type();
+            if (tipo != std::filesystem::file_type::not_found && tipo != std::filesystem::file_type::regular)
+                out.guasti.push_back(f->nome() + ": its name is taken by something that is not a file");
+        }
         for (const auto& r : rifiuti_)
             esito_.errore(r);
-        if (!rifiuti_.empty() || !guasti_.empty()) {
-            esito_.file.clear();
-            return out;  // the temporary files go; the old files stay
-        }
+        if (!rifiuti_.empty() || !out.guasti.empty())
+            return fallita(out);
         for (auto& f : file_) {
             if (!f->commit()) {
-                esito_.errore(f->nome() + ": not written");
-                continue;
+                // The files before it are already new: the set is mixed and
+                // must not be sent.
+                out.guasti.push_back(f->nome() + ": " + f->motivo());
+                return fallita(out);
             }
             out.nomi.push_back(f->nome());
         }
@@ -85,11 +98,18 @@ public:
     }
 
 private:
+    FileScritti fallita(FileScritti& out) {
+        for (const auto& g : out.guasti)
+            esito_.errore(g);
+        esito_.file.clear();
+        out.nomi.clear();
+        return out;
+    }
+
     std::filesystem::path cartella_;
     Esito& esito_;
     std::vector<std::unique_ptr<FileTerminale>> file_;
     std::vector<std::string> rifiuti_;
-    std::vector<std::string> guasti_;
 };
 
 // Zero-padded to the digits of `schema`: only digits are a number here, so

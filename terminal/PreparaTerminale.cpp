@@ -1,19 +1,25 @@
 // The terminal database refilled from the company databases of the active
 // event (PreparaTerminalMdb).
 //
-// Every company database is attached under an alias of our own (its file
-// name bound) before the one transaction that empties the kept tables,
-// makes its tables anew from the template's definitions, copies each
+// SQLite attaches at most ten files at a time and cannot detach a file read
+// inside an open transaction. The first nine companies are attached under
+// aliases of our own (file names bound) inside the one transaction; any
+// further company is read before it, attached on its own, into tables of
+// the connection's temporary database. The transaction empties the kept
+// tables, makes them anew from the template's definitions, copies each
 // company's rows with every value bound and its collections as generated
 // placeholders (the price rows with their sales-area codes), makes the
-// minimums, writes one parameters row per company and builds the indexes. Another
-// station sees the old content or the new, never a half-filled database.
+// minimums, writes one parameters row per company and builds the indexes.
+// Another station sees the old content or the new, never a half-filled
+// database, whatever the number of companies.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "data/Schemas.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -47,13 +53,6 @@ std::vector<std::string> Definizione(const std::string& tabella, bool indici) {
     return out;
 }
 
-std::string Segnaposti(std::size_t n, int primo) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i)
-        s += (i ? ", ?" : "?") + std::to_string(primo + int(i));
-    return s.empty() ? "NULL" : s;
-}
-
 std::string Taglie(const char* prefisso) {
     std::string s;
     for (int i = 1; i <= 15; ++i)
@@ -61,78 +60,139 @@ std::string Taglie(const char* prefisso) {
     return s;
 }
 
-struct Sorgente {
-    AziendaEvento azienda;
-    std::string alias;  // empty: its database could not be attached
+// SQLite attaches at most ten files, and a file read inside a transaction
+// stays attached until its end. The first companies are attached inside
+// the transaction and copied straight into the terminal tables; the others
+// are read before it, one attached at a time, into tables of the
+// connection's temporary database ("carico_" and the table's name), which
+// the transaction then moves in.
+constexpr std::size_t kDirette = 9;
+
+// What each company gives to each table: the columns and the SELECT over
+// the company database attached as `fonte` (?1 the company code, ?2... its
+// collections). The price rows keep their header's code, which a sales
+// area may replace (SpostaPrezzi); "Aree" gathers the combinations of
+// company, collection, grouping, currency and unit that a sales area may
+// code, each once (the price rows' key index gives them in order).
+struct Copia {
+    const char* tabella;
+    std::string colonne;
+    std::string select;
+    bool conCollezioni;
 };
 
-void CopiaAzienda(storage::Database& db, const Sorgente& s, bool descrizione, Esito& esito) {
-    const std::string& a = s.alias;
-    std::vector<storage::Value> valori{storage::Value(s.azienda.codice)};
-    std::vector<storage::Value> conCollezioni = valori;
-    for (const auto& c : s.azienda.collezioni)
-        conCollezioni.emplace_back(c);
+std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t collezioni) {
     const std::string campo = descrizione ? "a.descrizione" : "a.articolo";
-    struct Istruzione {
-        const char* tabella;
-        std::string sql;
-        const std::vector<storage::Value>* valori;
-    } istruzioni[] = {
+    const std::string f = fonte + ".";
+    return {
+        {"Aree", "Azienda, Collezione, Raggr, Divisa, Um",
+         "SELECT DISTINCT ?1, cod_list, raggr, divisa, um FROM " + f + "articoli_in_listino", false},
         // One row per distinct article of the price rows of the company's
         // event collections.
-        {"Articoli",
-         "INSERT INTO main.Articoli (Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia) "
-         "SELECT DISTINCT ?1, a.serial, " +
-             campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + a +
-             ".articoli a WHERE a.serial IN (SELECT l.serial FROM " + a +
-             ".articoli_in_listino l WHERE l.cod_list IN (" + Segnaposti(s.azienda.collezioni.size(), 2) +
-             "))",
-         &conCollezioni},
-        {"ColoriAlfanumerici",
-         "INSERT INTO main.ColoriAlfanumerici (Azienda, Serial, Descrizione) SELECT ?1, Serial, Colore "
-         "FROM " +
-             a + ".ColoriAlfanumerici",
-         &valori},
-        // A price row takes the code of the sales area of its company,
-        // collection, grouping, currency and unit; without one, characters
-        // 2 to 4 of its header's code.
+        {"Articoli", "Azienda, Serial, Descrizione, Minimo, magazzino, CodiceTaglia",
+         "SELECT DISTINCT ?1, a.serial, " + campo + ", a.raggr_fisc, a.magazzino, a.CodiceTaglia FROM " + f +
+             "articoli a WHERE a.serial IN (SELECT l.serial FROM " + f + "articoli_in_listino l WHERE " +
+             storage::codeIn("l.cod_list", 2, collezioni, kLarghezzaCollezione) + ")",
+         true},
+        {"ColoriAlfanumerici", "Azienda, Serial, Descrizione",
+         "SELECT ?1, Serial, Colore FROM " + f + "ColoriAlfanumerici", false},
         {"Prezzi",
-         "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, prezzo, "
-         "Raggr, "
-         "Divisa, Um, des_costo) SELECT ?1, coalesce((SELECT a.Codice FROM main.AreeDiVendita a WHERE "
-         "a.Azienda = ?1 "
-         "AND a.Collezione = l.cod_list AND a.Raggr = l.raggr AND a.Divisa = l.divisa AND a.Um = l.um LIMIT "
-         "1), "
-         "substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, l.prezzo, l.raggr, "
-         "l.divisa, "
-         "l.um, l.des_costo FROM " +
-             a + ".articoli_in_listino l",
-         &valori},
-        {"Taglie",
-         "INSERT INTO main.Taglie (Azienda, Codice" + Taglie("") + ") SELECT ?1, Codice" + Taglie("") +
-             " FROM " + a + ".Taglie",
-         &valori},
-        {"Colori",
-         "INSERT INTO main.Colori (Azienda, serial, Colore, tc, cc) SELECT ?1, a.serial, trim(c.colore, ' "
-         "'), "
-         "c.tipo_colore, c.codi_costo FROM " +
-             a + ".articoli a JOIN " + a + ".colori c ON a.articolo = c.articolo",
-         &valori},
-        {"CodiciCosto",
-         "INSERT INTO main.CodiciCosto (Azienda, codice, Descrizione) SELECT ?1, codice, trim(Costo_ita, ' "
-         "') FROM " +
-             a + ".CodiciCosto",
-         &valori},
+         "Azienda, cod_list, serial, tipo_colore, codi_costo, prezzo, raggr, divisa, um, des_costo, codice",
+         "SELECT ?1, cod_list, serial, tipo_colore, codi_costo, prezzo, raggr, divisa, um, des_costo, codice "
+         "FROM " +
+             f + "articoli_in_listino",
+         false},
+        {"Taglie", "Azienda, Codice" + Taglie(""), "SELECT ?1, Codice" + Taglie("") + " FROM " + f + "Taglie",
+         false},
+        {"Colori", "Azienda, serial, Colore, tc, cc",
+         "SELECT ?1, a.serial, trim(c.colore, ' '), c.tipo_colore, c.codi_costo FROM " + f +
+             "articoli a JOIN " + f + "colori c ON " + storage::codeEqualsColumn("c.articolo", "a.articolo"),
+         false},
+        {"CodiciCosto", "Azienda, codice, Descrizione",
+         "SELECT ?1, codice, trim(Costo_ita, ' ') FROM " + f + "CodiciCosto", false},
     };
-    for (const auto& i : istruzioni) {
-        storage::Transaction passo(db);  // a failing statement leaves nothing of its own behind
+}
+
+// Runs one copy statement of one company; a failing statement leaves
+// nothing of its own behind and is reported.
+void Copia1(storage::Database& db, const AziendaEvento& azienda, const char* tabella, const std::string& sql,
+            const std::vector<storage::Value>& valori, Esito& esito) {
+    storage::Transaction passo(db);
+    core::SkipOnError err;
+    if (err.step([&] { db.execute(sql, valori); }))
+        passo.commit();
+    else
+        esito.errore("company " + azienda.codice + ": " + tabella + " not copied: " + err.description());
+}
+
+std::vector<storage::Value> Valori(const AziendaEvento& azienda, bool conCollezioni) {
+    std::vector<storage::Value> v{storage::Value(azienda.codice)};
+    if (conCollezioni)
+        for (const auto& c : azienda.collezioni)
+            v.push_back(storage::codeValue(c));
+    return v;
+}
+
+// Attaches a company database as `alias`; false (reported) when it cannot.
+bool Attacca(storage::Database& db, const AziendaEvento& azienda, const std::string& alias, Esito& esito) {
+    core::SkipOnError err;
+    if (err.step([&] { db.attach(DatabaseAzienda(azienda.codice), alias); }))
+        return true;
+    esito.errore("company " + azienda.codice + ": database not read: " + err.description());
+    return false;
+}
+
+// The rows of a company read before the transaction into the waiting tables.
+void MettiInAttesa(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
+    if (!Attacca(db, azienda, "azienda", esito))
+        return;
+    for (const auto& c : Copie("azienda", descrizione, azienda.collezioni.size()))
+        Copia1(db, azienda, c.tabella,
+               std::string("INSERT INTO temp.carico_") + c.tabella + " (" + c.colonne + ") " + c.select,
+               Valori(azienda, c.conCollezioni), esito);
+    core::SkipOnError stacca;
+    stacca.step([&] { db.detach("azienda"); });
+}
+
+void TogliAttesa(storage::Database& db) {
+    std::vector<std::string> tabelle{"Codici"};
+    for (const auto& c : Copie("azienda", false, 0))
+        tabelle.emplace_back(c.tabella);
+    for (const auto& t : tabelle) {
         core::SkipOnError err;
-        if (err.step([&] { db.execute(i.sql, *i.valori); }))
-            passo.commit();
-        else
-            esito.errore("company " + s.azienda.codice + ": " + i.tabella +
-                         " not copied: " + err.description());
+        err.step([&] { db.execute("DROP TABLE IF EXISTS temp.carico_" + t); });
     }
+}
+
+// The code of each combination of "carico_Aree" (the codes compared by the
+// storage rule), looked up once: the price rows are many, their
+// combinations few.
+void CodiciDelleAree(storage::Database& db) {
+    db.execute("CREATE TEMP TABLE carico_Codici AS SELECT l.Azienda, l.Collezione, l.Raggr, l.Divisa, l.Um, "
+               "(SELECT a.Codice FROM main.AreeDiVendita a WHERE a.Azienda = l.Azienda AND " +
+               storage::codeEqualsColumn("a.Collezione", "l.Collezione") + " AND " +
+               storage::codeEqualsColumn("a.Raggr", "l.Raggr") + " AND " +
+               storage::codeEqualsColumn("a.Divisa", "l.Divisa") + " AND " +
+               storage::codeEqualsColumn("a.Um", "l.Um") + " LIMIT 1) AS Codice FROM temp.carico_Aree l");
+    db.execute(
+        "CREATE INDEX temp.carico_Codici_Chiave ON carico_Codici (Azienda, Collezione, Raggr, Divisa, Um)");
+}
+
+// The price rows of `righe` (a company's, or the waiting ones) into
+// Prezzi: a row takes the code of the sales area of its company,
+// collection, grouping, currency and unit; without one, characters 2 to 4
+// of its header's code. The rows join "carico_Codici" on their own stored
+// values.
+std::string SpostaPrezzi(const std::string& righe, const std::string& azienda) {
+    return "INSERT INTO main.Prezzi (Azienda, CodiceArea, Collezione, Serial, TipoColore, CodiceCosto, "
+           "prezzo, "
+           "Raggr, Divisa, Um, des_costo) SELECT " +
+           azienda +
+           ", coalesce(k.Codice, substr(l.codice, 2, 3)), l.cod_list, l.serial, l.tipo_colore, l.codi_costo, "
+           "l.prezzo, l.raggr, l.divisa, l.um, l.des_costo FROM " +
+           righe + " l CROSS JOIN temp.carico_Codici k ON k.Azienda IS " + azienda +
+           " AND k.Collezione IS l.cod_list AND k.Raggr IS l.raggr AND k.Divisa IS l.divisa AND k.Um IS l.um "
+           "ORDER BY l.rowid";
 }
 
 }  // namespace
@@ -147,6 +207,10 @@ Esito PreparaTerminalMdb() {
     std::vector<std::optional<ParametriTerminale>> parametri;
     std::vector<bool> descrizioni;
     for (const auto& a : aziende) {
+        // A company whose import was killed part-way holds a mix of new and
+        // old tables: the terminal would get it as if it were whole.
+        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+            esito.errore(interrotta);
         core::SkipOnError err;
         std::optional<ParametriTerminale> p;
         bool descrizione = false;
@@ -171,26 +235,60 @@ Esito PreparaTerminalMdb() {
     }
     g.DatabaseTerminale = db;
 
-    std::vector<Sorgente> sorgenti;
-    for (std::size_t i = 0; i < aziende.size(); ++i) {
-        Sorgente s{aziende[i], "azienda" + std::to_string(i + 1)};
-        core::SkipOnError err;
-        if (!err.step([&] { db->attach(DatabaseAzienda(s.azienda.codice), s.alias); })) {
-            esito.errore("company " + s.azienda.codice + ": database not read: " + err.description());
-            s.alias.clear();
-        }
-        sorgenti.push_back(std::move(s));
+    // The companies beyond those attached inside the transaction are read
+    // first, one at a time.
+    std::vector<std::string> alias(aziende.size());
+    try {
+        // The waiting rows stay in memory: they are read once, soon after.
+        db->execute("PRAGMA temp_store = MEMORY");
+        TogliAttesa(*db);
+        for (const auto& c : Copie("azienda", false, 0))
+            db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
+        for (std::size_t i = kDirette; i < aziende.size(); ++i)
+            MettiInAttesa(*db, aziende[i], descrizioni[i], esito);
+    } catch (const Error& e) {
+        esito.errore(std::string("company rows not read: ") + e.what());
     }
 
     try {
         storage::Transaction t(*db);
         for (const char* tabella : kTabelle) {
-            db->execute(std::string("DROP TABLE IF EXISTS ") + tabella);
+            db->execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
             db->execute(Definizione(tabella, false).front());
         }
-        for (std::size_t i = 0; i < sorgenti.size(); ++i)
-            if (!sorgenti[i].alias.empty())
-                CopiaAzienda(*db, sorgenti[i], descrizioni[i], esito);
+        const std::size_t dirette = std::min(aziende.size(), kDirette);
+        for (std::size_t i = 0; i < dirette; ++i) {
+            if (!Attacca(*db, aziende[i], "azienda" + std::to_string(i + 1), esito))
+                continue;
+            alias[i] = "azienda" + std::to_string(i + 1);
+            const Copia aree = Copie(alias[i], false, 0).front();
+            Copia1(*db, aziende[i], aree.tabella,
+                   "INSERT INTO temp.carico_Aree (" + aree.colonne + ") " + aree.select,
+                   Valori(aziende[i], false), esito);
+        }
+        CodiciDelleAree(*db);
+        // Table by table, the companies in their order: those attached,
+        // then those waiting.
+        for (const auto& tipo : Copie("azienda", false, 0)) {
+            const std::string tabella = tipo.tabella;
+            if (tabella == "Aree")
+                continue;
+            for (std::size_t i = 0; i < dirette; ++i) {
+                if (alias[i].empty())
+                    continue;
+                for (const auto& c : Copie(alias[i], descrizioni[i], aziende[i].collezioni.size()))
+                    if (c.tabella == tabella)
+                        Copia1(*db, aziende[i], c.tabella,
+                               tabella == "Prezzi"
+                                   ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
+                                   : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
+                               Valori(aziende[i], c.conCollezioni), esito);
+            }
+            db->execute(tabella == "Prezzi"
+                            ? SpostaPrezzi("temp.carico_Prezzi", "l.Azienda")
+                            : "INSERT INTO main." + tabella + " (" + tipo.colonne + ") SELECT " +
+                                  tipo.colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
+        }
 
         db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
                     "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
@@ -217,11 +315,12 @@ Esito PreparaTerminalMdb() {
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
     }
-    for (const auto& s : sorgenti)
-        if (!s.alias.empty()) {
+    for (const auto& a : alias)
+        if (!a.empty()) {
             core::SkipOnError err;
-            err.step([&] { db->detach(s.alias); });
+            err.step([&] { db->detach(a); });
         }
+    TogliAttesa(*db);
     db->close();
     g.DatabaseTerminale.reset();
     if (!aziende.empty())

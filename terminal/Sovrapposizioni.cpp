@@ -3,12 +3,14 @@
 // currency, unit of measure, colour type and cost code.
 //
 // Each company's collections come from its own participations and are
-// matched exactly (without regard to case), bound as values. Rows are read
+// matched as codes (without regard to case and trailing blanks), bound as
+// values. Rows are read
 // sorted with the collection last, so an overlap stands next to the row it
 // repeats; the first row of a company has nothing before it to compare.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "terminal/Comune.h"
 #include "terminal/Terminale.h"
@@ -29,16 +31,15 @@ EsitoSovrapposizione LeggiPrezziListini() {
         if (a.collezioni.empty())
             continue;
         std::vector<std::string> maiuscole;
-        std::string segnaposti;
         std::vector<storage::Value> valori;
         for (const auto& c : a.collezioni) {
             maiuscole.push_back(core::UCase(c));
-            segnaposti += (valori.empty() ? "?" : ", ?") + std::to_string(valori.size() + 1);
-            valori.emplace_back(c);
+            valori.push_back(storage::codeValue(c));
         }
         g.TestoSql = "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
-                     "FROM articoli_in_listino WHERE cod_list IN (" +
-                     segnaposti + ") ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
+                     "FROM articoli_in_listino WHERE " +
+                     storage::codeIn("cod_list", 1, valori.size(), kLarghezzaCollezione) +
+                     " ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
         core::SkipOnError err;
         err.step([&] {
             storage::OpenOptions sola;

@@ -5,6 +5,8 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace kaldu::terminal {
 
@@ -18,6 +20,10 @@ Campo T(const char* nome, int larghezza) {
 }
 Campo Fisso(const char* nome, int larghezza, const char* testo) {
     return {nome, larghezza, Formato::Testo, testo};
+}
+// A free text from the host, which may hold the bytes that end a record.
+Campo TestoLibero(const char* nome, int larghezza) {
+    return {nome, larghezza, Formato::Testo, nullptr, false, true};
 }
 Campo I(const char* nome, Formato f) {
     return {nome, f == Formato::Byte ? 1 : f == Formato::Int16 ? 2 : 4, f};
@@ -57,7 +63,7 @@ const Tracciato kDensoR3{
     "R3.dat",
     {T("Azienda", 2), T("Serial", 6), T("magazzino", 1), T("CodiceTaglia", 2), T("Descrizione", 30)},
     CRLF};
-const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), T("Descrizione", 12)}, CRLF};
+const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), TestoLibero("Descrizione", 12)}, CRLF};
 const Tracciato kDensoR6{
     "R6", {{"Serial", 6, Formato::Testo, nullptr, true}, T("Colore", 12), T("tc", 1), T("cc", 1)}, CRLF};
 const Tracciato kDensoR7{
@@ -83,7 +89,7 @@ const Tracciato kSerialeTestata{"@", {Fisso("", 1, "@"), {"Azienda", 2, Formato:
 const Tracciato kSerialeR3{
     "R3.dat", {I("Serial", Formato::Int32), T("magazzino", 1), T("Descrizione", 0)}, CR};
 const Tracciato kSerialeR6{"R6", {I("Serial", Formato::Int32), T("tc", 1), T("cc", 1), T("Colore", 0)}, CR};
-const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), T("Descrizione", 0)}, CR};
+const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), TestoLibero("Descrizione", 0)}, CR};
 
 const std::vector<const Tracciato*>& Tracciati() {
     static const std::vector<const Tracciato*> all = {
@@ -131,7 +137,12 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
             std::size_t n = testo.size();
             if (c.larghezza > 0 && !(c.almeno && n > std::size_t(c.larghezza)))
                 n = std::min(n, std::size_t(c.larghezza));
+            const std::size_t campo = out.size();
             out.append(testo, 0, n);
+            if (c.controlliInBianco)
+                std::replace_if(
+                    out.begin() + std::ptrdiff_t(campo), out.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, ' ');
             if (c.larghezza > 0 && n < std::size_t(c.larghezza))
                 out.append(std::size_t(c.larghezza) - n, ' ');
             continue;
@@ -157,16 +168,21 @@ bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::s
 
 FileTerminale::FileTerminale(const std::filesystem::path& cartella, std::string nome)
     : cartella_(cartella), nome_(std::move(nome)),
-      file_(std::make_unique<platform::ReplacementFile>(cartella)) {
+      file_(std::make_unique<platform::ReplacementFile>(cartella, kPrefissoTemporaneo)) {
     ok_ = file_->opened();
+    if (!ok_)
+        motivo_ = "temporary file not made in " + cartella.string() + ": " + std::strerror(errno);
     buffer_.reserve(1 << 16);
 }
 
 bool FileTerminale::svuota(bool sempre) {
     if (!sempre && buffer_.size() < (1 << 16))
         return ok_;
-    if (ok_ && !buffer_.empty())
+    if (ok_ && !buffer_.empty()) {
         ok_ = file_->write(buffer_);
+        if (!ok_)
+            motivo_ = std::string("not written: ") + std::strerror(errno);
+    }
     buffer_.clear();
     return ok_;
 }
@@ -175,7 +191,14 @@ bool FileTerminale::commit() {
     if (!svuota(true))
         return false;
     // The name is matched against what exists, so "R0.dat" replaces "R0.DAT".
-    return file_->commit(cartella_ / platform::matchEntryName(cartella_, nome_));
+    if (file_->commit(destinazione()))
+        return true;
+    motivo_ = std::string("not put in place: ") + std::strerror(errno);
+    return false;
+}
+
+std::filesystem::path FileTerminale::destinazione() const {
+    return cartella_ / platform::matchEntryName(cartella_, nome_);
 }
 
 }  // namespace kaldu::terminal

@@ -3,7 +3,9 @@
 // record out from them.
 //
 // A field is text (left-aligned, filled, cut on the right; width 0: the
-// whole value; `almeno`: the whole value when longer than the width) or a
+// whole value; `almeno`: the whole value when longer than the width; a
+// free text that could hold the records' own line ends has its control
+// characters written as blanks) or a
 // little-endian two's-complement integer of 1, 2 or 4 bytes. Text goes out
 // in Windows-1252. A value that does not fit an integer field is refused,
 // never cut: the writer says which field, and the caller names the row.
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,8 +33,9 @@ struct Campo {
     const char* nome;
     int larghezza;  // bytes; 0 for a text of variable length
     Formato formato = Formato::Testo;
-    const char* fisso = nullptr;  // a constant text in place of a value
-    bool almeno = false;          // text: never cut below its own length
+    const char* fisso = nullptr;     // a constant text in place of a value
+    bool almeno = false;             // text: never cut below its own length
+    bool controlliInBianco = false;  // text: control characters (CR, LF, TAB, ESC...) written as blanks
 };
 
 struct Tracciato {
@@ -60,6 +64,10 @@ int LunghezzaRecord(const Tracciato& t);
 bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::string& out,
                    std::string& errore);
 
+// The temporary files of the terminal files in the work folder start with
+// this; a load removes those a killed load left, under its lock.
+inline constexpr std::string_view kPrefissoTemporaneo = ".kaldu-terminal-";
+
 class FileTerminale {
 public:
     // A new file `nome` in host folder `cartella`.
@@ -68,8 +76,15 @@ public:
     std::string& buffer() { return buffer_; }
     // Writes out the buffer when it has grown; false when the disk refused.
     bool svuota(bool sempre = false);
-    // Writes the rest and renames the file into place.
+    // Whether the file can still be put in place (its temporary file made,
+    // every write taken), and why not.
+    bool valido() const { return ok_; }
+    const std::string& motivo() const { return motivo_; }
+    // Writes the rest and renames the file into place; on failure motivo()
+    // says why.
     bool commit();
+    // The host path the file takes in its folder.
+    std::filesystem::path destinazione() const;
     std::int64_t record = 0;
 
 private:
@@ -78,6 +93,7 @@ private:
     std::unique_ptr<platform::ReplacementFile> file_;
     std::string buffer_;
     bool ok_ = true;
+    std::string motivo_;
 };
 
 }  // namespace kaldu::terminal

@@ -76,6 +76,11 @@ bool AvvioDwh::dopoParametri() {
 
 void AvvioDwh::esegui() {
     caricamento.CaricaDataWareHouse();
+    if (!caricamento.inCorsoAltrove().empty()) {
+        // The logs are the other load's: the refusal is said here.
+        core::Messaggio(caricamento.inCorsoAltrove(), 4096);
+        return;
+    }
     if (caricamento.dwh.ErroreWHD010)
         AccodaCobolLogADwhLog();
 }

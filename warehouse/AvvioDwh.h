@@ -29,7 +29,8 @@ public:
     // sets PercorsoDbDwh.
     bool dopoParametri();
     // The wait window's job: the load, then cobol.log copied into dwh.log
-    // when the WHD010 check failed.
+    // when the WHD010 check failed; a load refused because another one runs
+    // is shown through Messaggio.
     void esegui();
 };
 

@@ -11,8 +11,10 @@
 #include "platform/UiServices.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
 #include "storage/Templates.h"
+#include "warehouse/BloccoCaricamentoDwh.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -32,6 +34,14 @@ namespace {
 constexpr const char* kComandoControllo = "cd /usr/vorsep/dwh/ascii; ls -1 whd010";
 // Temporary databases of full reloads: "<name>.nuovo-<pid>" beside it.
 constexpr const char* kSuffissoNuovo = ".nuovo-";
+
+// The empty template the warehouse database is copied from.
+fs::path percorsoModello() {
+    for (const auto& t : storage::Templates())
+        if (t.name == "vorsep")
+            return platform::resolvePath(t.windowsPath);
+    return platform::resolvePath("c:\\windows\\vorsep.mdb");
+}
 
 // A code after which the connection is gone: no point in asking again.
 bool collegamentoPerso(int codice) {
@@ -196,32 +206,52 @@ void CaricamentoDwh::EseguiWHD010() {
 }
 
 void CaricamentoDwh::EseguiWHD020() {
-    eseguiProgramma("WHD020", parametri.CodiceDitta + "," + flag(false));
+    if (!eseguiProgramma("WHD020", parametri.CodiceDitta + "," + flag(false)))
+        programmaFallito_ = true;
 }
 
 void CaricamentoDwh::EseguiWHD021() {
-    eseguiProgramma("WHD021", parametri.CodiceDitta + "," + flag(false));
+    if (!eseguiProgramma("WHD021", parametri.CodiceDitta + "," + flag(false)))
+        programmaFallito_ = true;
 }
 
 void CaricamentoDwh::EseguiWHD022() {
-    eseguiProgramma("WHD022", parametri.CodiceDitta + "," + parametri.EsercizioBil + "," + flag(false));
+    if (!eseguiProgramma("WHD022", parametri.CodiceDitta + "," + parametri.EsercizioBil + "," + flag(false)))
+        programmaFallito_ = true;
 }
 
 void CaricamentoDwh::EseguiWHDDIF() {
-    eseguiProgramma("WHDDIF", parametri.CodiceDitta + "," + parametri.FattureDa + "," + flag(false));
+    if (!eseguiProgramma("WHDDIF", parametri.CodiceDitta + "," + parametri.FattureDa + "," + flag(false)))
+        programmaFallito_ = true;
 }
 
 void CaricamentoDwh::CaricaDataWareHouse() {
     rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = collegamentoFallito_ = false;
+    programmaFallito_ = ricaricaMancata_ = false;
+    inCorsoAltrove_.clear();
     core::AvviaTempo();
-    // The run starts a new dwh.log; not while another load writes it.
-    const auto nuovoLog = [] {
+
+    // One load at a time per data root: the logs are at fixed paths. A
+    // refused run writes nothing into the logs of the one that runs.
+    BloccoCaricamentoDwh blocco;
+    try {
+        blocco = BloccoCaricamentoDwh(BloccoCaricamentoDwh::Modo::Carico);
+    } catch (const Error& e) {
+        rifiutato_ = true;
+        inCorsoAltrove_ = e.number() == errnum::DatabaseLocked
+                              ? e.description()
+                              : std::string(etichetta::CaricamentoInCorso) + e.description();
+        return;
+    }
+
+    // The run starts a new dwh.log.
+    {
         std::error_code ec;
         try {
             fs::remove(platform::resolvePath(kPercorsoLogDwh), ec);
         } catch (const Error&) {
         }
-    };
+    }
     const auto chiusura = [&] {
         dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
         char secondi[32];
@@ -245,43 +275,12 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     }
     if (!errore.empty()) {
         rifiutato_ = true;
-        nuovoLog();
         dwh.ScriviLog(std::string(etichetta::ParametriErrati) + errore);
         chiusura();
         return;
     }
 
-    // One load at a time per warehouse database: a full reload renaming its
-    // new file over the one another load is writing would lose that load's
-    // lines while it reports them stored.
-    storage::FileLock unSoloCarico;
-    try {
-        fs::path chiave = destinazione;
-        chiave += ".caricamento";
-        unSoloCarico = storage::FileLock(chiave, storage::FileLock::Mode::Exclusive, false);
-    } catch (const Error& e) {
-        // The other load's log is left whole, with this one line added.
-        rifiutato_ = true;
-        dwh.ScriviLog(std::string(etichetta::CaricamentoInCorso) + e.description());
-        return;
-    }
-    nuovoLog();
-
-    // A full reload, or a missing database, is built beside the old one.
-    std::error_code ec;
-    fs::path nuovo;
-    rimuoviNuoviAbbandonati(destinazione);
-    if (dwh.AzzeraDataWareHouse || !fs::exists(destinazione, ec)) {
-        nuovo = destinazione;
-        nuovo += kSuffissoNuovo + std::to_string(::getpid());
-        fs::remove(nuovo, ec);
-        try {
-            storage::CreateFromSchema("vorsep", nuovo);
-        } catch (const Error& e) {
-            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
-            nuovo.clear();
-        }
-    }
+    const fs::path nuovo = preparaDatabase(destinazione);
     dwh.ScriviLog(std::string(etichetta::InizioElaborazione) + OraSecondi());
 
     socketLink().start();
@@ -318,6 +317,7 @@ void CaricamentoDwh::CaricaDataWareHouse() {
                 EseguiWHDDIF();
             }
         } catch (const Error& e) {
+            programmaFallito_ = true;
             dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
         }
         dwh.ChiudiTabelleDwh();
@@ -343,19 +343,8 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     } catch (const Error& e) {
         dwh.ScriviLog(std::string(etichetta::Errore) + e.description());
     }
-
-    if (!nuovo.empty()) {
-        if (whd010Eseguito_ && databaseAperto_) {
-            fs::rename(nuovo, destinazione, ec);
-            if (ec)
-                dwh.ScriviLog(std::string(etichetta::Attenzione) + ec.message());
-            else
-                sincronizzaCartella(destinazione.parent_path());
-        } else {
-            dwh.ScriviLog(std::string(etichetta::DatabaseInvariato) + "WHD010 non eseguito");
-        }
-        fs::remove(nuovo, ec);
-    }
+    if (!nuovo.empty())
+        installaNuovo(nuovo, destinazione);
 
     const auto cobol = platform::resolvePath(kPercorsoCobolLog);
     const int inviato = socketLink().sendFile(SocketHost, cobol.string(), kCobolLogHost);
@@ -368,6 +357,86 @@ void CaricamentoDwh::CaricaDataWareHouse() {
         collegamentoFallito_ = true;
     socketLink().end();
     chiusura();
+}
+
+fs::path CaricamentoDwh::preparaDatabase(const fs::path& destinazione) {
+    std::error_code ec;
+    const fs::path cartella = destinazione.parent_path();
+    if (!fs::is_directory(cartella, ec)) {
+        // Nothing to make the database in: the open that follows says so too.
+        dwh.ScriviLog(std::string(etichetta::Attenzione) + "la cartella del DataWareHouse " +
+                      core::Trim(parametri.LocazioneDB) + " non esiste");
+        ricaricaMancata_ = dwh.AzzeraDataWareHouse;
+        return {};
+    }
+    rimuoviNuoviAbbandonati(destinazione);
+    fs::path nuovo = destinazione;
+    nuovo += kSuffissoNuovo + std::to_string(::getpid());
+    fs::remove(nuovo, ec);
+
+    // A missing database is made at once, whatever the host does next.
+    if (!fs::exists(destinazione, ec)) {
+        try {
+            storage::copyDatabase(percorsoModello(), nuovo);
+            storage::replaceDatabaseFile(nuovo, destinazione);
+            sincronizzaCartella(cartella);
+        } catch (const Error& e) {
+            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+        }
+        fs::remove(nuovo, ec);
+        return {};
+    }
+    if (!dwh.AzzeraDataWareHouse)
+        return {};
+
+    // A full reload is built beside the old database and put in its place
+    // at the end; never while another process has the old one open, which
+    // would go on writing into a file no longer under the name.
+    try {
+        storage::FileLock nessunAltro(destinazione, storage::FileLock::Mode::Exclusive, false);
+    } catch (const Error& e) {
+        ricaricaMancata_ = true;
+        dwh.ScriviLog(std::string(etichetta::Attenzione) + "database aperto da un altro processo, " +
+                      "il caricamento prosegue nel database esistente (" + e.description() + ")");
+        return {};
+    }
+    try {
+        storage::copyDatabase(percorsoModello(), nuovo);
+    } catch (const Error& e) {
+        ricaricaMancata_ = true;
+        dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+        return {};
+    }
+    return nuovo;
+}
+
+void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destinazione) {
+    std::string motivo;
+    if (!databaseAperto_)
+        motivo = "database non aperto";
+    else if (!whd010Eseguito_ || programmaFallito_)
+        motivo = "programmi host non eseguiti per intero";
+    else if (dwh.scritturaFallita())
+        motivo = "righe non salvate";
+    if (motivo.empty()) {
+        try {
+            storage::replaceDatabaseFile(nuovo, destinazione);
+            sincronizzaCartella(destinazione.parent_path());
+        } catch (const Error& e) {
+            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+            motivo = "nuovo database non installato";
+        }
+    }
+    if (!motivo.empty()) {
+        ricaricaMancata_ = true;
+        dwh.ScriviLog(std::string(etichetta::DatabaseInvariato) + motivo);
+    }
+    storage::removePrivateDatabase(nuovo);
+}
+
+bool CaricamentoDwh::riuscito() const {
+    return !rifiutato_ && databaseAperto_ && !collegamentoFallito_ && whd010Eseguito_ && !programmaFallito_ &&
+           !ricaricaMancata_ && !dwh.ErroreWHD010 && !dwh.scritturaFallita();
 }
 
 void AccodaCobolLogADwhLog() {

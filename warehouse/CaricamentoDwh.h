@@ -9,20 +9,30 @@
 // out or fails `fallimentiMassimi` times in a row: a dead host never keeps
 // the run waiting for "@ec".
 //
+// One load at a time per data root (BloccoCaricamentoDwh): a second one is
+// refused before it touches the logs, and says why.
+//
+// The database: a missing one is copied from the template
+// "c:\windows\vorsep.mdb" at the start, whatever the host does next. A full
+// reload copies the template into a temporary file beside the database,
+// loads into it, and renames it over the old one only when every program
+// ran to its "@ec" and every line was stored; otherwise the old database
+// stays, and dwh.log says so. A full reload onto a database that another
+// process holds open is not made ("ATTENZIONE : " and the reason): the load
+// goes on into the existing database. A process killed at any moment leaves
+// the old database or the new one, whole.
+//
 // What the run never does before the host has answered the first exchange
 // of WHD010: empty a table (the dispatcher empties at the first reply it
-// stores), run the saved queries or the statistics fix-up, or put a new
-// database in place. A full reload (or a missing database) is built in a
-// temporary file beside the database and renamed over it only when WHD010
-// ran to its "@ec"; a process killed at any moment leaves the old database
-// or the new one, whole. The run refuses to start, with a dwh.log line,
-// when a setting that would reach the host or the warehouse folder fails
-// its check.
+// stores), run the saved queries or the statistics fix-up. The run refuses
+// to start, with a dwh.log line, when a setting that would reach the host
+// or the warehouse folder fails its check.
 #pragma once
 
 #include "warehouse/DataWareHouse.h"
 #include "warehouse/ParametriDwh.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -61,6 +71,12 @@ public:
     bool whd010Eseguito() const { return whd010Eseguito_; }  // WHD010's output read to "@ec"
     bool databaseAperto() const { return databaseAperto_; }
     bool collegamentoFallito() const { return collegamentoFallito_; }  // any call of the link failed
+    bool ricaricaMancata() const { return ricaricaMancata_; }  // the full reload asked for was not made
+    // "CARICAMENTO IN CORSO: " and the reason, when another load held the
+    // data root ("" otherwise); nothing was written to the logs then.
+    const std::string& inCorsoAltrove() const { return inCorsoAltrove_; }
+    // Every program ran to its end and every line was stored, as asked.
+    bool riuscito() const;
 
 private:
     // Runs one program; true when its output was read to "@ec".
@@ -71,6 +87,11 @@ private:
     bool inviaComando();
     bool riceviRisposta();
     std::string flag(bool perWHD010) const;
+    // The database to load into: "" for the one at `destinazione` (made
+    // from the template when missing), else the new file of a full reload.
+    std::filesystem::path preparaDatabase(const std::filesystem::path& destinazione);
+    // Puts a full reload's new file in place when the run was complete.
+    void installaNuovo(const std::filesystem::path& nuovo, const std::filesystem::path& destinazione);
     void ogniTanto();
 
     std::string risposta_;
@@ -82,6 +103,9 @@ private:
     bool databaseAperto_ = false;
     bool collegamentoFallito_ = false;
     bool inWHD010_ = false;
+    bool programmaFallito_ = false;  // a program after WHD010 did not run to its end
+    bool ricaricaMancata_ = false;
+    std::string inCorsoAltrove_;
 };
 
 // After a run whose WHD010 check failed: the whole of cobol.log at the end

@@ -5,6 +5,7 @@
 #include "core/Vb.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/UiServices.h"
 #include "platform/cp1252.h"
 
 #include <algorithm>
@@ -353,7 +354,16 @@ void DataWareHouse::iniziaLotto() {
         return;
     if (!db_ || !db_->isOpen())
         throw Error(errnum::ObjectInvalid, "The warehouse database is not open");
-    lotto_ = std::make_unique<storage::Transaction>(*db_);
+    for (bool attesa = false;; attesa = true) {
+        try {
+            lotto_ = std::make_unique<storage::Transaction>(*db_);
+            break;
+        } catch (const Error& e) {
+            if (e.number() != errnum::RecordLocked)
+                throw;
+            attendiBlocco(e, attesa);
+        }
+    }
     righeLotto_ = 0;
     inizioLottoMs_ = platform::currentClock().steadyMs();
     if (svuotamentoInAttesa_) {
@@ -383,11 +393,20 @@ bool DataWareHouse::avviaLotto() {
 void DataWareHouse::chiudiLotto() {
     if (!lotto_)
         return;
-    try {
-        lotto_->commit();
-    } catch (const Error& e) {
-        perdiLotto(e);
-        return;
+    // A commit that meets a reader waits until the reader is done: SQLite
+    // keeps the transaction open after a busy commit, so it is tried again
+    // as it is. Only a real write error loses the batch.
+    for (bool attesa = false;; attesa = true) {
+        try {
+            lotto_->commit();
+            break;
+        } catch (const Error& e) {
+            if (e.number() != errnum::RecordLocked) {
+                perdiLotto(e);
+                return;
+            }
+            attendiBlocco(e, attesa);
+        }
     }
     for (Tabella& t : tabelle_) {
         t.salvato += t.inLotto;
@@ -396,6 +415,13 @@ void DataWareHouse::chiudiLotto() {
     lotto_.reset();
     righeLotto_ = 0;
     svuotamentoNelLotto_ = false;
+}
+
+void DataWareHouse::attendiBlocco(const Error& e, bool giaInAttesa) {
+    // SQLite's busy time-out has already waited a while: one line per wait.
+    if (!giaInAttesa)
+        ScriviLog(std::string(etichetta::AttesaDatabase) + e.description());
+    platform::uiServices().processPendingMessages();
 }
 
 void DataWareHouse::perdiLotto(const Error& e) {

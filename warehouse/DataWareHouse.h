@@ -17,7 +17,10 @@
 // (or two seconds of them) and is committed then and at the end of each
 // host program, so a process killed mid-load loses at most the lines of
 // the open batch and never leaves a half-stored one. The counts of a batch
-// join the report only when it is committed.
+// join the report only when it is committed. A batch whose begin or commit
+// finds the database locked by another process waits for it (one dwh.log
+// line) as long as it takes; a batch is given up only on a real write
+// error (disk full, I/O, a read-only file), and dwh.log says so.
 //
 // Nothing is emptied until the host has answered: the statements that
 // empty the append-only tables and the "L" rows of ERRORI run in the batch
@@ -143,6 +146,9 @@ private:
     bool avviaLotto();  // iniziaLotto, a failure logged
     void chiudiLotto();
     void perdiLotto(const Error& e);
+    // Between two tries of a batch's begin or commit that found the
+    // database locked by another process.
+    void attendiBlocco(const Error& e, bool giaInAttesa);
 
     std::shared_ptr<storage::Database> db_;
     std::vector<Tabella> tabelle_;   // in the order of opening

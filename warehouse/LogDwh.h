@@ -39,6 +39,7 @@ inline constexpr const char* ProgrammaInterrotto = "PROGRAMMA INTERROTTO: ";
 inline constexpr const char* HostNonRaggiunto = "HOST NON RAGGIUNTO  : ";
 inline constexpr const char* InvioCobolLog = "INVIO COBOL.LOG     : ";
 inline constexpr const char* CaricamentoInCorso = "CARICAMENTO IN CORSO: ";
+inline constexpr const char* AttesaDatabase = "ATTESA DATABASE     : ";
 }  // namespace etichetta
 
 // Appends one line (UTF-8 text, written as Windows-1252) to dwh.log. The

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/Vb.h"
+#include "platform/DataRoot.h"
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
@@ -41,10 +42,6 @@ std::string aLarghezza(std::string_view s, std::size_t n) {
     std::string r(s.substr(0, std::min(n, s.size())));
     r.resize(n, ' ');
     return r;
-}
-
-bool soloCifre(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string minuscolo(std::string s) {
@@ -178,20 +175,24 @@ std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) 
 }
 
 std::string ControllaParametriDwh(const ParametriDwh& p) {
-    const ParametriDwh n = NormalizzaParametriDwh(p);
     for (const auto& r : kRigheParametriDwh) {
+        const std::string valore = core::RTrim(p.*r.campo);
+        if (platform::utf8ToCp1252(valore).size() > r.larghezza)
+            return std::string(r.nome) + ": al massimo " + std::to_string(r.larghezza) + " caratteri";
         if (!r.argomentoHost)
             continue;
-        const std::string& v = n.*r.campo;
-        for (unsigned char c : v)
-            if (!(std::isalnum(c) || c == ' '))
-                return std::string(r.nome) + ": solo lettere, cifre e spazi";
+        // The values are joined into one command line for the host's
+        // interpreter: what separates arguments or commands, quotes and
+        // what is not printable ASCII could change the command.
+        for (unsigned char c : valore)
+            if (c < 0x20 || c > 0x7e ||
+                std::string_view(",;'\"`|&$<>\\").find(char(c)) != std::string_view::npos)
+                return std::string(r.nome) + ": carattere non ammesso";
     }
-    if (!soloCifre(core::Trim(n.ClienteDa)) || !soloCifre(core::Trim(n.ClienteA)))
-        return "ClienteDa e ClienteA devono essere numeri";
-    if (core::Trim(n.IndirizzoIP).empty())
+    const std::string ip = core::Trim(p.IndirizzoIP);
+    if (ip.empty())
         return "IndirizzoIP: valore mancante";
-    for (unsigned char c : core::Trim(n.IndirizzoIP))
+    for (unsigned char c : ip)
         if (!(std::isalnum(c) || c == '.' || c == ':' || c == '-'))
             return "IndirizzoIP: indirizzo non valido";
     return "";
@@ -204,23 +205,35 @@ std::string ControllaLocazioneDB(std::string_view locazione) {
     if (!platform::hasDrive(cartella))
         return "LocazioneDB: serve un percorso completo (unita' e cartella)";
     try {
-        const fs::path dove = platform::resolvePath(cartella);
+        // Judged where the links lead: a link inside the root may point at
+        // a company folder, or out of the root. The database file itself
+        // may be a link too.
+        const auto reale = [](const fs::path& p) { return fs::weakly_canonical(p); };
+        const fs::path radice = reale(platform::DataRoot::current());
+        const fs::path dove = reale(platform::resolvePath(cartella));
+        const fs::path file = reale(platform::resolvePath(cartella + "\\vorsep.mdb"));
         std::string datiWin = core::G().PercorsoApplicazione;
         if (core::Trim(datiWin).empty())
             datiWin = platform::kDataFolder;
-        for (const std::string& d : {datiWin, std::string(platform::kDataFolder)}) {
-            const fs::path dati = platform::resolvePath(d);
-            if (contenuto(dove, dati) && !contenuto(dati, dove) &&
-                minuscolo(dove.lexically_relative(dati).begin()->string()).starts_with("azienda"))
-                return "LocazioneDB: non puo' essere la cartella di un'azienda";
-            if (contenuto(dove, dati) && contenuto(dati, dove))
-                return "LocazioneDB: non puo' essere la cartella dei dati";
+        const fs::path modelli = reale(platform::resolvePath(platform::kTemplateFolder));
+        for (const fs::path& d : {dove, file.parent_path()}) {
+            if (!contenuto(d, radice))
+                return "LocazioneDB: percorso fuori dall'archivio dei dati";
+            for (const std::string& w : {datiWin, std::string(platform::kDataFolder)}) {
+                const fs::path dati = reale(platform::resolvePath(w));
+                if (contenuto(d, dati) && !contenuto(dati, d) &&
+                    minuscolo(d.lexically_relative(dati).begin()->string()).starts_with("azienda"))
+                    return "LocazioneDB: non puo' essere la cartella di un'azienda";
+                if (contenuto(d, dati) && contenuto(dati, d))
+                    return "LocazioneDB: non puo' essere la cartella dei dati";
+            }
+            if (contenuto(d, modelli) && contenuto(modelli, d))
+                return "LocazioneDB: non puo' essere la cartella dei modelli";
         }
-        if (contenuto(dove, platform::resolvePath(platform::kTemplateFolder)) &&
-            contenuto(platform::resolvePath(platform::kTemplateFolder), dove))
-            return "LocazioneDB: non puo' essere la cartella dei modelli";
     } catch (const Error&) {
         return "LocazioneDB: percorso fuori dall'archivio dei dati";
+    } catch (const fs::filesystem_error&) {
+        return "LocazioneDB: percorso non leggibile";
     }
     return "";
 }

@@ -11,12 +11,14 @@
 // shorter than 408 bytes is reported and leaves the settings empty: a
 // company never runs with the settings of the one before.
 //
-// The values that become host command arguments are checked before any
-// exchange (ControllaParametriDwh): letters, digits and blanks at their
-// fixed width, the customer range as numbers. The warehouse folder is
-// checked by ControllaLocazioneDB: a full reload replaces the database in
-// it, so it must be a folder of its own inside the data root, not the data
-// folder nor a company folder.
+// The settings are checked before any exchange (ControllaParametriDwh):
+// none longer than its width, and the values that become host command
+// arguments without what could change the command (",", ";", quotes, the
+// shell's operators, control characters, anything outside printable
+// ASCII). The warehouse folder is checked by ControllaLocazioneDB, where
+// its links lead: a full reload replaces the database in it, so it must be
+// a folder of its own inside the data root, not the data folder nor a
+// company folder.
 #pragma once
 
 #include <array>

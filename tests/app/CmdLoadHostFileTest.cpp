@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(CmdLoadHostFileTest, PrintsEachLoadersReport) {
-    EXPECT_EQ(run({"--company", "01", "a051", "a051L", "a058"}), 0) << err.str();
+    root_.write(std::string(kCartella) + "\\TMP01\\a058", "");
+    EXPECT_EQ(run({"--company", "01", "a051", "ImportaZone"}), 0) << err.str();
     const std::string o = out.str();
     EXPECT_NE(o.find("ImportaRese (rese): loaded, 1 rows written, 1 records refused"), std::string::npos)
         << o;
@@ -78,9 +79,21 @@ TEST_F(CmdLoadHostFileTest, CustomerLineCheckFollowsTheActiveEventAndTheCompanys
 TEST_F(CmdLoadHostFileTest, FailuresAndBadUsage) {
     EXPECT_EQ(run({"--company", "07", "a051"}), 1);
     EXPECT_NE(err.str().find("not configured"), std::string::npos);
+    // A file named that the staging folder lacks would read as no records
+    // and empty its table: nothing is loaded, not even the files found.
+    const auto db = platform::resolvePath(std::string(kCartella) + "\\Azienda01\\vorsep.mdb");
+    storage::Database::open(db)->execute("INSERT INTO zone (zona, descr) VALUES ('Z1', 'NORD')");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--company", "01", "a051", "a058"},
+                                                                  {"--company", "01", "a051L"}}) {
+        EXPECT_EQ(run(args), 1);
+        EXPECT_NE(err.str().find("is not in the staging folder"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(storage::Database::open(db)->openQuery("SELECT COUNT(*) FROM zone").field(0).toInt(), 1);
+    EXPECT_EQ(storage::Database::open(db)->openQuery("SELECT COUNT(*) FROM rese").field(0).toInt(), 0);
     std::filesystem::remove_all(platform::resolvePath(std::string(kCartella) + "\\TMP01"));
     EXPECT_EQ(run({"--company", "01", "a051"}), 1);
-    EXPECT_NE(out.str().find("FAILED"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("is not in the staging folder"), std::string::npos) << err.str();
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--company", "01"}, {"a051"}, {"--company", "01", "a999"}, {"--company", "01", "--bogus"}})
         EXPECT_EQ(run(args), 2);

@@ -1,8 +1,9 @@
 // `kaldu warehouse-replay` hands a file of host replies to the warehouse
-// dispatcher and prints what each table received.
+// dispatcher and prints what each table received; never beside a load.
 #include "app/Command.h"
 #include "platform/Paths.h"
 #include "tests/support/TempRoot.h"
+#include "warehouse/BloccoCaricamentoDwh.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,6 +49,18 @@ TEST_F(CmdWarehouseReplayTest, BadUsageAndMissingInputs) {
     EXPECT_EQ(
         replay({"--db", (root_.path() / "no" / "x.mdb").string(), root_.write("c:\\r.txt", "").string()}), 1);
     EXPECT_NE(err.str().find("error 76"), std::string::npos) << err.str();
+}
+
+TEST_F(CmdWarehouseReplayTest, RefusedWhileALoadRunsOnTheDataRoot) {
+    root_.makeFolder("c:\\vorsep\\dwh");
+    const auto file = root_.write("c:\\replay.txt", "a050AR01 Rimessa diretta\n");
+    {
+        warehouse::BloccoCaricamentoDwh carico(warehouse::BloccoCaricamentoDwh::Modo::Carico);
+        EXPECT_EQ(replay({"--db", "c:\\vorsep\\dwh\\vorsep.mdb", file.string()}), 1);
+        EXPECT_NE(err.str().find("CARICAMENTO IN CORSO: "), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb")));
+    }
+    EXPECT_EQ(replay({"--db", "c:\\vorsep\\dwh\\vorsep.mdb", file.string()}), 0) << err.str();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// `kaldu link-params` and `kaldu warehouse` against a fake host.
+// `kaldu link-params` and `kaldu warehouse` against a fake host, and a
+// run whose lines could not all be stored.
 #include "app/Command.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
@@ -6,9 +7,13 @@
 #include "tests/support/FakeHost.h"
 #include "tests/support/TempRoot.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kaldu::app {
 namespace {
@@ -68,6 +73,35 @@ TEST_F(CmdWarehouseTest, WarehouseRunsTheLoadAndPrintsTheLog) {
     EXPECT_EQ(run("warehouse", {"--company", "01", "--host-port", chiusa}), 1);
     EXPECT_NE(out.str().find("ERRORE SOCKETCONNECT: -1"), std::string::npos);
     EXPECT_EQ(run("warehouse", {"--company", "01", "--host-port", "x"}), 2);
+}
+
+TEST_F(CmdWarehouseTest, LinesThatCouldNotBeStoredFailTheRun) {
+    root_.makeFolder("c:\\vorsep\\dwh");
+    ASSERT_EQ(setParams(), 0) << err.str();
+    ASSERT_EQ(run("init", {}), 0) << err.str();  // templates made before the disk fills
+    const auto db = platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb");
+    storage::CreateFromSchema("vorsep", db);
+    test::FakeHost host;
+    for (int i = 0; i < 20000; ++i)
+        host.script["WHD010"].push_back("ainfAC" + std::to_string(100000 + i));
+    const std::string porta = std::to_string(host.start());
+
+    // The disk fills up: no file may grow much past the database's size.
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        const rlim_t limite = rlim_t(std::filesystem::file_size(db)) + 64 * 1024;
+        const rlimit r{limite, limite};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::_exit(run("warehouse", {"--company", "01", "--prices-only", "--host-port", porta}));
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 1);
+    EXPECT_NE(root_.read("c:\\vorsep\\kaldu2000\\dwh.log").find("righe non salvate"), std::string::npos)
+        << root_.read("c:\\vorsep\\kaldu2000\\dwh.log");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // `kaldu window`: offscreen it shows and closes a window without waiting;
+// the link parameter window makes a company's first parameter file;
 // a confirmed event window stores the event and its participations
 // through the model, for a new event and for a stored one whose rows were
 // handed in and changed.
@@ -62,9 +63,16 @@ protected:
 };
 
 TEST_F(CmdWindowTest, OffscreenEveryWindowOpensAndCloses) {
-    ASSERT_GE(WindowOpeners().size(), 5u);
-    for (const WindowOpener* o : WindowOpeners())
-        EXPECT_NE(window({o->nome}), 2) << o->nome << err_.str();
+    ASSERT_GE(WindowOpeners().size(), 6u);
+    for (const WindowOpener* o : WindowOpeners()) {
+        // A window whose options start with a required company gets one.
+        std::vector<std::string> a{o->nome};
+        if (std::string_view(o->arguments).rfind("--company", 0) == 0)
+            a.insert(a.end(), {"--company", "01"});
+        EXPECT_NE(window(a), 2) << o->nome << err_.str();
+    }
+    EXPECT_EQ(window({"Param", "--company", "01"}), 1);  // closed unconfirmed: no file made
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini")));
     EXPECT_EQ(window({"frmManifestazione"}), 1);
     EXPECT_NE(err_.str().find("nothing confirmed"), std::string::npos);
     EXPECT_EQ(righe("SELECT COUNT(*) FROM Manifestazioni"), "1");
@@ -124,6 +132,36 @@ TEST_F(CmdWindowTest, AStoredEventShowsItsRowsAndKeepsOnlyThoseConfirmed) {
     EXPECT_EQ(righe("SELECT Manifestazione, DescrizioneManifestazione, Data FROM Manifestazioni"),
               "1|Marzo 2026|20260310");
     EXPECT_EQ(righe("SELECT Azienda, Linea, Collezione FROM AziendePerManifestazione"), "02|L1|AUT");
+}
+
+TEST_F(CmdWindowTest, ParamOnACompanyWithoutAFileStartsEmptyAndConfermaMakesIt) {
+    const auto file = platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini");
+    ui::ScriptedDialogs dialoghi;
+    ui::ScopedModalRunner scoped(dialoghi);
+    dialoghi.expect("Param", [&](QDialog& w) {
+        const std::pair<const char*, const char*> valori[] = {
+            {"txtLocazioneDB", "c:\\vorsep\\dwh"},
+            {"txtCodiceDitta", "001"},
+            {"txtIndirizzoIP", "127.0.0.1"},
+            {"txtStagione", "7"},
+            {"txtClienteDa", "1"},
+            {"txtClienteA", ""},
+            {"txtFattureDa", "000001"},
+            {"txtEsercizioBil", "026"},
+        };
+        for (const auto& [nome, valore] : valori) {
+            auto* e = ui::child<QLineEdit>(w, nome);
+            EXPECT_EQ(e->text(), "") << nome;
+            e->setText(valore);
+        }
+        click(w, "cmdConferma");
+    });
+    ASSERT_EQ(window({"Param", "--company", "01"}), 0) << err_.str();
+    EXPECT_EQ(std::filesystem::file_size(file), 408u);
+    EXPECT_NE(out_.str().find("LocazioneDB=c:\\vorsep\\dwh\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("ClienteA=\n"), std::string::npos) << out_.str();
+
+    EXPECT_EQ(window({"Param"}), 2);  // a company is needed
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ProcessiTest, ScaricoGivesOkAndTheWholeOutput) {
 TEST_F(ProcessiTest, TimeOutEndsTheProgramBeforeReadingItsOutput) {
     const fs::path pidFile = root_.path() / "pid";
     CTerminalino t;
-    t.TimeOut = 3000;  // long enough for a loaded machine to start the shell; the sleep outlasts it
+    t.TimeOut = 10000;  // long enough for a heavily loaded machine to start the shell; the sleep outlasts it
     const std::string risultato =
         t.Scarico("sh -c \"echo $$ > '" + pidFile.string() + "'; echo partito; sleep 60; echo mai\"");
     EXPECT_EQ(risultato, "TIMEOUTpartito\n");

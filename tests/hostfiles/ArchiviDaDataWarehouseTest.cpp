@@ -6,6 +6,7 @@
 #include "storage/Statement.h"
 #include "storage/Templates.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "warehouse/BloccoCaricamentoDwh.h"
 #include "warehouse/ParametriDwh.h"
 
 #include <chrono>
@@ -145,6 +146,21 @@ TEST_F(ArchiviDwhTest, AWarehouseWithoutATableChangesNothingAndSaysWhich) {
     EXPECT_EQ(agenti(), "9");
     EXPECT_EQ(righe(kDbAzienda, "articoli"), 0);
     EXPECT_EQ(ui_.pointer(), platform::POINTER_DEFAULT);
+}
+
+TEST_F(ArchiviDwhTest, NeverBesideAWarehouseLoadOfTheDataRoot) {
+    {
+        warehouse::BloccoCaricamentoDwh carico(warehouse::BloccoCaricamentoDwh::Modo::Carico);
+        const auto esito = CreaArchiviDaDataWarehouse();
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        EXPECT_EQ(esito.motivo.rfind("CARICAMENTO IN CORSO: ", 0), 0u) << esito.motivo;
+        EXPECT_EQ(ultimoTesto(), esito.motivo);
+        EXPECT_EQ(agenti(), "9");
+    }
+    // Two copies at once are no load: both may read the warehouse.
+    warehouse::BloccoCaricamentoDwh altraCopia(warehouse::BloccoCaricamentoDwh::Modo::Lettura);
+    EXPECT_TRUE(CreaArchiviDaDataWarehouse().ok());
+    EXPECT_EQ(agenti(), "12");
 }
 
 TEST_F(ArchiviDwhTest, AFailureHalfWayLeavesEveryTableOld) {

@@ -1,6 +1,6 @@
 // The collection master files: the serial threshold read as VB's Val reads
 // it (check and load), the alphanumeric-series setting that only a file
-// read whole changes, one firm's design letter, the plain layouts, and the
+// read whole or missing changes, one firm's design letter, the plain layouts, and the
 // sizes file that must hold a whole record.
 #include "hostfiles/Importa.h"
 #include "model/ParametriGenerali.h"
@@ -56,7 +56,7 @@ TEST_F(CollezioniTest, TheSettingChangesOnlyWhenTheFileWasRead) {
     EXPECT_TRUE(coloriAlfanumerici().ok);
     EXPECT_FALSE(parametri_.GestioneSerieAlfanumeriche);
 
-    // A missing file empties the table but leaves the user's setting.
+    // A missing file empties the table and holds no such serial.
     std::filesystem::remove(staging() / "a063");
     parametri_.GestioneSerieAlfanumeriche = true;
     EXPECT_TRUE(VerificaSerieAlfanumeriche(staging(), false));
@@ -64,9 +64,10 @@ TEST_F(CollezioniTest, TheSettingChangesOnlyWhenTheFileWasRead) {
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.anyMissing());
     EXPECT_EQ(count("ColoriAlfanumerici"), 0);
-    EXPECT_TRUE(parametri_.GestioneSerieAlfanumeriche);
+    EXPECT_FALSE(parametri_.GestioneSerieAlfanumeriche);
 
     // An unreadable one keeps both the rows and the setting.
+    parametri_.GestioneSerieAlfanumeriche = true;
     db().execute("INSERT INTO ColoriAlfanumerici (Colore, Serial) VALUES ('OLD', '1')");
     std::filesystem::remove_all(staging());
     EXPECT_TRUE(VerificaSerieAlfanumeriche(staging(), false));

@@ -137,6 +137,24 @@ TEST_F(CopieTest, YesReplacesTheCompanyDataAndItsParticipations) {
         EXPECT_NE(e.path().filename().string().rfind(".vorsep", 0), 0u) << e.path();
 }
 
+TEST_F(CopieTest, AnArchiveHoldingOnlySomeTablesGetsTheOthersFromTheTemplate) {
+    // An archive made from a replica holds only the replicated tables.
+    auto archivio = storage::Database::open(host(kArchivio));
+    for (const auto& t : archivio->tableNames())
+        if (t != "Clienti" && t != "Agenti" && t != "TestateOrdiniFiera" && t != "RigheOrdiniFiera")
+            archivio->execute("DROP TABLE \"" + t + "\"");
+    archivio->close();
+    box_.queue(platform::IDYES);
+    const auto esito = ImportaDaManifestazionePrecedente(1);
+    ASSERT_TRUE(esito.ok()) << esito.motivo;
+    EXPECT_EQ(agenti(), "ARC;");
+    EXPECT_EQ(valori(kDbAzienda, "SELECT COUNT(*) FROM Temi"), "0;");
+    // Every table of the template, with its indexes, as the template has them.
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE '\\_kaldu%' "
+                               "ESCAPE '\\' AND name NOT LIKE 'sqlite%' ORDER BY type, name";
+    EXPECT_EQ(valori(kDbAzienda, schema), valori("c:\\windows\\vorsep.mdb", schema));
+}
+
 enum class Guasto { Nessuno, SenzaDati, SenzaArchivio, AltroSchema, DatabaseInUso };
 
 struct Rifiuto {
@@ -163,7 +181,7 @@ TEST_P(RifiutiTest, NothingChanges) {
         break;
     case Guasto::AltroSchema: {
         auto archivio = storage::Database::open(host(kArchivio));
-        archivio->execute("DROP TABLE Temi");
+        archivio->execute("DROP TABLE RigheOrdiniFiera");
         archivio->close();
         break;
     }
@@ -184,6 +202,10 @@ TEST_P(RifiutiTest, NothingChanges) {
         aperto->close();
 
     EXPECT_FALSE(esito.ok());
+    if (c.guasto == Guasto::AltroSchema) {
+        EXPECT_NE(esito.motivo.find("RigheOrdiniFiera"), std::string::npos) << esito.motivo;
+        EXPECT_NE(box_.calls().back().text.find("RigheOrdiniFiera"), std::string::npos);
+    }
     if (!c.testo) {
         EXPECT_TRUE(box_.calls().empty());
     } else {
@@ -213,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {platform::IDYES},
                 "Impossibile accedere ai dati relativi alla azienda corrente nella manifestazione precedente "
                 "Fiera 2026 .\r\nImpossibile effettuare l'importazione richiesta."},
-        Rifiuto{"otherSchema", Guasto::AltroSchema, 1, {platform::IDYES}, testi::kImpossibileAccedere},
+        Rifiuto{"neededTableMissing", Guasto::AltroSchema, 1, {platform::IDYES}, testi::kImpossibileAccedere},
         Rifiuto{
             "companyDatabaseInUse", Guasto::DatabaseInUso, 1, {platform::IDYES}, testi::kErroriImprevisti}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -5,12 +5,14 @@
 // name a folder; and archives that try to write outside the staging folder.
 #include "hostfiles/ImportaArchivi.h"
 #include "hostfiles/TestiImportazione.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/MessageBox.h"
 #include "tests/hostfiles/ImportaFixture.h"
 #include "tests/support/ZipWriter.h"
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,12 +156,16 @@ TEST_F(ImportaTest, PromptOwnershipAndKeyFilePaths) {
 
 TEST_F(ImportaTest, ZipPathsAndRetry) {
     // A folder without the archive ends at once, the staging folder untouched.
+    // A copy killed half-way left its temporary file: the next run, holding
+    // the folder, removes it.
     root_.makeFolder("C:\\HOST");
     root_.write(std::string(kAppoggio) + "\\segno", "x");
+    root_.write(std::string(kAppoggio) + "\\.kaldu-Zq9x1a", "left by a killed copy");
     auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, true);
     EXPECT_EQ(esito.stato, Stato::Rifiutato);
     EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaFile});
     EXPECT_TRUE(esiste(std::string(kAppoggio) + "\\segno"));
+    EXPECT_FALSE(std::filesystem::exists(host(kAppoggio) / ".kaldu-Zq9x1a"));
 
     // A diskette without it goes back to the prompt.
     box_.clear();
@@ -217,6 +223,7 @@ TEST_F(ImportaTest, ArchivesThatReachOutsideTheStagingFolderAreRefused) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/kaldu-zip-slip"));
     EXPECT_EQ(root_.read("c:\\windows\\vorsep.mdb"), modello);
     EXPECT_FALSE(esiste(kDbAzienda));
+    EXPECT_EQ(fileInAppoggio(), 0u) << "the entries extracted before the refusal are removed";
 }
 
 TEST_F(ImportaTest, UnknownKindNeedsThePriceRowsAndLoadsNothing) {
@@ -264,6 +271,83 @@ TEST_F(ImportaTest, TheErrorExitShowsTheErrorAndClosesTheDatabase) {
     EXPECT_EQ(box_.calls()[0].style, 4096);
     EXPECT_FALSE(core::G().DatabaseCorrente);
     EXPECT_EQ(fileInAppoggio(), 0u);
+}
+
+TEST_F(ImportaTest, AKeyLoaderThatCannotStoreItsTableSaysWhyInABox) {
+    // The loaders whose result ends the import show their own box only for
+    // their checks; a table the database refuses must still be reported.
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kAnagrafici, kSorgente, false).stato, Stato::Fatto);
+    for (const auto& [tipo, tabella] : std::vector<std::pair<const char*, const char*>>{
+             {kAnagrafici, "Clienti"}, {kCollezioni, "Testata_Listini"}}) {
+        SCOPED_TRACE(tipo);
+        box_.clear();
+        storage::Database::open(host(kDbAzienda))->execute(std::string("DROP TABLE ") + tabella);
+        const auto esito = ImportaArchiviDaDischetto(tipo, kSorgente, false);
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_NE(box_.calls()[0].text.find(tabella), std::string::npos) << box_.calls()[0].text;
+        EXPECT_EQ(box_.calls()[0].style, platform::MB_ICONSTOP + 256 + 4096);
+        EXPECT_EQ(fileInAppoggio(), 0u);
+    }
+}
+
+TEST_F(ImportaTest, AHostFileThatCannotBeFetchedRefusesTheImportAndChangesNothing) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    const auto a300 = host("C:\\HOST\\a300");
+    struct Case {
+        const char* nome;
+        std::function<void()> guasta;
+        std::string nomeGuasto;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable", [&] { std::filesystem::permissions(a300, std::filesystem::perms::none); }, "a300"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(a300.c_str(), 0644), 0); }, "a300"},
+        {"a link", [&] { std::filesystem::create_symlink(host(kDbAzienda), a300); }, "a300"},
+        {"a folder", [&] { std::filesystem::create_directory(a300); }, "a300"},
+        {"past the size cap", [&] { std::filesystem::resize_file(a300, (512ull << 20) + 1); }, "a300"},
+        {"a twin once trimmed", [&] { std::ofstream(host("C:\\HOST\\") / "A300.") << campioni_["a300"]; },
+         "A300."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        if (std::string(c.nome) == "unreadable" && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        std::filesystem::remove_all(host("C:\\HOST\\"));
+        auto file = campioni_;
+        if (std::string(c.nome) != "a twin once trimmed" && std::string(c.nome) != "past the size cap")
+            file.erase("a300");
+        scriviSorgente("C:\\HOST", file);
+        c.guasta();
+        box_.clear();
+        const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+        std::error_code ec;
+        std::filesystem::permissions(a300, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        EXPECT_EQ(esito.stato, Stato::Fallito);
+        EXPECT_NE(esito.motivo.find(c.nomeGuasto + ": "), std::string::npos) << esito.motivo;
+        ASSERT_EQ(box_.calls().size(), 1u);
+        EXPECT_NE(box_.calls()[0].text.find(c.nomeGuasto + ": "), std::string::npos) << box_.calls()[0].text;
+        EXPECT_NE(box_.calls()[0].text.find(testi::kRipristinoFallito), std::string::npos);
+        EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10) << "nothing was loaded";
+        EXPECT_EQ(fileInAppoggio(), 0u);
+    }
+
+    // A folder that is not there holds no files: the key file is missing.
+    std::filesystem::remove_all(host("C:\\HOST\\"));
+    box_.clear();
+    EXPECT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Rifiutato);
+    EXPECT_EQ(testi(), std::vector<std::string>{testi::kPercorsoSenzaCollezioni});
+
+    // A source that is the staging folder itself would be emptied first.
+    scriviSorgente(kAppoggio, campioni_);
+    box_.clear();
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, std::string(kAppoggio) + "\\", false);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_NE(esito.motivo.find("staging folder itself"), std::string::npos) << esito.motivo;
+    EXPECT_EQ(fileInAppoggio(), campioni_.size());
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10);
 }
 
 TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMade) {
@@ -342,10 +426,20 @@ TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoe
     EXPECT_EQ(
         storage::Database::open(host(kDbAzienda))->openQuery("PRAGMA integrity_check").field(0).toText(),
         "ok");
+    // The dead run left its mark: the next run says so before it starts.
+    EXPECT_EQ(model::ImportazioniInterrotte("01"), std::vector<std::string>{kCollezioni});
     // The dead run's lock went with it.
     const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
     EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
     EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 120);
+    EXPECT_NE(esito.interrotta.find("COLLEZIONI was interrupted"), std::string::npos) << esito.interrotta;
+    ASSERT_FALSE(box_.calls().empty());
+    EXPECT_EQ(box_.calls()[0].text, std::string(testi::kImportazioneInterrotta) + kCollezioni);
+    // A run that reached its end, done or not, leaves no mark.
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
+    std::filesystem::remove(host("C:\\HOST\\a066"));
+    EXPECT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Rifiutato);
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
 }
 
 TEST(LeggiDitta, FirstItem) {

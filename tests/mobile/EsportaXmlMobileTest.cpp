@@ -190,9 +190,16 @@ TEST_F(MobileTest, AnExportKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
         if (testo != "old")
             EXPECT_EQ(erroreXml(testo), "") << "after " << attesaUs << " us";
     }
-    // What a killed export left behind does not stop the next one.
+    // What a killed export left behind does not stop the next one, which
+    // removes it; a temporary file of another road stays.
+    root_.write(std::string(kTmp) + "\\.kaldu-xml-Zq9x1a", "left by a killed export");
+    root_.write(std::string(kTmp) + "\\.kaldu-terminal-Zq9x1a", "another road's");
     EXPECT_TRUE(esporta().riuscito());
     EXPECT_EQ(erroreXml(root_.read(kCopia)), "");
+    for (const auto& e : std::filesystem::directory_iterator(platform::resolvePath(kTmp)))
+        EXPECT_NE(e.path().filename().string().rfind(".kaldu-xml-", 0), 0u) << e.path();
+    EXPECT_TRUE(
+        std::filesystem::exists(platform::resolvePath(std::string(kTmp) + "\\.kaldu-terminal-Zq9x1a")));
 }
 
 TEST_F(MobileTest, TheCountLineHoldsTheLinesBeforeItThatDoNotClose) {

@@ -32,6 +32,7 @@ inline constexpr const char* kConfigurazione = "C:\\VORSEP\\KALDU2000\\Configura
 inline constexpr const char* kTerminale = "C:\\VORSEP\\KALDU2000\\Terminal.mdb";
 inline constexpr const char* kAzienda = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
 inline constexpr const char* kLocale = "C:\\VORSEP\\KALDU2000\\TMP\\kaldu.xml";
+inline constexpr const char* kTmp = "C:\\VORSEP\\KALDU2000\\TMP";
 inline constexpr const char* kCopia = "C:\\www\\kaldu.xml";
 inline constexpr const char* kTimeStamp = "20260305140709";
 

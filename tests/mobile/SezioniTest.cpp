@@ -274,6 +274,13 @@ TEST_F(SezioniTest, CustomersDestinationsAndNations) {
              {"abi", "12345"},
              {"area_vend", "R3"},
              {"div_abi", "EUR"}});
+    // Fields as the customer loader stores them, padded to their widths.
+    cliente({{"serial", 10},
+             {"cliente", "C4"},
+             {"ragione_sociale1", "Verdi"},
+             {"Nazione", std::string(15, ' ')},
+             {"area_vend", "R1     "},
+             {"div_abi", "EUR  "}});
     azienda("INSERT INTO Destinazioni (Cliente, Destinazione, Ragionesociale, Indirizzo, cap, Provincia, "
             "Localita, Nazione) VALUES ('c1', '1', 'Magazzino', '', '', '', 'Como', '')");
     esporta();
@@ -312,8 +319,15 @@ TEST_F(SezioniTest, CustomersDestinationsAndNations) {
                      "<BancaAbi>12345</BancaAbi>",
                      "<Area>R3</Area>",
                      "<Divisa>EUR</Divisa>",
+                     "</ClienteFornitore>",
+                     "<ClienteFornitore BarCode=\"000010\">",
+                     "<Codice>C4</Codice>",
+                     "<Listino>001</Listino>",
+                     "<RagioneSociale1>Verdi</RagioneSociale1>",
+                     "<Area>R1</Area>",
+                     "<Divisa>EUR</Divisa>",
                      "</ClienteFornitore>"}));
-    // Every nation once, the skipped customer's too.
+    // Every nation once, the skipped customer's too; an all-blank one is none.
     auto nazioni = sezione("<Nazioni>", "</Nazioni>");
     std::sort(nazioni.begin(), nazioni.end());
     ASSERT_EQ(nazioni.size(), 6u);

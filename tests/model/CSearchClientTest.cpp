@@ -7,6 +7,8 @@
 #include "platform/MessageBox.h"
 #include "platform/UiServices.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/support/DatabaseBloccato.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,28 @@ TEST_F(CSearchClientTest, EachCriterionInOneCompany) {
     }
     EXPECT_TRUE(box.calls().empty());
     EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
+}
+
+// A synchronisation holding a company database longer than SQLite's busy
+// time-out: the search waits for it, with the wait shown, and finds.
+TEST_F(CSearchClientTest, ASearchWaitsForADatabaseLockedLongerThanTheBusyTimeOut) {
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    for (const bool tutte : {false, true}) {
+        SCOPED_TRACE(tutte);
+        notice = {};
+        ricerca.TutteAziende = tutte;
+        ricerca.RagioneSociale = "a";
+        {
+            kaldu::test::DatabaseBloccato sincronizzazione(platform::resolvePath(dbAzienda("01")),
+                                                           std::chrono::milliseconds(6500));
+            ASSERT_FALSE(sincronizzazione.failed());
+            EXPECT_TRUE(ricerca.SEARCH()) << (ricerca.lastError() ? ricerca.lastError()->what() : "");
+        }
+        EXPECT_FALSE(notice.texts.empty());
+        EXPECT_EQ(notice.ended.size(), 1u);
+        EXPECT_FALSE(trovati().empty());
+    }
 }
 
 TEST_F(CSearchClientTest, NamesMatchAccentedLettersWhateverTheirCase) {

@@ -9,7 +9,9 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/support/DatabaseBloccato.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
@@ -329,6 +331,23 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera"), 4) << c.what << " " << funzione;
         }
     }
+}
+
+// A synchronisation holding the database longer than SQLite's busy
+// time-out: the registration waits for it, with the wait shown, and stores.
+TEST_F(RegistraTest, AnOrderWaitsForADatabaseLockedLongerThanTheBusyTimeOut) {
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    Ordine o = ordine(5, 2);
+    {
+        kaldu::test::DatabaseBloccato sincronizzazione(platform::resolvePath(kDb),
+                                                       std::chrono::milliseconds(6500));
+        ASSERT_FALSE(sincronizzazione.failed());
+        registra(o);
+    }
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(notice.ended.size(), 1u);
+    EXPECT_EQ(righe(5), 2);
 }
 
 TEST_F(RegistraTest, RenumberingIsBoundedAndChecked) {

@@ -198,7 +198,7 @@ TEST(StorageConcurrency, SharedOpeningsBesideProcessesThatClose) {
         std::vector<std::string> lines;
         EXPECT_EQ(finishChild(c, lines), 0) << (lines.empty() ? "" : lines[0]);
     }
-    EXPECT_FALSE(fs::exists(dir / "vorsep.mdb.lck"));
+    EXPECT_TRUE(fs::exists(dir / "vorsep.mdb.lck"));
 
     // And an exclusive holder in another process still refuses.
     Child shared = startChild([&](int out, int go) {

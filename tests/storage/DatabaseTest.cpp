@@ -50,7 +50,6 @@ TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers) {
 }
 
 TEST_F(StorageTest, ColumnRulesForStatements) {
-    db->enforceColumnRules("TestateOrdiniFiera");
     struct Case {
         std::string sql;
         int error;
@@ -77,7 +76,7 @@ TEST_F(StorageTest, ColumnRulesForStatements) {
 
 // Jet's refusals on every road that writes, with no set-up by the caller:
 // bound values are checked as they are bound, literals when the statement
-// is prepared, other forms by the fallback triggers.
+// is prepared, other forms over the rows they write.
 TEST_F(StorageTest, ColumnRulesOnEveryWriteRoad) {
     const std::string longNote(61, 'n');
     using Road = std::function<void(const Value& serie, const Value& qta, const Value& note)>;
@@ -114,11 +113,25 @@ TEST_F(StorageTest, ColumnRulesOnEveryWriteRoad) {
              db->execute("UPDATE TestateOrdiniFiera SET Serie = ?, Qta = ?, Note = ? WHERE Numero = ?",
                          {s, q, n, Value(numero)});
          }},
-        {"insert from a select (triggers)",
+        {"insert from a select",
          [&](const Value& s, const Value& q, const Value& n) {
              db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Qta, Note) "
                          "SELECT 4, ?, ?, ?, ? WHERE 1",
                          {s, Value(++numero), q, n});
+         }},
+        {"upsert that updates",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (6, 'A', ?)",
+                         {Value(++numero)});
+             db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (6, 'A', ?1) "
+                         "ON CONFLICT DO UPDATE SET Serie = ?2, Qta = ?3, Note = ?4",
+                         {Value(numero), s, q, n});
+         }},
+        {"with",
+         [&](const Value& s, const Value& q, const Value& n) {
+             db->execute("WITH v (s, q, n) AS (SELECT ?1, ?2, ?3) INSERT INTO TestateOrdiniFiera "
+                         "(Manifestazione, Serie, Numero, Qta, Note) SELECT 8, s, ?4, q, n FROM v",
+                         {s, q, n, Value(++numero)});
          }},
         {"record set",
          [&](const Value& s, const Value& q, const Value& n) {
@@ -260,6 +273,27 @@ TEST_F(StorageTest, TransactionsCommitRollBackAndNest) {
     auto rs = db->openQuery("SELECT group_concat(Azienda, ',') FROM (SELECT Azienda FROM Aziende "
                             "ORDER BY Azienda)");
     EXPECT_EQ(rs.field(0).toText(), "01,03,05");
+}
+
+// A set statement refused by one of its rows takes back all its rows and
+// nothing else of the transaction around it.
+TEST_F(StorageTest, ARefusedSetStatementUndoesOnlyItself) {
+    Transaction tx(*db);
+    db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 1)");
+    expectError(errnum::TextTooLong, [&] {
+        db->execute(
+            "WITH RECURSIVE n (value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM n WHERE value < 5) "
+            "INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, Note) "
+            "SELECT 2, 'A', value, CASE WHEN value = 3 THEN printf('%.61c', 'x') END FROM n");
+    });
+    expectError(errnum::DataTypeConversion, [&] {
+        db->execute("UPDATE TestateOrdiniFiera SET Qta = CASE WHEN Numero = 1 THEN 'x' END");
+    });
+    db->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) "
+                "SELECT 3, 'A', Numero + 10 * Manifestazione FROM TestateOrdiniFiera");
+    tx.commit();
+    EXPECT_EQ(count(*db, "TestateOrdiniFiera"), 2);
+    EXPECT_EQ(count(*db, "TestateOrdiniFiera WHERE Manifestazione = 2 OR Qta IS NOT NULL"), 0);
 }
 
 TEST_F(StorageTest, CloseRollsBackAnOpenTransaction) {

@@ -12,6 +12,7 @@
 #include "tests/support/QueryText.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -227,10 +228,32 @@ TEST_F(ReplicaTest, AKeyCollisionStopsTheSynchronisationWithNothingApplied) {
     EXPECT_EQ(clienti(replica), "1|C1|nuovo;2|C2|Bianchi;3|C5|da sede");
 }
 
+// Rows added on the other side go in as one set; a key that refuses the
+// set still gets the report that names the table and the colliding key.
+TEST_F(ReplicaTest, AKeyCollisionAmongNewRowsIsReportedAsForOneRow) {
+    makeReplicaOf(master, replica);
+    sql(master, "INSERT INTO Clienti (cliente, nome) VALUES ('C4', 'da sede'), ('C5', 'da sede');");
+    sql(replica, "INSERT INTO Clienti (serial, cliente, nome) VALUES (50, 'C5', 'in fiera');");
+    const std::string before = clienti(replica);
+    try {
+        sync(replica, master);
+        ADD_FAILURE() << "the collision was not reported";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errnum::DuplicateKey);
+        EXPECT_NE(std::string(e.what()).find("table 'Clienti'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Clienti.cliente"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(clienti(replica), before);
+    sql(replica, "DELETE FROM Clienti WHERE cliente = 'C5';");
+    EXPECT_EQ(sync(replica, master).inserted, 2);
+    EXPECT_EQ(clienti(replica), "1|C1|Rossi;2|C2|Bianchi;3|C4|da sede;4|C5|da sede");
+}
+
 TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgain) {
     makeReplicaOf(master, replica);
     // Each way: 500 new rows on one side, a child process importing them on
-    // the other, killed once half of them are applied.
+    // the other, killed once at least half of them are applied, before its
+    // commit.
     for (auto [into, from] : {std::pair{replica, master}, std::pair{master, replica}}) {
         SCOPED_TRACE("into " + into.filename().string());
         {
@@ -254,7 +277,7 @@ TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgai
             close(pipeFds[0]);
             auto db = Database::open(into);
             importChanges(*db, from, [&](std::int64_t applied) {
-                if (applied == 250) {
+                if (applied >= 250) {
                     const char c = 'x';
                     (void)!write(pipeFds[1], &c, 1);
                     pause();  // killed here, half-way through
@@ -338,7 +361,12 @@ TEST_F(ReplicaTest, ProcessesSynchronisingAndWritingAtOnceLoseNothing) {
 }
 
 TEST_F(ReplicaTest, ANewReplicaReplacesTheOldOneOnlyWhenNobodyHasItOpen) {
+    // What a run killed before its rename left: its new file and journal.
+    for (const char* resto : {".vorsep.mdb.replica-99999", ".vorsep.mdb.replica-99999-journal"})
+        std::ofstream(dir / resto) << "left by a killed run";
     makeReplicaOf(master, replica);
+    EXPECT_FALSE(std::filesystem::exists(dir / ".vorsep.mdb.replica-99999"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".vorsep.mdb.replica-99999-journal"));
     sql(replica, "INSERT INTO TestateOrdiniFiera VALUES ('Z', 9, 'C1');");
     {
         auto inUse = Database::open(replica);

@@ -86,6 +86,50 @@ TEST_F(AreeDiVenditaTest, MoreCodesThanThreeDigitsAreRefusedAndTheOldAreasStay) 
     EXPECT_EQ(aree(), prima);
 }
 
+// A blank collection code is a second collection: the rows are regrouped,
+// which gives a blank first group "000".
+TEST_F(AreeDiVenditaTest, ABlankCollectionCountsForTheRegrouping) {
+    config_->execute("DELETE FROM AziendePerManifestazione");
+    partecipa("01", "A23");
+    partecipa("01", "   ");
+    db("01").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um) VALUES ('A23', '', '', ''), "
+                     "('', 'BLK', 'EUR', 'MT')");
+    model::RinnovaApplicazione();
+    core::G().DatabaseCorrente = aziende_.at("01");
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    EXPECT_EQ(righe("SELECT Codice, Collezione, Raggr FROM AreeDiVendita ORDER BY Codice"),
+              "000|A23|;001|A23|EXP;002|A23|ITA");
+}
+
+// The limit is on the codes given: 1,202 rows of two collections in 602
+// groups fit, 1,002 groups do not (the old areas stay).
+TEST_F(AreeDiVenditaTest, TheLimitCountsTheCodesAfterTheRegrouping) {
+    auto aggiungi = [&](const char* collezione, int primo, int quanti) {
+        auto ins = db("01").prepare(
+            "INSERT INTO testata_listini (cod_list, raggr, divisa, um) VALUES (?1, ?2, 'EUR', 'MT')");
+        storage::Transaction t(db("01"));
+        for (int i = primo; i < primo + quanti; ++i) {
+            ins.bind(1, storage::Value(collezione));
+            ins.bind(2, storage::Value("R" + std::to_string(1000 + i)));
+            ins.execute();
+        }
+        t.commit();
+    };
+    aggiungi("A23", 0, 600);
+    aggiungi("B11", 0, 600);
+    const Esito e = CreaAreeDiVendita();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    EXPECT_EQ(righe("SELECT count(*), count(DISTINCT Codice), max(Codice) FROM AreeDiVendita"),
+              "1203|602|602");
+
+    const std::string prima = aree();
+    aggiungi("B11", 600, 400);
+    EXPECT_FALSE(CreaAreeDiVendita().ok);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("999"), std::string::npos);
+    EXPECT_EQ(aree(), prima);
+}
+
 TEST_F(AreeDiVenditaTest, SeveralCompaniesChangeNothing) {
     EXPECT_TRUE(CreaAreeDiVendita().ok);
     const std::string prima = aree();

@@ -134,6 +134,42 @@ TEST_F(CaricaTest, AValueThatDoesNotFitStopsTheLoadBeforeSending) {
     EXPECT_EQ(file("R0.dat"), "");
 }
 
+TEST_F(CaricaTest, AFileThatCannotBePutInPlaceKeepsTheWholeSetBackAndNothingIsSent) {
+    using Carica = Esito (*)();
+    for (const auto& [nome, carica] : std::vector<std::pair<const char*, Carica>>{
+             {"Denso", CaricaTerminalinoDenso}, {"serial", CaricaTerminalinoSeriale}}) {
+        SCOPED_TRACE(nome);
+        avvia("2");
+        box_.clear();
+        const std::string tmp = std::string(kCartellaDati) + "\\TMP";
+        root_.write(tmp + "\\R0.dat", "old");
+        root_.write(tmp + "\\R699.dat", "old company");
+        root_.makeFolder(tmp + "\\R3.DAT");
+        const Esito e = carica();
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(transfer_.calls().empty());
+        EXPECT_EQ(testi(), std::vector<std::string>{
+                               "Trasferimento non riuscito.\rR3.dat: its name is taken by something that "
+                               "is not a file"});
+        ASSERT_EQ(e.errori.size(), 1u);
+        EXPECT_EQ(file("R0.dat"), "old");
+        EXPECT_TRUE(platform::FileExists(tmp + "\\R699.dat"));
+        for (const auto& f : std::filesystem::directory_iterator(platform::resolvePath(tmp)))
+            EXPECT_NE(f.path().filename().string().rfind(".kaldu-", 0), 0u) << f.path();
+        std::filesystem::remove(platform::resolvePath(tmp + "\\R3.DAT"));
+    }
+}
+
+TEST_F(CaricaTest, ALoadRemovesTheTemporaryFilesAKilledLoadLeft) {
+    avvia();
+    const std::string tmp = std::string(kCartellaDati) + "\\TMP";
+    root_.write(tmp + "\\.kaldu-terminal-Zq9x1a", "left by a killed load");
+    root_.write(tmp + "\\.kaldu-xml-Zq9x1a", "another road's");
+    EXPECT_TRUE(CaricaTerminalinoSeriale().ok);
+    EXPECT_FALSE(platform::FileExists(tmp + "\\.kaldu-terminal-Zq9x1a"));
+    EXPECT_TRUE(platform::FileExists(tmp + "\\.kaldu-xml-Zq9x1a"));
+}
+
 TEST_F(CaricaTest, AnotherStationWritingTheFilesKeepsThisLoadOff) {
     avvia();
     const auto cartella = root_.makeFolder(std::string(kCartellaDati) + "\\TMP");

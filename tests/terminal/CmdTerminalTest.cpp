@@ -1,5 +1,5 @@
-// `kaldu terminal`: the overlap check prints its result; a bad operation
-// is bad usage.
+// `kaldu terminal`: the overlap check prints its result, groups-auto the
+// areas it wrote; a bad operation is bad usage.
 #include "TerminalFixture.h"
 #include "app/Command.h"
 
@@ -25,6 +25,17 @@ TEST_F(CmdTerminalTest, CheckOverlapPrintsTheResult) {
     EXPECT_EQ(out_.str(), "true\ncompany 01, serial 100: collections A23 and B11\n");
     EXPECT_EQ(run({"terminal", "bogus"}), 2);
     EXPECT_EQ(run({"terminal"}), 2);
+}
+
+TEST_F(CmdTerminalTest, GroupsAutoRebuildsTheAreasAndPrintsThem) {
+    db("01").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um, desc_raggr) VALUES "
+                     "('A23', 'ITA', 'EUR', 'MT', 'ESTATE'), ('B11', 'ITA', 'EUR', 'MT', 'Estate B')");
+    db("02").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um, desc_raggr) VALUES "
+                     "('C01', 'EXP', 'USD', 'YD', 'EXPORT')");
+    EXPECT_EQ(run({"terminal", "groups-auto"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "001 EXPORT | 02 C01 EXP USD/YD\n"
+                          "002 ESTATE | 01 A23 ITA EUR/MT\n"
+                          "002 ESTATE | 01 B11 ITA EUR/MT\n");
 }
 
 }  // namespace

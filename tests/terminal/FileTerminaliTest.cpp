@@ -99,7 +99,7 @@ TEST_F(FileTerminaliTest, OnlyThisLoadsFilesStayInTheWorkFolder) {
     EXPECT_TRUE(e.ok);
     EXPECT_EQ(platform::Dir(std::string(kCartellaDati) + "\\TMP\\"),
               (std::vector<std::string>{"altro.txt", "R0.dat", "R1.dat", "R201.dat", "R202.dat", "R3.dat",
-                                        "R4.dat", "R7.dat", "R8.dat"}));
+                                        "R4.dat", "R7.dat", "R8.dat", "terminale.lck"}));
     // The Null magazzino of company 02 and its empty sizes were written as blanks and counted.
     EXPECT_GE(e.nulli, 2);
 }
@@ -126,6 +126,14 @@ TEST(TracciatiTest, FixedLengthsAndFieldsOfTheTemplate) {
     EXPECT_EQ(errore, "CodiceArea 256 does not fit its 1-byte field");
     EXPECT_FALSE(ComponiRecord(kSerialeR2, {std::int64_t(1), "12A", "1", "0", std::int64_t(0)}, out, errore));
     EXPECT_EQ(errore, "Serial '12A' does not fit its 4-byte field");
+    // An alphanumeric colour holding the bytes that end a record is written
+    // with blanks in their place, so each record stays one record.
+    out.clear();
+    EXPECT_TRUE(ComponiRecord(kDensoR4, {"01", "000000012", "N\rE\nR\tO\x1b"}, out, errore));
+    EXPECT_EQ(out, "01000000012" + pad("N E R O ", 12) + kCRLF);
+    out.clear();
+    EXPECT_TRUE(ComponiRecord(kSerialeR4, {std::int64_t(12), "N\rERO\n"}, out, errore));
+    EXPECT_EQ(out, le(12, 4) + "N ERO \r");
     // The Denso company record is the row of table Parametri.
     const std::string schema = data::schemaSql("terminal");
     for (const auto& c : kDensoR0.campi)

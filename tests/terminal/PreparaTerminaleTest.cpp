@@ -6,6 +6,10 @@
 #include "TerminalFixture.h"
 #include "terminal/Terminale.h"
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kaldu::terminal::test {
 namespace {
 
@@ -66,6 +70,66 @@ TEST_F(PreparaTerminaleTest, AnEventWithoutParticipationsEmptiesTheTables) {
     for (const char* t :
          {"Articoli", "ColoriAlfanumerici", "Prezzi", "Parametri", "Minimi", "Taglie", "Colori"})
         EXPECT_EQ(righe(std::string("SELECT COUNT(*) FROM ") + t), "0") << t;
+}
+
+// More companies than SQLite attaches at once: every one is read, and
+// their rows arrive in the one transaction.
+TEST_F(PreparaTerminaleTest, AnEventOfTwentyFiveCompaniesReadsThemAll) {
+    for (int n = 3; n <= 25; ++n) {
+        const std::string codice = (n < 10 ? "0" : "") + std::to_string(n);
+        config_->execute(
+            "INSERT INTO Aziende (Azienda, RagioneSociale, \"Tipologia Azienda\") VALUES (?1, ?2, 0)",
+            {codice, "DITTA " + codice});
+        partecipa(codice, "K" + codice);
+        shell_.parametri[codice] = model::ParametriGenerali{};
+        azienda(codice);
+        db(codice).execute(
+            "INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+            "codi_costo, prezzo, codice) VALUES (?1, 'ITA', 'EUR', 'MT', ?2, '1', '0', '1', '0001')",
+            {"K" + codice, std::to_string(n)});
+        db(codice).execute("INSERT INTO articoli (articolo, serial, descrizione) VALUES (?1, ?2, 'X')",
+                           {"ART" + codice, std::to_string(n)});
+    }
+    model::RinnovaApplicazione();
+    avvia();
+    const Esito e = PreparaTerminalMdb();
+    EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    EXPECT_EQ(righe("SELECT count(DISTINCT Azienda), count(*) FROM Prezzi"), "25|27");
+    EXPECT_EQ(righe("SELECT count(DISTINCT Azienda), count(*) FROM Articoli"), "25|25");
+    EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "25");
+    EXPECT_EQ(righe("SELECT Azienda, Serial FROM Articoli WHERE Azienda = '25'"), "25|25");
+}
+
+// A preparation killed at any moment (a power loss) leaves the terminal
+// database whole, with the old tables or the new, never a part of them.
+TEST_F(PreparaTerminaleTest, APreparationKilledAtAnyMomentLeavesTheOldTablesOrTheNew) {
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    db("01").execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+        "codi_costo, prezzo, codice) SELECT 'A23  ', 'ITA', 'EUR', 'MT', 1000 + i, '1', '0', '1', "
+        "'0001' FROM n");
+    // Only the children touch the files while they run.
+    aziende_.clear();
+    config_.reset();
+    for (int attesaUs : {0, 3000, 10000, 30000, 60000, 120000}) {
+        const pid_t figlio = ::fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            for (;;)
+                PreparaTerminalMdb();
+        }
+        ::usleep(useconds_t(attesaUs));
+        ::kill(figlio, SIGKILL);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        EXPECT_EQ(righe("PRAGMA integrity_check"), "ok") << "after " << attesaUs << " us";
+        const std::string prezzi = righe("SELECT count(*) FROM Prezzi");
+        EXPECT_TRUE(prezzi == "4" || prezzi == "20004") << prezzi << " after " << attesaUs << " us";
+        EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2") << "after " << attesaUs << " us";
+    }
+    EXPECT_TRUE(PreparaTerminalMdb().ok);
+    EXPECT_EQ(righe("SELECT count(*) FROM Prezzi"), "20004");
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ const Caso kCasi[] = {
              "codi_costo, prezzo) VALUES ('A23', 'ITA', 'EUR', 'MT', '000100', '1', '1', '2')");
      },
      true},
+    {"codes padded to their fields as the price loader stores them",
+     [](SovrapposizioniTest& t) {
+         t.db("01").execute(
+             "UPDATE articoli_in_listino SET cod_list = substr(cod_list || '     ', 1, 5), "
+             "raggr = substr(raggr || '       ', 1, 7), divisa = substr(divisa || '     ', 1, 5)");
+     },
+     true},
     {"no participations",
      [](SovrapposizioniTest& t) { t.config_->execute("DELETE FROM AziendePerManifestazione"); }, false},
 };

@@ -40,6 +40,7 @@ protected:
         core::ResetGlobals();
         root_.makeFolder("c:\\vorsep\\kaldu2000");
         root_.makeFolder("c:\\vorsep\\dwh");
+        storage::EnsureTemplate("vorsep");  // the start-up's template the database is made from
         p_.LocazioneDB = "c:\\vorsep\\dwh";
         p_.CodiceDitta = "001";
         p_.IndirizzoIP = "127.0.0.1";

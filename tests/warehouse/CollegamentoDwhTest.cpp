@@ -1,6 +1,8 @@
 // The load run against the fake host: the texts sent, the pacing, the
 // WHD010 check, what an unreachable or misbehaving host leaves behind, the
-// full reload's replacement, and the refusal of bad settings.
+// database made from the template file, the full reload's replacement (and
+// when it is not made), one load at a time per data root, and the refusal
+// of bad settings.
 #include "platform/SocketLink.h"
 #include "storage/FileLock.h"
 #include "tests/support/FakeHost.h"
@@ -25,6 +27,7 @@ using Texts = std::vector<std::string>;
 class CollegamentoDwhTest : public DwhTest {
 protected:
     CollegamentoDwhTest() : scopedLink_(link_) {
+        storage::EnsureTemplate("vorsep");
         link_.connectTimeoutMs = 2000;
         link_.receiveTimeoutMs = 2000;
         host_.lifetimeMs = 20'000;
@@ -203,10 +206,11 @@ TEST_F(CollegamentoDwhTest, UnreachableHostLeavesTablesAndFileAsTheyWere) {
         EXPECT_EQ(log.find("Inizio Esecuzione Query"), std::string::npos) << log;
         EXPECT_EQ(log.find("DATABASE INVARIATO") != std::string::npos, azzera) << log;
     }
-    // No temporary database left beside it.
+    // No temporary database left beside it (lock files stay, as always).
     std::size_t file = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
-        ++file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            ++file;
     EXPECT_EQ(file, 1u);
     db_ = storage::Database::open(dbPath());
     EXPECT_EQ(conta("pagamenti"), 1);
@@ -360,8 +364,8 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
         const char* valore;
     } casi[] = {
         {&ParametriDwh::CodiceDitta, "0;1"}, {&ParametriDwh::Stagione, "7,N"},
-        {&ParametriDwh::ClienteDa, "12A"},   {&ParametriDwh::ClienteA, ""},
-        {&ParametriDwh::FattureDa, "1 & 2"}, {&ParametriDwh::EsercizioBil, "0-1"},
+        {&ParametriDwh::ClienteDa, "1'2"},   {&ParametriDwh::ClienteA, "\"9\""},
+        {&ParametriDwh::FattureDa, "1 & 2"}, {&ParametriDwh::EsercizioBil, "0\t1"},
         {&ParametriDwh::IndirizzoIP, "a b"}, {&ParametriDwh::LocazioneDB, "C:\\VORSEP\\KALDU2000"},
         {&ParametriDwh::LocazioneDB, "   "},
     };
@@ -382,17 +386,162 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
     EXPECT_EQ(root_.read(kDbDwh), prima);
 }
 
-TEST_F(CollegamentoDwhTest, ASecondLoadOfTheSameWarehouseIsRefused) {
-    auto chiave = dbPath();
-    chiave += ".caricamento";
-    storage::FileLock altroCarico(chiave, storage::FileLock::Mode::Exclusive,
-                                  false);  // as another process holds it
-    riempi();
-    esegui(true);
-    EXPECT_TRUE(avvio_.caricamento.rifiutato());
-    EXPECT_NE(dwhLog().find("CARICAMENTO IN CORSO: "), std::string::npos);
+TEST_F(CollegamentoDwhTest, TwoCompaniesLoadsAtOnceTheSecondIsRefusedAndTheLogsStayTheFirstOnes) {
+    root_.makeFolder("c:\\vorsep\\dwh2");
+    FakeHost primo;
+    primo.script["WHD010"] = {pagamento("A01")};
+    primo.faults.stallAfter = 2;  // the first load stays in WHD010 until its time-out
+    const int portaPrimo = primo.start();
+    db_->close();
+    db_.reset();
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        AvvioDwh avvio;
+        prepara(avvio, portaPrimo);
+        avvio.esegui();
+        ::_exit(0);
+    }
+    for (int i = 0; i < 1000 && dwhLog().find("INIZIO ELABORAZIONE") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    AvvioDwh secondo;
+    prepara(secondo, host_.start());
+    secondo.caricamento.parametri.LocazioneDB = "c:\\vorsep\\dwh2";
+    secondo.caricamento.dwh.PercorsoDbDwh = "c:\\vorsep\\dwh2\\vorsep.mdb";
+    secondo.esegui();
+    const std::string durante = dwhLog();
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    primo.stop();
+
+    EXPECT_TRUE(secondo.caricamento.rifiutato());
+    EXPECT_EQ(secondo.caricamento.inCorsoAltrove().rfind("CARICAMENTO IN CORSO: ", 0), 0u)
+        << secondo.caricamento.inCorsoAltrove();
+    EXPECT_GT(secondo.caricamento.inCorsoAltrove().size(), std::string("CARICAMENTO IN CORSO: ").size());
     EXPECT_EQ(host_.connections(), 0);
-    EXPECT_EQ(conta("pagamenti"), 1);
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\dwh2\\vorsep.mdb")));
+    // The first load's log holds its own lines only, from start to end.
+    const std::string log = dwhLog();
+    EXPECT_EQ(log.rfind("INIZIO ELABORAZIONE : ", 0), 0u) << log;
+    EXPECT_EQ(log.find("CARICAMENTO IN CORSO"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PARAMETRI"), std::string::npos) << log;
+    EXPECT_NE(log.find("BENCHMARK TIME"), std::string::npos) << log;
+    EXPECT_EQ(log.compare(0, durante.size(), durante), 0) << durante;
+
+    // Once it is over, the second company loads.
+    secondo.esegui();
+    EXPECT_TRUE(secondo.caricamento.inCorsoAltrove().empty());
+    EXPECT_TRUE(secondo.caricamento.whd010Eseguito());
+    db_ = storage::Database::open(dbPath());
+}
+
+TEST_F(CollegamentoDwhTest, TheTemplateFileMakesAMissingDatabaseAndAFullReload) {
+    // The template carries a saved query of its own.
+    storage::Database::open(platform::resolvePath("c:\\windows\\vorsep.mdb"))
+        ->execute("INSERT INTO QueryDataWareHouse (Posizione, Nome, Tipo, Testo) VALUES "
+                  "(1, 'Descrizioni', 48, 'UPDATE pagamenti SET descrizione = ''fatto''')");
+    const auto query = [&] { return colonna("SELECT Nome FROM QueryDataWareHouse"); };
+
+    // A missing database is made even when the host never answers.
+    db_->close();
+    db_.reset();
+    std::filesystem::remove(dbPath());
+    FakeHost spento;
+    spento.faults.refuse = true;
+    AvvioDwh avvio;
+    prepara(avvio, spento.start());
+    avvio.esegui();
+    db_ = storage::Database::open(dbPath());
+    EXPECT_EQ(query(), (Texts{"Descrizioni"}));
+    EXPECT_EQ(dwhLog().find("Inizio Esecuzione Query"), std::string::npos);
+
+    // A full reload keeps the template's query, and runs it.
+    riempi();
+    host_.script["WHD010"] = {pagamento("NEW")};
+    esegui(true);
+    EXPECT_EQ(query(), (Texts{"Descrizioni"}));
+    EXPECT_EQ(colonna("SELECT pagamento || '|' || trim(descrizione) FROM pagamenti"), (Texts{"NEW |fatto"}));
+    EXPECT_NE(dwhLog().find("Inizio Esecuzione Query Aggiornamento: Descrizioni alle "), std::string::npos);
+    EXPECT_FALSE(avvio_.caricamento.ricaricaMancata());
+}
+
+TEST_F(CollegamentoDwhTest, AFullReloadBesideAnOpenSynchronisationGoesIntoTheExistingDatabase) {
+    riempi();
+    db_->close();
+    // Another process has the database open, as a synchronisation does.
+    // The lock file stays from earlier openings, so the child says when it
+    // holds the database open.
+    int tubo[2], aperto[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ASSERT_EQ(::pipe(aperto), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::close(tubo[1]);
+        ::close(aperto[0]);
+        auto db = storage::Database::open(dbPath());
+        (void)!::write(aperto[1], "1", 1);
+        char c;
+        (void)!::read(tubo[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(tubo[0]);
+    ::close(aperto[1]);
+    char pronto;
+    ASSERT_EQ(::read(aperto[0], &pronto, 1), 1);
+    ::close(aperto[0]);
+
+    host_.script["WHD010"] = {pagamento("NEW")};
+    esegui(true);
+    ::close(tubo[1]);
+    ::waitpid(figlio, nullptr, 0);
+
+    const std::string log = dwhLog();
+    EXPECT_EQ(log.rfind("ATTENZIONE : database aperto da un altro processo", 0), 0u) << log;
+    EXPECT_TRUE(avvio_.caricamento.ricaricaMancata());
+    EXPECT_FALSE(avvio_.caricamento.riuscito());
+    EXPECT_TRUE(avvio_.caricamento.whd010Eseguito());
+    // The lines went into the existing database, beside its rows.
+    EXPECT_EQ(colonna("SELECT pagamento FROM pagamenti ORDER BY 1"), (Texts{"NEW ", "OLD"}));
+    Texts file;
+    for (const auto& e : std::filesystem::directory_iterator(dbPath().parent_path()))
+        if (e.path().extension() != ".lck")
+            file.push_back(e.path().filename().string());
+    EXPECT_EQ(file, (Texts{"vorsep.mdb"}));
+}
+
+TEST_F(CollegamentoDwhTest, AFullReloadWhoseLaterProgramsFailKeepsTheOldDatabase) {
+    riempi();
+    host_.script["WHD010"] = {pagamento("NEW")};
+    host_.faults.closeAfter = 5;  // WHD010 and its check, then the link is gone
+    link_.receiveTimeoutMs = 300;
+    esegui(true);
+    EXPECT_TRUE(avvio_.caricamento.whd010Eseguito());
+    EXPECT_EQ(colonna("SELECT pagamento FROM pagamenti"), (Texts{"OLD"}));
+    EXPECT_NE(dwhLog().find("DATABASE INVARIATO  : programmi host non eseguiti per intero\r\n"),
+              std::string::npos)
+        << dwhLog();
+    EXPECT_TRUE(avvio_.caricamento.ricaricaMancata());
+}
+
+TEST_F(CollegamentoDwhTest, AMissingWarehouseFolderIsSaidAndTheRunReachesItsEnd) {
+    db_->close();
+    db_.reset();
+    std::filesystem::remove_all(dbPath().parent_path());
+    root_.write("c:\\vorsep\\kaldu2000\\dwh.log", "an earlier run's line\r\n");
+    AvvioDwh avvio;
+    prepara(avvio, host_.start());
+    avvio.esegui();
+    const std::string log = dwhLog();
+    EXPECT_EQ(log.rfind("ATTENZIONE : la cartella del DataWareHouse c:\\vorsep\\dwh non esiste\r\n", 0), 0u)
+        << log;
+    EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CARICAMENTO IN CORSO"), std::string::npos) << log;
+    EXPECT_NE(log.find("FINE   ELABORAZIONE : "), std::string::npos) << log;
+    EXPECT_NE(log.find("BENCHMARK TIME      : "), std::string::npos) << log;
+    EXPECT_FALSE(avvio.caricamento.riuscito());
+    EXPECT_FALSE(std::filesystem::exists(dbPath().parent_path()));
 }
 
 TEST_F(CollegamentoDwhTest, DatabaseThatCannotBeOpenedSkipsTheDialogue) {

@@ -1,7 +1,10 @@
-// Batches of the warehouse load: what another connection sees, a process
-// killed in the middle of a load, and two processes loading one file.
+// Batches of the warehouse load: what another connection sees, a commit
+// that meets a reader, a process killed in the middle of a load, and two
+// processes loading one file.
+#include "storage/Transaction.h"
 #include "tests/warehouse/DwhFixture.h"
 
+#include <atomic>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -94,6 +97,35 @@ TEST_F(LottiDwhTest, ABatchTheDatabaseRefusesIsReportedAsLost) {
     const std::string log = dwhLog();
     EXPECT_EQ(log.rfind("SCRITTURA FALLITA   : ", 0), 0u) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+}
+
+TEST_F(LottiDwhTest, ACommitThatMeetsAReaderWaitsForIt) {
+    // Another station holds a read transaction across the batch's commit,
+    // longer than SQLite's busy time-out.
+    std::atomic<bool> legge{false};
+    std::thread lettore([&] {
+        auto altro = storage::Database::open(dbPath(), {.readOnly = true});
+        storage::Transaction lettura(*altro);
+        altro->openQuery("SELECT count(*) FROM articoli_in_listino").field(0);
+        legge = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+    });
+    dwh_.ApriTabelleDwh(db_);
+    for (long i = 0; i < 150; ++i)
+        dwh_.SmistaRecordHost(prezzo("L1", i));
+    while (!legge)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    dwh_.FineProgramma();
+    dwh_.ChiudiTabelleDwh();
+    lettore.join();
+
+    EXPECT_FALSE(dwh_.scritturaFallita());
+    EXPECT_EQ(dwh_.righePerse(), 0);
+    EXPECT_EQ(conta("articoli_in_listino"), 150);
+    EXPECT_EQ(conteggio("articoli_in_listino").aggiunte, 150);
+    const std::string log = dwhLog();
+    EXPECT_EQ(log.rfind("ATTESA DATABASE     : ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST_F(LottiDwhTest, AKilledLoadLosesAtMostItsOpenBatch) {

@@ -1,6 +1,7 @@
 // The link parameter file: golden bytes, widths kept, reading (never
 // creating, clearing what an earlier company left), the full-reload flag
-// from ERRORI, the warehouse folder checks, the round trip through the
+// from ERRORI, the warehouse folder checks (where links lead), the checks
+// of the host arguments, the round trip through the
 // parameter window's logic, and the checks of the load start.
 #include "core/Globals.h"
 #include "platform/Regional.h"
@@ -132,6 +133,64 @@ TEST_F(ParametriDwhTest, WarehouseFolderChecks) {
     };
     for (const auto& c : casi)
         EXPECT_EQ(ControllaLocazioneDB(c.cartella).empty(), c.buona) << c.cartella;
+}
+
+TEST_F(ParametriDwhTest, WarehouseFolderChecksFollowLinks) {
+    namespace fs = std::filesystem;
+    root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
+    root_.makeFolder("c:\\vorsep\\dwhfile");
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb", "the company's database");
+    const auto percorso = [](const char* p) { return platform::resolvePath(p); };
+    fs::create_directory_symlink(percorso("C:\\VORSEP\\KALDU2000\\Azienda01"), percorso("c:\\vorsep\\ditta"));
+    fs::create_directory_symlink(percorso("c:\\vorsep\\dwh"), percorso("c:\\vorsep\\altro"));
+    fs::create_directory_symlink(fs::temp_directory_path(), percorso("c:\\vorsep\\fuori"));
+    fs::create_symlink(percorso("C:\\VORSEP\\KALDU2000\\Azienda01") / "vorsep.mdb",
+                       percorso("c:\\vorsep\\dwhfile") / "vorsep.mdb");
+    struct Caso {
+        const char* cartella;
+        bool buona;
+    } casi[] = {
+        {"c:\\vorsep\\altro", true},      // a link to a warehouse folder of its own
+        {"c:\\vorsep\\ditta", false},     // a link to a company folder
+        {"c:\\vorsep\\ditta\\x", false},  // below one
+        {"c:\\vorsep\\fuori", false},     // a link out of the data root
+        {"c:\\vorsep\\dwhfile", false},   // the database file a link to a company's
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(ControllaLocazioneDB(c.cartella).empty(), c.buona) << c.cartella;
+}
+
+TEST_F(ParametriDwhTest, HostArgumentsRefuseOnlyWhatCouldChangeTheCommand) {
+    struct Caso {
+        std::string ParametriDwh::*campo;
+        const char* valore;
+        bool buono;
+    } casi[] = {
+        {&ParametriDwh::Stagione, "A/B", true},
+        {&ParametriDwh::FattureDa, "26.1", true},
+        {&ParametriDwh::ClienteA, "", true},
+        {&ParametriDwh::ClienteA, "       ", true},
+        {&ParametriDwh::ClienteDa, "C-12", true},
+        {&ParametriDwh::CodiceDitta, "0 1", true},
+        {&ParametriDwh::CodiceDitta, "0,1", false},
+        {&ParametriDwh::Stagione, "7;ls", false},
+        {&ParametriDwh::ClienteDa, "1'2", false},
+        {&ParametriDwh::ClienteA, "\"9\"", false},
+        {&ParametriDwh::FattureDa, "`id`", false},
+        {&ParametriDwh::FattureDa, "1|2", false},
+        {&ParametriDwh::FattureDa, "$HOME", false},
+        {&ParametriDwh::EsercizioBil, "0\t1", false},
+        {&ParametriDwh::EsercizioBil, "0\x7f", false},
+        {&ParametriDwh::Stagione, "\u00e8", false},
+        {&ParametriDwh::CodiceDitta, "0123", false},  // wider than its 3 characters
+        {&ParametriDwh::LocazioneDB, "c:\\vorsep\\dwh\\una\\cartella\\lunga\\", false},
+        {&ParametriDwh::IndirizzoIP, "", false},
+    };
+    for (const auto& c : casi) {
+        ParametriDwh p = esempio();
+        p.*c.campo = c.valore;
+        EXPECT_EQ(ControllaParametriDwh(p).empty(), c.buono) << c.valore << ": " << ControllaParametriDwh(p);
+    }
 }
 
 TEST_F(ParametriDwhTest, ParamRoundTripAndRefusals) {

@@ -1,0 +1,96 @@
+// The import mark (ImportazioneInCorso.h).
+#include "model/ImportazioneInCorso.h"
+
+#include "core/Globals.h"
+#include "core/Vb.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace kaldu::model {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrefisso = ".importazione-";
+
+// The company folder of a code; empty when the code cannot name one.
+fs::path cartellaAzienda(const std::string& azienda) {
+    const std::string c = core::Trim(azienda);
+    if (c.empty() || !std::all_of(c.begin(), c.end(), [](unsigned char ch) { return std::isalnum(ch); }))
+        return {};
+    try {
+        return platform::resolvePath(platform::joinWindowsPath(core::G().PercorsoApplicazione, "Azienda") +
+                                     c);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+// A new or removed entry lasts only once its folder is on disk.
+bool flushFolder(const fs::path& cartella) {
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::string& tipo) {
+    const fs::path cartella = cartellaAzienda(azienda);
+    if (cartella.empty())
+        throw Error(errnum::InvalidProcedureCall,
+                    "the company code '" + azienda + "' names no company folder");
+    file_ = (cartella / (kPrefisso + tipo)).string();
+    platform::ReplacementFile segno(cartella);
+    const std::string testo = "pid " + std::to_string(::getpid()) + "\n";
+    if (!segno.opened() || !segno.write(testo) || !segno.commit(file_) || !flushFolder(cartella))
+        throw Error(errnum::PathFileAccess, "the mark of the import could not be written in " +
+                                                cartella.string() + ": " + std::strerror(errno));
+}
+
+SegnoImportazione::~SegnoImportazione() {
+    std::error_code ec;
+    fs::remove(file_, ec);
+    flushFolder(fs::path(file_).parent_path());
+}
+
+std::vector<std::string> ImportazioniInterrotte(const std::string& azienda) {
+    std::vector<std::string> tipi;
+    const fs::path cartella = cartellaAzienda(azienda);
+    if (cartella.empty())
+        return tipi;
+    std::error_code ec;
+    for (fs::directory_iterator it(cartella, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.rfind(kPrefisso, 0) == 0 && nome.size() > std::strlen(kPrefisso))
+            tipi.push_back(nome.substr(std::strlen(kPrefisso)));
+    }
+    std::sort(tipi.begin(), tipi.end());
+    return tipi;
+}
+
+std::string DescriviImportazioniInterrotte(const std::string& azienda) {
+    const auto tipi = ImportazioniInterrotte(azienda);
+    if (tipi.empty())
+        return {};
+    std::string elenco;
+    for (const auto& t : tipi)
+        elenco += (elenco.empty() ? "" : ", ") + t;
+    return "company " + core::Trim(azienda) + ": an import of " + elenco +
+           " was interrupted (or is still running): its tables may be part new, part old; import again";
+}
+
+}  // namespace kaldu::model

@@ -1,0 +1,603 @@
+// The sales-area groups window's logic and the automatic grouping
+// (DefinizioneAree.h).
+//
+// Values are compared the way the areas are numbered: leading and trailing
+// blanks removed from both sides, letter case counting. The fields of a
+// price list are read from its node, never parsed back out of its key.
+#include "terminal/DefinizioneAree.h"
+
+#include "core/Globals.h"
+#include "core/Messaggio.h"
+#include "core/Shell.h"
+#include "core/Vb.h"
+#include "model/Azienda.h"
+#include "model/AziendaManifestazione.h"
+#include "model/CKALDU.h"
+#include "model/Manifestazione.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/UiServices.h"
+#include "storage/Database.h"
+#include "storage/Transaction.h"
+#include "terminal/Comune.h"
+#include "terminal/NumeraAree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kaldu::terminal {
+
+namespace {
+
+constexpr const char* kColonneListino = "Azienda, Collezione, Raggr, Divisa, Um, Scelta_coll, Descr_Raggr";
+
+// The identity of a price list in AreeDiVendita (the fields of index "Area").
+std::string Identita(const ChiaveListino& l) {
+    return core::Trim(l.Azienda) + '\x1f' + core::Trim(l.Collezione) + '\x1f' + core::Trim(l.Raggr) + '\x1f' +
+           core::Trim(l.Divisa) + '\x1f' + core::Trim(l.um);
+}
+
+bool StessaArea(const ChiaveListino& a, const ChiaveListino& b) {
+    return UgualiSenzaSpazi(a.Raggr, b.Raggr) && UgualiSenzaSpazi(a.Divisa, b.Divisa) &&
+           UgualiSenzaSpazi(a.um, b.um);
+}
+
+// The text of a price list in TV_AC.
+std::string TestoListino(const ChiaveListino& l) {
+    return core::Trim(l.Raggr) + " " + core::Trim(l.Divisa) + "/" + core::Trim(l.um) + " " +
+           core::Trim(l.Descr_Raggr);
+}
+
+// The description of a group: its text up to the first "#", trimmed.
+std::string DescrizioneGruppo(const std::string& testo) {
+    return core::Trim(testo.substr(0, testo.find('#')));
+}
+
+// The currency and unit a group's text names after its "#" ("ESTATE # EUR/MT").
+bool DivisaUmDelTesto(const std::string& testo, std::string& divisa, std::string& um) {
+    const auto cancelletto = testo.find('#');
+    if (cancelletto == std::string::npos)
+        return false;
+    const std::string resto = testo.substr(cancelletto + 1);
+    const auto barra = resto.find('/');
+    if (barra == std::string::npos)
+        return false;
+    divisa = core::Trim(resto.substr(0, barra));
+    um = core::Trim(resto.substr(barra + 1));
+    return true;
+}
+
+class Puntatore {
+public:
+    Puntatore() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
+    ~Puntatore() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
+};
+
+bool PiuAziende() {
+    try {
+        return core::Shell().ContaAziende() > 1;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::string RagioneSociale(const std::string& codice) {
+    auto aziende = model::Applicazione().Aziende();
+    auto a = aziende ? aziende->Item(core::Trim(codice)) : nullptr;
+    return a ? core::Trim(a->RagioneSociale) : std::string();
+}
+
+storage::Value Testo(const storage::Value& v) {
+    return v.isNull() ? storage::Value() : storage::Value(v.toText());
+}
+
+// The company databases of the event, each opened read-only once.
+class DatabaseAziende {
+public:
+    std::shared_ptr<storage::Database> Apri(const std::string& codice, Esito& esito) {
+        const std::string chiave = core::UCase(codice);
+        if (auto it = aperti_.find(chiave); it != aperti_.end())
+            return it->second;
+        std::shared_ptr<storage::Database> db;
+        try {
+            db = storage::Database::open(DatabaseAzienda(codice), {.readOnly = true});
+        } catch (const Error& e) {
+            esito.errore("company " + codice + ": database not read: " + e.what());
+        }
+        aperti_.emplace(chiave, db);
+        return db;
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<storage::Database>> aperti_;
+};
+
+struct Partecipazione {
+    std::string codice;      // trimmed, checked
+    std::string collezione;  // trimmed, not blank
+};
+
+// Every participation of the active event in order; a company code that
+// cannot name a folder is left out and reported.
+std::vector<Partecipazione> Partecipazioni(Esito& esito) {
+    std::vector<Partecipazione> out;
+    auto evento = model::Applicazione().Manifestazione();
+    auto partecipazioni = evento ? evento->AziendeManifestazione() : nullptr;
+    if (!partecipazioni)
+        return out;
+    for (const auto& p : *partecipazioni) {
+        const std::string codice = core::Trim(p->codice);
+        const std::string collezione = core::Trim(p->collezione);
+        if (!CodiceValido(codice)) {
+            esito.errore("company code '" + codice + "' cannot name a folder: left out");
+            continue;
+        }
+        if (!collezione.empty())
+            out.push_back({codice, collezione});
+    }
+    return out;
+}
+
+// The headers of one collection, in reading order.
+template <typename F> void LeggiTestate(storage::Database& db, const std::string& collezione, F&& riga) {
+    // The header loader keeps the host's padding of the list code.
+    auto rs = db.openQuery("SELECT cod_list, Raggr, Divisa, um, scelta_coll, desc_raggr FROM Testata_Listini "
+                           "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
+                           {storage::Value(collezione)});
+    for (; !rs.eof(); rs.moveNext())
+        riga(rs);
+}
+
+}  // namespace
+
+std::vector<RigaArea> LeggiAree(storage::Database& terminale) {
+    std::vector<RigaArea> out;
+    auto rs = terminale.openQuery(std::string("SELECT Codice, Descrizione, ") + kColonneListino +
+                                  " FROM AreeDiVendita ORDER BY Codice, rowid");
+    for (; !rs.eof(); rs.moveNext()) {
+        RigaArea r;
+        r.Codice = rs.field(0).textOr();
+        r.Descrizione = rs.field(1).textOr();
+        r.listino = {rs.field(2).textOr(), rs.field(3).textOr(), rs.field(4).textOr(), rs.field(5).textOr(),
+                     rs.field(6).textOr(), rs.field(7).textOr(), rs.field(8).textOr(), ""};
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+Esito RicostruisciAreeAutomatiche() {
+    Esito esito;
+    // Every header first: nothing is emptied before the rows that replace
+    // it are in hand.
+    std::vector<std::vector<storage::Value>> righe;
+    DatabaseAziende aziende;
+    for (const auto& p : Partecipazioni(esito)) {
+        auto db = aziende.Apri(p.codice, esito);
+        if (!db)
+            continue;
+        try {
+            LeggiTestate(*db, p.collezione, [&](const storage::Recordset& rs) {
+                const storage::Value desc = Testo(rs.field(5));
+                righe.push_back({storage::Value(p.codice), Testo(rs.field(0)), Testo(rs.field(1)),
+                                 Testo(rs.field(2)), Testo(rs.field(3)), Testo(rs.field(4)), desc});
+            });
+        } catch (const Error& e) {
+            esito.errore("company " + p.codice + ", collection " + p.collezione +
+                         ": headers not read: " + e.what());
+        }
+    }
+    try {
+        auto db = ApriTerminale();
+        storage::Transaction t(*db);
+        db->execute("DELETE FROM AreeDiVendita");
+        auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (") + kColonneListino +
+                               ", Codice) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '000')");
+        for (const auto& r : righe) {
+            ins.bindAll(r);
+            ins.execute();
+        }
+        const std::int64_t gruppi = NumeraAree(*db, true);
+        if (gruppi > CODICE_AREA_MASSIMO) {
+            esito.errore("sales areas not stored: " + std::to_string(gruppi) +
+                         " groups pass the 999 codes available");
+            return esito;  // rolled back: the old areas stay
+        }
+        t.commit();
+        esito.righe = std::int64_t(righe.size());
+    } catch (const Error& e) {
+        esito.errore(std::string("sales areas not stored: ") + e.what());
+    }
+    return esito;
+}
+
+std::string IstantiChiave::Prossimo() {
+    const platform::LocalDateTime t = platform::currentClock().now();
+    const float secondi = float(t.hour * 3600 + t.minute * 60 + t.second) + float(t.millisecond) / 1000.0f;
+    std::int64_t decimi = std::llround(double(secondi) * 10000.0);
+    if (decimi <= ultimo_)
+        decimi = ultimo_ + 1;
+    ultimo_ = decimi;
+    if (!decimale_)
+        decimale_ = FormatoRegionale().decimal;  // read once: the settings are a file
+    char testo[32];
+    std::snprintf(testo, sizeof testo, "%010lld%c%04lld", static_cast<long long>(decimi / 10000), *decimale_,
+                  static_cast<long long>(decimi % 10000));
+    return testo;
+}
+
+bool SchedaNuovoGruppo::Conferma() {
+    const std::string a = core::Trim(area), d = core::Trim(divisa), u = core::Trim(um);
+    if (a.empty() || d.empty() || u.empty()) {
+        core::Messaggio(MSG_DATI_MANCANTI, platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    NomeGruppo = a + " # " + d + "/" + u;
+    OperazioneAnnullata = false;
+    return true;
+}
+
+Esito DefinizioneAree::PreparaForm() {
+    Esito esito;
+    TV_AC.Clear();
+    TV_NEWAC.Clear();
+    const bool piuAziende = PiuAziende();
+
+    // TV_AC: the imported price lists, each participation once.
+    std::unordered_map<std::string, std::vector<std::string>> perIdentita;
+    DatabaseAziende aziende;
+    for (const auto& p : Partecipazioni(esito)) {
+        const std::string radice = "A" + core::UCase(p.codice) + "|" + core::UCase(p.collezione);
+        if (TV_AC.Trova(radice))
+            continue;
+        std::string testo = p.codice + " " + p.collezione;
+        if (const std::string nome = RagioneSociale(p.codice); !nome.empty())
+            testo = p.codice + " " + nome + " - " + p.collezione;
+        TV_AC.Aggiungi(
+            {radice, "", testo, IMMAGINE_AZIENDA, IMMAGINE_AZIENDA, COLORE_IN_GRUPPO, true, {}, ""});
+        auto db = aziende.Apri(p.codice, esito);
+        if (!db)
+            continue;
+        try {
+            LeggiTestate(*db, p.collezione, [&](const storage::Recordset& rs) {
+                ChiaveListino l{p.codice,
+                                rs.field(0).textOr(),
+                                rs.field(1).textOr(),
+                                rs.field(2).textOr(),
+                                rs.field(3).textOr(),
+                                rs.field(4).textOr(),
+                                rs.field(5).textOr(),
+                                ""};
+                const std::string testo = TestoListino(l);
+                const std::string chiave = NuovaChiave(ComponiChiave(l));
+                perIdentita[Identita(l)].push_back(chiave);
+                TV_AC.Aggiungi({chiave, radice, testo, IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_LIBERO,
+                                false, std::move(l), ""});
+            });
+        } catch (const Error& e) {
+            esito.errore("company " + p.codice + ", collection " + p.collezione +
+                         ": headers not read: " + e.what());
+        }
+    }
+
+    // TV_NEWAC: the stored groups, one per code, each with its price lists.
+    std::vector<RigaArea> righe;
+    try {
+        const auto file = platform::resolvePath(PercorsoTerminale());
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            righe = LeggiAree(*storage::Database::open(file, {.readOnly = true}));
+    } catch (const Error& e) {
+        esito.errore(std::string("sales areas not read: ") + e.what());
+    }
+    std::unordered_map<std::string, std::string> gruppoDelCodice;
+    for (const auto& r : righe) {
+        const std::string codice = core::Trim(r.Codice);
+        auto g = gruppoDelCodice.find(codice);
+        if (g == gruppoDelCodice.end()) {
+            std::string testo = core::Trim(r.Descrizione) + " # " + core::Trim(r.listino.Divisa) + "/" +
+                                core::Trim(r.listino.um);
+            const std::string chiave = ChiaveGruppoLibera(core::Trim(r.Descrizione) + codice);
+            TV_NEWAC.Aggiungi({chiave,
+                               "",
+                               std::move(testo),
+                               IMMAGINE_GRUPPO,
+                               IMMAGINE_GRUPPO,
+                               COLORE_IN_GRUPPO,
+                               true,  // shown open, with its lists
+                               {},
+                               codice});
+            g = gruppoDelCodice.emplace(codice, chiave).first;
+        }
+        // The list's node in TV_AC, when the event imports it and no group
+        // shown before holds it.
+        std::string chiave;
+        std::string testo = TestoListino(r.listino);
+        if (auto it = perIdentita.find(Identita(r.listino)); it != perIdentita.end()) {
+            for (const auto& k : it->second)
+                if (!TV_NEWAC.Trova(k)) {
+                    chiave = k;
+                    break;
+                }
+        }
+        if (chiave.empty())
+            chiave = NuovaChiave(ComponiChiave(r.listino));
+        Nodo figlio{chiave, g->second, "", IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_IN_GRUPPO,
+                    false,  r.listino, ""};
+        if (Nodo* ac = TV_AC.Trova(chiave)) {
+            ac->colore = COLORE_IN_GRUPPO;
+            testo = ac->testo;
+        }
+        figlio.testo = core::Trim(r.listino.Collezione) + " " + testo + " " +
+                       (piuAziende ? RagioneSociale(r.listino.Azienda) : std::string());
+        TV_NEWAC.Aggiungi(std::move(figlio));
+    }
+    return esito;
+}
+
+std::string DefinizioneAree::TestoFiglio(const Nodo& listino) const {
+    const std::string azienda = PiuAziende() ? RagioneSociale(listino.listino->Azienda) : std::string();
+    return core::Trim(listino.listino->Collezione) + " " + listino.testo + " " + azienda;
+}
+
+std::string DefinizioneAree::NuovaChiave(const std::string& chiave) {
+    // Unique in both trees, whatever the clock does.
+    for (;;) {
+        const std::string k = RinnovaChiave(chiave, istanti_.Prossimo());
+        if (!TV_AC.Trova(k) && !TV_NEWAC.Trova(k))
+            return k;
+    }
+}
+
+std::string DefinizioneAree::ChiaveGruppoLibera(const std::string& chiave) const {
+    if (!TV_NEWAC.Trova(chiave))
+        return chiave;
+    for (int n = 2;; ++n)
+        if (const std::string k = chiave + " " + std::to_string(n); !TV_NEWAC.Trova(k))
+            return k;
+}
+
+bool DefinizioneAree::InserisciInGruppo(const std::string& listino, const std::string& destinazione) {
+    Nodo* ac = TV_AC.Trova(listino);
+    Nodo* dest = TV_NEWAC.Trova(destinazione);
+    if (!ac || !ac->listino || !dest)
+        return false;
+    const std::string gruppo = dest->padre.empty() ? dest->chiave : dest->padre;
+    const Nodo* g = TV_NEWAC.Trova(gruppo);
+    if (!g || g->immagine != IMMAGINE_GRUPPO)
+        return false;
+    const ChiaveListino& l = *ac->listino;
+
+    const auto figli = TV_NEWAC.Figli(gruppo);
+    const bool presente = std::any_of(figli.begin(), figli.end(), [&](const Nodo* f) {
+        return f->chiave == listino || (f->listino && Identita(*f->listino) == Identita(l));
+    });
+    if (presente) {
+        core::Messaggio(MSG_GIA_PRESENTE, platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::string divisa, um;
+    bool noti = false;
+    for (const Nodo* f : figli)
+        if (f->listino) {
+            divisa = f->listino->Divisa, um = f->listino->um, noti = true;
+            break;
+        }
+    if (!noti)
+        noti = DivisaUmDelTesto(g->testo, divisa, um);
+    if (noti && !(UgualiSenzaSpazi(divisa, l.Divisa) && UgualiSenzaSpazi(um, l.um))) {
+        core::Messaggio(MSG_DIVISA_UM, platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // A list is in one group at a time: from another group it moves here.
+    TV_NEWAC.Rimuovi(listino);
+    Nodo figlio{listino, gruppo, "", ac->immagine, ac->immagineSelezionata, COLORE_IN_GRUPPO, false, l, ""};
+    figlio.testo = TestoFiglio(*ac);
+    ac->colore = COLORE_IN_GRUPPO;
+    TV_NEWAC.Aggiungi(std::move(figlio));
+    if (Nodo* gg = TV_NEWAC.Trova(gruppo))
+        gg->espanso = true;
+    return true;
+}
+
+bool DefinizioneAree::TogliDaGruppo(const std::string& nodo) {
+    const Nodo* n = TV_NEWAC.Trova(nodo);
+    if (!n || n->padre.empty() || !n->listino)
+        return false;
+    TV_NEWAC.Rimuovi(nodo);
+    if (Nodo* ac = TV_AC.Trova(nodo))
+        ac->colore = COLORE_LIBERO;
+    return true;
+}
+
+bool DefinizioneAree::Conferma() {
+    // The groups with price lists, in node order, numbered from 1.
+    std::unordered_map<std::string_view, std::vector<const Nodo*>> figli;
+    figli.reserve(TV_NEWAC.Count());
+    for (const auto& n : TV_NEWAC.Nodi())
+        if (!n.padre.empty() && n.listino)
+            figli[n.padre].push_back(&n);
+    struct Gruppo {
+        std::string descrizione;
+        const std::vector<const Nodo*>* listini;
+    };
+    std::vector<Gruppo> gruppi;
+    for (const auto& n : TV_NEWAC.Nodi()) {
+        if (n.immagine != IMMAGINE_GRUPPO || !n.padre.empty())
+            continue;
+        if (auto it = figli.find(n.chiave); it != figli.end())
+            gruppi.push_back({DescrizioneGruppo(n.testo), &it->second});
+    }
+    if (std::int64_t(gruppi.size()) > CODICE_AREA_MASSIMO) {
+        core::Messaggio("Aree di Vendita non memorizzate: " + std::to_string(gruppi.size()) +
+                            " aree superano i 999 codici disponibili.",
+                        platform::MB_ICONSTOP);
+        return false;
+    }
+    std::shared_ptr<storage::Database> db;
+    try {
+        db = ApriTerminale();  // made from its template when missing
+    } catch (const Error& e) {
+        platform::showMessageBox(e.what(), core::kTitoloApplicazione, 4112);
+        return false;
+    }
+    try {
+        storage::Transaction t(*db);
+        db->execute("DELETE FROM AreeDiVendita");
+        auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (Codice, Descrizione, ") +
+                               kColonneListino + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        std::int64_t n = 0;
+        for (const auto& g : gruppi) {
+            const storage::Value codice(core::Format(double(++n), "000"));
+            const storage::Value descrizione(g.descrizione);
+            for (const Nodo* c : *g.listini) {
+                // With the blanks the key gives each field.
+                ChiaveListino l = Allinea(*c->listino);
+                const storage::Value valori[] = {std::move(l.Azienda),    std::move(l.Collezione),
+                                                 std::move(l.Raggr),      std::move(l.Divisa),
+                                                 std::move(l.um),         std::move(l.Scelta_Coll),
+                                                 std::move(l.Descr_Raggr)};
+                ins.bindNoCopy(1, codice);
+                ins.bindNoCopy(2, descrizione);
+                for (int i = 0; i < 7; ++i)
+                    ins.bindNoCopy(3 + i, valori[i]);
+                ins.execute();
+            }
+        }
+        t.commit();
+    } catch (const Error& e) {
+        core::Messaggio(std::string("Aree di Vendita non memorizzate: ") + e.what(), platform::MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+DefinizioneAree::NuovoGruppoEsito DefinizioneAree::NuovoGruppo(const std::string& nome) {
+    const std::string n = core::Trim(nome);
+    if (n.empty()) {
+        core::Messaggio("Nessun nome per la nuova Area di Vendita: nessuna area aggiunta.",
+                        platform::MB_ICONEXCLAMATION);
+        return NuovoGruppoEsito::Vuoto;
+    }
+    if (TV_NEWAC.Trova(n)) {
+        core::Messaggio("Esiste gia' un'Area di Vendita " + n + ": nessuna area aggiunta.",
+                        platform::MB_ICONEXCLAMATION);
+        return NuovoGruppoEsito::Esistente;
+    }
+    TV_NEWAC.Aggiungi({n, "", n, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO, false, {}, ""});
+    return NuovoGruppoEsito::Aggiunto;
+}
+
+void DefinizioneAree::EliminaGruppo(const std::string& selezionato) {
+    if (TV_NEWAC.Vuoto())
+        return;
+    const Nodo* sel = TV_NEWAC.Trova(selezionato);
+    if (!sel)
+        return;
+    const std::string gruppo = sel->padre.empty() ? sel->chiave : sel->padre;
+    if (core::Messaggio("Confermi Eliminazione ?", 4100) == platform::IDNO)
+        return;
+    Puntatore clessidra;
+    const Nodo* s = TV_NEWAC.Trova(gruppo);
+    // The stored rows of the group's lists: a list also stored in another
+    // group keeps its colour.
+    std::unordered_map<std::string, std::vector<std::string>> codiciStorati;
+    try {
+        const auto file = platform::resolvePath(PercorsoTerminale());
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            for (const auto& r : LeggiAree(*storage::Database::open(file, {.readOnly = true})))
+                codiciStorati[Identita(r.listino)].push_back(core::Trim(r.Codice));
+    } catch (const Error&) {
+        // Unreadable: no list is known stored elsewhere, as with no row.
+    }
+    for (const Nodo* c : TV_NEWAC.Figli(gruppo)) {
+        Nodo* ac = TV_AC.Trova(c->chiave);
+        if (!ac || !c->listino)
+            continue;
+        ac->colore = COLORE_LIBERO;
+        const auto it = codiciStorati.find(Identita(*c->listino));
+        if (it == codiciStorati.end())
+            continue;
+        for (const auto& codice : it->second)
+            if (s->codiceArea.empty() || codice != s->codiceArea) {
+                ac->colore = COLORE_IN_GRUPPO;
+                break;
+            }
+    }
+    TV_NEWAC.Rimuovi(gruppo);
+}
+
+void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
+    if (TV_NEWAC.Vuoto())
+        return;
+    if (core::Messaggio("Confermi Eliminazione di tutti i Gruppi?", 4100) == platform::IDNO)
+        return;
+    Puntatore clessidra;
+    if (congela)
+        congela(true);
+    TV_NEWAC.Clear();
+    for (auto& n : TV_AC.Nodi())
+        if (n.listino)
+            n.colore = COLORE_LIBERO;
+    if (congela)
+        congela(false);
+}
+
+Esito DefinizioneAree::CreazioneAutomatica() {
+    Puntatore clessidra;
+    if (!TV_NEWAC.Vuoto()) {
+        Collocazione();
+        return {};
+    }
+    Esito esito = RicostruisciAreeAutomatiche();
+    Esito caricate = PreparaForm();
+    for (auto& e : caricate.errori)
+        esito.errore(std::move(e));
+    return esito;
+}
+
+void DefinizioneAree::Collocazione() {
+    // TV_AC only changes keys and colours here, so its nodes stay in place.
+    for (std::size_t i = 0; i < TV_AC.Nodi().size(); ++i) {
+        Nodo& n = TV_AC.Nodi()[i];
+        if (n.immagine != IMMAGINE_LISTINO || n.colore != COLORE_LIBERO || !n.listino)
+            continue;
+        const ChiaveListino& l = *n.listino;
+        std::string gruppo;
+        for (const auto& m : TV_NEWAC.Nodi()) {
+            if (m.immagine != IMMAGINE_LISTINO || !m.listino || m.padre.empty() || !StessaArea(*m.listino, l))
+                continue;
+            if (UgualiSenzaSpazi(m.listino->Azienda, l.Azienda) &&
+                UgualiSenzaSpazi(m.listino->Collezione, l.Collezione))
+                continue;
+            gruppo = m.padre;
+            break;
+        }
+        if (gruppo.empty()) {
+            const std::string testo =
+                core::Trim(l.Descr_Raggr) + " # " + core::Trim(l.Divisa) + "/" + core::Trim(l.um);
+            // Two areas of different grouping may share description,
+            // currency and unit: the second group takes a suffix.
+            gruppo = ChiaveGruppoLibera("G" + core::Trim(testo));
+            TV_NEWAC.Aggiungi(
+                {gruppo, "", testo, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO, false, {}, ""});
+        }
+        const std::string chiave = NuovaChiave(n.chiave);
+        TV_AC.CambiaChiave(n.chiave, chiave);
+        Nodo figlio{
+            chiave, gruppo, TestoFiglio(n), n.immagine, n.immagineSelezionata, COLORE_IN_GRUPPO, false,
+            l,      ""};
+        n.colore = COLORE_IN_GRUPPO;
+        TV_NEWAC.Aggiungi(std::move(figlio));
+    }
+}
+
+}  // namespace kaldu::terminal
