@@ -44,6 +44,14 @@ TEST_F(OpzioniStampaFinestreTest, MarginBoxesTakeDigitsAndTheRegionalSeparatorOn
         QTest::keySequence(top, QKeySequence::Paste);
         EXPECT_EQ(top->text(), atteso) << incollato;
     }
+    // Two separators pass the keys but make no number: the window says so
+    // and stays open.
+    top->clear();
+    QTest::keyClicks(top, "1,,5");
+    click(d, "cmdOK");
+    ASSERT_EQ(box_.texts().size(), 1u);
+    EXPECT_NE(box_.texts()[0].find("TOP"), std::string::npos);
+    EXPECT_TRUE(d.isVisible());
     top->setText("15,5");
     auto* intestazione = child<QLineEdit>(d, "txtIntestazione");
     QTest::keyClicks(intestazione, QString(70, 'I'));
