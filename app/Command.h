@@ -53,6 +53,9 @@ int BadUsage(CommandContext& ctx, std::string_view why = {});
 // `listMade`, the templates it built); true when nothing failed.
 bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito, bool listMade);
 
+// A value for a one-line-per-row output: tabs and line ends become blanks.
+std::string InUnaRiga(std::string s);
+
 // Helpers for the commands' own options.
 struct ArgReader {
     std::vector<std::string> args;

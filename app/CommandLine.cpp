@@ -119,4 +119,11 @@ int RunCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
     return reported(err, [&] { return runCommandLine(argv, out, err); });
 }
 
+std::string InUnaRiga(std::string s) {
+    for (char& c : s)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
 }  // namespace kaldu::app

@@ -4,6 +4,7 @@
 namespace kaldu::app {
 
 int CmdArchiveFromWarehouse(CommandContext&);
+int CmdCheck(CommandContext&);
 int CmdCopyFromEvent(CommandContext&);
 int CmdEnvironment(CommandContext&);
 int CmdExportMobile(CommandContext&);
@@ -25,6 +26,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> all = {
         {"archive-from-warehouse", "--company CODE",
          "replace the company database's master tables by the warehouse database's", CmdArchiveFromWarehouse},
+        {"check", "N --company CODE",
+         "run consistency check N (0-6) of the company's imported data and print its rows", CmdCheck},
         {"copy-from-event", "customers|themes|all --company CODE [--event POSITION]",
          "copy new customers or themes from the earlier event, or replace the company data by an earlier "
          "event's",

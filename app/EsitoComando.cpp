@@ -15,6 +15,16 @@ bool ScegliAzienda(CommandContext& ctx, const std::string& azienda) {
     return false;
 }
 
+bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda) {
+    if (!azienda.empty())
+        return ScegliAzienda(ctx, azienda);
+    const auto corrente = model::Applicazione().Azienda();
+    if (corrente)
+        return ScegliAzienda(ctx, corrente->Azienda);
+    ctx.err << "kaldu " << ctx.command.name << ": no company given and no current company\n";
+    return false;
+}
+
 int RiportaEsito(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {
     ctx.out << ctx.command.name << ": " << hostfiles::nomeStato(stato) << "\n";
     if (stato == hostfiles::Stato::Fatto)

@@ -11,6 +11,9 @@ namespace kaldu::app {
 
 // Sets the company being worked on; false (reported) when it is not configured.
 bool ScegliAzienda(CommandContext& ctx, const std::string& azienda);
+// The same for a company that may not be given: then the application's
+// current company (from the settings), when there is one.
+bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda);
 
 // Prints "<command>: <state>" and, unless done, the state and its reason on
 // stderr; the exit status: 0 when done, else 1.

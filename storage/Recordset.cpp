@@ -24,6 +24,11 @@ Recordset::Recordset(std::shared_ptr<Database> db, std::string_view sql, std::ve
         stmt_.bindAll(params_);  // raises the count mismatch
     for (std::size_t i = 0; i < params_.size(); ++i)
         stmt_.bindNoCopy(int(i) + 1, params_[i]);
+    // The first step comes before the names: a statement prepared on a
+    // connection that has not yet seen another connection's schema change
+    // (a work table dropped and made anew) is prepared again by that step,
+    // and only then has the table's present columns.
+    const bool primaRiga = stmt_.step();
     const int n = stmt_.columnCount();
     names_.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i)
@@ -31,11 +36,17 @@ Recordset::Recordset(std::shared_ptr<Database> db, std::string_view sql, std::ve
     row_.resize(std::size_t(n));
 
     if (!materialised_) {
-        if (stepRow())
-            bof_ = eof_ = false;
+        if (!primaRiga) {
+            stmt_.reset();
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            stmt_.readColumn(i, row_[std::size_t(i)]);
+        ++reached_;
+        bof_ = eof_ = false;
         return;
     }
-    while (stmt_.step()) {
+    for (bool riga = primaRiga; riga; riga = stmt_.step()) {
         std::vector<Value> r(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             stmt_.readColumn(i, r[std::size_t(i)]);

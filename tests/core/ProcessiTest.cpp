@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace kaldu::core {
 namespace {
@@ -87,7 +89,14 @@ TEST_F(ProcessiTest, TimeOutEndsTheProgramBeforeReadingItsOutput) {
     // sleep it started may still wait, dead, for init to reap it).
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
-    EXPECT_EQ(viviNelGruppo(pid), 0);
+    // SIGKILL is delivered asynchronously: a killed member of the group may
+    // still be on its way out for a moment on a loaded machine.
+    int vivi = viviNelGruppo(pid);
+    for (int i = 0; i < 200 && vivi != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        vivi = viviNelGruppo(pid);
+    }
+    EXPECT_EQ(vivi, 0);
     EXPECT_TRUE(catturaVuota());
 }
 

@@ -60,3 +60,31 @@ TEST_F(StorageQuery, Materialised) {
 }
 
 }  // namespace kaldu::storage::test
+
+namespace kaldu::storage::test {
+
+// A work table that another connection dropped and made anew with other
+// columns: a query on it gives the new columns, rows or none.
+TEST_F(StorageQuery, ATableRebuiltElsewhereShowsItsNewColumns) {
+    db->execute("CREATE TABLE Lavoro AS SELECT Azienda, RagioneSociale FROM Aziende");
+    EXPECT_EQ(db->openQuery("SELECT * FROM Lavoro").fieldCount(), 2);
+    for (bool materialise : {false, true}) {
+        auto altra = Database::open(file);
+        altra->execute("DROP TABLE Lavoro");
+        altra->execute(materialise ? "CREATE TABLE Lavoro AS SELECT Azienda FROM Aziende WHERE 0"
+                                   : "CREATE TABLE Lavoro AS SELECT Azienda FROM Aziende");
+        {
+            auto rs = db->openQuery("SELECT * FROM Lavoro", {}, QueryOptions{.materialise = materialise});
+            ASSERT_EQ(rs.fieldCount(), 1);
+            EXPECT_EQ(rs.fieldName(0), "Azienda");
+            EXPECT_EQ(rs.eof(), materialise);
+            if (!materialise)
+                EXPECT_EQ(rs.field(0).toText(), "01");
+        }
+        altra->execute("DROP TABLE Lavoro");
+        altra->execute("CREATE TABLE Lavoro AS SELECT Azienda, RagioneSociale FROM Aziende");
+        EXPECT_EQ(db->openQuery("SELECT * FROM Lavoro").fieldCount(), 2);
+    }
+}
+
+}  // namespace kaldu::storage::test

@@ -27,16 +27,23 @@ QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
     return b;
 }
 
+// The list shows a value without the host's trailing blanks; the values
+// handed back keep them.
+QString testoCella(const std::string& v) {
+    return QString::fromStdString(core::RTrim(v));
+}
+
 // Width of a column in letters "Q" of the list's font: its title or its
-// longest value, whichever is wider, and a letter to spare (two more for the
-// check box of the first column), at most 40.
+// longest value as shown, whichever is wider, and two letters to spare for
+// the cell's margins (two more for the check box of the first column), at
+// most 40.
 int larghezzaColonna(const QWidget& lista, const printing::EsitoControlli& esito, std::size_t c) {
     const QFontMetrics m = lista.fontMetrics();
     int piu = m.horizontalAdvance(QString::fromStdString(esito.colonne[c]));
     for (const auto& riga : esito.righe)
-        piu = std::max(piu, m.horizontalAdvance(QString::fromStdString(riga[c])));
+        piu = std::max(piu, m.horizontalAdvance(testoCella(riga[c])));
     const int q = std::max(1, m.horizontalAdvance(QChar('Q')));
-    return std::min(40, (piu + q - 1) / q + 1 + (c == 0 ? 2 : 0));
+    return std::min(40, (piu + q - 1) / q + 2 + (c == 0 ? 2 : 0));
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ void frmStampaControlli::carica() {
     for (std::size_t i = 0; i < esito_.righe.size(); ++i) {
         QStringList testi;
         for (const auto& v : esito_.righe[i])
-            testi << QString::fromStdString(v);
+            testi << testoCella(v);
         LV->aggiungi(QString::number(i + 1), testi);
     }
 }

@@ -1,0 +1,70 @@
+#include "app/CriteriRicerca.h"
+
+#include "core/Globals.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "platform/Paths.h"
+
+#include <memory>
+
+namespace kaldu::app {
+
+bool LeggiCriterio(const std::string& opt, ArgReader& a, model::CSearchClient& criteri,
+                   std::string& azienda) {
+    auto valore = [&](std::string& into) {
+        if (a.done())
+            return false;
+        into = a.next();
+        return true;
+    };
+    if (opt == "--all")
+        criteri.TutteAziende = true;
+    else if (opt == "--initial")
+        criteri.Initial = true;
+    else if (opt == "--name")
+        return valore(criteri.RagioneSociale);
+    else if (opt == "--keyrag")
+        return valore(criteri.Keyrag);
+    else if (opt == "--line")
+        return valore(criteri.Linea);
+    else if (opt == "--ipod")
+        return valore(criteri.codiceIPOD);
+    else if (opt == "--mastro")
+        return valore(criteri.mastro);
+    else if (opt == "--sotconto")
+        return valore(criteri.SotConto);
+    else if (opt == "--company")
+        return valore(azienda);
+    else
+        return false;
+    return true;
+}
+
+bool HaCriteri(const model::CSearchClient& c) {
+    return !(c.RagioneSociale.empty() && c.Keyrag.empty() && c.Linea.empty() && c.codiceIPOD.empty() &&
+             c.mastro.empty() && c.SotConto.empty());
+}
+
+bool EseguiRicerca(CommandContext& ctx, const model::CSearchClient& criteri, const std::string& azienda) {
+    core::G().AziendaSelezionata = azienda;
+    const auto aziende = model::Applicazione().Aziende();
+    const auto scelta = aziende ? aziende->Item(azienda) : nullptr;
+    if (!scelta) {
+        ctx.err << "kaldu " << ctx.command.name << ": company " << azienda << " is not configured\n";
+        return false;
+    }
+    auto& ricerca = core::G().RicercaClienteCorrente;
+    if (!ricerca)
+        ricerca = std::make_shared<model::CSearchClient>();
+    // The caller sets every criterion it means and clears the others.
+    *ricerca = criteri;
+    ricerca->DatabaseName = platform::joinWindowsPath(scelta->GetPath(), "vorsep.mdb");
+    if (!ricerca->SEARCH() && ricerca->lastError()) {
+        const auto& e = ricerca->lastError();
+        ctx.err << "kaldu " << ctx.command.name << ": " << e->what() << " (error " << e->number() << ")\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,43 @@
+// The customer window: with --serial N the stored customer of the company,
+// read-only; without it, new-customer mode (not made by this system).
+// Prints the serial it hands back.
+#include "ui/checks/frmNewClient.h"
+
+#include "app/EsitoComando.h"
+#include "app/Window.h"
+#include "ui/common/Finestre.h"
+
+#include <cstdlib>
+
+namespace kaldu::app::windows {
+
+namespace {
+
+int apri(WindowContext& w) {
+    std::string azienda;
+    std::int32_t serial = 0;
+    while (!w.args.done()) {
+        const std::string opt = w.args.next();
+        if (opt == "--company" && !w.args.done())
+            azienda = w.args.next();
+        else if (opt == "--serial" && !w.args.done())
+            serial = std::int32_t(std::atol(w.args.next().c_str()));
+        else
+            return WindowBadUsage(w, "unknown option " + opt);
+    }
+    if (!ScegliAziendaOCorrente(w.cmd, azienda))
+        return 1;
+    ui::frmNewClient d;
+    d.ClienteSerial = serial;
+    d.MODIFICA = serial != 0;
+    d.carica();
+    ui::runModal(d);
+    w.cmd.out << "ClienteSerial: " << d.ClienteSerial << "\n";
+    return 0;
+}
+
+}  // namespace
+
+extern const WindowOpener frmNewClient = {"frmNewClient", "[--company CODE] [--serial N]", apri};
+
+}  // namespace kaldu::app::windows

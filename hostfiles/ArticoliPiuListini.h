@@ -1,0 +1,72 @@
+// The article variants that the current event prices in two or more
+// collections of their company, the marks that choose which of their
+// prices to delete, and the delete.
+//
+// A variant is the serial with its grouping, currency, unit, colour type and
+// cost code; the rows of one variant are consecutive in `righe`, ordered by
+// price-list code. A marked row (`selezionata`) is a price to delete.
+//
+// Each row keeps the serial it was read with and its key as stored, so the
+// delete removes exactly the row listed, whether or not its serial still
+// has an article. The deletes of one company run in one transaction: a
+// company's prices are all deleted or, when one delete fails, none.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kaldu::hostfiles {
+
+inline constexpr const char* kSelezionaPrezzi = "Seleziona i Prezzi da Cancellare";
+inline constexpr const char* kSelezionaPerArticolo = "Seleziona i prezzi da cancellare per ogni Articolo!!";
+
+struct RigaPrezzo {
+    std::string azienda;   // company code, trimmed
+    std::string articolo;  // article code of the serial; "" when the serial has no article
+    std::string divisa, prezzo, listino, raggr, um, tipoColore, codiCosto;  // as stored
+    std::int64_t serial = 0;
+    bool selezionata = false;
+};
+
+enum class VerificaSegni {
+    Valida,
+    NessunaSelezionata,    // no row is marked
+    PiuPrezziPerArticolo,  // an article keeps more than one price
+};
+
+struct EsitoCancellazione {
+    std::int64_t cancellate = 0;
+    std::int64_t nonTrovate = 0;      // rows another station removed meanwhile
+    std::vector<std::string> errori;  // companies whose deletes were undone, and why
+};
+
+class ArticoliPiuListini {
+public:
+    std::vector<RigaPrezzo> righe;
+    // Price-list codes (trimmed) of the rows, in the order first met.
+    std::vector<std::string> listini;
+    // One line per company database that could not be read.
+    std::vector<std::string> errori;
+
+    // Reads the companies and collections of the current event and fills
+    // righe, listini and errori anew.
+    void carica();
+
+    // Marks every row, then unmarks those of the price lists to keep
+    // (trimmed codes, compared exactly). Nothing happens without lists.
+    void aggiorna(const std::set<std::string>& listiniDaTenere);
+    // The same for the one price list chosen in the combo box; nothing for "".
+    void scegliCollezione(const std::string& listino);
+
+    VerificaSegni verifica() const;
+    // Deletes the marked rows, company by company.
+    EsitoCancellazione cancella() const;
+};
+
+// The query of one company: the distinct price rows whose price list is one
+// of `quanti` bound collection codes; "" when there are none.
+std::string QueryArticoliPiuListini(int quanti);
+
+}  // namespace kaldu::hostfiles

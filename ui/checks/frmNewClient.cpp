@@ -1,0 +1,79 @@
+#include "ui/checks/frmNewClient.h"
+
+#include "core/Globals.h"
+#include "model/ClientiTrovati.h"
+#include "ui/common/Finestre.h"
+#include "ui/common/Tasti.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace kaldu::ui {
+
+frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmNewClient");
+    setWindowTitle("Scheda Cliente");
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Scheda = new QTableWidget(0, 2, this);
+    Scheda->setObjectName("Scheda");
+    Scheda->setHorizontalHeaderLabels({"Campo", "Valore"});
+    Scheda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Scheda->verticalHeader()->hide();
+    Scheda->verticalHeader()->setDefaultSectionSize(Scheda->fontMetrics().height() + 6);
+    Scheda->horizontalHeader()->setStretchLastSection(true);
+    Scheda->setMinimumSize(larghezzaQ(*Scheda, 40), Scheda->fontMetrics().height() * 20);
+    auto* chiudi = new QPushButton("Chiudi", this);
+    chiudi->setObjectName("cmdCancel");
+    chiudi->setAutoDefault(false);
+    connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    setCloseButton(chiudi);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(chiudi);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Scheda, 1);
+    layout->addLayout(pulsanti);
+    forwardKeysToShell(*this);
+}
+
+void frmNewClient::carica() {
+    impostaForm(*this);
+    Scheda->setRowCount(0);
+    if (!MODIFICA || ClienteSerial == 0) {
+        ClienteSerial = 0;
+        Label1->setText("La creazione di un nuovo cliente non e' gestita da questo programma.");
+        Scheda->hide();
+        return;
+    }
+    try {
+        const auto campi = model::LeggiSchedaCliente(ClienteSerial);
+        if (campi.empty()) {
+            Label1->setText(QString("Nessun cliente con serial %1.").arg(ClienteSerial));
+            return;
+        }
+        Label1->setText(QString("Cliente %1 (sola lettura)").arg(ClienteSerial));
+        Scheda->setRowCount(int(campi.size()));
+        for (int i = 0; i < int(campi.size()); ++i) {
+            Scheda->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].first)));
+            Scheda->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].second)));
+        }
+        Scheda->resizeColumnToContents(0);
+    } catch (const std::exception& e) {
+        Label1->setText(QString("Cliente non leggibile: ") + e.what());
+    }
+}
+
+void frmNewClient::done(int r) {
+    core::G().EsitoSchedaCliente = 1;
+    QDialog::done(r);
+}
+
+}  // namespace kaldu::ui
