@@ -13,6 +13,7 @@ int CmdInfo(CommandContext&);
 int CmdInit(CommandContext&);
 int CmdLinkParams(CommandContext&);
 int CmdLoadHostFile(CommandContext&);
+int CmdReport(CommandContext&);
 int CmdSearch(CommandContext&);
 int CmdSetupSample(CommandContext&);
 int CmdTerminal(CommandContext&);
@@ -43,6 +44,11 @@ const std::vector<Command>& Commands() {
          "print the company's link parameters, or change and store them", CmdLinkParams},
         {"load-host-file", "--company CODE FILE...",
          "load host files of the company's staging folder and report", CmdLoadHostFile},
+        {"report",
+         "areas --company CODE | labels articles --company CODE [--article A] [--colour C] [--series S] "
+         "[--serial N] [--serial-series N] [--rows R] [--copies K]",
+         "check the orders' sales areas into TR_Errori, or build the article label table TR_Etichette",
+         CmdReport},
         {"search",
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
          "[--mastro M] [--sotconto S]",

@@ -21,38 +21,6 @@
 
 namespace kaldu::app {
 
-namespace {
-
-// Jet's field type numbers as the work-table builders pass them.
-std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
-    switch (tipo) {
-    case 1:
-        return "BIT";  // yes/no
-    case 2:
-        return "TINYINT";  // byte
-    case 3:
-        return "SMALLINT";  // integer
-    case 4:
-        return "INTEGER";  // long
-    case 5:
-        return "CURRENCY";
-    case 6:
-        return "SINGLE";
-    case 7:
-        return "DOUBLE";
-    case 8:
-        return "DATETIME";
-    case 10:
-        return "TEXT(" + std::to_string(dimensione.value_or(50)) + ")";
-    case 12:
-        return "TEXT";  // memo
-    default:
-        throw Error(errnum::InvalidProcedureCall, "Unknown field type " + std::to_string(tipo));
-    }
-}
-
-}  // namespace
-
 void ShellPredefinita::CompletaAvvio() {
     core::CaricaTabellaMessaggi();
     // A configuration database made by an earlier version lacks the tables
@@ -103,28 +71,6 @@ void ShellPredefinita::PreparaArchivioAzienda(const std::string& percorsoDatabas
 
 std::string ShellPredefinita::NuovoNumeroOrdine(const model::Ordine& ordine) {
     return model::ProssimoNumeroOrdine(ordine);
-}
-
-void ShellPredefinita::ModificaCampoTabella(storage::Database& db, const std::string& tabella,
-                                            const std::string& azione, const std::string& campo,
-                                            std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
-    if (azione == "DELETE") {
-        db.dropColumn(tabella, campo);
-        return;
-    }
-    if (azione == "APPEND") {
-        if (!tipo)
-            throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
-        db.addColumn(tabella, campo, tipoColonna(*tipo, dimensione));
-        return;
-    }
-    throw Error(errnum::InvalidProcedureCall, "Unknown column action " + azione);
-}
-
-void ShellPredefinita::ImpostaProprietaCampo(storage::Database& db, const std::string& tabella,
-                                             const std::string& campo, const std::string& proprieta,
-                                             const storage::Value& valore) {
-    db.setFieldProperty(tabella, campo, proprieta, valore);
 }
 
 int32_t ShellPredefinita::FinestraZip() {

@@ -11,8 +11,6 @@
 //                            ComboAziende and ComboAziendaSelezionata read anew
 //   PreparaArchivioAzienda   checks the copied database opens as a database
 //   NuovoNumeroOrdine        next free number of the order's event and series
-//   ModificaCampoTabella     drops or appends a column of a work table
-//   ImpostaProprietaCampo    stores a column property of a work table
 //   FinestraZip              extracts ZipArchivio into ZipDestinazione
 #pragma once
 
@@ -31,11 +29,6 @@ public:
     void AttivaAziendaSelezionata() override;
     void PreparaArchivioAzienda(const std::string& percorsoDatabase) override;
     std::string NuovoNumeroOrdine(const model::Ordine& ordine) override;
-    void ModificaCampoTabella(storage::Database& db, const std::string& tabella, const std::string& azione,
-                              const std::string& campo, std::optional<int32_t> tipo,
-                              std::optional<int32_t> dimensione) override;
-    void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella, const std::string& campo,
-                               const std::string& proprieta, const storage::Value& valore) override;
     int32_t FinestraZip() override;
 
     // What the last failed extractions refused or failed on, for the

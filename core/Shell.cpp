@@ -7,7 +7,9 @@
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
+#include "storage/Authorizer.h"
 #include "storage/Database.h"
+#include "storage/MakeTable.h"
 #include "storage/Templates.h"
 #include "storage/Value.h"
 
@@ -70,7 +72,83 @@ std::string ShellBase::Traduci(const std::string& testo) {
 }
 
 void ShellBase::EseguiSql(storage::Database& db, const std::string& sql) {
-    db.execute(sql);
+    EseguiSqlLavoro(db, sql);
+}
+
+void ShellBase::ModificaCampoTabella(storage::Database& db, const std::string& tabella,
+                                     const std::string& azione, const std::string& campo,
+                                     std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
+    ModificaColonnaLavoro(db, tabella, azione, campo, tipo, dimensione);
+}
+
+void ShellBase::ImpostaProprietaCampo(storage::Database& db, const std::string& tabella,
+                                      const std::string& campo, const std::string& proprieta,
+                                      const storage::Value& valore) {
+    ImpostaProprietaLavoro(db, tabella, campo, proprieta, valore);
+}
+
+// ---- report work tables --------------------------------------------------------
+
+namespace {
+
+// Jet's field type numbers as the work-table builders pass them.
+std::string tipoColonna(int32_t tipo, std::optional<int32_t> dimensione) {
+    switch (tipo) {
+    case 1:
+        return "BIT";  // yes/no
+    case 2:
+        return "TINYINT";  // byte
+    case 3:
+        return "SMALLINT";  // integer
+    case 4:
+        return "INTEGER";  // long
+    case 5:
+        return "CURRENCY";
+    case 6:
+        return "SINGLE";
+    case 7:
+        return "DOUBLE";
+    case 8:
+        return "DATETIME";
+    case 10:
+        return "TEXT(" + std::to_string(dimensione.value_or(50)) + ")";
+    case 12:
+        return "TEXT";  // memo
+    default:
+        throw Error(errnum::InvalidProcedureCall, "Unknown field type " + std::to_string(tipo));
+    }
+}
+
+}  // namespace
+
+void EseguiSqlLavoro(storage::Database& db, const std::string& sql) {
+    if (const auto makeTable = storage::parseMakeTable(sql)) {
+        storage::runMakeTable(db, *makeTable);
+        return;
+    }
+    storage::executeRestricted(db, sql, storage::Restriction::TableChanges);
+}
+
+void ModificaColonnaLavoro(storage::Database& db, const std::string& tabella, const std::string& azione,
+                           const std::string& campo, std::optional<int32_t> tipo,
+                           std::optional<int32_t> dimensione) {
+    if (azione == "DELETE") {
+        db.dropColumn(tabella, campo);
+        return;
+    }
+    if (azione == "APPEND") {
+        if (!tipo)
+            throw Error(errnum::InvalidProcedureCall, "APPEND needs a field type");
+        db.addColumn(tabella, campo, tipoColonna(*tipo, dimensione));
+        db.setFieldProperty(tabella, campo, "AllowZeroLength", storage::Value(false));
+        return;
+    }
+    throw Error(errnum::InvalidProcedureCall, "Unknown column action " + azione);
+}
+
+void ImpostaProprietaLavoro(storage::Database& db, const std::string& tabella, const std::string& campo,
+                            const std::string& proprieta, const storage::Value& valore) {
+    db.setFieldProperty(tabella, campo, proprieta, valore);
 }
 
 void ShellBase::PreparaInvioFileR2(const std::string&, const std::string&, const std::string&) {}
@@ -100,14 +178,6 @@ public:
     int32_t ContaAziende() override { nonDisponibile("ContaAziende"); }
     void AttivaAziendaSelezionata() override { nonDisponibile("AttivaAziendaSelezionata"); }
     void PreparaArchivioAzienda(const std::string&) override { nonDisponibile("PreparaArchivioAzienda"); }
-    void ModificaCampoTabella(storage::Database&, const std::string&, const std::string&, const std::string&,
-                              std::optional<int32_t>, std::optional<int32_t>) override {
-        nonDisponibile("ModificaCampoTabella");
-    }
-    void ImpostaProprietaCampo(storage::Database&, const std::string&, const std::string&, const std::string&,
-                               const storage::Value&) override {
-        nonDisponibile("ImpostaProprietaCampo");
-    }
     std::string NuovoNumeroOrdine(const model::Ordine&) override { nonDisponibile("NuovoNumeroOrdine"); }
     int32_t FinestraZip() override { nonDisponibile("FinestraZip"); }
 };

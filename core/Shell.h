@@ -10,14 +10,14 @@
 //                      Italian resources); the text as given when unknown
 //   PreparaArchivi     the fixed folders (platform/FixedFolders.h) and
 //                      every missing empty template
-//   EseguiSql          runs one statement on the database, no parameters
+//   EseguiSql, ModificaCampoTabella, ImpostaProprietaCampo
+//                      the report work-table helpers (EseguiSqlLavoro, ...
+//                      below)
 //   ImpostaForm, GestioneTastiForm, PreparaInvioFileR2: nothing to do
 // and leaves to the application's own shell (app/), which knows the model:
 //   CompletaAvvio, CaricaParametriGenerali, CaricaParametriStampa,
 //   CaricaMastriCorrenti, ContaAziende, AttivaAziendaSelezionata,
-//   PreparaArchivioAzienda, NuovoNumeroOrdine, ModificaCampoTabella,
-//   ImpostaProprietaCampo (work tables of the reports) and FinestraZip
-//   (extraction).
+//   PreparaArchivioAzienda, NuovoNumeroOrdine and FinestraZip (extraction).
 // Until the application installs its shell, Shell() is a ShellBase whose
 // CompletaAvvio does nothing and whose other model procedures raise
 // kaldu::Error 5, so that nothing passes for done when it was not.
@@ -121,9 +121,33 @@ public:
     void GestioneTastiForm(const Finestra& form, int16_t& KeyAscii) override;
     std::string Traduci(const std::string& testo) override;
     void EseguiSql(storage::Database& db, const std::string& sql) override;
+    void ModificaCampoTabella(storage::Database& db, const std::string& tabella, const std::string& azione,
+                              const std::string& campo, std::optional<int32_t> tipo,
+                              std::optional<int32_t> dimensione) override;
+    void ImpostaProprietaCampo(storage::Database& db, const std::string& tabella, const std::string& campo,
+                               const std::string& proprieta, const storage::Value& valore) override;
     void PreparaInvioFileR2(const std::string& percorsoFile, const std::string& cartellaLavoro,
                             const std::string& azienda) override;
 };
+
+// The report work-table helpers behind ShellBase (the shell double of the
+// tests runs them too):
+// - EseguiSqlLavoro runs Jet's make-table form without a source table
+//   ("SELECT Space$(n) AS a, 1000000 AS b INTO t;", storage/MakeTable.h)
+//   as a create and one insert; any other statement runs as one statement
+//   on the database's own tables only (no ATTACH, PRAGMA or other schema,
+//   storage/Authorizer.h), tables may be made, dropped or altered there.
+// - ModificaColonnaLavoro: "DELETE" drops the column, "APPEND" appends it
+//   with Jet's type number (10 text of `dimensione`, 4 long, ...); a new
+//   column's "AllowZeroLength" is false, as a new DAO field's is.
+// - ImpostaProprietaLavoro stores the field property (storage's field
+//   properties; "AllowZeroLength" false makes a text column refuse "").
+void EseguiSqlLavoro(storage::Database& db, const std::string& sql);
+void ModificaColonnaLavoro(storage::Database& db, const std::string& tabella, const std::string& azione,
+                           const std::string& campo, std::optional<int32_t> tipo,
+                           std::optional<int32_t> dimensione);
+void ImpostaProprietaLavoro(storage::Database& db, const std::string& tabella, const std::string& campo,
+                            const std::string& proprieta, const storage::Value& valore);
 
 // The fixed folders (platform/FixedFolders.h) and every missing empty
 // template, each on its own: one that cannot be

@@ -6,6 +6,8 @@
 #include "storage/Database.h"
 #include "storage/Refusals.h"
 #include "storage/Statement.h"
+#include "storage/TableSchema.h"
+#include "storage/Transaction.h"
 
 namespace kaldu::storage {
 
@@ -101,11 +103,21 @@ void Database::setProperty(std::string_view table, std::string_view field, std::
         if (!found)
             refuseNoSuchField(field, table);
     }
+    // "AllowZeroLength" is a column rule: the table's schema, as every
+    // connection caches it, must be read anew. Changing the schema cookie
+    // in the same transaction tells them all, in every process.
+    const bool rule = !field.empty() && equalsNoCase(property, "AllowZeroLength");
+    Transaction t(*this);
     execute(kPropertiesTable);
     execute("INSERT INTO _kaldu_field_props (\"table\", field, property, value) "
             "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (\"table\", field, property) "
             "DO UPDATE SET value = excluded.value",
             {Value(table), Value(field), Value(property), value});
+    if (rule)
+        executeScript("CREATE VIEW _kaldu_rules_changed AS SELECT 1; DROP VIEW _kaldu_rules_changed;");
+    t.commit();
+    if (rule)
+        forgetColumnRules(table);
 }
 
 Value Database::fieldProperty(std::string_view table, std::string_view field, std::string_view property) {

@@ -367,6 +367,8 @@ bool looksNumeric(std::string_view s) noexcept {
 void checkColumnValue(const ColumnInfo& column, const Value& v) {
     switch (column.kind) {
     case ColumnKind::Text:
+        if (!column.allowZeroLength && v.type() == Value::Type::Text && v.rawText().empty())
+            refuseZeroLength(column);
         if (column.maxChars == 0)
             return;
         if (v.type() == Value::Type::Text) {
@@ -473,9 +475,11 @@ bool breaksRule(const ColumnInfo& column, sqlite3_value* v) noexcept {
         return false;
     switch (column.kind) {
     case ColumnKind::Text: {
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes == 0 && !column.allowZeroLength)
+            return true;
         if (column.maxChars == 0)
             return false;
-        const int bytes = sqlite3_value_bytes(v);
         if (std::size_t(bytes) <= column.maxChars)
             return false;
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -523,7 +527,7 @@ void checkRow(void* arg, sqlite3* db, int op, const char* dbName, const char* ta
     for (int i = 0; i < n; ++i) {
         const ColumnInfo& column = schema->columns[std::size_t(i)];
         if (column.kind == ColumnKind::Blob || column.kind == ColumnKind::Any ||
-            (column.kind == ColumnKind::Text && column.maxChars == 0))
+            (column.kind == ColumnKind::Text && column.maxChars == 0 && column.allowZeroLength))
             continue;
         sqlite3_value* v = nullptr;
         if (sqlite3_preupdate_new(db, i, &v) != SQLITE_OK || !v || !breaksRule(column, v))
@@ -591,6 +595,11 @@ void columnRulesFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+void Database::forgetColumnRules(std::string_view) {
+    // The rules of execute()'s statements were taken from the old schema.
+    statements_.clear();
+}
 
 int stepCheckingRows(sqlite3* db, sqlite3_stmt* stmt, const SetRules& rules) {
     // A savepoint of its own, so that a refused row takes back only this

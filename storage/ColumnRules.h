@@ -1,6 +1,7 @@
 // Jet's column rules for statements that write rows: SQLite keeps any text
-// in any column, Jet refuses text longer than the declared size (3163) and
-// text a numeric column cannot take as a number (3421).
+// in any column, Jet refuses text longer than the declared size (3163),
+// text a numeric column cannot take as a number (3421) and, in a text
+// column whose field property "AllowZeroLength" is false, "" (3315).
 //
 // A statement of the usual writing forms,
 //     INSERT|REPLACE [OR ...] INTO t [(columns)] VALUES (v, ...)[, (...)]
@@ -37,7 +38,7 @@ namespace kaldu::storage {
 
 class Database;
 
-// Raises 3163 or 3421 when `v` breaks `column`'s rules.
+// Raises 3163, 3421 or 3315 when `v` breaks `column`'s rules.
 void checkColumnValue(const ColumnInfo& column, const Value& v);
 
 // True when SQLite's numeric affinity turns `text` into a number.

@@ -172,6 +172,9 @@ private:
     std::int64_t schemaVersion();
     void setProperty(std::string_view table, std::string_view field, std::string_view property,
                      const Value& value);
+    // Drops what this connection keeps of a table's column rules (the
+    // rules of execute()'s statements and the fallback triggers).
+    void forgetColumnRules(std::string_view table);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;

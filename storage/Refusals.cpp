@@ -81,6 +81,10 @@ void refuseAttachAlias(std::string_view alias) {
     throw Error(errnum::InvalidArgument, inQuotes(alias) + " cannot name an attached database");
 }
 
+void refuseTableExists(std::string_view table) {
+    throw Error(errnum::TableExists, "Table " + inQuotes(table) + " already exists");
+}
+
 void refuseNoSuchTable(std::string_view table) {
     throw Error(errnum::NoSuchTable, "The database engine cannot find the input table " + inQuotes(table));
 }
@@ -147,6 +151,14 @@ std::string conversionText(const ColumnInfo& column, std::string_view shown) {
 
 void refuseTextTooLong(const ColumnInfo& column, std::size_t characters) {
     throw Error(errnum::TextTooLong, textTooLongText(column, characters));
+}
+
+std::string zeroLengthText(const ColumnInfo& column) {
+    return "The field " + inQuotes(column.name) + " cannot be a zero-length string";
+}
+
+void refuseZeroLength(const ColumnInfo& column) {
+    throw Error(errnum::ZeroLengthText, zeroLengthText(column));
 }
 
 void refuseConversion(const ColumnInfo& column, std::string_view shown) {

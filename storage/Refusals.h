@@ -16,6 +16,7 @@ struct ColumnInfo;
 // 0 when the length is not known.
 std::string textTooLongText(const ColumnInfo& column, std::size_t characters);
 std::string conversionText(const ColumnInfo& column, std::string_view shown);
+std::string zeroLengthText(const ColumnInfo& column);
 
 // Opening and creating files.
 [[noreturn]] void refuseMissingFile(const std::filesystem::path& file);       // 3024
@@ -35,6 +36,7 @@ std::string conversionText(const ColumnInfo& column, std::string_view shown);
 
 // Tables, fields, indexes, properties, saved queries.
 [[noreturn]] void refuseNoSuchTable(std::string_view table);                          // 3078
+[[noreturn]] void refuseTableExists(std::string_view table);                          // 3010
 [[noreturn]] void refuseNoSuchField(std::string_view field, std::string_view table);  // 3265
 [[noreturn]] void refuseNoSuchFieldOrdinal(int ordinal);                              // 3265
 [[noreturn]] void refuseNoSuchSavedQuery(std::string_view name);                      // 3265
@@ -50,6 +52,7 @@ std::string conversionText(const ColumnInfo& column, std::string_view shown);
 [[noreturn]] void refuseUpdateWithoutEdit();                                                    // 3020
 [[noreturn]] void refuseTextTooLong(const ColumnInfo& column, std::size_t characters);          // 3163
 [[noreturn]] void refuseConversion(const ColumnInfo& column, std::string_view shown);           // 3421
+[[noreturn]] void refuseZeroLength(const ColumnInfo& column);                                   // 3315
 [[noreturn]] void refuseSeekComparison(std::string_view op);                                    // 3001
 [[noreturn]] void refuseSeekKeys(std::string_view index, std::size_t most, std::size_t given);  // 3001
 [[noreturn]] void refuseSeekWithoutIndex();                                                     // 3019

@@ -558,9 +558,10 @@ void TableRecordset::setField(int i, std::string_view text) {
     const ColumnInfo& col = schema_->columns[std::size_t(i)];
     if (col.kind == ColumnKind::Text) {
         // The common case, kept free of allocations and copies.
-        if (col.maxChars && text.size() > col.maxChars && utf8Length(text) > col.maxChars) {
+        if ((col.maxChars && text.size() > col.maxChars && utf8Length(text) > col.maxChars) ||
+            (text.empty() && !col.allowZeroLength)) {
             scratch_.setText(text);
-            convertForColumn(col, scratch_, scratch_);  // raises 3163 with its message
+            convertForColumn(col, scratch_, scratch_);  // raises 3163 or 3315 with its message
         }
         buffer_[std::size_t(i)].setText(text);
         return;

@@ -32,6 +32,29 @@ bool containsNoCase(std::string_view text, std::string_view part) noexcept {
                                                            : std::string_view(v.rawText()));
 }
 
+// A property value read as Jet reads a Boolean: 0 and "False" are false.
+bool propertyIsFalse(const Value& v) {
+    if (v.type() == Value::Type::Integer || v.type() == Value::Type::Double)
+        return v.toDouble() == 0;
+    return v.type() == Value::Type::Text && (equalsNoCase(v.rawText(), "false") || v.rawText() == "0");
+}
+
+// The text columns whose field property "AllowZeroLength" is false. The
+// property table exists only once some property was written.
+void readZeroLengthRule(sqlite3* db, TableSchema& schema) {
+    Statement exists(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_kaldu_field_props'");
+    if (!exists.step())
+        return;
+    Statement q(db, "SELECT field, value FROM _kaldu_field_props WHERE \"table\" = ?1 AND "
+                    "property = 'AllowZeroLength'");
+    q.bind(1, Value(schema.name));
+    while (q.step()) {
+        const int i = schema.columnIndex(q.column(0).rawText());
+        if (i >= 0 && schema.columns[std::size_t(i)].kind == ColumnKind::Text)
+            schema.columns[std::size_t(i)].allowZeroLength = !propertyIsFalse(q.column(1));
+    }
+}
+
 }  // namespace
 
 bool equalsNoCase(std::string_view a, std::string_view b) noexcept {
@@ -165,6 +188,7 @@ TableSchema loadTableSchema(sqlite3* db, std::string_view name) {
             schema.columns.push_back(std::move(c));
         }
     }
+    readZeroLengthRule(db, schema);
     for (std::size_t i = 0; i < schema.columns.size(); ++i) {
         auto& c = schema.columns[i];
         if (c.counter && pkColumns == 1)
@@ -237,6 +261,8 @@ void convertForColumn(const ColumnInfo& column, const Value& in, Value& out) {
     case ColumnKind::Text:
         if (in.type() == T::Text) {
             const std::string& s = in.rawText();
+            if (s.empty() && !column.allowZeroLength)
+                refuseZeroLength(column);
             if (column.maxChars && s.size() > column.maxChars && utf8Length(s) > column.maxChars)
                 refuseTextTooLong(column, utf8Length(s));
             out.setText(s);

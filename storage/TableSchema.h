@@ -48,6 +48,10 @@ struct ColumnInfo {
     bool counter = false;               // rowid alias: readable between AddNew and Update
     std::string collation;              // "BINARY", "NOCASE", ...
     std::optional<Value> defaultValue;  // evaluated once from the schema's DEFAULT
+    // False only for a text column whose field property "AllowZeroLength"
+    // is explicitly false: it refuses "" (3315). A column without the
+    // property takes "", so tables made from the templates are unaffected.
+    bool allowZeroLength = true;
 };
 
 struct IndexColumn {

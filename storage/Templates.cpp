@@ -17,6 +17,8 @@ const std::vector<Template>& Templates() {
             {"configurazione", "c:\\windows\\configurazione.mdb"},
             {"terminal", "c:\\windows\\terminal.mdb"},
             {"vorsep", "c:\\windows\\vorsep.mdb"},
+            // Not copied anywhere: the reports' work tables live in it.
+            {"workdb", "c:\\vorsep\\kaldu2000\\report\\workdb.mdb"},
         };
         std::vector<Template> present;
         for (const auto& t : known)

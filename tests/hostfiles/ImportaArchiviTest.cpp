@@ -359,8 +359,9 @@ TEST_F(ImportaTest, ACompanyCodeThatCannotNameAFolderIsRefusedBeforeAnythingIsMa
         EXPECT_EQ(esito.stato, Stato::Rifiutato);
         EXPECT_TRUE(box_.calls().empty());
     }
+    // The start-up's own folder of the report work database is the only one.
     for (const auto& e : std::filesystem::directory_iterator(host(kDati)))
-        EXPECT_FALSE(e.is_directory()) << e.path();
+        EXPECT_TRUE(!e.is_directory() || e.path().filename() == "report") << e.path();
 }
 
 TEST_F(ImportaTest, ASecondRunOnTheSameCompanyIsRefusedWhileTheFirstHoldsItsFolder) {

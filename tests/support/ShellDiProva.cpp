@@ -83,22 +83,26 @@ void ShellDiProva::PreparaArchivioAzienda(const std::string& percorsoDatabase) {
     registra("PreparaArchivioAzienda", {percorsoDatabase});
 }
 
-void ShellDiProva::ModificaCampoTabella(storage::Database&, const std::string& tabella,
+void ShellDiProva::ModificaCampoTabella(storage::Database& db, const std::string& tabella,
                                         const std::string& azione, const std::string& campo,
                                         std::optional<int32_t> tipo, std::optional<int32_t> dimensione) {
     registra("ModificaCampoTabella", {tabella, azione, campo, testoDi(tipo), testoDi(dimensione)});
+    if (eseguiSql)
+        ModificaColonnaLavoro(db, tabella, azione, campo, tipo, dimensione);
 }
 
-void ShellDiProva::ImpostaProprietaCampo(storage::Database&, const std::string& tabella,
+void ShellDiProva::ImpostaProprietaCampo(storage::Database& db, const std::string& tabella,
                                          const std::string& campo, const std::string& proprieta,
                                          const storage::Value& valore) {
     registra("ImpostaProprietaCampo", {tabella, campo, proprieta, testoDi(valore)});
+    if (eseguiSql)
+        ImpostaProprietaLavoro(db, tabella, campo, proprieta, valore);
 }
 
 void ShellDiProva::EseguiSql(storage::Database& db, const std::string& sql) {
     registra("EseguiSql", {sql});
     if (eseguiSql)
-        db.execute(sql);
+        EseguiSqlLavoro(db, sql);
 }
 
 std::string ShellDiProva::NuovoNumeroOrdine(const model::Ordine&) {

@@ -37,7 +37,8 @@ public:
     std::function<void(const Finestra& form)> impostaForm;
     // GestioneTastiForm: may change the key code (0 discards the key).
     std::function<void(int16_t& KeyAscii)> tasti;
-    // EseguiSql runs the statement when true, else only records it.
+    // EseguiSql, ModificaCampoTabella and ImpostaProprietaCampo do their
+    // work (core's work-table helpers) when true, else only record it.
     bool eseguiSql = false;
 
     void PreparaArchivi() override;

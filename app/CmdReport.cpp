@@ -1,0 +1,119 @@
+// `kaldu report`: the report work tables.
+//   report areas --company C
+//       the sales-area check of the company's orders against the terminal
+//       database; prints the rows of TR_Errori (rebuilt) or that every
+//       order matches. Exit 1 when a database could not be read or the
+//       table could not be rebuilt.
+//   report labels articles --company C --article A --colour C --series S
+//                          --serial N --serial-series N --rows R --copies K
+//       TR_Etichette of the report work database with R x K article label
+//       rows; prints the row count and the serials as stored.
+#include "app/Command.h"
+#include "core/Globals.h"
+#include "core/Shell.h"
+#include "model/CKALDU.h"
+#include "printing/EsitoControlli.h"
+#include "printing/TabelleReport.h"
+
+#include <charconv>
+#include <map>
+
+namespace kaldu::app {
+
+namespace {
+
+// --name value pairs, each of the names allowed; false on anything else.
+bool leggiOpzioni(ArgReader& a, std::map<std::string, std::string>& valori) {
+    while (!a.done()) {
+        const std::string opt = a.next();
+        if (!valori.contains(opt) || a.done())
+            return false;
+        valori[opt] = a.next();
+    }
+    return true;
+}
+
+std::optional<int32_t> intero(const std::string& s) {
+    int32_t v = 0;
+    const auto [fine, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || fine != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+int aree(CommandContext& ctx, ArgReader& a) {
+    std::map<std::string, std::string> o = {{"--company", ""}};
+    if (!leggiOpzioni(a, o) || o["--company"].empty())
+        return BadUsage(ctx, "report areas needs --company CODE");
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        return 1;
+    model::Applicazione();
+    core::G().AziendaSelezionata = o["--company"];
+    const auto esito = printing::ControllaAreeDiVendita();
+    if (!esito.riuscito()) {
+        ctx.err << "kaldu report areas: " << esito.errore->what() << "\n";
+        return 1;
+    }
+    for (const auto& avviso : esito.avvisi)
+        ctx.err << "kaldu report areas: value left empty: " << avviso << "\n";
+    if (esito.differenze.empty()) {
+        ctx.out << "every order matches its sales area\n";
+        return 0;
+    }
+    const auto righe = printing::EsitoControlli::leggi(
+        core::G().TestoSql, printing::EsitoControlli::databaseAzienda(o["--company"]));
+    const auto riga = [&](const std::vector<std::string>& valori) {
+        for (std::size_t i = 0; i < valori.size(); ++i)
+            ctx.out << (i ? "\t" : "") << valori[i];
+        ctx.out << "\n";
+    };
+    ctx.out << printing::kTitoloControlloAree << "\n";
+    riga(righe.colonne);
+    for (const auto& r : righe.righe)
+        riga(r);
+    ctx.out << "rows: " << righe.righe.size() << "\n";
+    return 0;
+}
+
+int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
+    std::map<std::string, std::string> o = {{"--company", ""}, {"--article", ""}, {"--colour", ""},
+                                            {"--series", ""},  {"--serial", ""},  {"--serial-series", ""},
+                                            {"--rows", "1"},   {"--copies", "1"}};
+    if (!leggiOpzioni(a, o) || o["--company"].empty())
+        return BadUsage(ctx, "report labels articles needs --company CODE");
+    const auto righe = intero(o["--rows"]), copie = intero(o["--copies"]);
+    if (!righe || !copie)
+        return BadUsage(ctx, "--rows and --copies take whole numbers");
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        return 1;
+    model::Applicazione();
+    core::G().AziendaSelezionata = o["--company"];
+    const auto esito = printing::PreparaEtichetteArticoli(
+        o["--article"], o["--colour"], o["--series"], o["--serial"], o["--serial-series"], *righe, *copie);
+    if (esito.erroreTesto)
+        ctx.err << "kaldu report labels: the statement left in TestoSql was not run: "
+                << esito.erroreTesto->what() << "\n";
+    if (!esito.riuscito()) {
+        ctx.err << "kaldu report labels: TR_Etichette not built: " << esito.errore->what() << "\n";
+        return 1;
+    }
+    ctx.out << "serial: " << o["--serial"] << "\nserial-series: " << o["--serial-series"]
+            << "\nrows: " << esito.righe << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int CmdReport(CommandContext& ctx) {
+    ArgReader a{ctx.args};
+    if (a.done())
+        return BadUsage(ctx);
+    const std::string cosa = a.next();
+    if (cosa == "areas")
+        return aree(ctx, a);
+    if (cosa == "labels" && !a.done() && a.next() == "articles")
+        return etichetteArticoli(ctx, a);
+    return BadUsage(ctx);
+}
+
+}  // namespace kaldu::app

@@ -1,0 +1,348 @@
+// The sales-area check and the label builders.
+#include "printing/TabelleReport.h"
+
+#include "core/Globals.h"
+#include "core/OnError.h"
+#include "core/Shell.h"
+#include "core/Vb.h"
+#include "platform/Paths.h"
+#include "printing/EsitoControlli.h"
+#include "storage/Database.h"
+#include "storage/Transaction.h"
+
+#include <array>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace kaldu::printing {
+
+namespace {
+
+// ---- sales areas ---------------------------------------------------------------
+
+// TR_Errori as first made, then reshaped column by column: each old column
+// is dropped and its final one appended (Jet types: 10 text, 4 long).
+constexpr const char* kCreaTrErrori =
+    "SELECT Space$(2) AS Serie, 1000000 AS Numero, Space$(30) AS [Area di Vendita ODL], "
+    "Space$(5) AS [Divisa ODL], Space$(2) AS [UM ODL], Space$(30) AS [Area di Vendita Listini], "
+    "Space$(5) AS [Divisa Listini], Space$(2) AS [UM Listini] INTO TR_errori;";
+
+struct Rimodella {
+    const char* vecchia;
+    const char* nuova;
+    int32_t tipo;
+    std::optional<int32_t> dimensione;
+};
+constexpr std::array<Rimodella, 8> kRimodella = {{
+    {"Serie", "Serie", 10, 2},
+    {"Numero", "Numero", 4, std::nullopt},
+    {"Area di Vendita ODL", "Area di Vendita Offerta", 10, 15},
+    {"Divisa ODL", "Divisa Off", 10, 7},
+    {"UM ODL", "UM Off", 10, 5},
+    {"Area di Vendita Listini", "Nuova Area di Vendita", 10, 15},
+    {"Divisa Listini", "Nuova Divisa", 10, 7},
+    {"UM Listini", "Nuova UM", 10, 7},
+}};
+
+// The difference record's fields, in the order of TR_Errori's columns.
+using CampoDifferenza = std::string DifferenzaArea::*;
+constexpr std::array<std::pair<const char*, CampoDifferenza>, 7> kTestiTrErrori = {{
+    {"Serie", &DifferenzaArea::serie},
+    {"Area di Vendita Offerta", &DifferenzaArea::areaOfferta},
+    {"Divisa Off", &DifferenzaArea::divisaOfferta},
+    {"UM Off", &DifferenzaArea::umOfferta},
+    {"Nuova Area di Vendita", &DifferenzaArea::nuovaArea},
+    {"Nuova Divisa", &DifferenzaArea::nuovaDivisa},
+    {"Nuova UM", &DifferenzaArea::nuovaUM},
+}};
+
+// The order-header fields the check reads, in the table's own order.
+constexpr const char* kOrdini =
+    "SELECT Serie, Numero, CodiceArea, AreaDescr, AreaDivisa, AreaUM FROM TestateOrdiniFiera ORDER BY rowid";
+
+std::string_view testo(const storage::Value& v) {
+    return v.type() == storage::Value::Type::Text ? std::string_view(v.rawText()) : std::string_view();
+}
+
+std::string_view senzaBlank(std::string_view s) {
+    const auto i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return {};
+    return s.substr(i, s.find_last_not_of(' ') - i + 1);
+}
+
+// Trimmed of blanks, then compared exactly: case counts.
+bool uguali(std::string_view a, std::string_view b) {
+    return senzaBlank(a) == senzaBlank(b);
+}
+
+// The area row a seek lands on; nothing found is trovata false.
+struct RigaArea {
+    bool trovata = false;
+    std::string codice, azienda, descrizione, divisa, um;
+};
+
+// The seek of AreeDiVendita's index "PrimaryKey" at or after (area code,
+// company as it stands, four single blanks). Its result depends on the
+// area code alone, so each code is sought once per check.
+class CercaArea {
+public:
+    CercaArea(storage::Database& terminale, const std::string& azienda)
+        : aree_(terminale.openTable("AreeDiVendita")), chiave_(6, storage::Value(" ")) {
+        aree_.setIndex("PrimaryKey");
+        chiave_[1] = storage::Value(azienda);
+        codice_ = aree_.fieldIndex("Codice");
+        azienda_ = aree_.fieldIndex("Azienda");
+        descrizione_ = aree_.fieldIndex("Descrizione");
+        divisa_ = aree_.fieldIndex("Divisa");
+        um_ = aree_.fieldIndex("UM");
+    }
+    const RigaArea& operator()(std::string_view codiceArea) {
+        const auto it = trovate_.find(codiceArea);
+        if (it != trovate_.end())
+            return it->second;
+        chiave_[0] = storage::Value(codiceArea);
+        aree_.seek(">=", chiave_);
+        RigaArea r;
+        if (!aree_.noMatch() && !aree_.eof()) {
+            r.trovata = true;
+            r.codice = aree_.field(codice_).textOr("");
+            r.azienda = aree_.field(azienda_).textOr("");
+            r.descrizione = aree_.field(descrizione_).textOr("");
+            r.divisa = aree_.field(divisa_).textOr("");
+            r.um = aree_.field(um_).textOr("");
+        }
+        return trovate_.emplace(std::string(codiceArea), std::move(r)).first->second;
+    }
+
+private:
+    storage::TableRecordset aree_;
+    std::vector<storage::Value> chiave_;
+    int codice_, azienda_, descrizione_, divisa_, um_;
+    std::map<std::string, RigaArea, std::less<>> trovate_;
+};
+
+// Every order header against the area row at or after its key.
+std::vector<DifferenzaArea> confronta(storage::Database& terminale, storage::Database& azienda,
+                                      const std::string& codiceAzienda) {
+    enum { Serie, Numero, Area, Descr, Divisa, UM };
+    CercaArea cerca(terminale, codiceAzienda);
+    std::vector<DifferenzaArea> differenze;
+    for (auto rs = azienda.openQuery(kOrdini); !rs.eof(); rs.moveNext()) {
+        const RigaArea& a = cerca(testo(rs.field(Area)));
+        const auto descr = testo(rs.field(Descr)), divisa = testo(rs.field(Divisa)), um = testo(rs.field(UM));
+        if (a.trovata && uguali(a.codice, testo(rs.field(Area))) && uguali(a.azienda, codiceAzienda) &&
+            uguali(a.divisa, divisa) && uguali(a.um, um) && uguali(a.descrizione, descr))
+            continue;
+        DifferenzaArea d;
+        d.serie = rs.field(Serie).textOr("");
+        const auto& numero = rs.field(Numero);
+        d.numero = numero.isNull() ? 0 : core::CLng(numero.toDouble());
+        d.areaOfferta = descr;
+        d.divisaOfferta = divisa;
+        d.umOfferta = um;
+        d.nuovaArea = a.trovata ? a.descrizione : " ";
+        d.nuovaDivisa = a.trovata ? a.divisa : " ";
+        d.nuovaUM = a.trovata ? a.um : " ";
+        differenze.push_back(std::move(d));
+    }
+    return differenze;
+}
+
+// TR_Errori made, reshaped and filled; the caller holds the transaction.
+void ricostruisciTrErrori(storage::Database& db, const std::vector<DifferenzaArea>& differenze,
+                          std::vector<std::string>& avvisi) {
+    auto& shell = core::Shell();
+    if (db.tableExists("TR_Errori"))
+        db.execute("drop table tr_errori");
+    core::G().TestoSql = kCreaTrErrori;
+    shell.EseguiSql(db, core::G().TestoSql);
+    db.execute("delete from tr_errori");
+    for (const auto& r : kRimodella) {
+        shell.ModificaCampoTabella(db, "TR_Errori", "DELETE", r.vecchia, std::nullopt, std::nullopt);
+        shell.ModificaCampoTabella(db, "TR_Errori", "APPEND", r.nuova, r.tipo, r.dimensione);
+    }
+    // Each column that refuses "" is made to take it; one the shell cannot
+    // change is passed over, as the old procedure went on past it.
+    core::SkipOnError err;
+    for (const auto& colonna : db.fieldNames("TR_Errori")) {
+        err.step([&] {
+            if (!db.fieldProperty("TR_Errori", colonna, "AllowZeroLength").toInt())
+                shell.ImpostaProprietaCampo(db, "TR_Errori", colonna, "AllowZeroLength",
+                                            storage::Value(true));
+        });
+    }
+    auto rs = db.openTable("TR_Errori");
+    const int numero = rs.fieldIndex("Numero");
+    std::array<int, kTestiTrErrori.size()> colonne{};
+    for (std::size_t i = 0; i < kTestiTrErrori.size(); ++i)
+        colonne[i] = rs.fieldIndex(kTestiTrErrori[i].first);
+    for (const auto& d : differenze) {
+        rs.addNew();
+        rs.setField(numero, static_cast<std::int64_t>(d.numero));
+        // A value the column cannot take is left out of its row, and the
+        // row is still stored.
+        for (std::size_t i = 0; i < kTestiTrErrori.size(); ++i) {
+            err.clear();
+            if (!err.step([&] { rs.setField(colonne[i], d.*kTestiTrErrori[i].second); }))
+                avvisi.push_back(d.serie + "/" + std::to_string(d.numero) + " " + kTestiTrErrori[i].first +
+                                 ": " + err.description());
+        }
+        rs.update();
+    }
+    rs.close();
+}
+
+// ---- labels --------------------------------------------------------------------
+
+constexpr const char* kCreaEtichetteOrdini =
+    "SELECT Space$(20) AS Ordine, Space$(255) AS Cliente INTO TR_Etichette;";
+constexpr const char* kCreaEtichetteArticoli =
+    "SELECT Space$(30) AS Articolo, Space$(20) AS Colore, Space$(9) AS Serie, Space$(9) AS Serial, "
+    "Space$(9) AS SerialSerie INTO TR_Etichette;";
+
+std::shared_ptr<storage::Database> apriDatabaseLavoro(EsitoEtichette& esito) {
+    try {
+        return storage::Database::open(platform::resolvePath(kDatabaseLavoro));
+    } catch (const Error& e) {
+        esito.errore = e;
+        return nullptr;
+    }
+}
+
+// The steps both builders share, inside the caller's transaction: the old
+// table dropped, TestoSql of entry run (a failure is passed over, and
+// reported), the new table made and emptied.
+void rifaiEtichette(storage::Database& db, const char* creazione, EsitoEtichette& esito) {
+    auto& shell = core::Shell();
+    auto& g = core::G();
+    if (db.tableExists("TR_Etichette"))
+        db.execute("DROP TABLE TR_Etichette");
+    if (!core::Trim(g.TestoSql).empty()) {
+        core::SkipOnError err;
+        if (!err.step([&] { shell.EseguiSql(db, g.TestoSql); }))
+            esito.erroreTesto = err.error();
+    }
+    // TestoSql may still hold the make-table a builder left there: the
+    // table it made gives way to this builder's own layout.
+    if (db.tableExists("TR_Etichette"))
+        db.execute("DROP TABLE TR_Etichette");
+    g.TestoSql = creazione;
+    shell.EseguiSql(db, g.TestoSql);
+    db.execute("DELETE FROM TR_Etichette");
+}
+
+int64_t contaEtichette(storage::Database& db) {
+    auto rs = db.openQuery("SELECT COUNT(*) FROM TR_Etichette");
+    return rs.field(0).intOr(0);
+}
+
+}  // namespace
+
+EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito) {
+    auto& g = core::G();
+    EsitoControlloAree esito;
+    std::shared_ptr<storage::Database> azienda;
+    const auto errore = core::LeaveOnError([&] {
+        auto terminale = storage::Database::open(
+            platform::resolvePath(platform::joinWindowsPath(g.PercorsoApplicazione, "terminal.mdb")));
+        azienda = storage::Database::open(EsitoControlli::databaseAzienda(g.AziendaSelezionata));
+        // One read transaction on each file: the orders and the areas are
+        // read as one state, under one lock each instead of one per row.
+        storage::Transaction letturaTerminale(*terminale), letturaAzienda(*azienda);
+        esito.differenze = confronta(*terminale, *azienda, g.AziendaSelezionata);
+        letturaAzienda.commit();
+        letturaTerminale.commit();
+    });
+    if (errore) {
+        esito.errore = errore;
+        esito.differenze.clear();
+        return esito;
+    }
+    if (esito.differenze.empty())
+        return esito;
+    const std::string testoPrima = g.TestoSql;
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*azienda);
+        ricostruisciTrErrori(*azienda, esito.differenze, esito.avvisi);
+        t.commit();
+    });
+    if (esito.errore) {
+        g.TestoSql = testoPrima;
+        esito.avvisi.clear();
+        return esito;
+    }
+    esito.tabellaRicostruita = true;
+    azienda->close();
+    g.TestoSql = kQueryTrErrori;
+    if (mostraEsito)
+        mostraEsito();
+    return esito;
+}
+
+EsitoEtichette PreparaEtichetteOrdini() {
+    EsitoEtichette esito;
+    auto db = apriDatabaseLavoro(esito);
+    if (!db)
+        return esito;
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*db);
+        rifaiEtichette(*db, kCreaEtichetteOrdini, esito);
+        t.commit();
+        esito.righe = contaEtichette(*db);
+    });
+    core::G().TestoSql = kCreaEtichetteOrdini;
+    return esito;
+}
+
+EsitoEtichette PreparaEtichetteArticoli(std::string& articolo, std::string& colore, std::string& serie,
+                                        std::string& serial, std::string& serialSerie, int32_t righePerCopia,
+                                        int32_t copie) {
+    EsitoEtichette esito;
+    auto db = apriDatabaseLavoro(esito);
+    if (!db)
+        return esito;
+    auto& g = core::G();
+    // With several companies a label without colour names the company, so
+    // that serials of two companies do not read alike.
+    if (core::Trim(colore).empty()) {
+        core::SkipOnError err;
+        err.step([&] {
+            if (core::Shell().ContaAziende() > 1) {
+                serial += g.AziendaSelezionata;
+                serialSerie += g.AziendaSelezionata;
+            }
+        });
+    }
+    esito.errore = core::LeaveOnError([&] {
+        storage::Transaction t(*db);
+        rifaiEtichette(*db, kCreaEtichetteArticoli, esito);
+        auto rs = db->openTable("TR_Etichette");
+        const std::array<std::pair<const char*, const std::string*>, 5> valori = {{
+            {"Articolo", &articolo},
+            {"Colore", &colore},
+            {"Serie", &serie},
+            {"Serial", &serial},
+            {"SerialSerie", &serialSerie},
+        }};
+        std::array<int, valori.size()> colonne{};
+        for (std::size_t i = 0; i < valori.size(); ++i)
+            colonne[i] = rs.fieldIndex(valori[i].first);
+        for (int32_t c = 1; c <= copie; ++c) {
+            for (int32_t r = 1; r <= righePerCopia; ++r) {
+                rs.addNew();
+                for (std::size_t i = 0; i < valori.size(); ++i)
+                    rs.setField(colonne[i], *valori[i].second);
+                rs.update();
+            }
+        }
+        rs.close();
+        t.commit();
+        esito.righe = contaEtichette(*db);
+    });
+    g.TestoSql = kCreaEtichetteArticoli;
+    return esito;
+}
+
+}  // namespace kaldu::printing

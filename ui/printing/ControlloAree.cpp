@@ -1,0 +1,22 @@
+// The sales-area check with its result window.
+#include "ui/printing/ControlloAree.h"
+
+#include "platform/MessageBox.h"
+#include "ui/checks/frmStampaControlliL.h"
+
+namespace kaldu::ui {
+
+printing::EsitoControlloAree ControllaAreeDiVenditaConFinestra(QWidget* parent) {
+    return printing::ControllaAreeDiVendita([parent] {
+        frmStampaControlliL finestra(parent);
+        finestra.impostaTitolo(printing::kTitoloControlloAree);
+        try {
+            finestra.mostra();
+        } catch (const Error& e) {
+            // TR_Errori is rebuilt and stays: only the list could not be read.
+            platform::showMessageBox(e.what(), "", 16);
+        }
+    });
+}
+
+}  // namespace kaldu::ui
