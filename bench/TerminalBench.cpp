@@ -350,14 +350,16 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             {
-                const terminal::Esito p = terminal::PreparaTerminalMdb();
+                // As the Denso load does: one connection for preparation and files.
+                auto db = terminal::ApriTerminale();
+                terminal::Esito p;
+                terminal::PreparaTerminale(db, p);
                 if (!p.ok)
                     throw std::runtime_error("preparation failed: " + p.errori.at(0));
                 prepare.push_back(seconds(start));
                 terminal::Esito esito;
                 const auto aziende = terminal::AziendeDellEvento(esito);
                 const fs::path cartella = terminal::PreparaCartellaLavoro();
-                auto db = terminal::ApriTerminale();
                 auto fase = std::chrono::steady_clock::now();
                 terminal::ScriviFileDenso(*db, aziende, cartella, esito);
                 denso.push_back(seconds(fase));
