@@ -46,7 +46,8 @@ namespace fs = std::filesystem;
 using namespace kaldu;
 
 constexpr int kRounds = 3;
-constexpr long kRighePerAzienda = 150000;
+// KALDU_BENCH_ROWS sets the price rows of both companies together.
+const long kRighePerAzienda = bench::sizeFromEnvironment("KALDU_BENCH_ROWS", 300000) / 2;
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
 
 struct BenchRoot {

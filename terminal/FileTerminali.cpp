@@ -8,7 +8,10 @@
 #include "terminal/ParametriTerminale.h"
 #include "terminal/Tracciati.h"
 
+#include <array>
+#include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace kaldu::terminal {
 
@@ -23,8 +26,9 @@ public:
     storage::Value::Type tipo(int i) const { return st_.columnType(i); }
     bool nullo(int i) const { return tipo(i) == storage::Value::Type::Null; }
     // "" for a Null; valid until the next row.
-    std::string_view testo(int i) const {
-        switch (tipo(i)) {
+    std::string_view testo(int i) const { return testo(i, tipo(i)); }
+    std::string_view testo(int i, storage::Value::Type tipo) const {
+        switch (tipo) {
         case storage::Value::Type::Null:
             return {};
         case storage::Value::Type::Integer:
@@ -59,12 +63,11 @@ public:
         return *file_.back();
     }
 
-    // `riga` names the row; it is called only when the record is refused.
-    template <class Riga>
-    void record(FileTerminale& f, const Tracciato& t, const std::vector<Valore>& valori, Riga&& riga) {
-        std::string errore;
-        if (!ComponiRecord(t, valori, f.buffer(), errore)) {
-            rifiuti_.push_back(f.nome() + ", " + riga() + ": " + errore);
+    // `nome` names the row; it is called only when the record is refused.
+    template <class Nome>
+    void record(FileTerminale& f, const Tracciato& t, std::span<const Valore> valori, Nome&& nome) {
+        if (!ComponiRecord(t, valori, f.buffer(), errore_)) {
+            rifiuti_.push_back(f.nome() + ", " + nome() + ": " + errore_);
             return;
         }
         ++f.record;
@@ -72,13 +75,19 @@ public:
         f.svuota();
     }
 
+    template <class Nome>
+    void record(FileTerminale& f, const Tracciato& t, std::initializer_list<Valore> valori, Nome&& nome) {
+        record(f, t, std::span<const Valore>(valori.begin(), valori.size()), nome);
+    }
+
     // A column as text; a Null is "" (counted).
     std::string_view testo(const Riga& r, int i) {
-        if (r.nullo(i)) {
+        const auto tipo = r.tipo(i);
+        if (tipo == storage::Value::Type::Null) {
             ++esito_.nulli;
             return {};
         }
-        return r.testo(i);
+        return r.testo(i, tipo);
     }
 
     // An integer field: a Null is 0 (counted); a text that is no whole
@@ -145,6 +154,7 @@ private:
     Esito& esito_;
     std::vector<std::unique_ptr<FileTerminale>> file_;
     std::vector<std::string> rifiuti_;
+    std::string errore_;
 };
 
 // Zero-padded to the digits of `schema`: only digits are a number here, so
@@ -263,9 +273,9 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
 
     for (const auto& a : aziende) {
         ScriviPerAzienda(s, db, a, kPrezziAzienda, kDensoR2, esito, [&](const Riga& r) {
-            return std::vector<Valore>{std::string(s.testo(r, 0)), ZeroPad(s.testo(r, 1), "000000"),
-                                       std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
-                                       std::string(s.testo(r, 4))};
+            return std::array<Valore, 5>{std::string(s.testo(r, 0)), ZeroPad(s.testo(r, 1), "000000"),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
+                                         std::string(s.testo(r, 4))};
         });
     }
 
@@ -291,8 +301,8 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
         if (!ConColori(parametri[i]))
             continue;
         ScriviPerAzienda(s, db, aziende[i], kColoriAzienda, kDensoR6, esito, [&](const Riga& r) {
-            return std::vector<Valore>{ZeroPad(s.testo(r, 0), "000000"), std::string(s.testo(r, 1)),
-                                       std::string(s.testo(r, 2)), std::string(s.testo(r, 3))};
+            return std::array<Valore, 4>{ZeroPad(s.testo(r, 0), "000000"), std::string(s.testo(r, 1)),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3))};
         });
     }
 
@@ -351,9 +361,9 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
         ScriviPerAzienda(s, db, a, kPrezziAzienda, kSerialeR2, esito, [&](const Riga& r) {
             const std::string prezzo = std::string(s.testo(r, 4));
             const auto centesimi = PrezzoInCentesimi(prezzo, nf);
-            return std::vector<Valore>{std::int64_t(core::Val(s.testo(r, 0))), s.intero(r, 1),
-                                       std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
-                                       centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)};
+            return std::array<Valore, 5>{std::int64_t(core::Val(s.testo(r, 0))), s.intero(r, 1),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
+                                         centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)};
         });
     }
 
@@ -373,21 +383,21 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     };
     flusso("R3.dat", kArticoli, kSerialeR3, [&](const Riga& r) {
         const std::string magazzino = r.nullo(2) ? " " : r.nome(2);
-        return std::vector<Valore>{s.intero(r, 1), magazzino,
-                                   DescrizioneConMinimo(std::string(s.testo(r, 4)), r.nome(5), nf)};
+        return std::array<Valore, 3>{s.intero(r, 1), magazzino,
+                                     DescrizioneConMinimo(std::string(s.testo(r, 4)), r.nome(5), nf)};
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
         if (!ConColori(parametri[i]))
             continue;
         ScriviPerAzienda(s, db, aziende[i], kColoriAzienda, kSerialeR6, esito, [&](const Riga& r) {
-            return std::vector<Valore>{s.intero(r, 0), std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
-                                       core::Trim(s.testo(r, 1))};
+            return std::array<Valore, 4>{s.intero(r, 0), std::string(s.testo(r, 2)),
+                                         std::string(s.testo(r, 3)), core::Trim(s.testo(r, 1))};
         });
     }
 
     flusso("R4.dat", kColoriAlfa, kSerialeR4, [&](const Riga& r) {
-        return std::vector<Valore>{s.intero(r, 1), std::string(s.testo(r, 2))};
+        return std::array<Valore, 2>{s.intero(r, 1), std::string(s.testo(r, 2))};
     });
     return s.concludi();
 }
