@@ -403,10 +403,13 @@ void settleOldReplica(const fs::path& replicaFile) {
 
 // The winning entries of one table during an exchange, in the order the
 // other file made them (n from 1): `gone` when the row is deleted there,
-// `lrid` the rowid of the local entry, `live` when that row exists here.
+// `lrid` the rowid of the local entry, `live` when that row exists here;
+// `k` counts the sequence numbers the changes up to this one take, two for
+// a change that leaves a row (its release and its entry), one for a delete.
 constexpr const char* kStage =
     "CREATE TEMP TABLE IF NOT EXISTS _kaldu_replica_stage (n INTEGER PRIMARY KEY, guid TEXT NOT NULL, "
-    "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER, live INTEGER);\n"
+    "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER, live INTEGER, k INTEGER, known "
+    "INTEGER);\n"
     "DELETE FROM temp._kaldu_replica_stage;";
 
 // Applies the staged entries of `table` with set statements: the deletes,
@@ -424,18 +427,22 @@ bool applyAsSet(Database& into, const std::string& table, const std::string& pee
                 const std::vector<std::string>& shared, std::int64_t& seq, SyncReport& report,
                 std::int64_t& applied) {
     const std::string t = quoteIdentifier(table);
-    std::int64_t n = 0, inserts = 0, updates = 0, deletes = 0, numbers = 0;
+    std::int64_t n = 0, inserts = 0, updates = 0, deletes = 0, numbers = 0, known = 0, overClaimed = 0;
     {
-        Statement counts(into.handle(),
-                         "SELECT count(*), coalesce(sum(NOT gone AND NOT live), 0), "
-                         "coalesce(sum(NOT gone AND live), 0), coalesce(sum(gone AND live), 0), "
-                         "coalesce(sum(CASE WHEN gone THEN 1 ELSE 2 END), 0) FROM temp._kaldu_replica_stage");
+        Statement counts(
+            into.handle(),
+            "SELECT count(*), coalesce(sum(NOT gone AND NOT live), 0), "
+            "coalesce(sum(NOT gone AND live), 0), coalesce(sum(gone AND live), 0), "
+            "2 * count(*) - coalesce(sum(gone), 0), coalesce(sum(known), 0), "
+            "coalesce(sum(NOT gone AND NOT live AND lrid IS NOT NULL), 0) FROM temp._kaldu_replica_stage");
         counts.step();
         n = counts.column(0).intOr();
         inserts = counts.column(1).intOr();
         updates = counts.column(2).intOr();
         deletes = counts.column(3).intOr();
         numbers = counts.column(4).intOr();
+        known = counts.column(5).intOr();
+        overClaimed = counts.column(6).intOr();
     }
     if (n == 0)
         return true;
@@ -445,9 +452,10 @@ bool applyAsSet(Database& into, const std::string& table, const std::string& pee
             st.bind(1, Value(table));
         return st.step();
     };
+    if (overClaimed > 0)
+        return false;
     if (inserts > 0 &&
-        (any("SELECT 1 FROM temp._kaldu_replica_stage WHERE NOT gone AND NOT live AND lrid IS NOT NULL") ||
-         any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main." + t +
+        (any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main." + t +
              " x ON x.rowid = s.rid WHERE NOT s.gone AND NOT s.live") ||
          any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main._kaldu_replica_rows r ON r.tbl = ?1 AND "
              "r.rid = s.rid WHERE NOT s.gone AND NOT s.live")))
@@ -477,14 +485,26 @@ bool applyAsSet(Database& into, const std::string& table, const std::string& pee
                                          columns + " FROM temp._kaldu_replica_stage s JOIN " + peer + t +
                                          " x ON x.rowid = s.rid WHERE NOT s.gone AND NOT s.live ORDER BY s.n")
                 .execute();
-        Statement entries(
-            into.handle(),
-            "INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
-            "SELECT guid, ?1, CASE WHEN gone THEN NULL WHEN live THEN lrid ELSE rid END, ver, origin, "
-            "?2 + sum(CASE WHEN gone THEN 1 ELSE 2 END) OVER (ORDER BY n), gone <> 0 "
-            "FROM temp._kaldu_replica_stage WHERE true ORDER BY n "
-            "ON CONFLICT (guid) DO UPDATE SET rid = excluded.rid, ver = excluded.ver, "
-            "origin = excluded.origin, seq = excluded.seq, deleted = excluded.deleted");
+        // The sequence numbers counted up to each change: twice its place
+        // unless deletes came before it.
+        if (numbers != 2 * n)
+            Statement(into.handle(), "UPDATE temp._kaldu_replica_stage AS s SET k = w.k FROM (SELECT n, "
+                                     "sum(2 - gone) OVER (ORDER BY n) AS k FROM temp._kaldu_replica_stage) w "
+                                     "WHERE s.n = w.n")
+                .execute();
+        // Entries new here are appended; only an exchange that reaches rows
+        // known here pays for the upsert.
+        Statement entries(into.handle(),
+                          "INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                          "SELECT guid, ?1, CASE WHEN gone THEN NULL WHEN live THEN lrid ELSE rid END, ver, "
+                          "origin, ?2 + " +
+                              std::string(numbers != 2 * n ? "k" : "2 * n") +
+                              ", gone FROM temp._kaldu_replica_stage WHERE true ORDER BY n" +
+                              std::string(known == 0
+                                              ? ""
+                                              : " ON CONFLICT (guid) DO UPDATE SET rid = excluded.rid, "
+                                                "ver = excluded.ver, origin = excluded.origin, "
+                                                "seq = excluded.seq, deleted = excluded.deleted"));
         entries.bindAll({Value(table), Value(seq)});
         entries.execute();
         set.commit();
@@ -658,12 +678,12 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
             into.executeScript(kStage);
             Statement stage(
                 into.handle(),
-                "INSERT INTO temp._kaldu_replica_stage (n, guid, rid, ver, origin, gone, lrid, live) "
+                "INSERT INTO temp._kaldu_replica_stage (n, guid, rid, ver, origin, gone, lrid, live, known) "
                 "SELECT row_number() OVER (ORDER BY i.seq), i.guid, i.rid, i.ver, i.origin, "
                 "i.deleted OR NOT EXISTS (SELECT 1 FROM " +
                     p + t +
                     " WHERE rowid = i.rid), l.rid, l.rid IS NOT NULL AND EXISTS (SELECT 1 FROM main." + t +
-                    " WHERE rowid = l.rid) FROM " + p +
+                    " WHERE rowid = l.rid), l.guid IS NOT NULL FROM " + p +
                     "_kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid "
                     "WHERE i.tbl = ?1 AND i.seq > ?2 AND i.seq <= ?3 AND (l.guid IS NULL OR i.ver > l.ver OR "
                     "(i.ver = l.ver AND i.origin > l.origin))");
