@@ -404,8 +404,10 @@ void settleOldReplica(const fs::path& replicaFile) {
 // The winning entries of one table during an exchange, in the order the
 // other file made them (n from 1): `gone` when the row is deleted there,
 // `lrid` the rowid of the local entry, `live` when that row exists here;
-// `k` counts the sequence numbers the changes up to this one take, two for
-// a change that leaves a row (its release and its entry), one for a delete.
+// `known` when an entry of the row exists here (perhaps a tombstone); `k`
+// counts the sequence numbers the changes up to this one take, two for a
+// change that leaves a row (its release and its entry), one for a delete
+// (filled only when a delete comes between: otherwise it is twice n).
 constexpr const char* kStage =
     "CREATE TEMP TABLE IF NOT EXISTS _kaldu_replica_stage (n INTEGER PRIMARY KEY, guid TEXT NOT NULL, "
     "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER, live INTEGER, k INTEGER, known "
