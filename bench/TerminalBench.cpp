@@ -46,7 +46,8 @@ namespace fs = std::filesystem;
 using namespace kaldu;
 
 constexpr int kRounds = 3;
-constexpr long kRighePerAzienda = 150000;
+// KALDU_BENCH_ROWS sets the price rows of both companies together.
+const long kRighePerAzienda = bench::sizeFromEnvironment("KALDU_BENCH_ROWS", 300000) / 2;
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
 
 struct BenchRoot {
@@ -350,14 +351,16 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             {
-                const terminal::Esito p = terminal::PreparaTerminalMdb();
+                // As the Denso load does: one connection for preparation and files.
+                auto db = terminal::ApriTerminale();
+                terminal::Esito p;
+                terminal::PreparaTerminale(db, p);
                 if (!p.ok)
                     throw std::runtime_error("preparation failed: " + p.errori.at(0));
                 prepare.push_back(seconds(start));
                 terminal::Esito esito;
                 const auto aziende = terminal::AziendeDellEvento(esito);
                 const fs::path cartella = terminal::PreparaCartellaLavoro();
-                auto db = terminal::ApriTerminale();
                 auto fase = std::chrono::steady_clock::now();
                 terminal::ScriviFileDenso(*db, aziende, cartella, esito);
                 denso.push_back(seconds(fase));

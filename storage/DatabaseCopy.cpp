@@ -12,6 +12,7 @@
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
 
+#include <future>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
@@ -167,6 +168,14 @@ bool rulesHoldForAll(const TableSchema& schema, Database& db, const std::string&
     return false;  // a value the scan saw and the rules take: checked row by row
 }
 
+// The file of the attached database `alias`; "" for one in memory or
+// temporary.
+std::string sourceFile(Database& db, std::string_view alias) {
+    Statement st(db.handle(), "SELECT file FROM pragma_database_list WHERE name = ?1");
+    st.bind(1, Value(std::string(alias)));
+    return st.step() ? st.column(0).textOr() : std::string();
+}
+
 }  // namespace
 
 std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view table) {
@@ -195,10 +204,49 @@ std::int64_t copyTableRows(Database& db, std::string_view from, std::string_view
         return 0;
     if (!alike)
         return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
-    if (!rulesHoldForAll(*schema, db, source))
-        return db.execute("INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source);
-    // The rules hold for every row: SQLite's own copy of whole records.
-    return Statement(db.handle(), "INSERT INTO " + target + " SELECT * FROM " + source).execute();
+    const std::string checked =
+        "INSERT INTO " + target + " (" + list + ") SELECT " + list + " FROM " + source;
+    const std::string whole = "INSERT INTO " + target + " SELECT * FROM " + source;
+    // The pass over the source runs on a connection of its own beside the
+    // copy, which waits for it before it is kept. The source cannot change
+    // in between: this connection holds it shared from its first read
+    // until its transaction ends, so no writer can commit meanwhile (a
+    // writer already waiting to commit makes the pass wait, or fail busy
+    // with the copy undone).
+    std::shared_ptr<Database> scanner;
+    if (const std::string file = sourceFile(db, from); !file.empty()) {
+        try {
+            scanner = Database::open(file, {.readOnly = true});
+        } catch (const Error&) {
+            // Not openable a second time: the pass runs here, before the copy.
+        }
+    }
+    if (!scanner) {
+        if (!rulesHoldForAll(*schema, db, source))
+            return db.execute(checked);
+        // The rules hold for every row: SQLite's own copy of whole records.
+        return Statement(db.handle(), whole).execute();
+    }
+    // The source is read here first, so that it is held before the pass begins.
+    Transaction set(db);
+    Statement(db.handle(), "SELECT 1 FROM " + source + " LIMIT 1").step();
+    auto pass = std::async(std::launch::async, [&] {
+        return rulesHoldForAll(*schema, *scanner, "main." + quoteIdentifier(table));
+    });
+    std::int64_t rows = 0;
+    try {
+        rows = Statement(db.handle(), whole).execute();
+    } catch (...) {
+        pass.wait();
+        throw;
+    }
+    const bool hold = pass.get();  // a row the rules refuse is thrown here, the copy undone
+    if (hold) {
+        set.commit();
+        return rows;
+    }
+    set.rollback();
+    return db.execute(checked);
 }
 
 std::vector<std::string> addMissingTables(Database& db, const fs::path& model) {

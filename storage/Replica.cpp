@@ -402,49 +402,111 @@ void settleOldReplica(const fs::path& replicaFile) {
 }
 
 // The winning entries of one table during an exchange, in the order the
-// other file made them (n from 1).
+// other file made them (n from 1): `gone` when the row is deleted there,
+// `lrid` the rowid of the local entry, `live` when that row exists here;
+// `known` when an entry of the row exists here (perhaps a tombstone); `k`
+// counts the sequence numbers the changes up to this one take, two for a
+// change that leaves a row (its release and its entry), one for a delete
+// (filled only when a delete comes between: otherwise it is twice n).
 constexpr const char* kStage =
     "CREATE TEMP TABLE IF NOT EXISTS _kaldu_replica_stage (n INTEGER PRIMARY KEY, guid TEXT NOT NULL, "
-    "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER);\n"
+    "rid INTEGER, ver INTEGER, origin TEXT, gone INTEGER, lrid INTEGER, live INTEGER, k INTEGER, known "
+    "INTEGER);\n"
     "DELETE FROM temp._kaldu_replica_stage;";
 
-// Applies the staged entries of `table` with set statements when every one
-// of them is a row new here whose rowid is free and claimed by no entry
-// (the usual exchange: rows added on the other side): the rows keep their
-// rowids, and each change takes the sequence numbers the row-by-row road
-// would give it (one for the release it needs not, one for its entry).
-// False, with nothing changed, when that does not hold or a key of the
-// table refuses the rows: the caller then applies them one by one and
-// reports the exact row that collides.
-bool insertAsSet(Database& into, const std::string& table, const std::string& peer,
-                 const std::vector<std::string>& shared, std::int64_t& seq, SyncReport& report,
-                 std::int64_t& applied) {
+// Applies the staged entries of `table` with set statements: the deletes,
+// the updates, the new rows (keeping their rowids) and their entries, each
+// change with the sequence numbers the row-by-row road would give it (a
+// change that leaves a row takes one for its release and one for its
+// entry, a delete one for its entry). That holds only when no row needs
+// what the row road decides one at a time: a new row whose rowid is taken
+// or claimed by an entry, a new row over a local entry still holding a
+// rowid, or an updated row whose rowid another entry claims. False, with
+// nothing changed, then, or when a key of the table refuses the set: the
+// caller applies the rows one by one and reports the exact row that
+// collides.
+bool applyAsSet(Database& into, const std::string& table, const std::string& peer,
+                const std::vector<std::string>& shared, std::int64_t& seq, SyncReport& report,
+                std::int64_t& applied) {
     const std::string t = quoteIdentifier(table);
-    const std::int64_t n = scalar(into, "SELECT count(*) FROM temp._kaldu_replica_stage").intOr();
+    std::int64_t n = 0, inserts = 0, updates = 0, deletes = 0, numbers = 0, known = 0, overClaimed = 0;
+    {
+        Statement counts(
+            into.handle(),
+            "SELECT count(*), coalesce(sum(NOT gone AND NOT live), 0), "
+            "coalesce(sum(NOT gone AND live), 0), coalesce(sum(gone AND live), 0), "
+            "2 * count(*) - coalesce(sum(gone), 0), coalesce(sum(known), 0), "
+            "coalesce(sum(NOT gone AND NOT live AND lrid IS NOT NULL), 0) FROM temp._kaldu_replica_stage");
+        counts.step();
+        n = counts.column(0).intOr();
+        inserts = counts.column(1).intOr();
+        updates = counts.column(2).intOr();
+        deletes = counts.column(3).intOr();
+        numbers = counts.column(4).intOr();
+        known = counts.column(5).intOr();
+        overClaimed = counts.column(6).intOr();
+    }
     if (n == 0)
         return true;
-    if (!scalar(into, "SELECT 1 FROM temp._kaldu_replica_stage WHERE gone OR lrid IS NOT NULL LIMIT 1")
-             .isNull() ||
-        !scalar(into,
-                "SELECT 1 FROM temp._kaldu_replica_stage s JOIN main." + t + " x ON x.rowid = s.rid LIMIT 1")
-             .isNull() ||
-        !scalar(into,
-                "SELECT 1 FROM temp._kaldu_replica_stage s JOIN main._kaldu_replica_rows r ON r.tbl = ?1 AND "
-                "r.rid = s.rid LIMIT 1",
-                {Value(table)})
-             .isNull())
+    const auto any = [&](const std::string& sql) {
+        Statement st(into.handle(), sql + " LIMIT 1");
+        if (st.parameterCount() > 0)
+            st.bind(1, Value(table));
+        return st.step();
+    };
+    if (overClaimed > 0)
+        return false;
+    if (inserts > 0 &&
+        (any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main." + t +
+             " x ON x.rowid = s.rid WHERE NOT s.gone AND NOT s.live") ||
+         any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main._kaldu_replica_rows r ON r.tbl = ?1 AND "
+             "r.rid = s.rid WHERE NOT s.gone AND NOT s.live")))
+        return false;
+    if (updates > 0 &&
+        any("SELECT 1 FROM temp._kaldu_replica_stage s JOIN main._kaldu_replica_rows r ON r.tbl = ?1 AND "
+            "r.rid = s.lrid AND r.guid <> s.guid WHERE NOT s.gone AND s.live"))
         return false;
     const std::string columns = shared.empty() ? std::string() : ", " + joined(shared, "x.");
     const std::string names = shared.empty() ? std::string() : ", " + joined(shared);
     try {
         Transaction set(into);
-        Statement(into.handle(), "INSERT INTO main." + t + " (rowid" + names + ") SELECT x.rowid" + columns +
-                                     " FROM temp._kaldu_replica_stage s JOIN " + peer + t +
-                                     " x ON x.rowid = s.rid ORDER BY s.n")
-            .execute();
+        if (deletes > 0)
+            Statement(into.handle(), "DELETE FROM main." + t +
+                                         " WHERE rowid IN (SELECT lrid FROM temp._kaldu_replica_stage "
+                                         "WHERE gone AND live)")
+                .execute();
+        if (updates > 0 && !shared.empty())
+            Statement(into.handle(), "UPDATE main." + t + " AS d SET (" + joined(shared) + ") = (" +
+                                         joined(shared, "x.") + ") FROM temp._kaldu_replica_stage s JOIN " +
+                                         peer + t +
+                                         " x ON x.rowid = s.rid WHERE d.rowid = s.lrid AND NOT s.gone AND "
+                                         "s.live")
+                .execute();
+        if (inserts > 0)
+            Statement(into.handle(), "INSERT INTO main." + t + " (rowid" + names + ") SELECT x.rowid" +
+                                         columns + " FROM temp._kaldu_replica_stage s JOIN " + peer + t +
+                                         " x ON x.rowid = s.rid WHERE NOT s.gone AND NOT s.live ORDER BY s.n")
+                .execute();
+        // The sequence numbers counted up to each change: twice its place
+        // unless deletes came before it.
+        if (numbers != 2 * n)
+            Statement(into.handle(), "UPDATE temp._kaldu_replica_stage AS s SET k = w.k FROM (SELECT n, "
+                                     "sum(2 - gone) OVER (ORDER BY n) AS k FROM temp._kaldu_replica_stage) w "
+                                     "WHERE s.n = w.n")
+                .execute();
+        // Entries new here are appended; only an exchange that reaches rows
+        // known here pays for the upsert.
         Statement entries(into.handle(),
                           "INSERT INTO main._kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
-                          "SELECT guid, ?1, rid, ver, origin, ?2 + 2 * n, 0 FROM temp._kaldu_replica_stage");
+                          "SELECT guid, ?1, CASE WHEN gone THEN NULL WHEN live THEN lrid ELSE rid END, ver, "
+                          "origin, ?2 + " +
+                              std::string(numbers != 2 * n ? "k" : "2 * n") +
+                              ", gone FROM temp._kaldu_replica_stage WHERE true ORDER BY n" +
+                              std::string(known == 0
+                                              ? ""
+                                              : " ON CONFLICT (guid) DO UPDATE SET rid = excluded.rid, "
+                                                "ver = excluded.ver, origin = excluded.origin, "
+                                                "seq = excluded.seq, deleted = excluded.deleted"));
         entries.bindAll({Value(table), Value(seq)});
         entries.execute();
         set.commit();
@@ -453,8 +515,10 @@ bool insertAsSet(Database& into, const std::string& table, const std::string& pe
             throw;
         return false;
     }
-    seq += 2 * n;
-    report.inserted += n;
+    seq += numbers;
+    report.inserted += inserts;
+    report.updated += updates;
+    report.deleted += deletes;
     applied += n;
     return true;
 }
@@ -616,10 +680,12 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
             into.executeScript(kStage);
             Statement stage(
                 into.handle(),
-                "INSERT INTO temp._kaldu_replica_stage (n, guid, rid, ver, origin, gone, lrid) "
+                "INSERT INTO temp._kaldu_replica_stage (n, guid, rid, ver, origin, gone, lrid, live, known) "
                 "SELECT row_number() OVER (ORDER BY i.seq), i.guid, i.rid, i.ver, i.origin, "
                 "i.deleted OR NOT EXISTS (SELECT 1 FROM " +
-                    p + t + " WHERE rowid = i.rid), l.rid FROM " + p +
+                    p + t +
+                    " WHERE rowid = i.rid), l.rid, l.rid IS NOT NULL AND EXISTS (SELECT 1 FROM main." + t +
+                    " WHERE rowid = l.rid), l.guid IS NOT NULL FROM " + p +
                     "_kaldu_replica_rows i LEFT JOIN main._kaldu_replica_rows l ON l.guid = i.guid "
                     "WHERE i.tbl = ?1 AND i.seq > ?2 AND i.seq <= ?3 AND (l.guid IS NULL OR i.ver > l.ver OR "
                     "(i.ver = l.ver AND i.origin > l.origin))");
@@ -627,7 +693,7 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
             stage.execute();
         }
         if ((keepAlias || ours.rowidAlias.empty()) &&
-            insertAsSet(into, table, p, shared, seq, report, applied)) {
+            applyAsSet(into, table, p, shared, seq, report, applied)) {
             if (progress)
                 progress(applied);
             continue;

@@ -164,6 +164,27 @@ Value Statement::column(int i) const {
     return v;
 }
 
+Value::Type Statement::columnType(int i) const noexcept {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_NULL:
+        return Value::Type::Null;
+    case SQLITE_INTEGER:
+        return Value::Type::Integer;
+    case SQLITE_FLOAT:
+        return Value::Type::Double;
+    case SQLITE_BLOB:
+        return Value::Type::Blob;
+    default:
+        return Value::Type::Text;
+    }
+}
+
+std::string_view Statement::columnText(int i) const noexcept {
+    const unsigned char* p = sqlite3_column_text(stmt_, i);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt_, i)))
+             : std::string_view();
+}
+
 void Statement::readColumn(int i, Value& into) const {
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_NULL:

@@ -59,6 +59,10 @@ public:
     std::string_view columnName(int i) const;
     Value column(int i) const;
     void readColumn(int i, Value& into) const;  // reuses into's capacity
+    // A column read where SQLite holds it, without a copy: its type, and
+    // the bytes of a text column, valid until the next step or reset.
+    Value::Type columnType(int i) const noexcept;
+    std::string_view columnText(int i) const noexcept;
 
 private:
     [[noreturn]] void fail(int rc);

@@ -131,10 +131,8 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
     }
     // What a killed load left is no other load's: this one holds the lock.
     platform::ReplacementFile::removeLeftovers(cartella, kPrefissoTemporaneo);
-    const Esito preparazione = PreparaTerminalMdb();
-    for (const auto& e : preparazione.errori)
-        esito.errore(e);
-    const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
+    // One connection to the terminal database for the whole load: the
+    // files are read from the pages the preparation just wrote.
     std::shared_ptr<storage::Database> db;
     try {
         db = ApriTerminale();
@@ -142,6 +140,8 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return std::nullopt;
     }
+    PreparaTerminale(db, esito);
+    const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
     auto& g = core::G();
     g.DatabaseTerminale = db;
     FileScritti scritti = scrivi(*db, aziende, cartella);

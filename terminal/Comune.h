@@ -47,6 +47,10 @@ std::string CartellaLavoro();
 // is missing (a database made meanwhile by another station is used as it is).
 std::shared_ptr<storage::Database> ApriTerminale();
 
+// PreparaTerminalMdb on a terminal database already open, which stays open
+// for what the load does next (one connection for the whole load).
+void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
+
 // Makes the work folder when missing; gives its host path.
 std::filesystem::path PreparaCartellaLavoro();
 

@@ -8,11 +8,49 @@
 #include "terminal/ParametriTerminale.h"
 #include "terminal/Tracciati.h"
 
+#include <array>
+#include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace kaldu::terminal {
 
 namespace {
+
+// The current row of a query, read where SQLite holds it: a text is seen in
+// place, not copied; only a number is turned into text, as the record set
+// turns it.
+class Riga {
+public:
+    explicit Riga(const storage::Statement& st) : st_(st), numeri_(std::size_t(st.columnCount())) {}
+    storage::Value::Type tipo(int i) const { return st_.columnType(i); }
+    bool nullo(int i) const { return tipo(i) == storage::Value::Type::Null; }
+    // "" for a Null; valid until the next row.
+    std::string_view testo(int i) const { return testo(i, tipo(i)); }
+    std::string_view testo(int i, storage::Value::Type tipo) const {
+        switch (tipo) {
+        case storage::Value::Type::Null:
+            return {};
+        case storage::Value::Type::Integer:
+        case storage::Value::Type::Double:
+            numeri_[std::size_t(i)] = valore(i).toText();
+            return numeri_[std::size_t(i)];
+        default:
+            return st_.columnText(i);
+        }
+    }
+    // A copy of the column, for a name in a message.
+    std::string nome(int i) const { return std::string(testo(i)); }
+    const storage::Value& valore(int i) const {
+        st_.readColumn(i, valore_);
+        return valore_;
+    }
+
+private:
+    const storage::Statement& st_;
+    mutable std::vector<std::string> numeri_;
+    mutable storage::Value valore_;
+};
 
 // The files of one load, put in place together.
 class Scrittura {
@@ -25,12 +63,11 @@ public:
         return *file_.back();
     }
 
-    // `riga` names the row; it is called only when the record is refused.
-    template <class Riga>
-    void record(FileTerminale& f, const Tracciato& t, const std::vector<Valore>& valori, Riga&& riga) {
-        std::string errore;
-        if (!ComponiRecord(t, valori, f.buffer(), errore)) {
-            rifiuti_.push_back(f.nome() + ", " + riga() + ": " + errore);
+    // `nome` names the row; it is called only when the record is refused.
+    template <class Nome>
+    void record(FileTerminale& f, const Tracciato& t, std::span<const Valore> valori, Nome&& nome) {
+        if (!ComponiRecord(t, valori, f.buffer(), errore_)) {
+            rifiuti_.push_back(f.nome() + ", " + nome() + ": " + errore_);
             return;
         }
         ++f.record;
@@ -38,24 +75,31 @@ public:
         f.svuota();
     }
 
-    std::string testo(const storage::Value& v) {
-        if (v.isNull()) {
+    template <class Nome>
+    void record(FileTerminale& f, const Tracciato& t, std::initializer_list<Valore> valori, Nome&& nome) {
+        record(f, t, std::span<const Valore>(valori.begin(), valori.size()), nome);
+    }
+
+    // A column as text; a Null is "" (counted).
+    std::string_view testo(const Riga& r, int i) {
+        const auto tipo = r.tipo(i);
+        if (tipo == storage::Value::Type::Null) {
             ++esito_.nulli;
             return {};
         }
-        return v.toText();
+        return r.testo(i, tipo);
     }
 
     // An integer field: a Null is 0 (counted); a text that is no whole
     // number is handed on as text, which the writer refuses.
-    Valore intero(const storage::Value& v) {
-        if (v.isNull()) {
+    Valore intero(const Riga& r, int colonna) {
+        if (r.nullo(colonna)) {
             ++esito_.nulli;
             return std::int64_t(0);
         }
-        if (v.type() == storage::Value::Type::Integer)
-            return v.rawInt();
-        const std::string t = core::Trim(v.toText());
+        if (r.tipo(colonna) == storage::Value::Type::Integer)
+            return r.valore(colonna).rawInt();
+        const std::string t = core::Trim(r.testo(colonna));
         std::size_t i = (t.size() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
         if (i == t.size() || t.size() > 18 || t.find_first_not_of("0123456789", i) != std::string::npos)
             return t;
@@ -110,11 +154,12 @@ private:
     Esito& esito_;
     std::vector<std::unique_ptr<FileTerminale>> file_;
     std::vector<std::string> rifiuti_;
+    std::string errore_;
 };
 
 // Zero-padded to the digits of `schema`: only digits are a number here, so
 // a text that is no plain whole number is taken as it is.
-std::string ZeroPad(const std::string& testo, const char* schema) {
+std::string ZeroPad(std::string_view testo, const char* schema) {
     const std::string t = core::Trim(testo);
     const std::size_t cifre = std::char_traits<char>::length(schema);
     if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos)
@@ -122,7 +167,7 @@ std::string ZeroPad(const std::string& testo, const char* schema) {
     return t.size() >= cifre ? t : std::string(cifre - t.size(), '0') + t;
 }
 
-std::string Riga(const char* tabella, const std::string& azienda, const std::string& serial) {
+std::string DescriviRiga(const char* tabella, const std::string& azienda, const std::string& serial) {
     return std::string(tabella) + " row of company " + azienda + ", serial " + serial;
 }
 
@@ -147,9 +192,11 @@ void PerRiga(storage::Database& db, const std::string& sql, const std::vector<st
              Esito& esito, const std::string& file, F&& f) {
     core::SkipOnError err;
     if (!err.step([&] {
-            auto rs = db.openQuery(sql, valori);
-            for (; !rs.eof(); rs.moveNext())
-                f(rs);
+            storage::Statement st = db.prepare(sql);
+            st.bindAll(valori);
+            const Riga riga(st);
+            while (st.step())
+                f(riga);
         }))
         esito.errore(file + ": rows not read: " + err.description());
 }
@@ -169,11 +216,11 @@ const char* kColori = "SELECT serial, Colore, tc, cc FROM Colori WHERE Azienda =
 // currency and unit.
 void ScriviAree(Scrittura& s, storage::Database& db, const Tracciato& t, Esito& esito) {
     auto& r1 = s.nuovo("R1.dat");
-    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const storage::Recordset& rs) {
+    PerRiga(db, kAree, {}, esito, r1.nome(), [&](const Riga& r) {
         s.record(r1, t,
-                 {ZeroPad(s.testo(rs.field(0)), "000"), core::Trim(s.testo(rs.field(1))),
-                  core::Trim(s.testo(rs.field(2))), core::Trim(s.testo(rs.field(3)))},
-                 [&] { return "area " + rs.field(0).textOr(); });
+                 {ZeroPad(s.testo(r, 0), "000"), core::Trim(s.testo(r, 1)), core::Trim(s.testo(r, 2)),
+                  core::Trim(s.testo(r, 3))},
+                 [&] { return "area " + r.nome(0); });
     });
 }
 
@@ -193,8 +240,8 @@ template <class Valori>
 void ScriviPerAzienda(Scrittura& s, storage::Database& db, const AziendaEvento& a, const RigheAzienda& q,
                       const Tracciato& t, Esito& esito, Valori&& valori) {
     auto& f = s.nuovo(t.nome + a.codice + ".dat");
-    PerRiga(db, q.sql, {storage::Value(a.codice)}, esito, f.nome(), [&](const storage::Recordset& rs) {
-        s.record(f, t, valori(rs), [&] { return Riga(q.tabella, a.codice, rs.field(q.serial).textOr()); });
+    PerRiga(db, q.sql, {storage::Value(a.codice)}, esito, f.nome(), [&](const Riga& r) {
+        s.record(f, t, valori(r), [&] { return DescriviRiga(q.tabella, a.codice, r.nome(q.serial)); });
     });
 }
 
@@ -225,64 +272,65 @@ FileScritti ScriviFileDenso(storage::Database& db, const std::vector<AziendaEven
     ScriviAree(s, db, kDensoR1, esito);
 
     for (const auto& a : aziende) {
-        ScriviPerAzienda(s, db, a, kPrezziAzienda, kDensoR2, esito, [&](const storage::Recordset& rs) {
-            return std::vector<Valore>{s.testo(rs.field(0)), ZeroPad(s.testo(rs.field(1)), "000000"),
-                                       s.testo(rs.field(2)), s.testo(rs.field(3)), s.testo(rs.field(4))};
+        ScriviPerAzienda(s, db, a, kPrezziAzienda, kDensoR2, esito, [&](const Riga& r) {
+            return std::array<Valore, 5>{std::string(s.testo(r, 0)), ZeroPad(s.testo(r, 1), "000000"),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
+                                         std::string(s.testo(r, 4))};
         });
     }
 
     auto& r3 = s.nuovo("R3.dat");
-    PerRiga(db, kArticoli, {}, esito, r3.nome(), [&](const storage::Recordset& rs) {
-        const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
+    PerRiga(db, kArticoli, {}, esito, r3.nome(), [&](const Riga& r) {
+        const std::string magazzino = r.nullo(2) ? " " : r.nome(2);
         s.record(r3, kDensoR3,
-                 {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"), magazzino,
-                  s.testo(rs.field(3)), DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr(), nf)},
-                 [&] { return Riga("Articoli", rs.field(0).textOr(), rs.field(1).textOr()); });
+                 {ZeroPad(s.testo(r, 0), "00"), ZeroPad(s.testo(r, 1), "000000"), magazzino,
+                  std::string(s.testo(r, 3)),
+                  DescrizioneConMinimo(std::string(s.testo(r, 4)), r.nome(5), nf)},
+                 [&] { return DescriviRiga("Articoli", r.nome(0), r.nome(1)); });
     });
 
     auto& r4 = s.nuovo("R4.dat");
-    PerRiga(db, kColoriAlfa, {}, esito, r4.nome(), [&](const storage::Recordset& rs) {
-        s.record(r4, kDensoR4,
-                 {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000000"),
-                  s.testo(rs.field(2))},
-                 [&] { return Riga("ColoriAlfanumerici", rs.field(0).textOr(), rs.field(1).textOr()); });
+    PerRiga(db, kColoriAlfa, {}, esito, r4.nome(), [&](const Riga& r) {
+        s.record(
+            r4, kDensoR4,
+            {ZeroPad(s.testo(r, 0), "00"), ZeroPad(s.testo(r, 1), "000000000"), std::string(s.testo(r, 2))},
+            [&] { return DescriviRiga("ColoriAlfanumerici", r.nome(0), r.nome(1)); });
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
         if (!ConColori(parametri[i]))
             continue;
-        ScriviPerAzienda(
-            s, db, aziende[i], kColoriAzienda, kDensoR6, esito, [&](const storage::Recordset& rs) {
-                return std::vector<Valore>{ZeroPad(s.testo(rs.field(0)), "000000"), s.testo(rs.field(1)),
-                                           s.testo(rs.field(2)), s.testo(rs.field(3))};
-            });
+        ScriviPerAzienda(s, db, aziende[i], kColoriAzienda, kDensoR6, esito, [&](const Riga& r) {
+            return std::array<Valore, 4>{ZeroPad(s.testo(r, 0), "000000"), std::string(s.testo(r, 1)),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3))};
+        });
     }
 
     auto& r7 = s.nuovo("R7.dat");
     PerRiga(
         db,
         "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Minimi ORDER BY Azienda, Serial, CodiceCosto",
-        {}, esito, r7.nome(), [&](const storage::Recordset& rs) {
+        {}, esito, r7.nome(), [&](const Riga& r) {
             s.record(r7, kDensoR7,
-                     {ZeroPad(s.testo(rs.field(0)), "00"), ZeroPad(s.testo(rs.field(1)), "000000"),
-                      s.testo(rs.field(2)), s.testo(rs.field(3))},
-                     [&] { return Riga("Minimi", rs.field(0).textOr(), rs.field(1).textOr()); });
+                     {ZeroPad(s.testo(r, 0), "00"), ZeroPad(s.testo(r, 1), "000000"),
+                      std::string(s.testo(r, 2)), std::string(s.testo(r, 3))},
+                     [&] { return DescriviRiga("Minimi", r.nome(0), r.nome(1)); });
         });
 
     auto& r8 = s.nuovo("R8.dat");
-    PerRiga(
-        db, "SELECT * FROM Taglie ORDER BY Azienda, Codice", {}, esito, r8.nome(),
-        [&](const storage::Recordset& rs) {
-            std::vector<Valore> v{ZeroPad(s.testo(rs.field("Azienda")), "00"), s.testo(rs.field("Codice"))};
-            for (int i = 1; i <= 15; ++i) {
-                const std::string t = core::Trim(s.testo(rs.field("Taglia" + std::to_string(i))));
-                v.push_back(t.empty() ? std::string("_____") : t);
-            }
-            s.record(r8, kDensoR8, v, [&] {
-                return "Taglie row of company " + rs.field("Azienda").textOr() + ", scale " +
-                       rs.field("Codice").textOr();
+    PerRiga(db,
+            "SELECT Azienda, Codice, Taglia1, Taglia2, Taglia3, Taglia4, Taglia5, Taglia6, Taglia7, Taglia8, "
+            "Taglia9, Taglia10, Taglia11, Taglia12, Taglia13, Taglia14, Taglia15 FROM Taglie ORDER BY "
+            "Azienda, Codice",
+            {}, esito, r8.nome(), [&](const Riga& r) {
+                std::vector<Valore> v{ZeroPad(s.testo(r, 0), "00"), std::string(s.testo(r, 1))};
+                for (int i = 2; i < 17; ++i) {
+                    const std::string t = core::Trim(s.testo(r, i));
+                    v.push_back(t.empty() ? std::string("_____") : t);
+                }
+                s.record(r8, kDensoR8, v,
+                         [&] { return "Taglie row of company " + r.nome(0) + ", scale " + r.nome(1); });
             });
-        });
     return s.concludi();
 }
 
@@ -310,12 +358,12 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     ScriviAree(s, db, kSerialeR1, esito);
 
     for (const auto& a : aziende) {
-        ScriviPerAzienda(s, db, a, kPrezziAzienda, kSerialeR2, esito, [&](const storage::Recordset& rs) {
-            const std::string prezzo = s.testo(rs.field(4));
+        ScriviPerAzienda(s, db, a, kPrezziAzienda, kSerialeR2, esito, [&](const Riga& r) {
+            const std::string prezzo = std::string(s.testo(r, 4));
             const auto centesimi = PrezzoInCentesimi(prezzo, nf);
-            return std::vector<Valore>{std::int64_t(core::Val(s.testo(rs.field(0)))), s.intero(rs.field(1)),
-                                       s.testo(rs.field(2)), s.testo(rs.field(3)),
-                                       centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)};
+            return std::array<Valore, 5>{std::int64_t(core::Val(s.testo(r, 0))), s.intero(r, 1),
+                                         std::string(s.testo(r, 2)), std::string(s.testo(r, 3)),
+                                         centesimi ? Valore(std::int64_t(*centesimi)) : Valore(prezzo)};
         });
     }
 
@@ -323,34 +371,33 @@ FileScritti ScriviFileSeriale(storage::Database& db, const std::vector<AziendaEv
     const auto flusso = [&](const char* nome, const char* sql, const Tracciato& t, auto&& valori) {
         auto& f = s.nuovo(nome);
         std::optional<std::int64_t> precedente;
-        PerRiga(db, sql, {}, esito, f.nome(), [&](const storage::Recordset& rs) {
-            const std::string azienda = s.testo(rs.field(0));
+        PerRiga(db, sql, {}, esito, f.nome(), [&](const Riga& r) {
+            const std::string azienda = std::string(s.testo(r, 0));
             const auto numero = std::int64_t(core::Val(azienda));
             if (!precedente || *precedente != numero) {
                 precedente = numero;
                 s.record(f, kSerialeTestata, {ZeroPad(azienda, "00")}, [&] { return "company " + azienda; });
             }
-            s.record(f, t, valori(rs), [&] { return Riga(t.nome, azienda, rs.field(1).textOr()); });
+            s.record(f, t, valori(r), [&] { return DescriviRiga(t.nome, azienda, r.nome(1)); });
         });
     };
-    flusso("R3.dat", kArticoli, kSerialeR3, [&](const storage::Recordset& rs) {
-        const std::string magazzino = rs.field(2).isNull() ? " " : rs.field(2).toText();
-        return std::vector<Valore>{s.intero(rs.field(1)), magazzino,
-                                   DescrizioneConMinimo(s.testo(rs.field(4)), rs.field(5).textOr(), nf)};
+    flusso("R3.dat", kArticoli, kSerialeR3, [&](const Riga& r) {
+        const std::string magazzino = r.nullo(2) ? " " : r.nome(2);
+        return std::array<Valore, 3>{s.intero(r, 1), magazzino,
+                                     DescrizioneConMinimo(std::string(s.testo(r, 4)), r.nome(5), nf)};
     });
 
     for (std::size_t i = 0; i < aziende.size(); ++i) {
         if (!ConColori(parametri[i]))
             continue;
-        ScriviPerAzienda(
-            s, db, aziende[i], kColoriAzienda, kSerialeR6, esito, [&](const storage::Recordset& rs) {
-                return std::vector<Valore>{s.intero(rs.field(0)), s.testo(rs.field(2)), s.testo(rs.field(3)),
-                                           core::Trim(s.testo(rs.field(1)))};
-            });
+        ScriviPerAzienda(s, db, aziende[i], kColoriAzienda, kSerialeR6, esito, [&](const Riga& r) {
+            return std::array<Valore, 4>{s.intero(r, 0), std::string(s.testo(r, 2)),
+                                         std::string(s.testo(r, 3)), core::Trim(s.testo(r, 1))};
+        });
     }
 
-    flusso("R4.dat", kColoriAlfa, kSerialeR4, [&](const storage::Recordset& rs) {
-        return std::vector<Valore>{s.intero(rs.field(1)), s.testo(rs.field(2))};
+    flusso("R4.dat", kColoriAlfa, kSerialeR4, [&](const Riga& r) {
+        return std::array<Valore, 2>{s.intero(r, 1), std::string(s.testo(r, 2))};
     });
     return s.concludi();
 }

@@ -199,6 +199,19 @@ std::string SpostaPrezzi(const std::string& righe, const std::string& azienda) {
 
 Esito PreparaTerminalMdb() {
     Esito esito;
+    std::shared_ptr<storage::Database> db;
+    try {
+        db = ApriTerminale();
+    } catch (const Error& e) {
+        esito.errore(std::string("terminal database not opened: ") + e.what());
+        return esito;
+    }
+    PreparaTerminale(db, esito);
+    db->close();
+    return esito;
+}
+
+void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
     auto& g = core::G();
     const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
 
@@ -226,13 +239,6 @@ Esito PreparaTerminalMdb() {
         descrizioni.push_back(descrizione);
     }
 
-    std::shared_ptr<storage::Database> db;
-    try {
-        db = ApriTerminale();
-    } catch (const Error& e) {
-        esito.errore(std::string("terminal database not opened: ") + e.what());
-        return esito;
-    }
     g.DatabaseTerminale = db;
 
     // The companies beyond those attached inside the transaction are read
@@ -321,11 +327,9 @@ Esito PreparaTerminalMdb() {
             err.step([&] { db->detach(a); });
         }
     TogliAttesa(*db);
-    db->close();
     g.DatabaseTerminale.reset();
     if (!aziende.empty())
         g.DatabaseCorrente.reset();
-    return esito;
 }
 
 }  // namespace kaldu::terminal

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 namespace kaldu::terminal {
 
@@ -111,40 +113,53 @@ int LunghezzaRecord(const Tracciato& t) {
 
 bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::string& out,
                    std::string& errore) {
+    return ComponiRecord(t, std::span<const Valore>(valori), out, errore);
+}
+
+bool ComponiRecord(const Tracciato& t, std::span<const Valore> valori, std::string& out,
+                   std::string& errore) {
     const std::size_t inizio = out.size();
     std::size_t v = 0;
     for (const auto& c : t.campi) {
+        const auto larghezza = std::size_t(c.larghezza);
         if (c.fisso) {
-            std::string testo = c.fisso;
-            testo.resize(std::size_t(c.larghezza), ' ');
-            out += testo;
+            const std::string_view testo(c.fisso);
+            out.append(testo.substr(0, larghezza));
+            if (testo.size() < larghezza)
+                out.append(larghezza - testo.size(), ' ');
             continue;
         }
-        const Valore& valore = valori.at(v++);
+        if (v >= valori.size())
+            throw std::out_of_range("ComponiRecord: fewer values than fields");
+        const Valore& valore = valori[v++];
         if (c.formato == Formato::Testo) {
-            const std::string numero = std::holds_alternative<std::string>(valore)
-                                           ? std::string()
-                                           : std::to_string(std::get<std::int64_t>(valore));
-            const std::string& utf8 =
-                std::holds_alternative<std::string>(valore) ? std::get<std::string>(valore) : numero;
+            char cifre[24];
+            std::string_view testo;
+            if (const auto* s = std::get_if<std::string>(&valore)) {
+                testo = *s;
+            } else {
+                const auto fine =
+                    std::to_chars(cifre, cifre + sizeof cifre, std::get<std::int64_t>(valore)).ptr;
+                testo = std::string_view(cifre, std::size_t(fine - cifre));
+            }
             // Plain ASCII is the same in Windows-1252: no conversion needed.
-            const bool ascii =
-                std::all_of(utf8.begin(), utf8.end(), [](char ch) { return (ch & 0x80) == 0; });
             std::string convertito;
-            if (!ascii)
-                convertito = platform::utf8ToCp1252(utf8);
-            const std::string& testo = ascii ? utf8 : convertito;
+            if (!std::all_of(testo.begin(), testo.end(), [](char ch) { return (ch & 0x80) == 0; })) {
+                convertito = platform::utf8ToCp1252(testo);
+                testo = convertito;
+            }
             std::size_t n = testo.size();
-            if (c.larghezza > 0 && !(c.almeno && n > std::size_t(c.larghezza)))
-                n = std::min(n, std::size_t(c.larghezza));
+            if (larghezza > 0 && !(c.almeno && n > larghezza))
+                n = std::min(n, larghezza);
+            // The field grows filled with blanks, then takes its text.
             const std::size_t campo = out.size();
-            out.append(testo, 0, n);
+            out.resize(campo + std::max(n, larghezza), ' ');
+            char* const inizioCampo = out.data() + campo;
+            std::memcpy(inizioCampo, testo.data(), n);
             if (c.controlliInBianco)
                 std::replace_if(
-                    out.begin() + std::ptrdiff_t(campo), out.end(),
+                    inizioCampo, inizioCampo + n,
                     [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, ' ');
-            if (c.larghezza > 0 && n < std::size_t(c.larghezza))
-                out.append(std::size_t(c.larghezza) - n, ' ');
             continue;
         }
         const std::int64_t n =

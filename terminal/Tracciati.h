@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,6 +62,7 @@ int LunghezzaRecord(const Tracciato& t);
 
 // Appends the record to `out`; false (with the field named in `errore`)
 // when a value does not fit its field, `out` then unchanged.
+bool ComponiRecord(const Tracciato& t, std::span<const Valore> valori, std::string& out, std::string& errore);
 bool ComponiRecord(const Tracciato& t, const std::vector<Valore>& valori, std::string& out,
                    std::string& errore);
 

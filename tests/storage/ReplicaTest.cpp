@@ -249,6 +249,41 @@ TEST_F(ReplicaTest, AKeyCollisionAmongNewRowsIsReportedAsForOneRow) {
     EXPECT_EQ(clienti(replica), "1|C1|Rossi;2|C2|Bianchi;3|C4|da sede;4|C5|da sede");
 }
 
+// Updates, deletes and new rows applied together keep the sequence numbers
+// of one change at a time (two for a change that leaves a row, one for a
+// delete), so that they travel on in the other file's order; a set of
+// updates that a key may refuse midway (a row taking the key another row
+// gives up) is applied one row at a time, in order, and still succeeds.
+TEST_F(ReplicaTest, UpdatesAndDeletesAppliedTogetherKeepTheOrderOfTheirNumbers) {
+    makeReplicaOf(master, replica);
+    sql(master, "UPDATE Clienti SET nome = 'nuovo' WHERE cliente = 'C1';"
+                "DELETE FROM Clienti WHERE cliente = 'C2';"
+                "INSERT INTO Clienti (cliente, nome) VALUES ('C3', 'Verdi');"
+                "UPDATE TestateOrdiniFiera SET \"Codice Cliente\" = 'C3';");
+    const std::int64_t base = std::stoll(rows(replica, "SELECT seq FROM _kaldu_replica"));
+    const SyncReport r = sync(replica, master);
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(r.updated, 2);
+    EXPECT_EQ(r.deleted, 1);
+    EXPECT_EQ(clienti(replica), "1|C1|nuovo;3|C3|Verdi");
+    EXPECT_EQ(ordini(replica), "A|1|C3");
+    const std::string b = std::to_string(base);
+    EXPECT_EQ(rows(replica, "SELECT tbl, coalesce(rid, '-'), deleted, seq - " + b +
+                                " FROM _kaldu_replica_rows WHERE seq > " + b + " ORDER BY seq"),
+              "Clienti|1|0|2;Clienti|-|1|3;Clienti|3|0|5;TestateOrdiniFiera|1|0|7");
+    EXPECT_EQ(rows(replica, "SELECT seq - " + b + " FROM _kaldu_replica"), "7");
+
+    // In its own order each row finds its new key free; in rowid order the
+    // first would not.
+    sql(master, "UPDATE Clienti SET cliente = 'C7' WHERE cliente = 'C3';"
+                "UPDATE Clienti SET cliente = 'C3' WHERE cliente = 'C1';");
+    EXPECT_EQ(sync(replica, master).updated, 2);
+    EXPECT_EQ(clienti(replica), "1|C3|nuovo;3|C7|Verdi");
+    EXPECT_EQ(integrity(replica), "ok");
+    const SyncReport back = sync(master, replica);
+    EXPECT_EQ(back.inserted + back.updated + back.deleted, 0);
+}
+
 TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgain) {
     makeReplicaOf(master, replica);
     // Each way: 500 new rows on one side, a child process importing them on
