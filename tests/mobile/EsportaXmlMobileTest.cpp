@@ -187,8 +187,9 @@ TEST_F(MobileTest, AnExportKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
         int stato = 0;
         ::waitpid(figlio, &stato, 0);
         const std::string testo = root_.read(kCopia);
-        if (testo != "old")
+        if (testo != "old") {
             EXPECT_EQ(erroreXml(testo), "") << "after " << attesaUs << " us";
+        }
     }
     // What a killed export left behind does not stop the next one, which
     // removes it; a temporary file of another road stays.

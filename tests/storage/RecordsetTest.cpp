@@ -78,8 +78,9 @@ TEST_F(StorageQuery, ATableRebuiltElsewhereShowsItsNewColumns) {
             ASSERT_EQ(rs.fieldCount(), 1);
             EXPECT_EQ(rs.fieldName(0), "Azienda");
             EXPECT_EQ(rs.eof(), materialise);
-            if (!materialise)
+            if (!materialise) {
                 EXPECT_EQ(rs.field(0).toText(), "01");
+            }
         }
         altra->execute("DROP TABLE Lavoro");
         altra->execute("CREATE TABLE Lavoro AS SELECT Azienda, RagioneSociale FROM Aziende");

@@ -66,11 +66,11 @@ protected:
                      "Descr_Raggr FROM AreeDiVendita ORDER BY Codice, rowid");
     }
     Nodo* gruppo(DefinizioneAree& d, const std::string& chiave, const std::string& testo) {
-        return d.TV_NEWAC.Aggiungi({chiave, "", testo, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO});
+        return d.TV_NEWAC.Aggiungi({chiave, "", testo, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO, false, {}, ""});
     }
     void figlio(DefinizioneAree& d, const std::string& g, const ChiaveListino& l) {
         d.TV_NEWAC.Aggiungi(
-            {ComponiChiave(l) + g, g, "x", IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_IN_GRUPPO, false, l});
+            {ComponiChiave(l) + g, g, "x", IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_IN_GRUPPO, false, l, ""});
     }
 
     platform::FakeClock clock_{{2026, 12, 17, 10, 0, 0, 0}};
@@ -206,11 +206,12 @@ TEST_F(DefinizioneAreeTest, TheNewGroupDialogWantsEveryFieldAndNamesTheGroupWith
         {"ESTATE", "EUR", "", nullptr},
     };
     for (const auto& c : casi) {
-        SchedaNuovoGruppo s{c.area, c.divisa, c.um};
+        SchedaNuovoGruppo s{c.area, c.divisa, c.um, ""};
         EXPECT_EQ(s.Conferma(), c.nome != nullptr) << c.area << c.divisa << c.um;
         EXPECT_EQ(s.OperazioneAnnullata, c.nome == nullptr);
-        if (c.nome)
+        if (c.nome) {
             EXPECT_EQ(s.NomeGruppo, c.nome);
+        }
     }
     EXPECT_EQ(box_.texts(), std::vector<std::string>(3, SchedaNuovoGruppo::MSG_DATI_MANCANTI));
 }
@@ -284,8 +285,9 @@ TEST_F(DefinizioneAreeTest, DeleteAllAsksFreezesAndLeavesEveryListRed) {
     EXPECT_TRUE(d.TV_NEWAC.Vuoto());
     EXPECT_EQ(congelamenti, (std::vector<bool>{true, false}));
     for (const auto& n : d.TV_AC.Nodi())
-        if (n.listino)
+        if (n.listino) {
             EXPECT_EQ(n.colore, COLORE_LIBERO);
+        }
     EXPECT_EQ(box_.texts(), (std::vector<std::string>(2, "Confermi Eliminazione di tutti i Gruppi?")));
     d.EliminaTutti();  // empty: no question
     EXPECT_EQ(box_.texts().size(), 2u);
@@ -332,7 +334,7 @@ TEST_F(DefinizioneAreeTest, PlacementSkipsAPartnerOfTheSameCollectionAndKeepsCas
     // A group holding B11's own EXP list under another key, and C01 in lower case.
     d.NuovoGruppo("VECCHIO");
     d.TV_NEWAC.Aggiungi({"x", "VECCHIO", "x", IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_IN_GRUPPO, false,
-                         L("01", " B11", "EXP ", "USD", "YD", "EXPORT")});
+                         L("01", " B11", "EXP ", "USD", "YD", "EXPORT"), ""});
     d.TV_AC.Trova(chiave(d, "02", "C01", "EXP"))->listino->Raggr = "exp";
     d.Collocazione();
     EXPECT_EQ(gruppi(d), "VECCHIO: [x]; "
@@ -360,8 +362,9 @@ TEST_F(DefinizioneAreeTest, TheRebuildOnAnEmptyTreeRenumbersEveryCompanyWithDesc
     // Both trees again, every list in a group.
     EXPECT_EQ(d.TV_NEWAC.Count(), 3u + 5u);
     for (const auto& n : d.TV_AC.Nodi())
-        if (n.listino)
+        if (n.listino) {
             EXPECT_EQ(n.colore, COLORE_IN_GRUPPO) << n.testo;
+        }
     EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
