@@ -66,11 +66,12 @@ protected:
                      "Descr_Raggr FROM AreeDiVendita ORDER BY Codice, rowid");
     }
     Nodo* gruppo(DefinizioneAree& d, const std::string& chiave, const std::string& testo) {
-        return d.TV_NEWAC.Aggiungi({chiave, "", testo, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO, false, {}, ""});
+        return d.TV_NEWAC.Aggiungi(
+            {chiave, "", testo, IMMAGINE_GRUPPO, IMMAGINE_GRUPPO, COLORE_IN_GRUPPO, false, {}, ""});
     }
     void figlio(DefinizioneAree& d, const std::string& g, const ChiaveListino& l) {
-        d.TV_NEWAC.Aggiungi(
-            {ComponiChiave(l) + g, g, "x", IMMAGINE_LISTINO, IMMAGINE_LISTINO, COLORE_IN_GRUPPO, false, l, ""});
+        d.TV_NEWAC.Aggiungi({ComponiChiave(l) + g, g, "x", IMMAGINE_LISTINO, IMMAGINE_LISTINO,
+                             COLORE_IN_GRUPPO, false, l, ""});
     }
 
     platform::FakeClock clock_{{2026, 12, 17, 10, 0, 0, 0}};

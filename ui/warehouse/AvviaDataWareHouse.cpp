@@ -2,9 +2,9 @@
 #include "ui/warehouse/AvviaDataWareHouse.h"
 
 #include "core/Globals.h"
+#include "ui/common/Finestre.h"
 #include "ui/warehouse/Attesa.h"
 #include "ui/warehouse/Param.h"
-#include "ui/common/Finestre.h"
 #include "warehouse/AvvioDwh.h"
 
 namespace kaldu::ui {
