@@ -88,8 +88,11 @@ Esito CreaAreeDiVendita() {
             if (!g.DatabaseCorrente)
                 throw Error(errnum::InvalidProcedureCall, "no company database is open");
             auto rs = g.DatabaseCorrente->openQuery(
+                // The headers in the order they were loaded: with one collection
+                // that order gives the codes, and it must not change with the
+                // index the look-up happens to use.
                 "SELECT cod_list, Raggr, Divisa, Um, Scelta_coll, desc_raggr FROM Testata_Listini WHERE " +
-                    storage::codeEquals("cod_list", 1),
+                    storage::codeEquals("cod_list", 1) + " ORDER BY rowid",
                 {storage::codeValue(collezione)});
             for (; !rs.eof(); rs.moveNext()) {
                 Riga r;
