@@ -324,14 +324,26 @@ void mapUpdate(const Tokens& tk, std::size_t i, const TableSchema& schema, Mappi
 }
 
 bool hasRules(const TableSchema& schema) {
-    for (const auto& c : schema.columns)
-        if ((c.kind == ColumnKind::Text && c.maxChars > 0) || c.kind == ColumnKind::Integer ||
-            c.kind == ColumnKind::Double || c.kind == ColumnKind::Number || c.kind == ColumnKind::YesNo)
-            return true;
-    return false;
+    return std::any_of(schema.columns.begin(), schema.columns.end(), hasRule);
 }
 
 }  // namespace
+
+bool hasRule(const ColumnInfo& c) noexcept {
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return c.maxChars > 0 || !c.allowZeroLength;
+    case ColumnKind::Integer:
+    case ColumnKind::Double:
+    case ColumnKind::Number:
+    case ColumnKind::YesNo:
+        return true;
+    case ColumnKind::Blob:
+    case ColumnKind::Any:
+        return false;
+    }
+    return false;
+}
 
 bool looksNumeric(std::string_view s) noexcept {
     std::size_t i = 0, n = s.size();
@@ -526,8 +538,7 @@ void checkRow(void* arg, sqlite3* db, int op, const char* dbName, const char* ta
     const int n = std::min(sqlite3_preupdate_count(db), int(schema->columns.size()));
     for (int i = 0; i < n; ++i) {
         const ColumnInfo& column = schema->columns[std::size_t(i)];
-        if (column.kind == ColumnKind::Blob || column.kind == ColumnKind::Any ||
-            (column.kind == ColumnKind::Text && column.maxChars == 0 && column.allowZeroLength))
+        if (!hasRule(column))
             continue;
         sqlite3_value* v = nullptr;
         if (sqlite3_preupdate_new(db, i, &v) != SQLITE_OK || !v || !breaksRule(column, v))
@@ -546,7 +557,8 @@ void runQuietly(sqlite3* db, const char* sql) {
 }
 
 // kaldu_column_rules(rules, v1, v2, ...): the rules are one letter a
-// column ("T<size>", "N" numeric, "-" none), separated by commas.
+// column ("T<size>" text, "Z<size>" text that refuses "", "N" numeric,
+// "-" none), separated by commas.
 struct ParsedRules {
     std::vector<ColumnInfo> columns;
 };
@@ -562,8 +574,9 @@ ParsedRules* parseRules(sqlite3_context* ctx, sqlite3_value* specValue) {
         const std::size_t comma = std::min(spec.find(',', at), spec.size());
         const std::string_view rule = spec.substr(at, comma - at);
         ColumnInfo c;
-        if (!rule.empty() && rule[0] == 'T') {
+        if (!rule.empty() && (rule[0] == 'T' || rule[0] == 'Z')) {
             c.kind = ColumnKind::Text;
+            c.allowZeroLength = rule[0] == 'T';
             for (char d : rule.substr(1))
                 c.maxChars = c.maxChars * 10 + std::size_t(d - '0');
         } else if (!rule.empty() && rule[0] == 'N') {
@@ -647,13 +660,12 @@ std::string columnRulesSpec(const std::vector<const ColumnInfo*>& columns) {
     for (const ColumnInfo* c : columns) {
         if (!spec.empty())
             spec += ',';
-        if (c->kind == ColumnKind::Text && c->maxChars > 0)
-            spec += "T" + std::to_string(c->maxChars);
-        else if (c->kind == ColumnKind::Integer || c->kind == ColumnKind::Double ||
-                 c->kind == ColumnKind::Number || c->kind == ColumnKind::YesNo)
-            spec += 'N';
-        else
+        if (!hasRule(*c))
             spec += '-';
+        else if (c->kind == ColumnKind::Text)
+            spec += (c->allowZeroLength ? "T" : "Z") + std::to_string(c->maxChars);
+        else
+            spec += 'N';
     }
     return spec;
 }

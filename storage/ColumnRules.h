@@ -38,6 +38,9 @@ namespace kaldu::storage {
 
 class Database;
 
+// Whether `column` has a rule a stored value can break.
+bool hasRule(const ColumnInfo& column) noexcept;
+
 // Raises 3163, 3421 or 3315 when `v` breaks `column`'s rules.
 void checkColumnValue(const ColumnInfo& column, const Value& v);
 

@@ -145,10 +145,7 @@ bool rulesHoldForAll(const TableSchema& schema, Database& db, const std::string&
         arguments.clear();
     };
     for (const auto& c : schema.columns) {
-        const bool ruled = (c.kind == ColumnKind::Text && c.maxChars > 0) || c.kind == ColumnKind::Integer ||
-                           c.kind == ColumnKind::Double || c.kind == ColumnKind::Number ||
-                           c.kind == ColumnKind::YesNo;
-        if (!ruled)
+        if (!hasRule(c))
             continue;
         group.push_back(&c);
         arguments += ", " + quoteIdentifier(c.name);

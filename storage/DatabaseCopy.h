@@ -42,7 +42,8 @@ class Database;
 // Appends the rows of `table` of the attached database `from` to the table
 // of that name of the main database, by the columns both have (matched
 // without regard to case), and gives the rows written. The main table's
-// column rules hold (3163 text too long, 3421 text in a numeric column).
+// column rules hold (3163 text too long, 3421 text in a numeric column,
+// 3315 "" where the column refuses it).
 // When both tables declare the same columns in the same order, the rules
 // are checked in one pass over the source before anything is written, and
 // SQLite then copies records and index entries whole; otherwise each row

@@ -3,6 +3,7 @@
 // "AllowZeroLength" rule of a text column.
 #include "StorageFixture.h"
 #include "storage/Authorizer.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/MakeTable.h"
 
 namespace kaldu::storage::test {
@@ -124,6 +125,21 @@ TEST_F(StorageTest, AllowZeroLengthFalseRefusesEmptyText) {
     db->setFieldProperty("Lavoro", "a", "AllowZeroLength", true);
     db->execute("INSERT INTO Lavoro (a) VALUES (?)", {""});
     EXPECT_EQ(db->openQuery("SELECT COUNT(*) FROM Lavoro WHERE a = ''").field(0).toInt(), 2);
+}
+
+// The rule holds on its own, in a text column without a size, and in the
+// copy of rows from a table declared alike.
+TEST_F(StorageTest, AllowZeroLengthIsARuleOfItsOwn) {
+    db->execute("CREATE TABLE Lavoro (a TEXT)");
+    db->setFieldProperty("Lavoro", "a", "AllowZeroLength", false);
+    expectError(errnum::ZeroLengthText, [&] { db->execute("INSERT INTO Lavoro (a) VALUES (?)", {""}); });
+
+    const auto origine = dir / "origine.mdb";
+    Database::createEmpty(origine, "CREATE TABLE Lavoro (a TEXT);");
+    Database::open(origine)->execute("INSERT INTO Lavoro VALUES ('x'), ('')");
+    db->attach(origine, "origine");
+    expectError(errnum::ZeroLengthText, [&] { copyTableRows(*db, "origine", "Lavoro"); });
+    EXPECT_EQ(db->openQuery("SELECT COUNT(*) FROM Lavoro").field(0).toInt(), 0);
 }
 
 // Another connection, in this process or another, sees the rule at once.
