@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/UiServices.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -150,8 +151,9 @@ std::vector<Partecipazione> Partecipazioni(Esito& esito) {
 template <typename F> void LeggiTestate(storage::Database& db, const std::string& collezione, F&& riga) {
     // The header loader keeps the host's padding of the list code.
     auto rs = db.openQuery("SELECT cod_list, Raggr, Divisa, um, scelta_coll, desc_raggr FROM Testata_Listini "
-                           "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
-                           {storage::Value(collezione)});
+                           "WHERE " +
+                               storage::codeEquals("cod_list", 1),
+                           {storage::codeValue(collezione)});
     for (; !rs.eof(); rs.moveNext())
         riga(rs);
 }
