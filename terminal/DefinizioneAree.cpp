@@ -96,6 +96,13 @@ std::string RagioneSociale(const std::string& codice) {
     return a ? core::Trim(a->RagioneSociale) : std::string();
 }
 
+// The text of a price list in TV_NEWAC: its collection, its text in TV_AC
+// and, with several companies, its company's name.
+std::string TestoFiglio(const ChiaveListino& l, const std::string& testo, bool piuAziende) {
+    return core::Trim(l.Collezione) + " " + testo + " " +
+           (piuAziende ? RagioneSociale(l.Azienda) : std::string());
+}
+
 storage::Value Testo(const storage::Value& v) {
     return v.isNull() ? storage::Value() : storage::Value(v.toText());
 }
@@ -337,16 +344,10 @@ Esito DefinizioneAree::PreparaForm() {
             ac->colore = COLORE_IN_GRUPPO;
             testo = ac->testo;
         }
-        figlio.testo = core::Trim(r.listino.Collezione) + " " + testo + " " +
-                       (piuAziende ? RagioneSociale(r.listino.Azienda) : std::string());
+        figlio.testo = TestoFiglio(r.listino, testo, piuAziende);
         TV_NEWAC.Aggiungi(std::move(figlio));
     }
     return esito;
-}
-
-std::string DefinizioneAree::TestoFiglio(const Nodo& listino) const {
-    const std::string azienda = PiuAziende() ? RagioneSociale(listino.listino->Azienda) : std::string();
-    return core::Trim(listino.listino->Collezione) + " " + listino.testo + " " + azienda;
 }
 
 std::string DefinizioneAree::NuovaChiave(const std::string& chiave) {
@@ -401,7 +402,7 @@ bool DefinizioneAree::InserisciInGruppo(const std::string& listino, const std::s
     // A list is in one group at a time: from another group it moves here.
     TV_NEWAC.Rimuovi(listino);
     Nodo figlio{listino, gruppo, "", ac->immagine, ac->immagineSelezionata, COLORE_IN_GRUPPO, false, l, ""};
-    figlio.testo = TestoFiglio(*ac);
+    figlio.testo = TestoFiglio(l, ac->testo, PiuAziende());
     ac->colore = COLORE_IN_GRUPPO;
     TV_NEWAC.Aggiungi(std::move(figlio));
     if (Nodo* gg = TV_NEWAC.Trova(gruppo))
@@ -568,6 +569,7 @@ Esito DefinizioneAree::CreazioneAutomatica() {
 
 void DefinizioneAree::Collocazione() {
     // TV_AC only changes keys and colours here, so its nodes stay in place.
+    const bool piuAziende = PiuAziende();
     for (std::size_t i = 0; i < TV_AC.Nodi().size(); ++i) {
         Nodo& n = TV_AC.Nodi()[i];
         if (n.immagine != IMMAGINE_LISTINO || n.colore != COLORE_LIBERO || !n.listino)
@@ -594,9 +596,15 @@ void DefinizioneAree::Collocazione() {
         }
         const std::string chiave = NuovaChiave(n.chiave);
         TV_AC.CambiaChiave(n.chiave, chiave);
-        Nodo figlio{
-            chiave, gruppo, TestoFiglio(n), n.immagine, n.immagineSelezionata, COLORE_IN_GRUPPO, false,
-            l,      ""};
+        Nodo figlio{chiave,
+                    gruppo,
+                    TestoFiglio(l, n.testo, piuAziende),
+                    n.immagine,
+                    n.immagineSelezionata,
+                    COLORE_IN_GRUPPO,
+                    false,
+                    l,
+                    ""};
         n.colore = COLORE_IN_GRUPPO;
         TV_NEWAC.Aggiungi(std::move(figlio));
     }
