@@ -165,6 +165,16 @@ template <typename F> void LeggiTestate(storage::Database& db, const std::string
         riga(rs);
 }
 
+// The areas stored in the terminal database, read-only; none while it does
+// not exist.
+std::vector<RigaArea> AreeSalvate() {
+    const auto file = platform::resolvePath(PercorsoTerminale());
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return {};
+    return LeggiAree(*storage::Database::open(file, {.readOnly = true}));
+}
+
 }  // namespace
 
 std::vector<RigaArea> LeggiAree(storage::Database& terminale) {
@@ -299,10 +309,7 @@ Esito DefinizioneAree::PreparaForm() {
     // TV_NEWAC: the stored groups, one per code, each with its price lists.
     std::vector<RigaArea> righe;
     try {
-        const auto file = platform::resolvePath(PercorsoTerminale());
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            righe = LeggiAree(*storage::Database::open(file, {.readOnly = true}));
+        righe = AreeSalvate();
     } catch (const Error& e) {
         esito.errore(std::string("sales areas not read: ") + e.what());
     }
@@ -513,11 +520,8 @@ void DefinizioneAree::EliminaGruppo(const std::string& selezionato) {
     // group keeps its colour.
     std::unordered_map<std::string, std::vector<std::string>> codiciStorati;
     try {
-        const auto file = platform::resolvePath(PercorsoTerminale());
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            for (const auto& r : LeggiAree(*storage::Database::open(file, {.readOnly = true})))
-                codiciStorati[Identita(r.listino)].push_back(core::Trim(r.Codice));
+        for (const auto& r : AreeSalvate())
+            codiciStorati[Identita(r.listino)].push_back(core::Trim(r.Codice));
     } catch (const Error&) {
         // Unreadable: no list is known stored elsewhere, as with no row.
     }
