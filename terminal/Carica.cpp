@@ -140,8 +140,7 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return std::nullopt;
     }
-    PreparaTerminale(db, esito);
-    const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
+    const std::vector<AziendaEvento> aziende = PreparaTerminale(db, esito);
     auto& g = core::G();
     g.DatabaseTerminale = db;
     FileScritti scritti = scrivi(*db, aziende, cartella);

@@ -48,8 +48,9 @@ std::string CartellaLavoro();
 std::shared_ptr<storage::Database> ApriTerminale();
 
 // PreparaTerminalMdb on a terminal database already open, which stays open
-// for what the load does next (one connection for the whole load).
-void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
+// for what the load does next (one connection for the whole load). Gives
+// the companies of the event it read.
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
 
 // Makes the work folder when missing; gives its host path.
 std::filesystem::path PreparaCartellaLavoro();

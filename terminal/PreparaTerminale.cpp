@@ -211,7 +211,7 @@ Esito PreparaTerminalMdb() {
     return esito;
 }
 
-void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
     auto& g = core::G();
     const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
 
@@ -330,6 +330,7 @@ void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito
     g.DatabaseTerminale.reset();
     if (!aziende.empty())
         g.DatabaseCorrente.reset();
+    return aziende;
 }
 
 }  // namespace kaldu::terminal
