@@ -44,12 +44,6 @@ constexpr const char* kProgrammaSeriale = "C:\\WINDOWS\\MSCOMM";
 constexpr int kOk = 4096;
 constexpr int kSiNo = 4100;
 
-class Clessidra {
-public:
-    Clessidra() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
-    ~Clessidra() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
-};
-
 void Attendi() {
     platform::uiServices().processPendingMessages();
 }

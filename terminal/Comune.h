@@ -25,6 +25,13 @@ struct Esito;
 // the list form that keeps their key index covering.
 inline constexpr int kLarghezzaCollezione = 5;
 
+// The hourglass pointer for as long as it lives.
+class Clessidra {
+public:
+    Clessidra();
+    ~Clessidra();
+};
+
 struct AziendaEvento {
     std::string codice;                   // trimmed, as the first participation gives it
     std::vector<std::string> collezioni;  // distinct (without regard to case), trimmed, not blank

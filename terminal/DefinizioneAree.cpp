@@ -18,7 +18,6 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/UiServices.h"
 #include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
@@ -75,12 +74,6 @@ bool DivisaUmDelTesto(const std::string& testo, std::string& divisa, std::string
     um = core::Trim(resto.substr(barra + 1));
     return true;
 }
-
-class Puntatore {
-public:
-    Puntatore() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
-    ~Puntatore() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
-};
 
 bool PiuAziende() {
     try {
@@ -514,7 +507,7 @@ void DefinizioneAree::EliminaGruppo(const std::string& selezionato) {
     const std::string gruppo = sel->padre.empty() ? sel->chiave : sel->padre;
     if (core::Messaggio("Confermi Eliminazione ?", 4100) == platform::IDNO)
         return;
-    Puntatore clessidra;
+    Clessidra clessidra;
     const Nodo* s = TV_NEWAC.Trova(gruppo);
     // The stored rows of the group's lists: a list also stored in another
     // group keeps its colour.
@@ -547,7 +540,7 @@ void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
         return;
     if (core::Messaggio("Confermi Eliminazione di tutti i Gruppi?", 4100) == platform::IDNO)
         return;
-    Puntatore clessidra;
+    Clessidra clessidra;
     if (congela)
         congela(true);
     TV_NEWAC.Clear();
@@ -559,7 +552,7 @@ void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
 }
 
 Esito DefinizioneAree::CreazioneAutomatica() {
-    Puntatore clessidra;
+    Clessidra clessidra;
     if (!TV_NEWAC.Vuoto()) {
         Collocazione();
         return {};
