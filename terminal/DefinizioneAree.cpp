@@ -18,7 +18,6 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -151,9 +150,8 @@ std::vector<Partecipazione> Partecipazioni(Esito& esito) {
 template <typename F> void LeggiTestate(storage::Database& db, const std::string& collezione, F&& riga) {
     // The header loader keeps the host's padding of the list code.
     auto rs = db.openQuery("SELECT cod_list, Raggr, Divisa, um, scelta_coll, desc_raggr FROM Testata_Listini "
-                           "WHERE " +
-                               storage::codeEquals("cod_list", 1),
-                           {storage::codeValue(collezione)});
+                           "WHERE rtrim(cod_list) = ?1 COLLATE NOCASE",
+                           {storage::Value(collezione)});
     for (; !rs.eof(); rs.moveNext())
         riga(rs);
 }
