@@ -44,12 +44,6 @@ constexpr const char* kProgrammaSeriale = "C:\\WINDOWS\\MSCOMM";
 constexpr int kOk = 4096;
 constexpr int kSiNo = 4100;
 
-class Clessidra {
-public:
-    Clessidra() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
-    ~Clessidra() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
-};
-
 void Attendi() {
     platform::uiServices().processPendingMessages();
 }
@@ -140,8 +134,7 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return std::nullopt;
     }
-    PreparaTerminale(db, esito);
-    const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
+    const std::vector<AziendaEvento> aziende = PreparaTerminale(db, esito);
     auto& g = core::G();
     g.DatabaseTerminale = db;
     FileScritti scritti = scrivi(*db, aziende, cartella);

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Regional.h"
+#include "platform/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "terminal/Terminale.h"
@@ -18,6 +19,14 @@
 #include <cctype>
 
 namespace kaldu::terminal {
+
+Clessidra::Clessidra() {
+    platform::uiServices().setPointer(platform::POINTER_HOURGLASS);
+}
+
+Clessidra::~Clessidra() {
+    platform::uiServices().setPointer(platform::POINTER_DEFAULT);
+}
 
 bool CodiceValido(const std::string& codice) {
     if (codice.empty() || codice.size() > 3)

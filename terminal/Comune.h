@@ -25,6 +25,13 @@ struct Esito;
 // the list form that keeps their key index covering.
 inline constexpr int kLarghezzaCollezione = 5;
 
+// The hourglass pointer for as long as it lives.
+class Clessidra {
+public:
+    Clessidra();
+    ~Clessidra();
+};
+
 struct AziendaEvento {
     std::string codice;                   // trimmed, as the first participation gives it
     std::vector<std::string> collezioni;  // distinct (without regard to case), trimmed, not blank
@@ -48,8 +55,9 @@ std::string CartellaLavoro();
 std::shared_ptr<storage::Database> ApriTerminale();
 
 // PreparaTerminalMdb on a terminal database already open, which stays open
-// for what the load does next (one connection for the whole load).
-void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
+// for what the load does next (one connection for the whole load). Gives
+// the companies of the event it read.
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
 
 // Makes the work folder when missing; gives its host path.
 std::filesystem::path PreparaCartellaLavoro();

@@ -18,7 +18,6 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/UiServices.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -75,12 +74,6 @@ bool DivisaUmDelTesto(const std::string& testo, std::string& divisa, std::string
     return true;
 }
 
-class Puntatore {
-public:
-    Puntatore() { platform::uiServices().setPointer(platform::POINTER_HOURGLASS); }
-    ~Puntatore() { platform::uiServices().setPointer(platform::POINTER_DEFAULT); }
-};
-
 bool PiuAziende() {
     try {
         return core::Shell().ContaAziende() > 1;
@@ -93,6 +86,13 @@ std::string RagioneSociale(const std::string& codice) {
     auto aziende = model::Applicazione().Aziende();
     auto a = aziende ? aziende->Item(core::Trim(codice)) : nullptr;
     return a ? core::Trim(a->RagioneSociale) : std::string();
+}
+
+// The text of a price list in TV_NEWAC: its collection, its text in TV_AC
+// and, with several companies, its company's name.
+std::string TestoFiglio(const ChiaveListino& l, const std::string& testo, bool piuAziende) {
+    return core::Trim(l.Collezione) + " " + testo + " " +
+           (piuAziende ? RagioneSociale(l.Azienda) : std::string());
 }
 
 storage::Value Testo(const storage::Value& v) {
@@ -154,6 +154,16 @@ template <typename F> void LeggiTestate(storage::Database& db, const std::string
                            {storage::Value(collezione)});
     for (; !rs.eof(); rs.moveNext())
         riga(rs);
+}
+
+// The areas stored in the terminal database, read-only; none while it does
+// not exist.
+std::vector<RigaArea> AreeSalvate() {
+    const auto file = platform::resolvePath(PercorsoTerminale());
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return {};
+    return LeggiAree(*storage::Database::open(file, {.readOnly = true}));
 }
 
 }  // namespace
@@ -290,10 +300,7 @@ Esito DefinizioneAree::PreparaForm() {
     // TV_NEWAC: the stored groups, one per code, each with its price lists.
     std::vector<RigaArea> righe;
     try {
-        const auto file = platform::resolvePath(PercorsoTerminale());
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            righe = LeggiAree(*storage::Database::open(file, {.readOnly = true}));
+        righe = AreeSalvate();
     } catch (const Error& e) {
         esito.errore(std::string("sales areas not read: ") + e.what());
     }
@@ -335,16 +342,10 @@ Esito DefinizioneAree::PreparaForm() {
             ac->colore = COLORE_IN_GRUPPO;
             testo = ac->testo;
         }
-        figlio.testo = core::Trim(r.listino.Collezione) + " " + testo + " " +
-                       (piuAziende ? RagioneSociale(r.listino.Azienda) : std::string());
+        figlio.testo = TestoFiglio(r.listino, testo, piuAziende);
         TV_NEWAC.Aggiungi(std::move(figlio));
     }
     return esito;
-}
-
-std::string DefinizioneAree::TestoFiglio(const Nodo& listino) const {
-    const std::string azienda = PiuAziende() ? RagioneSociale(listino.listino->Azienda) : std::string();
-    return core::Trim(listino.listino->Collezione) + " " + listino.testo + " " + azienda;
 }
 
 std::string DefinizioneAree::NuovaChiave(const std::string& chiave) {
@@ -399,7 +400,7 @@ bool DefinizioneAree::InserisciInGruppo(const std::string& listino, const std::s
     // A list is in one group at a time: from another group it moves here.
     TV_NEWAC.Rimuovi(listino);
     Nodo figlio{listino, gruppo, "", ac->immagine, ac->immagineSelezionata, COLORE_IN_GRUPPO, false, l, ""};
-    figlio.testo = TestoFiglio(*ac);
+    figlio.testo = TestoFiglio(l, ac->testo, PiuAziende());
     ac->colore = COLORE_IN_GRUPPO;
     TV_NEWAC.Aggiungi(std::move(figlio));
     if (Nodo* gg = TV_NEWAC.Trova(gruppo))
@@ -504,17 +505,14 @@ void DefinizioneAree::EliminaGruppo(const std::string& selezionato) {
     const std::string gruppo = sel->padre.empty() ? sel->chiave : sel->padre;
     if (core::Messaggio("Confermi Eliminazione ?", 4100) == platform::IDNO)
         return;
-    Puntatore clessidra;
+    Clessidra clessidra;
     const Nodo* s = TV_NEWAC.Trova(gruppo);
     // The stored rows of the group's lists: a list also stored in another
     // group keeps its colour.
     std::unordered_map<std::string, std::vector<std::string>> codiciStorati;
     try {
-        const auto file = platform::resolvePath(PercorsoTerminale());
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            for (const auto& r : LeggiAree(*storage::Database::open(file, {.readOnly = true})))
-                codiciStorati[Identita(r.listino)].push_back(core::Trim(r.Codice));
+        for (const auto& r : AreeSalvate())
+            codiciStorati[Identita(r.listino)].push_back(core::Trim(r.Codice));
     } catch (const Error&) {
         // Unreadable: no list is known stored elsewhere, as with no row.
     }
@@ -540,7 +538,7 @@ void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
         return;
     if (core::Messaggio("Confermi Eliminazione di tutti i Gruppi?", 4100) == platform::IDNO)
         return;
-    Puntatore clessidra;
+    Clessidra clessidra;
     if (congela)
         congela(true);
     TV_NEWAC.Clear();
@@ -552,7 +550,7 @@ void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
 }
 
 Esito DefinizioneAree::CreazioneAutomatica() {
-    Puntatore clessidra;
+    Clessidra clessidra;
     if (!TV_NEWAC.Vuoto()) {
         Collocazione();
         return {};
@@ -566,6 +564,7 @@ Esito DefinizioneAree::CreazioneAutomatica() {
 
 void DefinizioneAree::Collocazione() {
     // TV_AC only changes keys and colours here, so its nodes stay in place.
+    const bool piuAziende = PiuAziende();
     for (std::size_t i = 0; i < TV_AC.Nodi().size(); ++i) {
         Nodo& n = TV_AC.Nodi()[i];
         if (n.immagine != IMMAGINE_LISTINO || n.colore != COLORE_LIBERO || !n.listino)
@@ -592,9 +591,15 @@ void DefinizioneAree::Collocazione() {
         }
         const std::string chiave = NuovaChiave(n.chiave);
         TV_AC.CambiaChiave(n.chiave, chiave);
-        Nodo figlio{
-            chiave, gruppo, TestoFiglio(n), n.immagine, n.immagineSelezionata, COLORE_IN_GRUPPO, false,
-            l,      ""};
+        Nodo figlio{chiave,
+                    gruppo,
+                    TestoFiglio(l, n.testo, piuAziende),
+                    n.immagine,
+                    n.immagineSelezionata,
+                    COLORE_IN_GRUPPO,
+                    false,
+                    l,
+                    ""};
         n.colore = COLORE_IN_GRUPPO;
         TV_NEWAC.Aggiungi(std::move(figlio));
     }

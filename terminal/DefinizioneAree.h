@@ -123,7 +123,6 @@ public:
     IstantiChiave& Istanti() { return istanti_; }
 
 private:
-    std::string TestoFiglio(const Nodo& listino) const;
     std::string NuovaChiave(const std::string& chiave);
     std::string ChiaveGruppoLibera(const std::string& chiave) const;
     IstantiChiave istanti_;

@@ -211,7 +211,7 @@ Esito PreparaTerminalMdb() {
     return esito;
 }
 
-void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
     auto& g = core::G();
     const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
 
@@ -263,11 +263,14 @@ void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito
             db->execute(Definizione(tabella, false).front());
         }
         const std::size_t dirette = std::min(aziende.size(), kDirette);
+        // The copies of each company attached, in the order of Copie().
+        std::vector<std::vector<Copia>> copie(dirette);
         for (std::size_t i = 0; i < dirette; ++i) {
             if (!Attacca(*db, aziende[i], "azienda" + std::to_string(i + 1), esito))
                 continue;
             alias[i] = "azienda" + std::to_string(i + 1);
-            const Copia aree = Copie(alias[i], false, 0).front();
+            copie[i] = Copie(alias[i], descrizioni[i], aziende[i].collezioni.size());
+            const Copia& aree = copie[i].front();
             Copia1(*db, aziende[i], aree.tabella,
                    "INSERT INTO temp.carico_Aree (" + aree.colonne + ") " + aree.select,
                    Valori(aziende[i], false), esito);
@@ -275,25 +278,25 @@ void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito
         CodiciDelleAree(*db);
         // Table by table, the companies in their order: those attached,
         // then those waiting.
-        for (const auto& tipo : Copie("azienda", false, 0)) {
-            const std::string tabella = tipo.tabella;
+        const std::vector<Copia> tipi = Copie("azienda", false, 0);
+        for (std::size_t k = 0; k < tipi.size(); ++k) {
+            const std::string tabella = tipi[k].tabella;
             if (tabella == "Aree")
                 continue;
             for (std::size_t i = 0; i < dirette; ++i) {
-                if (alias[i].empty())
+                if (copie[i].empty())
                     continue;
-                for (const auto& c : Copie(alias[i], descrizioni[i], aziende[i].collezioni.size()))
-                    if (c.tabella == tabella)
-                        Copia1(*db, aziende[i], c.tabella,
-                               tabella == "Prezzi"
-                                   ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
-                                   : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
-                               Valori(aziende[i], c.conCollezioni), esito);
+                const Copia& c = copie[i][k];
+                Copia1(*db, aziende[i], c.tabella,
+                       tabella == "Prezzi"
+                           ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
+                           : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
+                       Valori(aziende[i], c.conCollezioni), esito);
             }
             db->execute(tabella == "Prezzi"
                             ? SpostaPrezzi("temp.carico_Prezzi", "l.Azienda")
-                            : "INSERT INTO main." + tabella + " (" + tipo.colonne + ") SELECT " +
-                                  tipo.colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
+                            : "INSERT INTO main." + tabella + " (" + tipi[k].colonne + ") SELECT " +
+                                  tipi[k].colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
         }
 
         db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
@@ -330,6 +333,7 @@ void PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito
     g.DatabaseTerminale.reset();
     if (!aziende.empty())
         g.DatabaseCorrente.reset();
+    return aziende;
 }
 
 }  // namespace kaldu::terminal
