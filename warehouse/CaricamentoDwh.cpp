@@ -205,24 +205,25 @@ void CaricamentoDwh::EseguiWHD010() {
     }
 }
 
-void CaricamentoDwh::EseguiWHD020() {
-    if (!eseguiProgramma("WHD020", parametri.CodiceDitta + "," + flag(false)))
+void CaricamentoDwh::eseguiDopoWHD010(std::string_view nome, const std::string& argomenti) {
+    if (!eseguiProgramma(nome, argomenti))
         programmaFallito_ = true;
+}
+
+void CaricamentoDwh::EseguiWHD020() {
+    eseguiDopoWHD010("WHD020", parametri.CodiceDitta + "," + flag(false));
 }
 
 void CaricamentoDwh::EseguiWHD021() {
-    if (!eseguiProgramma("WHD021", parametri.CodiceDitta + "," + flag(false)))
-        programmaFallito_ = true;
+    eseguiDopoWHD010("WHD021", parametri.CodiceDitta + "," + flag(false));
 }
 
 void CaricamentoDwh::EseguiWHD022() {
-    if (!eseguiProgramma("WHD022", parametri.CodiceDitta + "," + parametri.EsercizioBil + "," + flag(false)))
-        programmaFallito_ = true;
+    eseguiDopoWHD010("WHD022", parametri.CodiceDitta + "," + parametri.EsercizioBil + "," + flag(false));
 }
 
 void CaricamentoDwh::EseguiWHDDIF() {
-    if (!eseguiProgramma("WHDDIF", parametri.CodiceDitta + "," + parametri.FattureDa + "," + flag(false)))
-        programmaFallito_ = true;
+    eseguiDopoWHD010("WHDDIF", parametri.CodiceDitta + "," + parametri.FattureDa + "," + flag(false));
 }
 
 void CaricamentoDwh::CaricaDataWareHouse() {

@@ -81,6 +81,8 @@ public:
 private:
     // Runs one program; true when its output was read to "@ec".
     bool eseguiProgramma(std::string_view nome, const std::string& argomenti);
+    // A program after WHD010: one not run to its end marks the run as failed.
+    void eseguiDopoWHD010(std::string_view nome, const std::string& argomenti);
     // An exchange inside a paced loop: false when the loop must end.
     bool continuaDopoFallimento(int& fallimentiDiFila, std::string_view nome);
     // The two halves of an exchange, each logging its failure.

@@ -216,11 +216,12 @@ std::string ControllaLocazioneDB(std::string_view locazione) {
         if (core::Trim(datiWin).empty())
             datiWin = platform::kDataFolder;
         const fs::path modelli = reale(platform::resolvePath(platform::kTemplateFolder));
+        const fs::path cartelleDati[] = {reale(platform::resolvePath(datiWin)),
+                                         reale(platform::resolvePath(platform::kDataFolder))};
         for (const fs::path& d : {dove, file.parent_path()}) {
             if (!contenuto(d, radice))
                 return "LocazioneDB: percorso fuori dall'archivio dei dati";
-            for (const std::string& w : {datiWin, std::string(platform::kDataFolder)}) {
-                const fs::path dati = reale(platform::resolvePath(w));
+            for (const fs::path& dati : cartelleDati) {
                 if (contenuto(d, dati) && !contenuto(dati, d) &&
                     minuscolo(d.lexically_relative(dati).begin()->string()).starts_with("azienda"))
                     return "LocazioneDB: non puo' essere la cartella di un'azienda";
