@@ -15,9 +15,7 @@
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <chrono>
-#include <csignal>
 #include <random>
-#include <thread>
 
 namespace kaldu::model {
 namespace {
@@ -260,13 +258,7 @@ TEST_F(AziendeFinestreTest, AKillAtAnyMomentLeavesOneWholeSetOfLines) {
             }
             return 0;
         });
-        char c = 0;
-        while (::read(figlio.output, &c, 1) == 1 && c != '\n') {
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(caso() % 30000));
-        ::kill(figlio.pid, SIGKILL);
-        std::vector<std::string> resto;
-        test::finishChild(figlio, resto);
+        test::killAfterFirstReport(figlio, std::chrono::microseconds(caso() % 30000));
 
         EXPECT_EQ(righe("PRAGMA integrity_check"), "ok");
         const std::string nome = righe("SELECT RagioneSociale FROM Aziende WHERE Azienda = '03'");

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 namespace kaldu::model {
 namespace {
@@ -136,13 +135,7 @@ TEST_F(RegistraManifestazioneTest, AKillAtAnyMomentLeavesEachEventWholeOrAbsent)
             }
             return 0;
         });
-        char c = 0;
-        while (::read(figlio.output, &c, 1) == 1 && c != '\n') {
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(caso() % 40000));
-        ::kill(figlio.pid, SIGKILL);
-        std::vector<std::string> resto;
-        test::finishChild(figlio, resto);
+        test::killAfterFirstReport(figlio, std::chrono::microseconds(caso() % 40000));
 
         EXPECT_EQ(righe("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(righe("SELECT COUNT(*) FROM Manifestazioni m WHERE (SELECT COUNT(*) FROM "

@@ -23,7 +23,6 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 namespace kaldu::model {
 namespace {
@@ -395,13 +394,7 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWhole) {
             }
             return 0;
         });
-        char c = 0;
-        while (::read(figlio.output, &c, 1) == 1 && c != '\n') {
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(caso() % 30000));
-        ::kill(figlio.pid, SIGKILL);
-        std::vector<std::string> resto;
-        test::finishChild(figlio, resto);
+        test::killAfterFirstReport(figlio, std::chrono::microseconds(caso() % 30000));
 
         EXPECT_EQ(righe("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(

@@ -9,11 +9,13 @@
 // wait for go().
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -95,11 +97,13 @@ inline int finishChild(Child& c, std::vector<std::string>& lines) {
 }
 
 // Waits until the child reports a first line (it has reached the point the
-// test needs), then kills it with SIGKILL, as a power loss would stop it.
-inline void killAfterFirstReport(Child& c) {
+// test needs), lets it run on for `after`, then kills it with SIGKILL, as a
+// power loss would stop it.
+inline void killAfterFirstReport(Child& c, std::chrono::microseconds after = {}) {
     char ch = 0;
     while (::read(c.output, &ch, 1) == 1 && ch != '\n') {
     }
+    std::this_thread::sleep_for(after);
     ::kill(c.pid, SIGKILL);
     ::close(c.output);
     ::close(c.signal);

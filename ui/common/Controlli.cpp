@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace kaldu::ui {
@@ -103,6 +104,13 @@ QLabel* bandaTitolo(QDialog& form, const QString& testo) {
 
 void titoloConSuffisso(QWidget& form, const QString& titolo) {
     form.setWindowTitle(titolo + QString::fromStdString(core::G().SuffissoTitolo));
+}
+
+QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo) {
+    auto* b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
 }
 
 }  // namespace kaldu::ui

@@ -5,7 +5,8 @@
 //   when the window sets its value;
 // - the title band `Label7`: the form's title shown on the form itself,
 //   with its leading blanks;
-// - the caption followed by SuffissoTitolo.
+// - the caption followed by SuffissoTitolo;
+// - a named push button that Enter does not press.
 #pragma once
 
 #include <QButtonGroup>
@@ -16,6 +17,7 @@
 class QCheckBox;
 class QDialog;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -50,5 +52,9 @@ QLabel* bandaTitolo(QDialog& form, const QString& testo);
 
 // The window's caption followed by SuffissoTitolo.
 void titoloConSuffisso(QWidget& form, const QString& titolo);
+
+// A push button named `nome`, never the default (Enter moves between the
+// controls, ui/common/Tasti.h).
+QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo);
 
 }  // namespace kaldu::ui

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Tasti.h"
 
 #include <QApplication>
@@ -98,13 +99,9 @@ QString traduci(const std::string& testo) {
 
 QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const char* nomeChiudi,
                                     std::function<void()> conferma, std::function<void()> chiudi) {
-    auto* ok = new QPushButton("Conferma", &d);
-    ok->setObjectName(nomeConferma);
     // Enter moves between the boxes; "Conferma" takes a click.
-    ok->setAutoDefault(false);
-    auto* cancel = new QPushButton("Chiudi", &d);
-    cancel->setObjectName(nomeChiudi);
-    cancel->setAutoDefault(false);
+    auto* ok = pulsante(&d, nomeConferma, "Conferma");
+    auto* cancel = pulsante(&d, nomeChiudi, "Chiudi");
     setCloseButton(cancel);
     enterMovesOn(d);
     QObject::connect(ok, &QPushButton::clicked, &d, std::move(conferma));

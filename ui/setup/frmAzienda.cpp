@@ -31,13 +31,6 @@ void filtroCodice(QLineEdit* box) {
     });
 }
 
-QPushButton* pulsante(QWidget* parent, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 frmAzienda::frmAzienda(model::SchedaAzienda s, const model::Aziende* aziende, int16_t tipoImportazione,

@@ -42,13 +42,6 @@ constexpr const char* kTitoliIcone[] = {"Aziende", "Configurazione", "Esci"};
 constexpr const char* kChiaveVersione = ".DEFAULT\\Software\\Bresquala\\Kaldu2000\\Main";
 constexpr int kCopieMassime = 9999;
 
-QPushButton* pulsante(QWidget* parent, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QWidget* banda(QWidget* parent, const char* nome) {
     auto* w = new QWidget(parent);
     w->setObjectName(nome);

@@ -6,6 +6,7 @@
 #include "model/Operatori.h"
 #include "platform/MessageBox.h"
 #include "ui/checks/frmOperatore.h"
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 
@@ -18,13 +19,6 @@
 namespace kaldu::ui {
 
 namespace {
-
-QPushButton* pulsante(QWidget* parent, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // "code|name" as the operator dialog hands it back.
 std::pair<std::string, std::string> parti(const std::string& testo) {

@@ -71,13 +71,6 @@ printing::NodoAlbero copia(const terminal::Albero& a, const terminal::Nodo& n) {
     return out;
 }
 
-QPushButton* pulsante(QWidget* parent, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
