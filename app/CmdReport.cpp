@@ -64,7 +64,7 @@ int aree(CommandContext& ctx, ArgReader& a) {
         core::G().TestoSql, printing::EsitoControlli::databaseAzienda(o["--company"]));
     const auto riga = [&](const std::vector<std::string>& valori) {
         for (std::size_t i = 0; i < valori.size(); ++i)
-            ctx.out << (i ? "\t" : "") << valori[i];
+            ctx.out << (i ? "\t" : "") << InUnaRiga(valori[i]);
         ctx.out << "\n";
     };
     ctx.out << printing::kTitoloControlloAree << "\n";

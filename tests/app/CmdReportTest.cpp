@@ -67,6 +67,12 @@ TEST_F(CmdReportTest, AreasPrintsTheOrdersThatNoLongerMatch) {
     EXPECT_EQ(run({"areas"}), 2);
 }
 
+TEST_F(CmdReportTest, AreasKeepsEachOrderOnOneLine) {
+    ordine(2, "EU\tRO\nPA");
+    EXPECT_EQ(run({"areas", "--company", "01"}), 0) << err.str();
+    EXPECT_NE(out.str().find("A\t2\tEU RO PA\tEUR\tPZ\tEUROPA\t"), std::string::npos) << out.str();
+}
+
 TEST_F(CmdReportTest, ArticleLabelsAreBuiltInTheWorkDatabase) {
     EXPECT_EQ(run({"labels", "articles", "--company", "01", "--article", "GIACCA", "--colour", " ",
                    "--serial", "100", "--serial-series", "7", "--rows", "2", "--copies", "3"}),
