@@ -45,13 +45,6 @@ std::string inUnaRiga(std::string s) {
     return core::RTrim(s);
 }
 
-QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, &d);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 std::string ragioneSociale(const std::string& azienda) {
     auto aziende = model::Applicazione().Aziende();
     auto a = aziende ? aziende->Item(azienda) : nullptr;
@@ -78,12 +71,12 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     Griglia->click = [this](int r) { clic(r); };
     Griglia->doppioClick = [this](int r) { doppioClic(r); };
 
-    Command2 = pulsante(*this, "Command2", "Visualizza Anagrafico Cliente");
+    Command2 = pulsante(this, "Command2", "Visualizza Anagrafico Cliente");
     Command2->setEnabled(false);
     connect(Command2, &QPushButton::clicked, this, [this] { apriScheda(); });
-    Command1 = pulsante(*this, "Command1", "Nuovo Cliente");
+    Command1 = pulsante(this, "Command1", "Nuovo Cliente");
     connect(Command1, &QPushButton::clicked, this, [this] { nuovoCliente(); });
-    cmdCancel = pulsante(*this, "cmdCancel", "Nuova Ricerca");
+    cmdCancel = pulsante(this, "cmdCancel", "Nuova Ricerca");
     connect(cmdCancel, &QPushButton::clicked, this, [this] { nuovaRicerca(); });
 
     auto* pulsanti = new QHBoxLayout;

@@ -20,13 +20,6 @@ namespace kaldu::ui {
 
 namespace {
 
-QPushButton* pulsante(QDialog& d, const char* nome, const char* testo) {
-    auto* b = new QPushButton(testo, &d);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The list shows a value without the host's trailing blanks; the values
 // handed back keep them.
 QString testoCella(const std::string& v) {
@@ -59,15 +52,15 @@ frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDia
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    auto* stampa = pulsante(*this, "cmdOK", "Stampa");
+    auto* stampa = pulsante(this, "cmdOK", "Stampa");
     connect(stampa, &QPushButton::clicked, this, [this] { this->stampa(); });
     pulsanti->addWidget(stampa);
     if (conCorreggi) {
-        auto* correggi = pulsante(*this, "cmdCorreggi", "Correggi");
+        auto* correggi = pulsante(this, "cmdCorreggi", "Correggi");
         connect(correggi, &QPushButton::clicked, this, &QDialog::accept);
         pulsanti->addWidget(correggi);
     }
-    auto* chiudi = pulsante(*this, "cmdCancel", "Chiudi");
+    auto* chiudi = pulsante(this, "cmdCancel", "Chiudi");
     connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
     pulsanti->addWidget(chiudi);
 
