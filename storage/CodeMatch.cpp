@@ -75,4 +75,9 @@ Value codeValue(std::string_view code) {
     return Value(end == std::string_view::npos ? std::string_view() : code.substr(0, end + 1));
 }
 
+std::string trimmedOrder(std::string_view column) {
+    const std::string t = "trim(" + std::string(column) + ")";
+    return t + " COLLATE NOCASE, " + t + " COLLATE BINARY";
+}
+
 }  // namespace kaldu::storage

@@ -54,6 +54,14 @@ std::string codeEqualsColumn(std::string_view column, std::string_view other);
 // "`column` holds something other than blanks" (a Null does not).
 std::string codeNotBlank(std::string_view column);
 
+// The ORDER BY terms for a walk that compares neighbouring rows on
+// `column` with leading and trailing blanks removed and letter case
+// counting: the trimmed value without regard to case, then exactly as the
+// tie-break. Rows of one compared value stay together ('ita', 'ITA  ', 'ITA'
+// sort as 'ITA  ', 'ITA', 'ita'), so the walk never sees one value split by
+// another.
+std::string trimmedOrder(std::string_view column);
+
 // The value to bind for a code: its trailing blanks removed.
 Value codeValue(std::string_view code);
 

@@ -2,6 +2,7 @@
 #include "terminal/NumeraAree.h"
 
 #include "core/Vb.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 
 #include <string>
@@ -17,8 +18,11 @@ std::int64_t NumeraAree(storage::Database& db, bool descrizione) {
     };
     std::vector<Riga> righe;
     {
-        auto rs = db.openQuery("SELECT rowid, Raggr, Divisa, Um, Descr_Raggr FROM AreeDiVendita "
-                               "ORDER BY Raggr, Divisa, Um, Collezione");
+        // Sorted on the values compared below, so that the rows of one
+        // group are read one after the other.
+        auto rs = db.openQuery("SELECT rowid, Raggr, Divisa, Um, Descr_Raggr FROM AreeDiVendita ORDER BY " +
+                               storage::trimmedOrder("Raggr") + ", " + storage::trimmedOrder("Divisa") +
+                               ", " + storage::trimmedOrder("Um") + ", Collezione, rowid");
         std::string raggr, divisa, um, d;
         std::int64_t gruppo = 0;
         for (; !rs.eof(); rs.moveNext()) {

@@ -4,9 +4,10 @@
 //
 // Each company's collections come from its own participations and are
 // matched as codes (without regard to case and trailing blanks), bound as
-// values. Rows are read
-// sorted with the collection last, so an overlap stands next to the row it
-// repeats; the first row of a company has nothing before it to compare.
+// values. Rows are read sorted on the values compared (the terms without
+// their blanks, letter case counting) with the collection last, so an
+// overlap stands next to the row it repeats; the first row of a company has
+// nothing before it to compare.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
@@ -39,7 +40,10 @@ EsitoSovrapposizione LeggiPrezziListini() {
         g.TestoSql = "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
                      "FROM articoli_in_listino WHERE " +
                      storage::codeIn("cod_list", 1, valori.size(), kLarghezzaCollezione) +
-                     " ORDER BY serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list";
+                     " ORDER BY serial, " + storage::trimmedOrder("raggr") + ", " +
+                     storage::trimmedOrder("divisa") + ", " + storage::trimmedOrder("um") + ", " +
+                     storage::trimmedOrder("tipo_colore") + ", " + storage::trimmedOrder("codi_costo") +
+                     ", cod_list";
         core::SkipOnError err;
         err.step([&] {
             storage::OpenOptions sola;

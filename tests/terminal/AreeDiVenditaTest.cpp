@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "platform/Files.h"
 #include "storage/Transaction.h"
+#include "terminal/NumeraAree.h"
 #include "terminal/Terminale.h"
 
 namespace kaldu::terminal::test {
@@ -128,6 +129,32 @@ TEST_F(AreeDiVenditaTest, TheLimitCountsTheCodesAfterTheRegrouping) {
     ASSERT_EQ(box_.calls().size(), 1u);
     EXPECT_NE(box_.calls()[0].text.find("999"), std::string::npos);
     EXPECT_EQ(aree(), prima);
+}
+
+// One area is the rows of one grouping, currency and unit once blanks are
+// removed, letter case counting, however the rows interleave with others
+// in the columns' own case-blind order.
+TEST_F(AreeDiVenditaTest, TheNumberingKeepsTheRowsOfOneAreaTogether) {
+    const struct {
+        const char* nome;
+        const char* righe;   // Collezione, Raggr, Divisa of each row (Um 'MT')
+        const char* codici;  // Collezione|Codice in collection order
+    } casi[] = {
+        {"letter case", "('A', 'ITA', 'EUR'), ('B', 'ita', 'EUR'), ('C', 'ITA', 'EUR')", "A|001;B|002;C|001"},
+        {"trailing blanks around another currency",
+         "('A', 'ITA', 'EUR'), ('B', 'ITA', 'USD'), ('C', 'ITA    ', 'EUR')", "A|001;B|002;C|001"},
+        {"leading blanks", "('A', ' ITA', 'EUR  '), ('B', ' ITB', 'EUR'), ('C', 'ITA', 'EUR')",
+         "A|001;B|002;C|001"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto db = ApriTerminale();
+        db->execute("DELETE FROM AreeDiVendita");
+        db->execute(std::string("INSERT INTO AreeDiVendita (Collezione, Raggr, Divisa) VALUES ") + c.righe);
+        db->execute("UPDATE AreeDiVendita SET Um = 'MT'");
+        EXPECT_EQ(NumeraAree(*db, false), 2);
+        EXPECT_EQ(righe("SELECT Collezione, Codice FROM AreeDiVendita ORDER BY Collezione"), c.codici);
+    }
 }
 
 TEST_F(AreeDiVenditaTest, SeveralCompaniesChangeNothing) {

@@ -74,6 +74,14 @@ const Caso kCasi[] = {
              "raggr = substr(raggr || '       ', 1, 7), divisa = substr(divisa || '     ', 1, 5)");
      },
      true},
+    {"a padded grouping, with another currency of the article between",
+     [](SovrapposizioniTest& t) {
+         t.db("01").execute("UPDATE articoli_in_listino SET raggr = 'ITA  ' WHERE cod_list = 'B11'");
+         t.db("01").execute(
+             "INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+             "codi_costo, prezzo) VALUES ('A23', 'ITA', 'USD', 'MT', '000100', '1', '0', '2')");
+     },
+     true},
     {"no participations",
      [](SovrapposizioniTest& t) { t.config_->execute("DELETE FROM AziendePerManifestazione"); }, false},
 };
