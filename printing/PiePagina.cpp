@@ -38,6 +38,46 @@ void PiePagina::carica() {
     const auto& p = ParametriStampaCorrenti();
     for (std::size_t i = 0; i < kCampi.size(); ++i)
         testi[i] = p.*kCampi[i];
+    caricati_ = testi;
+}
+
+std::string PiePagina::testoNellaCasella(const std::string& testo) {
+    std::string out;
+    out.reserve(testo.size());
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        if (testo[i] != '\r') {
+            out += testo[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < testo.size() && testo[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
+void PiePagina::daCasella(std::size_t i, const std::string& mostrato) {
+    if (i >= testi.size())
+        return;
+    const std::string& caricato = caricati_[i];
+    if (mostrato == testoNellaCasella(caricato)) {
+        testi[i] = caricato;
+        return;
+    }
+    const bool soloLF =
+        caricato.find('\n') != std::string::npos && caricato.find("\r\n") == std::string::npos;
+    if (soloLF) {
+        testi[i] = mostrato;
+        return;
+    }
+    std::string out;
+    out.reserve(mostrato.size() + 16);
+    for (char c : mostrato) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    testi[i] = std::move(out);
 }
 
 void PiePagina::scegliPagina(int k) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace kaldu::printing {
@@ -32,6 +33,14 @@ public:
     int pagina() const { return pagina_; }
     void scegliPagina(int k);
 
+    // A footer as its box shows it: every line break a plain "\n".
+    static std::string testoNellaCasella(const std::string& testo);
+    // Box i's text from what the box holds (line breaks "\n"): a footer
+    // left as it was keeps its loaded text exactly, CR LF and all; an edited
+    // one takes the loaded text's line breaks (CR LF, as the Windows boxes
+    // typed them, unless it had LF alone).
+    void daCasella(std::size_t i, const std::string& mostrato);
+
     // Copies the fifteen texts into ParametriStampaCorrenti.
     void conferma() const;
 
@@ -40,6 +49,7 @@ public:
     static bool nomeDellaDitta(const std::string& ragioneSociale);
 
 private:
+    std::array<std::string, kPagine * kLingue> caricati_;  // as loaded
     bool schede_ = false;
     int pagina_ = 0;
 };

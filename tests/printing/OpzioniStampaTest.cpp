@@ -189,5 +189,38 @@ TEST_F(OpzioniStampaTest, FootersAreCopiedBackHiddenPagesKeptAndNothingIsStored)
     EXPECT_EQ(righe("SELECT COUNT(*) FROM \"ParametriPerAzienda/ManifestazioneLinea\""), "0");
 }
 
+// What the boxes give back has "\n" line breaks: a footer left as loaded
+// keeps its CR LF (the hidden pages too), an edited one keeps the line
+// breaks of the one it replaces.
+TEST_F(OpzioniStampaTest, FootersKeepTheirLineBreaksThroughTheBoxes) {
+    auto& record = ParametriStampaCorrenti();
+    record.PieDiPaginaIta = "riga uno\r\nriga due";
+    record.PieDiPaginaIng = "line one\nline two";
+    record.PieDiPaginaTed = "eine Zeile";
+    record.PieDiPaginaItaBis1 = "nascosta\r\nriga\r\n";
+    PiePagina p;
+    p.carica();
+    const struct {
+        std::size_t casella;
+        std::string mostrato;  // as the box gives it back
+        std::string atteso;
+    } casi[] = {
+        {0, "riga uno\nriga due", "riga uno\r\nriga due"},
+        {0, "riga uno\nriga tre", "riga uno\r\nriga tre"},
+        {1, "line one\nline three", "line one\nline three"},
+        {2, "eine Zeile\nzwei", "eine Zeile\r\nzwei"},
+        {5, "nascosta\nriga\n", "nascosta\r\nriga\r\n"},
+        {6, "", ""},
+    };
+    for (const auto& c : casi) {
+        p.daCasella(c.casella, c.mostrato);
+        EXPECT_EQ(p.testi[c.casella], c.atteso) << c.mostrato;
+        EXPECT_EQ(PiePagina::testoNellaCasella(p.testi[c.casella]), c.mostrato);
+    }
+    p.conferma();
+    EXPECT_EQ(record.PieDiPaginaItaBis1, "nascosta\r\nriga\r\n");
+    EXPECT_EQ(record.PieDiPaginaIta, "riga uno\r\nriga tre");
+}
+
 }  // namespace
 }  // namespace kaldu::printing::test

@@ -125,5 +125,25 @@ TEST_F(OpzioniStampaFinestreTest, FooterTabsShowOnePageInTheShownColour) {
     EXPECT_EQ(child<QPlainTextEdit>(f, "txtPiePagina(5)")->font().family(), "Courier New");
 }
 
+// "Conferma" writes back every footer as it was loaded, CR LF and all,
+// the hidden pages too; a footer typed into keeps CR LF line breaks.
+TEST_F(OpzioniStampaFinestreTest, ConfermaKeepsTheFootersLineBreaks) {
+    auto& record = printing::ParametriStampaCorrenti();
+    record.PieDiPaginaIta = "uno\r\ndue";
+    record.PieDiPaginaIng = "one\r\ntwo";
+    record.PieDiPaginaItaBis2 = "nascosto\r\nsotto";
+    frmPiePagina f;
+    f.carica();
+    f.show();
+    auto* ing = child<QPlainTextEdit>(f, "txtPiePagina(1)");
+    ing->moveCursor(QTextCursor::End);
+    QTest::keyClick(ing, Qt::Key_Return);
+    QTest::keyClicks(ing, "three");
+    click(f, "cmdOK");
+    EXPECT_EQ(record.PieDiPaginaIta, "uno\r\ndue");
+    EXPECT_EQ(record.PieDiPaginaIng, "one\r\ntwo\r\nthree");
+    EXPECT_EQ(record.PieDiPaginaItaBis2, "nascosto\r\nsotto");
+}
+
 }  // namespace
 }  // namespace kaldu::ui

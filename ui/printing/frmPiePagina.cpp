@@ -87,7 +87,7 @@ frmPiePagina::frmPiePagina(QWidget* parent) : QDialog(parent) {
         [this] {
             BusyPointer attesa;
             for (std::size_t i = 0; i < txtPiePagina.size(); ++i)
-                scheda.testi[i] = txtPiePagina[i]->toPlainText().toStdString();
+                scheda.daCasella(i, txtPiePagina[i]->toPlainText().toStdString());
             scheda.conferma();
             accept();
         },
