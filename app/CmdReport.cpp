@@ -7,7 +7,8 @@
 //   report labels articles --company C --article A --colour C --series S
 //                          --serial N --serial-series N --rows R --copies K
 //       TR_Etichette of the report work database with R x K article label
-//       rows; prints the row count and the serials as stored.
+//       rows (at most printing::kMassimoEtichette); prints the row count and
+//       the serials as stored.
 #include "app/Command.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -84,6 +85,11 @@ int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
     const auto righe = intero(o["--rows"]), copie = intero(o["--copies"]);
     if (!righe || !copie)
         return BadUsage(ctx, "--rows and --copies take whole numbers");
+    // Refused before the data root is touched.
+    if (const auto troppe = printing::EtichetteOltreIlMassimo(*righe, *copie)) {
+        ctx.err << "kaldu report labels: TR_Etichette not built: " << troppe->what() << "\n";
+        return 1;
+    }
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
     model::Applicazione();

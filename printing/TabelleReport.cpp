@@ -5,6 +5,7 @@
 #include "core/OnError.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "platform/Paths.h"
 #include "printing/EsitoControlli.h"
 #include "storage/Database.h"
@@ -98,7 +99,10 @@ public:
         divisa_ = aree_.fieldIndex("Divisa");
         um_ = aree_.fieldIndex("UM");
     }
+    // The code is sought without its blanks, as it is compared: "001 "
+    // finds the rows of "001", not the first row after them.
     const RigaArea& operator()(std::string_view codiceArea) {
+        codiceArea = senzaBlank(codiceArea);
         const auto it = trovate_.find(codiceArea);
         if (it != trovate_.end())
             return it->second;
@@ -123,9 +127,23 @@ private:
     std::map<std::string, RigaArea, std::less<>> trovate_;
 };
 
+// The order number as a 32-bit integer; none when it is no such number,
+// the row being stored without it.
+std::optional<int32_t> numeroOrdine(const storage::Value& numero, const std::string& serie,
+                                    std::vector<std::string>& avvisi) {
+    if (numero.isNull())
+        return 0;
+    core::SkipOnError err;
+    int32_t n = 0;
+    if (err.step([&] { n = core::CLng(numero.toDouble()); }))
+        return n;
+    avvisi.push_back(serie + "/" + numero.toText() + " Numero: " + err.description());
+    return std::nullopt;
+}
+
 // Every order header against the area row at or after its key.
 std::vector<DifferenzaArea> confronta(storage::Database& terminale, storage::Database& azienda,
-                                      const std::string& codiceAzienda) {
+                                      const std::string& codiceAzienda, std::vector<std::string>& avvisi) {
     enum { Serie, Numero, Area, Descr, Divisa, UM };
     CercaArea cerca(terminale, codiceAzienda);
     std::vector<DifferenzaArea> differenze;
@@ -137,8 +155,7 @@ std::vector<DifferenzaArea> confronta(storage::Database& terminale, storage::Dat
             continue;
         DifferenzaArea d;
         d.serie = rs.field(Serie).textOr("");
-        const auto& numero = rs.field(Numero);
-        d.numero = numero.isNull() ? 0 : core::CLng(numero.toDouble());
+        d.numero = numeroOrdine(rs.field(Numero), d.serie, avvisi);
         d.areaOfferta = descr;
         d.divisaOfferta = divisa;
         d.umOfferta = um;
@@ -180,14 +197,15 @@ void ricostruisciTrErrori(storage::Database& db, const std::vector<DifferenzaAre
         colonne[i] = rs.fieldIndex(kTestiTrErrori[i].first);
     for (const auto& d : differenze) {
         rs.addNew();
-        rs.setField(numero, static_cast<std::int64_t>(d.numero));
+        if (d.numero)
+            rs.setField(numero, static_cast<std::int64_t>(*d.numero));
         // A value the column cannot take is left out of its row, and the
         // row is still stored.
         for (std::size_t i = 0; i < kTestiTrErrori.size(); ++i) {
             err.clear();
             if (!err.step([&] { rs.setField(colonne[i], d.*kTestiTrErrori[i].second); }))
-                avvisi.push_back(d.serie + "/" + std::to_string(d.numero) + " " + kTestiTrErrori[i].first +
-                                 ": " + err.description());
+                avvisi.push_back(d.serie + "/" + (d.numero ? std::to_string(*d.numero) : std::string("?")) +
+                                 " " + kTestiTrErrori[i].first + ": " + err.description());
         }
         rs.update();
     }
@@ -202,13 +220,8 @@ constexpr const char* kCreaEtichetteArticoli =
     "SELECT Space$(30) AS Articolo, Space$(20) AS Colore, Space$(9) AS Serie, Space$(9) AS Serial, "
     "Space$(9) AS SerialSerie INTO TR_Etichette;";
 
-std::shared_ptr<storage::Database> apriDatabaseLavoro(EsitoEtichette& esito) {
-    try {
-        return storage::Database::open(platform::resolvePath(kDatabaseLavoro));
-    } catch (const Error& e) {
-        esito.errore = e;
-        return nullptr;
-    }
+std::shared_ptr<storage::Database> apriDatabaseLavoro() {
+    return storage::Database::open(platform::resolvePath(kDatabaseLavoro));
 }
 
 // The steps both builders share, inside the caller's transaction: the old
@@ -233,6 +246,20 @@ void rifaiEtichette(storage::Database& db, const char* creazione, EsitoEtichette
     db.execute("DELETE FROM TR_Etichette");
 }
 
+// With several companies a label without colour names the company, so that
+// serials of two companies do not read alike.
+void NomeAziendaNeiSerial(const std::string& colore, std::string& serial, std::string& serialSerie) {
+    if (!core::Trim(colore).empty())
+        return;
+    core::SkipOnError err;
+    err.step([&] {
+        if (core::Shell().ContaAziende() > 1) {
+            serial += core::G().AziendaSelezionata;
+            serialSerie += core::G().AziendaSelezionata;
+        }
+    });
+}
+
 int64_t contaEtichette(storage::Database& db) {
     auto rs = db.openQuery("SELECT COUNT(*) FROM TR_Etichette");
     return rs.field(0).intOr(0);
@@ -240,108 +267,141 @@ int64_t contaEtichette(storage::Database& db) {
 
 }  // namespace
 
-EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito) {
+EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito,
+                                          std::int64_t attesaMassimaMs) {
     auto& g = core::G();
     EsitoControlloAree esito;
-    std::shared_ptr<storage::Database> azienda;
-    const auto errore = core::LeaveOnError([&] {
-        auto terminale = storage::Database::open(
-            platform::resolvePath(platform::joinWindowsPath(g.PercorsoApplicazione, "terminal.mdb")));
-        azienda = storage::Database::open(EsitoControlli::databaseAzienda(g.AziendaSelezionata));
-        // One read transaction on each file: the orders and the areas are
-        // read as one state, under one lock each instead of one per row.
-        storage::Transaction letturaTerminale(*terminale), letturaAzienda(*azienda);
-        esito.differenze = confronta(*terminale, *azienda, g.AziendaSelezionata);
-        letturaAzienda.commit();
-        letturaTerminale.commit();
-    });
-    if (errore) {
-        esito.errore = errore;
-        esito.differenze.clear();
-        return esito;
-    }
-    if (esito.differenze.empty())
-        return esito;
     const std::string testoPrima = g.TestoSql;
+    // Each try reads and rebuilds as one piece: a try that meets another
+    // station's lock leaves nothing behind and starts again from the reading.
     esito.errore = core::LeaveOnError([&] {
-        storage::Transaction t(*azienda);
-        ricostruisciTrErrori(*azienda, esito.differenze, esito.avvisi);
-        t.commit();
+        model::AttendiDatabaseLibero(
+            "Controllo Aree di Vendita",
+            [&] {
+                esito = {};
+                g.TestoSql = testoPrima;
+                // The terminal database is only read: a read-only file is no
+                // failure of the check.
+                auto terminale = storage::Database::open(
+                    platform::resolvePath(platform::joinWindowsPath(g.PercorsoApplicazione, "terminal.mdb")),
+                    {.readOnly = true});
+                auto azienda = storage::Database::open(EsitoControlli::databaseAzienda(g.AziendaSelezionata));
+                {
+                    // One read transaction on each file: the orders and the
+                    // areas are read as one state, under one lock each
+                    // instead of one per row.
+                    storage::Transaction letturaTerminale(*terminale), letturaAzienda(*azienda);
+                    esito.differenze = confronta(*terminale, *azienda, g.AziendaSelezionata, esito.avvisi);
+                    letturaAzienda.commit();
+                    letturaTerminale.commit();
+                }
+                terminale->close();
+                if (esito.differenze.empty())
+                    return;
+                storage::Transaction t(*azienda);
+                ricostruisciTrErrori(*azienda, esito.differenze, esito.avvisi);
+                t.commit();
+                azienda->close();
+                esito.tabellaRicostruita = true;
+            },
+            attesaMassimaMs);
     });
     if (esito.errore) {
         g.TestoSql = testoPrima;
+        esito.differenze.clear();
         esito.avvisi.clear();
+        esito.tabellaRicostruita = false;
         return esito;
     }
-    esito.tabellaRicostruita = true;
-    azienda->close();
+    if (!esito.tabellaRicostruita)
+        return esito;
     g.TestoSql = kQueryTrErrori;
     if (mostraEsito)
         mostraEsito();
     return esito;
 }
 
-EsitoEtichette PreparaEtichetteOrdini() {
+EsitoEtichette PreparaEtichetteOrdini(std::int64_t attesaMassimaMs) {
     EsitoEtichette esito;
-    auto db = apriDatabaseLavoro(esito);
-    if (!db)
-        return esito;
+    bool aperto = false;
     esito.errore = core::LeaveOnError([&] {
-        storage::Transaction t(*db);
-        rifaiEtichette(*db, kCreaEtichetteOrdini, esito);
-        t.commit();
-        esito.righe = contaEtichette(*db);
+        model::AttendiDatabaseLibero(
+            "Etichette ordini",
+            [&] {
+                esito.erroreTesto.reset();
+                auto db = apriDatabaseLavoro();
+                aperto = true;
+                storage::Transaction t(*db);
+                rifaiEtichette(*db, kCreaEtichetteOrdini, esito);
+                t.commit();
+                esito.righe = contaEtichette(*db);
+            },
+            attesaMassimaMs);
     });
-    core::G().TestoSql = kCreaEtichetteOrdini;
+    if (aperto)
+        core::G().TestoSql = kCreaEtichetteOrdini;
     return esito;
+}
+
+std::optional<Error> EtichetteOltreIlMassimo(int32_t righePerCopia, int32_t copie) {
+    if (righePerCopia <= 0 || copie <= 0)
+        return std::nullopt;
+    const std::int64_t etichette = std::int64_t(righePerCopia) * copie;
+    if (etichette <= kMassimoEtichette)
+        return std::nullopt;
+    return Error(errnum::Overflow, std::to_string(righePerCopia) + " rows x " + std::to_string(copie) +
+                                       " copies make " + std::to_string(etichette) +
+                                       " labels, more than the " + std::to_string(kMassimoEtichette) +
+                                       " a label printer prints in a day: nothing built");
 }
 
 EsitoEtichette PreparaEtichetteArticoli(std::string& articolo, std::string& colore, std::string& serie,
                                         std::string& serial, std::string& serialSerie, int32_t righePerCopia,
-                                        int32_t copie) {
+                                        int32_t copie, std::int64_t attesaMassimaMs) {
     EsitoEtichette esito;
-    auto db = apriDatabaseLavoro(esito);
-    if (!db)
+    // Refused before anything is opened or changed, the caller's texts too.
+    if ((esito.errore = EtichetteOltreIlMassimo(righePerCopia, copie)))
         return esito;
     auto& g = core::G();
-    // With several companies a label without colour names the company, so
-    // that serials of two companies do not read alike.
-    if (core::Trim(colore).empty()) {
-        core::SkipOnError err;
-        err.step([&] {
-            if (core::Shell().ContaAziende() > 1) {
-                serial += g.AziendaSelezionata;
-                serialSerie += g.AziendaSelezionata;
-            }
-        });
-    }
+    const std::array<std::pair<const char*, const std::string*>, 5> valori = {{
+        {"Articolo", &articolo},
+        {"Colore", &colore},
+        {"Serie", &serie},
+        {"Serial", &serial},
+        {"SerialSerie", &serialSerie},
+    }};
+    bool aperto = false;
     esito.errore = core::LeaveOnError([&] {
-        storage::Transaction t(*db);
-        rifaiEtichette(*db, kCreaEtichetteArticoli, esito);
-        auto rs = db->openTable("TR_Etichette");
-        const std::array<std::pair<const char*, const std::string*>, 5> valori = {{
-            {"Articolo", &articolo},
-            {"Colore", &colore},
-            {"Serie", &serie},
-            {"Serial", &serial},
-            {"SerialSerie", &serialSerie},
-        }};
-        std::array<int, valori.size()> colonne{};
-        for (std::size_t i = 0; i < valori.size(); ++i)
-            colonne[i] = rs.fieldIndex(valori[i].first);
-        for (int32_t c = 1; c <= copie; ++c) {
-            for (int32_t r = 1; r <= righePerCopia; ++r) {
-                rs.addNew();
+        model::AttendiDatabaseLibero(
+            "Etichette articoli",
+            [&] {
+                esito.erroreTesto.reset();
+                auto db = apriDatabaseLavoro();
+                if (!aperto)
+                    NomeAziendaNeiSerial(colore, serial, serialSerie);
+                aperto = true;
+                storage::Transaction t(*db);
+                rifaiEtichette(*db, kCreaEtichetteArticoli, esito);
+                auto rs = db->openTable("TR_Etichette");
+                std::array<int, valori.size()> colonne{};
                 for (std::size_t i = 0; i < valori.size(); ++i)
-                    rs.setField(colonne[i], *valori[i].second);
-                rs.update();
-            }
-        }
-        rs.close();
-        t.commit();
-        esito.righe = contaEtichette(*db);
+                    colonne[i] = rs.fieldIndex(valori[i].first);
+                for (int32_t c = 0; c < copie; ++c) {
+                    for (int32_t r = 0; r < righePerCopia; ++r) {
+                        rs.addNew();
+                        for (std::size_t i = 0; i < valori.size(); ++i)
+                            rs.setField(colonne[i], *valori[i].second);
+                        rs.update();
+                    }
+                }
+                rs.close();
+                t.commit();
+                esito.righe = contaEtichette(*db);
+            },
+            attesaMassimaMs);
     });
-    g.TestoSql = kCreaEtichetteArticoli;
+    if (aperto)
+        g.TestoSql = kCreaEtichetteArticoli;
     return esito;
 }
 

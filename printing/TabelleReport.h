@@ -27,6 +27,7 @@
 // nothing.
 #pragma once
 
+#include "model/AttesaDatabase.h"
 #include "platform/Error.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ namespace kaldu::printing {
 // One order whose recorded area no longer matches.
 struct DifferenzaArea {
     std::string serie;
-    int32_t numero = 0;
+    std::optional<int32_t> numero;                      // none when the order's number is no 32-bit integer
     std::string areaOfferta, divisaOfferta, umOfferta;  // as the order recorded them
     std::string nuovaArea, nuovaDivisa, nuovaUM;        // of the area row found, or " "
 };
@@ -49,7 +50,8 @@ struct EsitoControlloAree {
     std::vector<DifferenzaArea> differenze;  // in the order the orders were read
     bool tabellaRicostruita = false;         // TR_Errori holds exactly `differenze`
     std::optional<Error> errore;             // why the check or the rebuild did not happen
-    // Values a TR_Errori column could not take (left empty in their row).
+    // Values a TR_Errori column could not take (left empty in their row),
+    // and order numbers beyond 32 bits (their row has no number).
     std::vector<std::string> avvisi;
     bool riuscito() const { return !errore.has_value(); }
 };
@@ -63,7 +65,12 @@ inline constexpr const char* kTitoloControlloAree =
 // found and TR_Errori was rebuilt, sets TestoSql to kQueryTrErrori and calls
 // `mostraEsito` (the shell shows frmStampaControlliL with
 // kTitoloControlloAree); otherwise leaves TestoSql and every table alone.
-EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito = {});
+//
+// A database another station holds locked is waited for, up to
+// `attesaMassimaMs` with the wait shown; then the check gives up with the
+// lock's error.
+EsitoControlloAree ControllaAreeDiVendita(const std::function<void()>& mostraEsito = {},
+                                          std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
 
 // The work database's Windows path.
 inline constexpr const char* kDatabaseLavoro = "c:\\vorsep\\kaldu2000\\report\\workdb.mdb";
@@ -75,19 +82,31 @@ struct EsitoEtichette {
     bool riuscito() const { return !errore.has_value(); }
 };
 
+// The most article label rows one build makes: what a thermal label
+// printer prints in a day (about six labels a second for 24 hours). A
+// larger count is a slip, and would fill the disk inside one transaction.
+inline constexpr std::int64_t kMassimoEtichette = 500'000;
+
+// The refusal (error 6) of righePerCopia x copie labels past
+// kMassimoEtichette; nothing for a count the builder takes (0 or less in
+// either gives no rows).
+std::optional<Error> EtichetteOltreIlMassimo(int32_t righePerCopia, int32_t copie);
+
 // TR_Etichette with Ordine and Cliente, empty. Leaves TestoSql set to its
-// make-table statement.
-EsitoEtichette PreparaEtichetteOrdini();
+// make-table statement. Both builders wait for a work database another
+// station holds locked as the sales-area check does.
+EsitoEtichette PreparaEtichetteOrdini(std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
 
 // TR_Etichette with Articolo, Colore, Serie, Serial and SerialSerie, holding
 // copie x righePerCopia copies of the one label row (none when either is 0
 // or less). With a blank colour and more than one company configured,
 // AziendaSelezionata is appended to `serial` and `serialSerie`, in the
 // caller's texts too. Leaves TestoSql set to its make-table statement. A
-// work database that cannot be opened ends the builder with nothing
-// changed.
+// work database that cannot be opened, or a count of labels past
+// kMassimoEtichette, ends the builder with nothing changed.
 EsitoEtichette PreparaEtichetteArticoli(std::string& articolo, std::string& colore, std::string& serie,
                                         std::string& serial, std::string& serialSerie, int32_t righePerCopia,
-                                        int32_t copie);
+                                        int32_t copie,
+                                        std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
 
 }  // namespace kaldu::printing

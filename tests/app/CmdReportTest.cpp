@@ -81,6 +81,12 @@ TEST_F(CmdReportTest, ArticleLabelsAreBuiltInTheWorkDatabase) {
     EXPECT_EQ(out.str(), "serial: 10001\nserial-series: 701\nrows: 6\n");  // two companies, no colour
     auto db = storage::Database::open(platform::resolvePath("c:\\vorsep\\kaldu2000\\report\\workdb.mdb"));
     EXPECT_EQ(test::rowsText(*db, "SELECT DISTINCT Articolo, Serial FROM TR_Etichette"), "GIACCA|10001");
+    // A count past a day of a label printer is refused; a zero count is none.
+    EXPECT_EQ(run({"labels", "articles", "--company", "01", "--rows", "2", "--copies", "2147483647"}), 1);
+    EXPECT_NE(err.str().find("500000"), std::string::npos) << err.str();
+    EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM TR_Etichette"), "6");
+    EXPECT_EQ(run({"labels", "articles", "--company", "01", "--rows", "0", "--copies", "2147483647"}), 0);
+    EXPECT_EQ(out.str(), "serial: 01\nserial-series: 01\nrows: 0\n");
     EXPECT_EQ(run({"labels", "articles", "--company", "01", "--rows", "x"}), 2);
     EXPECT_EQ(run({"labels", "orders", "--company", "01"}), 2);
 }

@@ -9,6 +9,7 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/storage/ChildProcesses.h"
+#include "tests/support/BloccoAltroProcesso.h"
 #include "tests/support/QueryText.h"
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
@@ -113,7 +114,8 @@ TEST_F(TabelleReportTest, EachOrderThatNoLongerMatchesIsOneRowOfTrErrori) {
         const char* riga;  // the TR_Errori row, or nullptr when the order matches
     } casi[] = {
         {"A", 1, "001", "EUROPA", "EUR", "PZ", nullptr},
-        {"A", 2, " 001 ", " EUROPA", "EUR  ", "PZ", nullptr},                         // blanks do not count
+        {"A", 2, " 001 ", " EUROPA", "EUR  ", "PZ", nullptr},  // blanks do not count
+        {"A", 9, "001  ", "EUROPA", "EUR", "PZ", nullptr},     // sought as "001", not past its rows
         {"A", 3, "001", "Europa", "EUR", "PZ", "A|3|Europa|EUR|PZ|EUROPA|EUR  |PZ"},  // case does
         {"A", 4, "002", "ITALIA", "USD", "PZ", "A|4|ITALIA|USD|PZ|ITALIA|EUR  |PZ"},
         // A code no longer there: the next area row in index order, even
@@ -193,6 +195,59 @@ TEST_F(TabelleReportTest, ADatabaseThatCannotBeOpenedIsReportedNotAMatch) {
     EXPECT_FALSE(azienda().tableExists("TR_Errori"));
 }
 
+// An order number past 32 bits leaves only that number out: the check goes
+// on and the row is stored. The terminal database is only read, so one that
+// cannot be written does not stop the check.
+TEST_F(TabelleReportTest, ANumberPast32BitsAndAReadOnlyTerminalStopNothing) {
+    azienda().execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero, CodiceArea, AreaDescr, "
+                      "AreaDivisa, AreaUM) VALUES (1, 'A', 5000000000, '001', 'X', 'EUR', 'PZ')");
+    ordine(1, "B", 7, "001", "Y", "EUR", "PZ");
+    chiudi();
+    std::filesystem::permissions(platform::resolvePath(kTerminale), std::filesystem::perms::owner_read |
+                                                                        std::filesystem::perms::group_read |
+                                                                        std::filesystem::perms::others_read);
+    const auto esito = ControllaAreeDiVendita();
+    ASSERT_TRUE(esito.riuscito()) << esito.errore->what();
+    EXPECT_EQ(righe("SELECT * FROM TR_Errori ORDER BY Serie"),
+              "A|<null>|X|EUR|PZ|EUROPA|EUR  |PZ;B|7|Y|EUR|PZ|EUROPA|EUR  |PZ");
+    ASSERT_EQ(esito.avvisi.size(), 1u);
+    EXPECT_NE(esito.avvisi[0].find("A/5000000000 Numero"), std::string::npos) << esito.avvisi[0];
+}
+
+// Another station holding a database longer than one try's busy wait is
+// waited for; past the limit the road gives up with the lock's error and
+// the previous table stays.
+TEST_F(TabelleReportTest, ALockedCompanyDatabaseIsWaitedForThenGivenUp) {
+    ordine(1, "A", 1, "002", "X", "EUR", "PZ");
+    chiudi();
+    const struct {
+        const char* nome;
+        test::BloccoAltroProcesso::Tipo tipo;
+        std::int64_t limiteMs;
+        bool riuscito;
+    } casi[] = {
+        {"a write lock, waited out", test::BloccoAltroProcesso::Tipo::Scrittura, 120'000, true},
+        {"a read transaction, waited out", test::BloccoAltroProcesso::Tipo::Lettura, 120'000, true},
+        {"a write lock past the limit", test::BloccoAltroProcesso::Tipo::Scrittura, 1, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        azienda().execute("DROP TABLE IF EXISTS TR_Errori");
+        chiudi();
+        EsitoControlloAree esito;
+        {
+            test::BloccoAltroProcesso blocco(platform::resolvePath(kAzienda), std::chrono::milliseconds(6500),
+                                             c.tipo);
+            esito = ControllaAreeDiVendita({}, c.limiteMs);
+        }
+        EXPECT_EQ(esito.riuscito(), c.riuscito);
+        if (!c.riuscito) {
+            EXPECT_EQ(esito.errore->number(), errnum::RecordLocked);
+        }
+        EXPECT_EQ(azienda().tableExists("TR_Errori"), c.riuscito);
+    }
+}
+
 // A rebuild that fails half-way, or whose process is killed half-way,
 // leaves the previous TR_Errori whole; a reader meanwhile sees it too.
 TEST_F(TabelleReportTest, AFailedOrKilledRebuildLeavesThePreviousTable) {
@@ -270,6 +325,65 @@ TEST_F(EtichetteTest, ArticleLabelsAreCopiesTimesRowsOfOneRow) {
     EXPECT_EQ(lavoro("SELECT group_concat(name, ',') FROM pragma_table_info('TR_Etichette')"),
               "Articolo,Colore,Serie,Serial,SerialSerie");
     EXPECT_TRUE(core::G().TestoSql.find("INTO TR_Etichette") != std::string::npos);
+}
+
+// More labels than a label printer prints in a day are refused before
+// anything changes; a zero count with a huge other one is an empty table.
+TEST_F(EtichetteTest, ACountOfLabelsPastTheDailyMostIsRefused) {
+    std::string a = "A", c = "1", s = "S", n = "1", ns = "1";
+    ASSERT_TRUE(PreparaEtichetteArticoli(a, c, s, n, ns, 2, 2).riuscito());
+    core::G().TestoSql = "prima";
+    shell_.numeroAziende = 2;
+    const struct {
+        int32_t righe, copie;
+        bool rifiutato;
+    } casi[] = {
+        {2, INT32_MAX, true},  {INT32_MAX, INT32_MAX, true}, {1001, 500, true},
+        {0, INT32_MAX, false}, {INT32_MAX, -1, false},       {1000, 500, false},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(std::to_string(k.righe) + " x " + std::to_string(k.copie));
+        EXPECT_EQ(EtichetteOltreIlMassimo(k.righe, k.copie).has_value(), k.rifiutato);
+        if (!k.rifiutato && std::int64_t(k.righe) * k.copie > 0)
+            continue;  // a large count that is allowed is not built here
+        std::string colore = " ";
+        const std::string prima = lavoro("SELECT COUNT(*) FROM TR_Etichette");
+        const auto esito = PreparaEtichetteArticoli(a, colore, s, n, ns, k.righe, k.copie);
+        if (k.rifiutato) {
+            ASSERT_FALSE(esito.riuscito());
+            EXPECT_EQ(esito.errore->number(), errnum::Overflow);
+            EXPECT_NE(std::string(esito.errore->what()).find("500000"), std::string::npos);
+            EXPECT_EQ(n + ns + core::G().TestoSql, "11prima");
+            EXPECT_EQ(lavoro("SELECT COUNT(*) FROM TR_Etichette"), prima);
+        } else {
+            EXPECT_TRUE(esito.riuscito());
+            EXPECT_EQ(lavoro("SELECT COUNT(*) FROM TR_Etichette"), "0");
+            n = ns = "1";
+            core::G().TestoSql = "prima";
+        }
+    }
+}
+
+// The label builders wait for a work database another station holds, and
+// give up with the lock's error past the limit, the old labels kept.
+TEST_F(EtichetteTest, ALockedWorkDatabaseIsWaitedForThenGivenUp) {
+    std::string a = "A", c = "1", s = "S", n = "1", ns = "1";
+    ASSERT_TRUE(PreparaEtichetteArticoli(a, c, s, n, ns, 2, 2).riuscito());
+    chiudi();
+    const auto file = platform::resolvePath(kDatabaseLavoro);
+    {
+        test::BloccoAltroProcesso blocco(file, std::chrono::milliseconds(6500));
+        const auto esito = PreparaEtichetteArticoli(a, c, s, n, ns, 3, 1);
+        ASSERT_TRUE(esito.riuscito()) << esito.errore->what();
+        EXPECT_EQ(esito.righe, 3);
+    }
+    {
+        test::BloccoAltroProcesso blocco(file, std::chrono::milliseconds(6500));
+        const auto esito = PreparaEtichetteOrdini(1);
+        ASSERT_FALSE(esito.riuscito());
+        EXPECT_EQ(esito.errore->number(), errnum::RecordLocked);
+    }
+    EXPECT_EQ(lavoro("SELECT COUNT(*) FROM TR_Etichette"), "3");
 }
 
 TEST_F(EtichetteTest, ABlankColourWithSeveralCompaniesNamesTheCompanyInTheSerials) {
