@@ -2,7 +2,8 @@
 // handheld-terminal operations for the active event. prepare refills the
 // terminal database; groups-auto rebuilds the sales areas from every
 // company's price lists, as the groups window does with no group, and
-// prints the areas written;
+// prints the areas written and which companies were rebuilt and which kept
+// their stored areas (their price lists could not be read: exit 1);
 // denso and serial also write the terminal files into the work folder and
 // send them (the questions answered from --answers); check-overlap prints
 // "true" or "false" (and what overlaps) on stdout. Exit status 0 when the
@@ -58,14 +59,27 @@ int CmdTerminal(CommandContext& ctx) {
         return r.errori.empty() ? 0 : 1;
     }
     if (azione == "groups-auto") {
-        const terminal::Esito esito = terminal::RicostruisciAreeAutomatiche();
-        if (esito.ok)
+        const terminal::EsitoRicostruzione esito = terminal::RicostruisciAreeAutomatiche();
+        if (esito.scritta) {
             for (const auto& r : terminal::LeggiAree(*terminal::ApriTerminale())) {
                 const auto& l = r.listino;
                 ctx.out << r.Codice << " " << core::Trim(r.Descrizione) << " | " << l.Azienda << " "
                         << core::Trim(l.Collezione) << " " << core::Trim(l.Raggr) << " "
                         << core::Trim(l.Divisa) << "/" << core::Trim(l.um) << "\n";
             }
+            const auto elenco = [&](const char* titolo, const std::vector<std::string>& aziende) {
+                if (aziende.empty())
+                    return;
+                ctx.out << titolo;
+                for (const auto& a : aziende)
+                    ctx.out << " " << a;
+                ctx.out << "\n";
+            };
+            if (!esito.mantenute.empty()) {
+                elenco("rebuilt from their price lists:", esito.ricostruite);
+                elenco("kept as stored (price lists not read):", esito.mantenute);
+            }
+        }
         return Riporta(ctx, esito);
     }
     return BadUsage(ctx, "kaldu terminal: unknown operation '" + azione + "'");

@@ -14,6 +14,7 @@
 #include "core/Messaggio.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
@@ -116,37 +117,44 @@ Esito CreaAreeDiVendita() {
         return esito;
     }
 
+    // A terminal database another station holds is waited for; each try
+    // is one transaction, undone whole when it fails.
+    std::int64_t gruppiOltre = 0;
     try {
-        auto db = ApriTerminale();
-        g.DatabaseTerminale = db;
-        storage::Transaction t(*db);
-        db->execute("DELETE FROM AreeDiVendita");
-        auto ins = db->prepare("INSERT INTO AreeDiVendita (Azienda, Codice, Collezione, Raggr, Divisa, Um, "
-                               "Scelta_coll, Descr_Raggr, "
-                               "Descrizione) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-        std::int64_t n = 0;
-        for (const auto& r : righe) {
-            ins.bind(1, storage::Value(azienda));
-            ++n;
-            ins.bind(2, raggruppa ? storage::Value() : storage::Value(Codice(n)));
-            for (int i = 0; i < 7; ++i)
-                ins.bind(3 + i, r.valori[std::size_t(i)]);
-            ins.execute();
-        }
-        if (raggruppa) {
-            const std::int64_t gruppi = NumeraAree(*db, false);
-            if (gruppi > CODICE_AREA_MASSIMO) {
-                Rifiuta(esito, "Aree di vendita non create: " + std::to_string(gruppi) +
-                                   " gruppi superano i 999 codici disponibili.");
-                g.DatabaseTerminale.reset();
-                return esito;  // the transaction rolls back: the old areas stay
+        model::AttendiDatabaseLibero("Aree di Vendita", [&] {
+            auto db = ApriTerminale();
+            g.DatabaseTerminale = db;
+            storage::Transaction t(*db);
+            db->execute("DELETE FROM AreeDiVendita");
+            auto ins =
+                db->prepare("INSERT INTO AreeDiVendita (Azienda, Codice, Collezione, Raggr, Divisa, Um, "
+                            "Scelta_coll, Descr_Raggr, "
+                            "Descrizione) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            std::int64_t n = 0;
+            for (const auto& r : righe) {
+                ins.bind(1, storage::Value(azienda));
+                ++n;
+                ins.bind(2, raggruppa ? storage::Value() : storage::Value(Codice(n)));
+                for (int i = 0; i < 7; ++i)
+                    ins.bind(3 + i, r.valori[std::size_t(i)]);
+                ins.execute();
             }
-        }
-        t.commit();
-        esito.righe = std::int64_t(righe.size());
+            if (raggruppa) {
+                const std::int64_t gruppi = NumeraAree(*db, false);
+                if (gruppi > CODICE_AREA_MASSIMO) {
+                    gruppiOltre = gruppi;
+                    return;  // the transaction rolls back: the old areas stay
+                }
+            }
+            t.commit();
+            esito.righe = std::int64_t(righe.size());
+        });
     } catch (const Error& e) {
         esito.errore(std::string("sales areas not stored: ") + e.what());
     }
+    if (gruppiOltre > 0)
+        Rifiuta(esito, "Aree di vendita non create: " + std::to_string(gruppiOltre) +
+                           " gruppi superano i 999 codici disponibili.");
     if (g.DatabaseTerminale)
         g.DatabaseTerminale->close();
     g.DatabaseTerminale.reset();

@@ -10,6 +10,7 @@
 #include "core/Messaggio.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
@@ -18,6 +19,7 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "storage/CodeMatch.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 #include "terminal/Comune.h"
@@ -55,17 +57,27 @@ std::string TestoListino(const ChiaveListino& l) {
            core::Trim(l.Descr_Raggr);
 }
 
-// The description of a group: its text up to the first "#", trimmed.
-std::string DescrizioneGruppo(const std::string& testo) {
-    return core::Trim(testo.substr(0, testo.find('#')));
+// A group's text is its description, then " # CUR/UM" as this program
+// writes it ("ESTATE # EUR/MT"). A stored description may hold a "#" of its
+// own ("SALDI #2 # EUR/MT"): the text is split at its last " # ".
+constexpr std::string_view kSeparatoreGruppo = " # ";
+
+std::size_t SeparatoreGruppo(const std::string& testo) {
+    return testo.rfind(kSeparatoreGruppo);
 }
 
-// The currency and unit a group's text names after its "#" ("ESTATE # EUR/MT").
+// The description of a group: its text before the separator, trimmed; a
+// text without one is the description whole.
+std::string DescrizioneGruppo(const std::string& testo) {
+    return core::Trim(testo.substr(0, SeparatoreGruppo(testo)));
+}
+
+// The currency and unit a group's text names after its separator.
 bool DivisaUmDelTesto(const std::string& testo, std::string& divisa, std::string& um) {
-    const auto cancelletto = testo.find('#');
-    if (cancelletto == std::string::npos)
+    const auto separatore = SeparatoreGruppo(testo);
+    if (separatore == std::string::npos)
         return false;
-    const std::string resto = testo.substr(cancelletto + 1);
+    const std::string resto = testo.substr(separatore + kSeparatoreGruppo.size());
     const auto barra = resto.find('/');
     if (barra == std::string::npos)
         return false;
@@ -183,49 +195,101 @@ std::vector<RigaArea> LeggiAree(storage::Database& terminale) {
     return out;
 }
 
-Esito RicostruisciAreeAutomatiche() {
-    Esito esito;
+EsitoRicostruzione RicostruisciAreeAutomatiche(std::int64_t attesaMassimaMs) {
+    EsitoRicostruzione esito;
     // Every header first: nothing is emptied before the rows that replace
-    // it are in hand.
-    std::vector<std::vector<storage::Value>> righe;
-    DatabaseAziende aziende;
+    // it are in hand. A company whose headers cannot all be read keeps its
+    // stored areas whole, instead of losing them to a partial reading.
+    std::vector<std::string> aziende;  // in order of first participation
+    std::map<std::string, std::vector<std::vector<storage::Value>>> righe;
+    std::unordered_set<std::string> nonLette;
+    DatabaseAziende databaseAziende;
     for (const auto& p : Partecipazioni(esito)) {
-        auto db = aziende.Apri(p.codice, esito);
-        if (!db)
+        const std::string chiave = core::UCase(p.codice);
+        if (!righe.contains(chiave)) {
+            aziende.push_back(p.codice);
+            righe[chiave];
+        }
+        if (nonLette.contains(chiave))
             continue;
+        auto db = databaseAziende.Apri(p.codice, esito);
+        if (!db) {
+            nonLette.insert(chiave);
+            continue;
+        }
         try {
             LeggiTestate(*db, p.collezione, [&](const storage::Recordset& rs) {
                 const storage::Value desc = Testo(rs.field(5));
-                righe.push_back({storage::Value(p.codice), Testo(rs.field(0)), Testo(rs.field(1)),
-                                 Testo(rs.field(2)), Testo(rs.field(3)), Testo(rs.field(4)), desc});
+                righe[chiave].push_back({storage::Value(p.codice), Testo(rs.field(0)), Testo(rs.field(1)),
+                                         Testo(rs.field(2)), Testo(rs.field(3)), Testo(rs.field(4)), desc});
             });
         } catch (const Error& e) {
             esito.errore("company " + p.codice + ", collection " + p.collezione +
                          ": headers not read: " + e.what());
+            nonLette.insert(chiave);
+        }
+    }
+    std::vector<storage::Value> mantenute;
+    for (const auto& a : aziende) {
+        if (nonLette.contains(core::UCase(a))) {
+            esito.mantenute.push_back(a);
+            mantenute.push_back(storage::codeValue(a));
+        } else {
+            esito.ricostruite.push_back(a);
         }
     }
     try {
-        auto db = ApriTerminale();
-        storage::Transaction t(*db);
-        db->execute("DELETE FROM AreeDiVendita");
-        auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (") + kColonneListino +
-                               ", Codice) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '000')");
-        for (const auto& r : righe) {
-            ins.bindAll(r);
-            ins.execute();
-        }
-        const std::int64_t gruppi = NumeraAree(*db, true);
-        if (gruppi > CODICE_AREA_MASSIMO) {
-            esito.errore("sales areas not stored: " + std::to_string(gruppi) +
-                         " groups pass the 999 codes available");
-            return esito;  // rolled back: the old areas stay
-        }
-        t.commit();
-        esito.righe = std::int64_t(righe.size());
+        model::AttendiDatabaseLibero(
+            "Creazione Automatica Aree di Vendita",
+            [&] {
+                auto db = ApriTerminale();
+                storage::Transaction t(*db);
+                if (mantenute.empty())
+                    db->execute("DELETE FROM AreeDiVendita");
+                else
+                    db->execute("DELETE FROM AreeDiVendita WHERE Azienda IS NULL OR NOT " +
+                                    storage::codeIn("Azienda", 1, mantenute.size()),
+                                mantenute);
+                auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (") + kColonneListino +
+                                       ", Codice) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '000')");
+                std::int64_t scritte = 0;
+                for (const auto& a : esito.ricostruite)
+                    for (const auto& r : righe[core::UCase(a)]) {
+                        ins.bindAll(r);
+                        ins.execute();
+                        ++scritte;
+                    }
+                const std::int64_t gruppi = NumeraAree(*db, true);
+                if (gruppi > CODICE_AREA_MASSIMO)
+                    throw Error(errnum::Overflow,
+                                std::to_string(gruppi) + " groups pass the 999 codes available");
+                t.commit();
+                esito.righe = scritte;
+                esito.scritta = true;
+            },
+            attesaMassimaMs);
     } catch (const Error& e) {
         esito.errore(std::string("sales areas not stored: ") + e.what());
     }
     return esito;
+}
+
+std::string TestoEsitoRicostruzione(const EsitoRicostruzione& esito) {
+    const auto elenco = [](const std::vector<std::string>& aziende) {
+        std::string s;
+        for (const auto& a : aziende)
+            s += (s.empty() ? "" : ", ") + a;
+        return s;
+    };
+    std::string testo;
+    if (!esito.scritta)
+        testo = "Aree di Vendita non create.";
+    else if (!esito.mantenute.empty())
+        testo = "Aree di Vendita ricreate per le aziende: " + elenco(esito.ricostruite) +
+                ".\nAree memorizzate mantenute per le aziende: " + elenco(esito.mantenute) + ".";
+    for (const auto& e : esito.errori)
+        testo += (testo.empty() ? "" : "\n") + e;
+    return testo;
 }
 
 std::string IstantiChiave::Prossimo() {
@@ -247,6 +311,11 @@ bool SchedaNuovoGruppo::Conferma() {
     const std::string a = core::Trim(area), d = core::Trim(divisa), u = core::Trim(um);
     if (a.empty() || d.empty() || u.empty()) {
         core::Messaggio(MSG_DATI_MANCANTI, platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The "#" parts the group's name from its currency and unit.
+    if ((a + d + u).find('#') != std::string::npos) {
+        core::Messaggio(MSG_CANCELLETTO, platform::MB_ICONEXCLAMATION);
         return false;
     }
     NomeGruppo = a + " # " + d + "/" + u;
@@ -442,42 +511,52 @@ bool DefinizioneAree::Conferma() {
                         platform::MB_ICONSTOP);
         return false;
     }
-    std::shared_ptr<storage::Database> db;
+    // A terminal database another station holds is waited for; each try
+    // is one transaction, undone whole when it fails.
+    bool aperto = false;
     try {
-        db = ApriTerminale();  // made from its template when missing
-    } catch (const Error& e) {
-        platform::showMessageBox(e.what(), core::kTitoloApplicazione, 4112);
-        return false;
-    }
-    try {
-        storage::Transaction t(*db);
-        db->execute("DELETE FROM AreeDiVendita");
-        auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (Codice, Descrizione, ") +
-                               kColonneListino + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-        std::int64_t n = 0;
-        for (const auto& g : gruppi) {
-            const storage::Value codice(core::Format(double(++n), "000"));
-            const storage::Value descrizione(g.descrizione);
-            for (const Nodo* c : *g.listini) {
-                // With the blanks the key gives each field.
-                ChiaveListino l = Allinea(*c->listino);
-                const storage::Value valori[] = {std::move(l.Azienda),    std::move(l.Collezione),
-                                                 std::move(l.Raggr),      std::move(l.Divisa),
-                                                 std::move(l.um),         std::move(l.Scelta_Coll),
-                                                 std::move(l.Descr_Raggr)};
-                ins.bindNoCopy(1, codice);
-                ins.bindNoCopy(2, descrizione);
-                for (int i = 0; i < 7; ++i)
-                    ins.bindNoCopy(3 + i, valori[i]);
-                ins.execute();
+        model::AttendiDatabaseLibero("Conferma Aree di Vendita", [&] {
+            aperto = false;
+            auto db = ApriTerminale();  // made from its template when missing
+            aperto = true;
+            storage::Transaction t(*db);
+            db->execute("DELETE FROM AreeDiVendita");
+            auto ins = db->prepare(std::string("INSERT INTO AreeDiVendita (Codice, Descrizione, ") +
+                                   kColonneListino + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            std::int64_t n = 0;
+            for (const auto& g : gruppi) {
+                const storage::Value codice(core::Format(double(++n), "000"));
+                const storage::Value descrizione(g.descrizione);
+                for (const Nodo* c : *g.listini) {
+                    // With the blanks the key gives each field.
+                    ChiaveListino l = Allinea(*c->listino);
+                    const storage::Value valori[] = {std::move(l.Azienda),    std::move(l.Collezione),
+                                                     std::move(l.Raggr),      std::move(l.Divisa),
+                                                     std::move(l.um),         std::move(l.Scelta_Coll),
+                                                     std::move(l.Descr_Raggr)};
+                    ins.bindNoCopy(1, codice);
+                    ins.bindNoCopy(2, descrizione);
+                    for (int i = 0; i < 7; ++i)
+                        ins.bindNoCopy(3 + i, valori[i]);
+                    ins.execute();
+                }
             }
-        }
-        t.commit();
+            t.commit();
+        });
     } catch (const Error& e) {
-        core::Messaggio(std::string("Aree di Vendita non memorizzate: ") + e.what(), platform::MB_ICONSTOP);
+        if (!aperto)
+            platform::showMessageBox(e.what(), core::kTitoloApplicazione, 4112);
+        else
+            core::Messaggio(std::string("Aree di Vendita non memorizzate: ") + e.what(),
+                            platform::MB_ICONSTOP);
         return false;
     }
     return true;
+}
+
+int DefinizioneAree::CntGruppo() const {
+    return int(std::count_if(TV_NEWAC.Nodi().begin(), TV_NEWAC.Nodi().end(),
+                             [](const Nodo& n) { return n.padre.empty() && n.immagine == IMMAGINE_GRUPPO; }));
 }
 
 DefinizioneAree::NuovoGruppoEsito DefinizioneAree::NuovoGruppo(const std::string& nome) {
@@ -549,13 +628,13 @@ void DefinizioneAree::EliminaTutti(const std::function<void(bool)>& congela) {
         congela(false);
 }
 
-Esito DefinizioneAree::CreazioneAutomatica() {
+EsitoRicostruzione DefinizioneAree::CreazioneAutomatica() {
     Clessidra clessidra;
     if (!TV_NEWAC.Vuoto()) {
         Collocazione();
         return {};
     }
-    Esito esito = RicostruisciAreeAutomatiche();
+    EsitoRicostruzione esito = RicostruisciAreeAutomatiche();
     Esito caricate = PreparaForm();
     for (auto& e : caricate.errori)
         esito.errore(std::move(e));

@@ -15,6 +15,7 @@
 // Messaggio and show the busy pointer; the window only binds widgets.
 #pragma once
 
+#include "model/AttesaDatabase.h"
 #include "terminal/AlberoAree.h"
 #include "terminal/Terminale.h"
 
@@ -45,12 +46,26 @@ struct RigaArea {
 // Every row of AreeDiVendita in code order, then in storing order.
 std::vector<RigaArea> LeggiAree(storage::Database& terminale);
 
+struct EsitoRicostruzione : Esito {
+    bool scritta = false;                  // the table was rewritten
+    std::vector<std::string> ricostruite;  // companies whose areas come from their price lists now
+    std::vector<std::string> mantenute;    // companies whose price lists could not be read: areas kept
+};
+
 // AreeDiVendita rebuilt from the price-list headers of every participation
 // of the active event, each from its own company's database, and
 // renumbered by grouping, currency and unit of measure with the group's
 // description; in one transaction, nothing replaced unless the whole table
-// could be made.
-Esito RicostruisciAreeAutomatiche();
+// could be made. A company whose headers cannot all be read keeps its
+// stored rows (renumbered with the others) and the result is a failure
+// naming it. A terminal database another station holds is waited for up
+// to `attesaMassimaMs`, with the wait shown.
+EsitoRicostruzione
+RicostruisciAreeAutomatiche(std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
+
+// What a failed rebuild tells the user: the companies rebuilt and those
+// that kept their stored areas, or that nothing was stored, and why.
+std::string TestoEsitoRicostruzione(const EsitoRicostruzione& esito);
 
 // The time text of the price-list keys: the seconds since midnight of the
 // current clock as a single-precision number, "0000000000.0000" with the
@@ -72,6 +87,8 @@ private:
 struct SchedaNuovoGruppo {
     inline static constexpr const char* MSG_DATI_MANCANTI =
         "Inserire tutti i dati della nuova Area di Vendita";
+    inline static constexpr const char* MSG_CANCELLETTO =
+        "Il carattere # non e' ammesso nei dati della nuova Area di Vendita";
     inline static constexpr int LUNGHEZZA_AREA = 30;
     inline static constexpr int LUNGHEZZA_DIVISA = 5;
     inline static constexpr int LUNGHEZZA_UM = 2;
@@ -80,7 +97,7 @@ struct SchedaNuovoGruppo {
     std::string NomeGruppo;
     bool OperazioneAnnullata = true;
 
-    // False, with the message shown, while a field is blank.
+    // False, with the message shown, while a field is blank or holds a "#".
     bool Conferma();
     void Chiudi() { OperazioneAnnullata = true; }
 };
@@ -106,6 +123,9 @@ public:
     // reason shown, when nothing could be stored: the window stays open.
     bool Conferma();
 
+    // The groups of TV_NEWAC (its roots), with or without price lists.
+    int CntGruppo() const;
+
     enum class NuovoGruppoEsito { Aggiunto, Vuoto, Esistente };
     // A root group named `nome` (trimmed); an empty or taken name is said.
     NuovoGruppoEsito NuovoGruppo(const std::string& nome);
@@ -117,7 +137,7 @@ public:
 
     // Command3: the rebuild and PreparaForm when TV_NEWAC is empty, else the
     // placement of every red price list.
-    Esito CreazioneAutomatica();
+    EsitoRicostruzione CreazioneAutomatica();
     void Collocazione();
 
     IstantiChiave& Istanti() { return istanti_; }

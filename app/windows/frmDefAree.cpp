@@ -23,7 +23,11 @@ int apri(WindowContext& w) {
     if (stampa) {
         // The groups as Stampa prints them, without waiting for a user.
         f.PreparaForm();
-        f.stampa();
+        std::string motivo;
+        if (!f.stampa(&motivo)) {
+            w.cmd.err << "kaldu: nothing printed: " << motivo << "\n";
+            return 1;
+        }
         w.cmd.out << "groups printed\n";
         return 0;
     }

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -197,6 +198,19 @@ TEST_F(CmdWindowTest, CheckResultsHandBackTheColumnAndPrintToAPdf) {
     EXPECT_EQ(out_.str(), "rows: 2\nprinted: " + pdf.string() + "\n");
     EXPECT_GT(std::filesystem::file_size(pdf), 0U);
     EXPECT_EQ(window({"frmStampaControlli", "--company", "09"}), 1);  // no database for company 09
+}
+
+// A groups print that cannot be written is said as such, with the reason.
+TEST_F(CmdWindowTest, AGroupsPrintThatCannotBeWrittenPrintsNothing) {
+    const auto nonCartella = platform::DataRoot::current() / "non-una-cartella";
+    std::ofstream(nonCartella) << "a file where the folder should be";
+    qputenv("KALDU_PRINTER", ("pdf:" + (nonCartella / "aree.pdf").string()).c_str());
+    const int esito = window({"frmDefAree", "--print"});
+    qunsetenv("KALDU_PRINTER");
+    EXPECT_EQ(esito, 1);
+    EXPECT_NE(err_.str().find("nothing printed: "), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("non-una-cartella"), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "");
 }
 
 }  // namespace

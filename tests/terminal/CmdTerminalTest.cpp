@@ -38,5 +38,24 @@ TEST_F(CmdTerminalTest, GroupsAutoRebuildsTheAreasAndPrintsThem) {
                           "002 ESTATE | 01 B11 ITA EUR/MT\n");
 }
 
+// A company whose price lists cannot be read keeps its stored areas; the
+// others are rebuilt, and the command says which and fails.
+TEST_F(CmdTerminalTest, GroupsAutoKeepsTheAreasOfACompanyThatCannotBeRead) {
+    db("01").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um, desc_raggr) VALUES "
+                     "('A23', 'ITA', 'EUR', 'MT', 'ESTATE')");
+    ApriTerminale()->execute("INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, "
+                             "Divisa, Um, Descr_Raggr) "
+                             "VALUES ('01', '005', 'VECCHIA', 'B11', 'OLD', 'EUR', 'MT', 'VECCHIA'), "
+                             "('02', '007', 'EXPORT', 'C01', 'EXP', 'USD', 'YD', 'EXPORT')");
+    aziende_.erase("02");
+    root_.write(std::string(kCartellaDati) + "\\Azienda02\\vorsep.mdb", "not a database");
+    EXPECT_EQ(run({"terminal", "groups-auto"}), 1);
+    EXPECT_EQ(out_.str(), "001 EXPORT | 02 C01 EXP USD/YD\n"
+                          "002 ESTATE | 01 A23 ITA EUR/MT\n"
+                          "rebuilt from their price lists: 01\n"
+                          "kept as stored (price lists not read): 02\n");
+    EXPECT_NE(err_.str().find("company 02"), std::string::npos) << err_.str();
+}
+
 }  // namespace
 }  // namespace kaldu::terminal::test

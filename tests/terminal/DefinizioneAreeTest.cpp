@@ -8,6 +8,7 @@
 #include "storage/Transaction.h"
 #include "terminal/DefinizioneAree.h"
 #include "tests/storage/ChildProcesses.h"
+#include "tests/support/BloccoAltroProcesso.h"
 #include "tests/support/FakeClock.h"
 
 #include <thread>
@@ -205,6 +206,7 @@ TEST_F(DefinizioneAreeTest, TheNewGroupDialogWantsEveryFieldAndNamesTheGroupWith
         {"ESTATE", " ", "MT", nullptr},
         {"", "EUR", "MT", nullptr},
         {"ESTATE", "EUR", "", nullptr},
+        {"PRIMAVERA #1", "EUR", "MT", nullptr},  // the "#" would part the name from its currency
     };
     for (const auto& c : casi) {
         SchedaNuovoGruppo s{c.area, c.divisa, c.um, ""};
@@ -214,7 +216,30 @@ TEST_F(DefinizioneAreeTest, TheNewGroupDialogWantsEveryFieldAndNamesTheGroupWith
             EXPECT_EQ(s.NomeGruppo, c.nome);
         }
     }
-    EXPECT_EQ(box_.texts(), std::vector<std::string>(3, SchedaNuovoGruppo::MSG_DATI_MANCANTI));
+    std::vector<std::string> attesi(3, SchedaNuovoGruppo::MSG_DATI_MANCANTI);
+    attesi.push_back(SchedaNuovoGruppo::MSG_CANCELLETTO);
+    EXPECT_EQ(box_.texts(), attesi);
+}
+
+// A description holding "#" survives the window: a group's text is split at
+// the last " # ", where its currency and unit begin.
+TEST_F(DefinizioneAreeTest, ADescriptionWithAHashSurvivesAndKeepsItsCurrencyAndUnit) {
+    ApriTerminale()->execute(
+        "INSERT INTO AreeDiVendita (Azienda, Codice, Descrizione, Collezione, Raggr, Divisa, "
+        "Um, Descr_Raggr) VALUES ('01', '001', 'SALDI #2', 'A23', 'ITA', 'EUR', 'MT', 'ESTATE')");
+    DefinizioneAree d;
+    ASSERT_TRUE(d.PreparaForm().ok);
+    ASSERT_EQ(d.TV_NEWAC.Figli(d.TV_NEWAC.Nodi()[0].chiave).size(), 1u);
+    EXPECT_EQ(d.TV_NEWAC.Nodi()[0].testo, "SALDI #2 # EUR/MT");
+    EXPECT_TRUE(d.Conferma());
+    EXPECT_EQ(righe("SELECT Codice, Descrizione FROM AreeDiVendita"), "001|SALDI #2");
+
+    gruppo(d, "G", "SALDI #3 # USD/YD");
+    EXPECT_TRUE(d.InserisciInGruppo(chiave(d, "02", "C01", "EXP"), "G"));
+    gruppo(d, "H", "SALDI #4 # EUR/MT");
+    EXPECT_FALSE(d.InserisciInGruppo(chiave(d, "01", "B11", "EXP"), "H"));
+    EXPECT_EQ(box_.texts(), std::vector<std::string>{MSG_DIVISA_UM});
+    EXPECT_EQ(d.CntGruppo(), 3);  // with or without lists
 }
 
 TEST_F(DefinizioneAreeTest, HandlersPutListsIntoGroupsMoveThemAndRefuseOtherCurrencyOrTwice) {
@@ -377,6 +402,31 @@ TEST_F(DefinizioneAreeTest, ACompanyCodeThatCannotNameAFolderIsLeftOutAndSaid) {
     ASSERT_EQ(e.errori.size(), 1u);
     EXPECT_NE(e.errori[0].find("'..'"), std::string::npos);
     // The other participations are stored all the same.
+    EXPECT_EQ(righe("SELECT count(*) FROM AreeDiVendita"), "4");
+}
+
+// Another station holding the terminal database longer than one try's busy
+// wait is waited for; past the limit the rebuild gives up with the reason
+// and the stored areas stay.
+TEST_F(DefinizioneAreeTest, TheRebuildWaitsForALockedTerminalDatabaseThenGivesUp) {
+    platform::SystemClock orologio;  // the wait is measured in real time
+    platform::ScopedClock scopedOrologio(orologio);
+    aree();
+    const std::string prima = tabella();
+    {
+        kaldu::test::BloccoAltroProcesso blocco(host("terminal.mdb"), std::chrono::milliseconds(6500));
+        const Esito e = RicostruisciAreeAutomatiche(1);
+        EXPECT_FALSE(e.ok);
+        ASSERT_EQ(e.errori.size(), 1u);
+        EXPECT_NE(e.errori[0].find("not stored"), std::string::npos) << e.errori[0];
+    }
+    EXPECT_EQ(tabella(), prima);
+    {
+        kaldu::test::BloccoAltroProcesso blocco(host("terminal.mdb"), std::chrono::milliseconds(6500),
+                                                kaldu::test::BloccoAltroProcesso::Tipo::Lettura);
+        const Esito e = RicostruisciAreeAutomatiche();
+        EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    }
     EXPECT_EQ(righe("SELECT count(*) FROM AreeDiVendita"), "4");
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <fstream>
 
 namespace kaldu::ui {
 namespace {
@@ -152,6 +153,22 @@ TEST_F(DefAreeTest, TheGroupsTreePrintsToAPdf) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     EXPECT_TRUE(box_.texts().empty());
+}
+
+// A PDF that cannot be written is no print: said, and false to the caller.
+TEST_F(DefAreeTest, APrintThatCannotBeWrittenIsSaidAndReturnsFalse) {
+    const auto nonCartella = root_.path() / "non-una-cartella";
+    std::ofstream(nonCartella) << "a file where the folder should be";
+    platform::QtPrinter qt({platform::DestinazioneStampa::Tipo::FilePdf, nonCartella / "aree.pdf"});
+    platform::ScopedPrinter scoped(qt);
+    frmDefAree f;
+    f.PreparaForm();
+    std::string motivo;
+    EXPECT_FALSE(f.stampa(&motivo));
+    EXPECT_NE(motivo.find("non-una-cartella"), std::string::npos) << motivo;
+    EXPECT_EQ(box_.texts().size(), 1u);
+    EXPECT_FALSE(f.printGruppo());
+    EXPECT_FALSE(voce(albero(f, "TV_NEWAC"), "ESTATE # EUR/MT")->isExpanded());
 }
 
 }  // namespace

@@ -238,10 +238,10 @@ void frmDefAree::eliminaGruppo() {
 
 void frmDefAree::creazioneAutomatica() {
     leggiEspansi(*TV_NEWAC_, logica.TV_NEWAC);
-    const terminal::Esito e = logica.CreazioneAutomatica();
+    const terminal::EsitoRicostruzione e = logica.CreazioneAutomatica();
     ridisegna();
     if (!e.ok)
-        core::Messaggio("Aree di Vendita non create:\n" + e.errori.front(), platform::MB_ICONSTOP);
+        core::Messaggio(terminal::TestoEsitoRicostruzione(e), platform::MB_ICONSTOP);
 }
 
 void frmDefAree::eliminaTutti() {
@@ -259,7 +259,7 @@ void frmDefAree::eliminaTutti() {
     });
 }
 
-void frmDefAree::stampa() {
+bool frmDefAree::stampa(std::string* motivo) {
     printing::CPrintTreeView oSTV;
     printing::AlberoValori albero;
     printing::ElencoImmagini immagini;
@@ -288,13 +288,19 @@ void frmDefAree::stampa() {
     for (const auto& n : logica.TV_NEWAC.Nodi())
         if (n.padre.empty())
             albero.radici.push_back(copia(logica.TV_NEWAC, n));
+    bool stampato = false;
     try {
-        oSTV.Stampa(false);
+        stampato = oSTV.Stampa(false);
+        if (!stampato && motivo)
+            *motivo = "the printer refused the document";
     } catch (const std::exception& e) {
+        if (motivo)
+            *motivo = e.what();
         core::Messaggio(std::string("Stampa non eseguita: ") + e.what(), platform::MB_ICONSTOP);
     }
     logica.TV_NEWAC.EspandiTutti(false);
     ridisegna();
+    return stampato;
 }
 
 }  // namespace kaldu::ui

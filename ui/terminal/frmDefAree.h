@@ -29,8 +29,14 @@ public:
     terminal::DefinizioneAree logica;
 
     // Command4: the groups tree, every node open, on the printer without a
-    // dialog; afterwards every group is closed.
-    void stampa();
+    // dialog; afterwards every group is closed. False when nothing was
+    // printed (the reason shown, and in `motivo`).
+    bool stampa(std::string* motivo = nullptr);
+
+    // For other windows: the number of groups in TV_NEWAC, and the print of
+    // the groups tree (Command4's).
+    int CntGruppo() const { return logica.CntGruppo(); }
+    bool printGruppo() { return stampa(); }
 
     // The trees, redrawn from `logica`.
     void ridisegna();
