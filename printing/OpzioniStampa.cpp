@@ -5,6 +5,7 @@
 #include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Shell.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/Linea.h"
@@ -166,7 +167,7 @@ void OpzioniStampa::scegliVoce(int indice) {
         valori.ReportStampa = kReportPredefinito;
 }
 
-bool OpzioniStampa::conferma() {
+bool OpzioniStampa::conferma(std::int64_t attesaMassimaMs) {
     auto& g = core::G();
     const auto nf = FormatoNumeriRegionale();
     for (const auto& [testo, nome] : {std::pair{&valori.Top, "TOP"}, std::pair{&valori.Bottom, "BOTTOM"}}) {
@@ -179,7 +180,13 @@ bool OpzioniStampa::conferma() {
     copia(valori, p, nf);
     p.Manifestazione = g.ManifestazioneCorrenteCodice;
     p.CodiceAzienda = g.AziendaCorrente;
-    const auto errore = core::LeaveOnError([&] { p.Update(); });
+    // A configuration database another station holds is waited for, up to
+    // `attesaMassimaMs` with the wait shown; the row is written in one
+    // statement, so a try that fails leaves nothing.
+    const auto errore = core::LeaveOnError([&] {
+        model::AttendiDatabaseLibero(
+            "Parametri di stampa", [&] { p.Update(); }, attesaMassimaMs);
+    });
     if (errore) {
         core::Messaggio("Parametri di stampa non salvati: " + std::string(errore->what()));
         return false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 
 #include <array>
 #include <cstdint>
@@ -68,8 +69,9 @@ public:
     // "Conferma": the controls copied into ParametriStampaCorrenti with the
     // event and company, and the record stored. A margin that is not a
     // number gives a message and false (nothing stored); an empty one is 0.
-    // A failed store gives its message and false.
-    bool conferma();
+    // A failed store gives its message and false; a configuration database
+    // another station holds is waited for up to `attesaMassimaMs`.
+    bool conferma(std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
 
     // The margins' key rule: digits and the regional decimal separator pass,
     // every other key (Backspace too) is discarded without a sound.

@@ -1,9 +1,11 @@
 // The rules of the offer print options and page-footer windows: the load
 // states, the entries, the report name, the margins, the save round trip,
 // and the footers' tabs and pages.
+#include "platform/Clock.h"
 #include "printing/OpzioniStampa.h"
 #include "printing/PiePagina.h"
 #include "tests/printing/OpzioniStampaFixture.h"
+#include "tests/support/BloccoAltroProcesso.h"
 
 namespace kaldu::printing::test {
 namespace {
@@ -139,6 +141,31 @@ TEST_F(OpzioniStampaTest, AMarginIsShownAndReadInTheRegionalFormat) {
     o.valori.Bottom = "2.25";
     ASSERT_TRUE(o.conferma());
     EXPECT_EQ(righe("SELECT TOP, BOTTOM FROM \"ParametriPerAzienda/ManifestazioneLinea\""), "1.5|2.25");
+}
+
+// Another station holding the configuration database longer than one
+// try's busy wait is waited for; past the limit the store gives up, said.
+TEST_F(OpzioniStampaTest, ALockedConfigurationIsWaitedForThenGivenUp) {
+    platform::SystemClock orologio;  // the wait is measured in real time
+    platform::ScopedClock scopedOrologio(orologio);
+    partecipazioni(false, {});
+    OpzioniStampa o;
+    o.carica();
+    o.valori.Top = "3";
+    db_.reset();
+    const auto file = platform::resolvePath(kConfig);
+    {
+        kaldu::test::BloccoAltroProcesso blocco(file, std::chrono::milliseconds(6500));
+        EXPECT_FALSE(o.conferma(1));
+        ASSERT_EQ(box_.texts().size(), 1u);
+        EXPECT_NE(box_.texts()[0].find("non salvati"), std::string::npos) << box_.texts()[0];
+    }
+    {
+        kaldu::test::BloccoAltroProcesso blocco(file, std::chrono::milliseconds(6500));
+        EXPECT_TRUE(o.conferma());
+    }
+    db_ = storage::Database::open(file);
+    EXPECT_EQ(righe("SELECT TOP FROM \"ParametriPerAzienda/ManifestazioneLinea\""), "3");
 }
 
 // ---- page footers ----------------------------------------------------------------
