@@ -14,6 +14,7 @@
 #include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Shell.h"
+#include "model/AttesaDatabase.h"
 #include "model/CKALDU.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -129,7 +130,7 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
     // files are read from the pages the preparation just wrote.
     std::shared_ptr<storage::Database> db;
     try {
-        db = ApriTerminale();
+        model::AttendiDatabaseLibero(kAttesaTerminale, [&] { db = ApriTerminale(); });
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return std::nullopt;

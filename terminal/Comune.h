@@ -54,6 +54,10 @@ std::string CartellaLavoro();
 // is missing (a database made meanwhile by another station is used as it is).
 std::shared_ptr<storage::Database> ApriTerminale();
 
+// What the wait for a terminal database another station holds is called
+// in its notice (model/AttesaDatabase.h).
+inline constexpr const char* kAttesaTerminale = "Preparazione dati terminalino";
+
 // PreparaTerminalMdb on a terminal database already open, which stays open
 // for what the load does next (one connection for the whole load). Gives
 // the companies of the event it read.

@@ -16,6 +16,7 @@
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "data/Schemas.h"
+#include "model/AttesaDatabase.h"
 #include "model/ImportazioneInCorso.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
@@ -201,7 +202,8 @@ Esito PreparaTerminalMdb() {
     Esito esito;
     std::shared_ptr<storage::Database> db;
     try {
-        db = ApriTerminale();
+        // A terminal database another station holds is waited for.
+        model::AttendiDatabaseLibero(kAttesaTerminale, [&] { db = ApriTerminale(); });
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return esito;
@@ -257,7 +259,10 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     }
 
     try {
-        storage::Transaction t(*db);
+        // The write lock is taken at once, waiting for another station
+        // that holds the file; the rest of the work then meets no writer.
+        std::optional<storage::Transaction> t;
+        model::AttendiDatabaseLibero(kAttesaTerminale, [&] { t.emplace(*db); });
         for (const char* tabella : kTabelle) {
             db->execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
             db->execute(Definizione(tabella, false).front());
@@ -320,7 +325,7 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
         for (const char* tabella : kTabelle)
             for (const auto& sql : Definizione(tabella, true))
                 db->execute(sql);
-        t.commit();
+        t->commit();
     } catch (const Error& e) {
         esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
     }

@@ -8,6 +8,7 @@
 #include "storage/Transaction.h"
 #include "terminal/NumeraAree.h"
 #include "terminal/Terminale.h"
+#include "tests/support/BloccoAltroProcesso.h"
 
 namespace kaldu::terminal::test {
 namespace {
@@ -155,6 +156,16 @@ TEST_F(AreeDiVenditaTest, TheNumberingKeepsTheRowsOfOneAreaTogether) {
         EXPECT_EQ(NumeraAree(*db, false), 2);
         EXPECT_EQ(righe("SELECT Collezione, Codice FROM AreeDiVendita ORDER BY Collezione"), c.codici);
     }
+}
+
+TEST_F(AreeDiVenditaTest, ALockedTerminalDatabaseIsWaitedFor) {
+    ApriTerminale();  // made before another station takes it
+    {
+        kaldu::test::BloccoAltroProcesso blocco(host("terminal.mdb"), std::chrono::milliseconds(6500));
+        const Esito e = CreaAreeDiVendita();
+        EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    }
+    EXPECT_EQ(righe("SELECT count(DISTINCT Codice), count(*) FROM AreeDiVendita"), "2|3");
 }
 
 TEST_F(AreeDiVenditaTest, SeveralCompaniesChangeNothing) {

@@ -430,6 +430,18 @@ TEST_F(DefinizioneAreeTest, TheRebuildWaitsForALockedTerminalDatabaseThenGivesUp
     EXPECT_EQ(righe("SELECT count(*) FROM AreeDiVendita"), "4");
 }
 
+TEST_F(DefinizioneAreeTest, ConfermaWaitsForALockedTerminalDatabase) {
+    DefinizioneAree d;
+    gruppo(d, "G", "G");
+    figlio(d, "G", L("01", "A23", "ITA", "EUR", "MT"));
+    {
+        kaldu::test::BloccoAltroProcesso blocco(host("terminal.mdb"), std::chrono::milliseconds(6500));
+        EXPECT_TRUE(d.Conferma());
+    }
+    EXPECT_TRUE(box_.texts().empty());
+    EXPECT_EQ(righe("SELECT Codice, Descrizione, Collezione FROM AreeDiVendita"), "001|G|A23  ");
+}
+
 TEST_F(DefinizioneAreeTest, AConfermaKilledMidWriteLeavesTheOldRowsOrTheNewOnes) {
     aree();
     const std::string prima = righe("SELECT count(*) FROM AreeDiVendita");

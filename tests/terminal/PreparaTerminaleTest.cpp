@@ -5,6 +5,7 @@
 // cannot be read is reported and its parameters row still written.
 #include "TerminalFixture.h"
 #include "terminal/Terminale.h"
+#include "tests/support/BloccoAltroProcesso.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -40,6 +41,17 @@ TEST_F(PreparaTerminaleTest, FillsEveryTableFromBothCompanies) {
     EXPECT_EQ(righe("SELECT * FROM Parametri ORDER BY Azienda"),
               "01|ROSSI S.P.A.|1|0|0|1|0007|0|0|7|1|1|01501    |\r|\n;"
               "02|Tessile|0|0|0|0|0005|0|0|9|0|1|11501    |\r|\n");
+}
+
+// Another station holding the terminal database longer than one try's busy
+// wait is waited for, instead of the preparation giving up.
+TEST_F(PreparaTerminaleTest, ALockedTerminalDatabaseIsWaitedFor) {
+    {
+        kaldu::test::BloccoAltroProcesso blocco(host("terminal.mdb"), std::chrono::milliseconds(6500));
+        const Esito e = PreparaTerminalMdb();
+        EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    }
+    EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
 }
 
 TEST_F(PreparaTerminaleTest, ARepeatedPreparationReplacesTheRows) {
