@@ -14,7 +14,11 @@
 //   half-built one, and two builders on the same file run one after the
 //   other;
 // - a database that cannot be opened or read is reported in the result,
-//   never passed over as "every order matches" or as a built table.
+//   never passed over as "every order matches" or as a built table;
+// - a database another station holds locked is waited for, with the wait
+//   shown, up to a limit (two minutes unless the caller says otherwise);
+//   then the road gives up with the lock's error, having changed nothing.
+// The terminal database is only read, and opened read-only.
 //
 // The area comparisons are made here, on trimmed text and with regard to
 // case (not through the storage rule for host codes, which ignores case);

@@ -394,6 +394,24 @@ TEST_F(DefinizioneAreeTest, TheRebuildOnAnEmptyTreeRenumbersEveryCompanyWithDesc
     EXPECT_EQ(platform::uiServices().pointer(), platform::POINTER_DEFAULT);
 }
 
+// The window says which companies were rebuilt and which kept their areas.
+TEST_F(DefinizioneAreeTest, TheRebuildNamesTheCompaniesRebuiltAndKept) {
+    aree();
+    aziende_.erase("02");
+    root_.write(std::string(kCartellaDati) + "\\Azienda02\\vorsep.mdb", "not a database");
+    DefinizioneAree d;
+    const EsitoRicostruzione e = d.CreazioneAutomatica();
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.scritta);
+    EXPECT_EQ(e.ricostruite, std::vector<std::string>{"01"});
+    EXPECT_EQ(e.mantenute, std::vector<std::string>{"02"});
+    const std::string testo = TestoEsitoRicostruzione(e);
+    EXPECT_NE(testo.find("ricreate per le aziende: 01."), std::string::npos) << testo;
+    EXPECT_NE(testo.find("mantenute per le aziende: 02."), std::string::npos) << testo;
+    EXPECT_EQ(righe("SELECT Azienda, Collezione, Raggr FROM AreeDiVendita WHERE Azienda = '02'"),
+              "02|C01|EXP");
+}
+
 TEST_F(DefinizioneAreeTest, ACompanyCodeThatCannotNameAFolderIsLeftOutAndSaid) {
     partecipa("..", "A23");
     model::RinnovaApplicazione();
