@@ -106,6 +106,10 @@ public:
     void ExportaDati() {}
 
 private:
+    // Start-up: a settings file left behind the configuration database by
+    // a store killed half-way is put in place (model/SalvataggioImpostazioni.h).
+    void settleSettings();
+
     std::shared_ptr<model::Parametri> parametri_;
     std::shared_ptr<model::mastro> mastro_;
     std::shared_ptr<model::AziendaManifestazione> aziendaManifestazione_;
