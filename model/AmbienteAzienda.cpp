@@ -250,8 +250,9 @@ void CKALDU::CreaAmbiente() {
         if (auto errore = verificaMaster(azienda->PathDataWareHouse))
             senzaMaster.emplace_back(azienda, std::move(*errore));
     const auto tenuta = [&](const std::string& cartella) {
-        return std::any_of(senzaMaster.begin(), senzaMaster.end(),
-                           [&](const auto& s) { return platform::equalsNoCase(s.first->GetPath(), cartella); });
+        return std::any_of(senzaMaster.begin(), senzaMaster.end(), [&](const auto& s) {
+            return platform::equalsNoCase(s.first->GetPath(), cartella);
+        });
     };
 
     struct CartellaSpostata {
@@ -290,9 +291,10 @@ void CKALDU::CreaAmbiente() {
         azienda.esitoAmbiente_ = "replica not made, the company's files left in " + azienda.GetPath();
         for (const auto& s : spostate)
             if (!s.file.empty() && platform::equalsNoCase(s.cartella, azienda.GetPath()))
-                azienda.esitoAmbiente_ = rimettiFile(s.cartella, s.file)
-                                             ? "replica not made, the company's files put back from " + s.copia
-                                             : "replica not made, the company's files kept in " + s.copia;
+                azienda.esitoAmbiente_ =
+                    rimettiFile(s.cartella, s.file)
+                        ? "replica not made, the company's files put back from " + s.copia
+                        : "replica not made, the company's files kept in " + s.copia;
     };
     if (aziende_) {
         std::vector<Aziende::Pointer> locale;

@@ -46,7 +46,8 @@ std::string nomeNuovo(const fs::path& file) {
 void scriviFile(const fs::path& destinazione, const std::string& byte) {
     platform::ReplacementFile f(destinazione.parent_path());
     if (!f.opened() || !f.write(byte) || !f.commit(destinazione))
-        throw Error(errnum::PathFileAccess, "the settings file " + destinazione.string() + " could not be written");
+        throw Error(errnum::PathFileAccess,
+                    "the settings file " + destinazione.string() + " could not be written");
 }
 
 storage::FileLock bloccoSenzaAttesa(const fs::path& file) {

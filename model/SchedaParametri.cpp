@@ -421,7 +421,8 @@ bool SchedaParametri::salva() {
             scriviDitta();
             const auto testo = i.TestoDaSalvare();
             if (!testo)
-                throw Error(errnum::PathFileAccess, "the settings file " + i.NomeFile() + " could not be read");
+                throw Error(errnum::PathFileAccess,
+                            "the settings file " + i.NomeFile() + " could not be read");
             impostazioni.Prepara(*testo, *UnitaDiLavoro::Connessione());
             unita.Conferma();
         }

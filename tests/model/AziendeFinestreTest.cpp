@@ -214,7 +214,8 @@ TEST_F(AziendeFinestreTest, AChangeKeepsThePathsAndReplacesTheLines) {
         di_nuovo.modificaLinea(1, di_nuovo.lineaDaModificare(1));  // the line window closed
         ASSERT_TRUE(di_nuovo.conferma(&aziende));
         ASSERT_EQ(RegistraAzienda(aziende, di_nuovo), std::nullopt);
-        EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda ORDER BY Linea"), "02|DONNA;A|BAMBINO");
+        EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda ORDER BY Linea"),
+                  "02|DONNA;A|BAMBINO");
     }
 }
 

@@ -33,7 +33,8 @@ protected:
     void salvaInterrotto(int copie, bool commit) {
         SalvataggioImpostazioni s(kIni);
         UnitaDiLavoro unita;
-        s.Prepara("[GENERAL]\r\nNumeroCopie=" + std::to_string(copie) + "\r\n", *UnitaDiLavoro::Connessione());
+        s.Prepara("[GENERAL]\r\nNumeroCopie=" + std::to_string(copie) + "\r\n",
+                  *UnitaDiLavoro::Connessione());
         if (commit)
             unita.Conferma();
         nuovi_ = nuovi();
@@ -54,7 +55,9 @@ protected:
         return trovati;
     }
     std::string copie() const {
-        return platform::IniDocument::load(platform::resolvePath(kIni))->get("GENERAL", "NumeroCopie").value_or("");
+        return platform::IniDocument::load(platform::resolvePath(kIni))
+            ->get("GENERAL", "NumeroCopie")
+            .value_or("");
     }
 
     std::vector<std::filesystem::path> nuovi_;
