@@ -326,10 +326,14 @@ void CKALDU::CreaAmbiente() {
                 if (azienda.lastError())
                     senzaReplica(azienda);
             }
-        } catch (const Error&) {
-            // The companies not reached get no replica: their files go back.
-            for (; fatte < locale.size(); ++fatte)
+        } catch (const Error& e) {
+            // The companies not reached get no replica: their files go
+            // back, and each says why.
+            for (; fatte < locale.size(); ++fatte) {
                 senzaReplica(*locale[fatte]);
+                locale[fatte]->keepError(
+                    Error(e.number(), std::string("the rebuild stopped before this company: ") + e.what()));
+            }
             throw;
         }
     }

@@ -313,6 +313,23 @@ TEST_F(AmbienteTest, ACompanyWhoseReplicaFailsGetsItsFilesBack) {
     EXPECT_EQ(contenuto(copia + "\\Azienda07\\f.dat"), "ex azienda");
 }
 
+// A rebuild that stops (table Aziende cannot be written) after the files
+// were moved: every company not reached gets its files back and says why.
+TEST_F(AmbienteTest, ARebuildThatStopsPutsBackTheFilesOfTheCompaniesNotReached) {
+    db_.reset();
+    auto tenuto = storage::Database::open(platform::resolvePath(kConfigurazione), {.exclusive = true});
+    EXPECT_THROW(app_->CreaAmbiente(), Error);
+    tenuto.reset();
+
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt"), "vecchio");
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_NE(std::string(azienda("01")->lastError()->what()).find("stopped before this company"),
+              std::string::npos);
+    EXPECT_EQ(azienda("01")->EsitoAmbiente().rfind("replica not made, the company's files put back from ", 0),
+              0u)
+        << azienda("01")->EsitoAmbiente();
+}
+
 TEST_F(AmbienteTest, ChangesOfOneCompanyReachTheOtherThroughTheMaster) {
     app_->CreaAmbiente();
     storage::Database::open(platform::resolvePath(kReplica))
