@@ -140,11 +140,14 @@ void SalvataggioImpostazioni::Prepara(const std::string& testo, storage::Databas
 bool SalvataggioImpostazioni::Concludi() {
     if (nuovo_.empty())
         return false;
+    // The unit has committed: from here the new file is the settings
+    // file's committed side, kept for the next start-up if it cannot be
+    // put in place now.
+    concluso_ = true;
     std::error_code ec;
     fs::rename(nuovo_, file_, ec);
     if (ec)
         return false;
-    concluso_ = true;
     // The row has done its work; one left by a failure here is only
     // cleared by a later start-up that settles a new file.
     try {

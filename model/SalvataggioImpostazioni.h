@@ -39,7 +39,8 @@ public:
     // Takes the settings file's lock, waiting up to two minutes while
     // another station holds it; then the lock's error (3045).
     explicit SalvataggioImpostazioni(const std::string& nomeFile);
-    // A new file not put in place (the unit did not commit) is removed.
+    // A new file of a unit that did not commit (Concludi never called) is
+    // removed.
     ~SalvataggioImpostazioni();
     SalvataggioImpostazioni(const SalvataggioImpostazioni&) = delete;
     SalvataggioImpostazioni& operator=(const SalvataggioImpostazioni&) = delete;

@@ -104,6 +104,28 @@ TEST_F(SalvataggioImpostazioniTest, AStoreSettlesWhatAnEarlierOneLeftFirst) {
     EXPECT_TRUE(nuovi().empty());
 }
 
+// A new file that cannot be put in place after the commit (a folder where
+// the settings file should be) stays for the next start-up.
+TEST_F(SalvataggioImpostazioniTest, ANewFileNotPutInPlaceWaitsForTheNextStartUp) {
+    const auto file = platform::resolvePath(kIni);
+    {
+        SalvataggioImpostazioni s(kIni);
+        UnitaDiLavoro unita;
+        s.Prepara("[GENERAL]\r\nNumeroCopie=6\r\n", *UnitaDiLavoro::Connessione());
+        unita.Conferma();
+        std::filesystem::remove(file);
+        std::filesystem::create_directories(file / "occupato");
+        EXPECT_FALSE(s.Concludi());
+    }
+    EXPECT_EQ(nuovi().size(), 1u);
+    std::filesystem::remove_all(file);
+
+    core::ResetGlobals();
+    EXPECT_EQ(Applicazione().FileINI()->AppNumeroCopie, 6);
+    EXPECT_EQ(copie(), "6");
+    EXPECT_TRUE(nuovi().empty());
+}
+
 // While a store holds the settings file another process's start-up leaves
 // the store's new file alone, and another store waits for it.
 TEST_F(SalvataggioImpostazioniTest, AStoreUnderWayIsLeftAloneAndWaitedFor) {
