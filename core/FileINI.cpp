@@ -219,13 +219,29 @@ std::string FileINI::LeggiChiave(const platform::IniDocument* documento, std::st
     return Left(documento->get(sezione, chiave).value_or(std::string()), kLunghezzaMassima);
 }
 
+std::optional<std::string> FileINI::TestoDaSalvare() {
+    std::optional<std::filesystem::path> file;
+    auto documento = documentoDaSalvare(file);
+    if (!documento)
+        return std::nullopt;
+    return documento->text();
+}
+
 bool FileINI::Save() {
+    std::optional<std::filesystem::path> file;
+    const auto documento = documentoDaSalvare(file);
+    bool scritto = false;
+    if (file && documento)
+        SkipOnError().step([&] { scritto = documento->save(*file); });
+    return scritto;
+}
+
+std::optional<platform::IniDocument> FileINI::documentoDaSalvare(std::optional<std::filesystem::path>& file) {
     if (Lingua == 0)
         Lingua = 1;
     // The file is read once, every key set in memory, and the file replaced
     // once: a reader never sees half the keys written, and a file that is
     // there but cannot be read is never replaced blindly.
-    std::optional<std::filesystem::path> file;
     std::optional<platform::IniDocument> documento;
     SkipOnError err;
     if (!nomeFile_.empty()) {
@@ -241,10 +257,7 @@ bool FileINI::Save() {
     platform::IniDocument scartato;  // an empty file name still shows its box for every key
     for (const auto& k : chiavi())
         ScriviChiave(documento ? *documento : scartato, kSezione, k.chiave, testoCampo(*this, k));
-    bool scritto = false;
-    if (file && documento)
-        err.step([&] { scritto = documento->save(*file); });
-    return scritto;
+    return documento;
 }
 
 void FileINI::Load() {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -90,6 +92,10 @@ public:
     // is. True when the file was written; the system's own callers ignore
     // it, a window that must not report a failure as success reads it.
     bool Save();
+    // The whole text Save would write (UTF-8; the file holds it in
+    // Windows-1252), without writing it: for a caller that puts the file in
+    // place together with another store. None when Save would write nothing.
+    std::optional<std::string> TestoDaSalvare();
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
     // value that cannot be converted leaves its field as it was.
@@ -98,6 +104,10 @@ public:
     const std::string& NomeFile() const { return nomeFile_; }
 
 private:
+    // The file's document with every key set, and its host path; none when
+    // the file is there but cannot be read (or has no usable name).
+    std::optional<platform::IniDocument> documentoDaSalvare(std::optional<std::filesystem::path>& file);
+
     // Every key goes through these two, on the file's content read once by
     // Load or Save. An empty file name shows "Manca Nome File Ini" for each
     // key and reads or writes nothing; an empty key or value writes nothing;

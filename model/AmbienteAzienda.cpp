@@ -10,6 +10,7 @@
 // they name the same, non-empty, warehouse database.
 #include "core/Globals.h"
 #include "core/OnError.h"
+#include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/Replicas.h"
@@ -18,9 +19,13 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
+#include "storage/Database.h"
 #include "storage/FileLock.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kaldu::model {
@@ -100,10 +105,17 @@ bool fileDiBlocco(const std::string& nome) {
     return nome.size() > 4 && platform::equalsNoCase(nome.substr(nome.size() - 4), ".lck");
 }
 
+// A file moved to the backup: where it was and where it is.
+struct Spostamento {
+    std::string origine;
+    std::string destinazione;
+};
+
 // Moves the plain files of `cartella` into `copia`\<its name>; subfolders,
-// hidden files and lock files stay. Each step may fail on its own.
+// hidden files and lock files stay. Each step may fail on its own; the
+// files moved are listed in `spostati`.
 void spostaFile(const std::string& cartella, const std::string& nome, const std::string& copia,
-                core::SkipOnError& passi) {
+                core::SkipOnError& passi, std::vector<Spostamento>& spostati) {
     const std::string destinazione = platform::joinWindowsPath(copia, nome);
     for (const auto& file : platform::Dir(cartella + "\\")) {
         if (nascosto(file) || fileDiBlocco(file))
@@ -117,12 +129,50 @@ void spostaFile(const std::string& cartella, const std::string& nome, const std:
             const bool bloccoNuovo = !std::filesystem::exists(blocco, ec);
             storage::FileLock nessunAltro(percorso, storage::FileLock::Mode::Exclusive, false);
             creaCartella(destinazione);
-            platform::Name(origine, platform::joinWindowsPath(destinazione, file));
+            const std::string arrivo = platform::joinWindowsPath(destinazione, file);
+            platform::Name(origine, arrivo);
+            spostati.push_back({origine, arrivo});
             // A lock file that only this move made goes with it; the others
             // stay, as every lock file does.
             if (bloccoNuovo)
                 std::filesystem::remove(blocco, ec);
         });
+    }
+}
+
+// Puts the files of a company that got no replica back where they were
+// (the folder is made again when the move emptied it away). A file whose
+// place has meanwhile been taken stays in the backup. True when every file
+// is back.
+bool rimettiFile(const std::string& cartella, const std::vector<Spostamento>& spostati) {
+    core::SkipOnError passi;
+    passi.step([&] { creaCartella(cartella); });
+    bool tutti = !passi.failed();
+    for (const auto& s : spostati) {
+        if (platform::FileExists(s.origine)) {
+            tutti = false;
+            continue;
+        }
+        tutti = passi.step([&] { platform::Name(s.destinazione, s.origine); }) && tutti;
+    }
+    return tutti;
+}
+
+// Whether a company's master can give a replica: it is named, exists and
+// opens as a database. Checked before any file of the company is moved.
+std::optional<Error> verificaMaster(const std::string& master) {
+    if (core::Trim(master).empty())
+        return Error(errnum::CannotFindFile, "the company names no warehouse database");
+    try {
+        const auto percorso = platform::resolvePath(master);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(percorso, ec))
+            return Error(errnum::CannotFindFile, "warehouse database " + master + " not found");
+        auto db = storage::Database::open(percorso, {.readOnly = true});
+        db->openQuery("SELECT COUNT(*) FROM sqlite_master");
+        return std::nullopt;
+    } catch (const Error& e) {
+        return Error(e.number(), "warehouse database " + master + ": " + e.what());
     }
 }
 
@@ -189,6 +239,29 @@ void CKALDU::EsportaDati() {
 void CKALDU::CreaAmbiente() {
     const std::string dati = core::G().PercorsoApplicazione;
     copiaAmbiente_.clear();
+
+    // The masters are checked before anything is moved: a company whose
+    // master cannot give a replica keeps the files it has.
+    std::vector<Aziende::Pointer> elenco;
+    std::vector<std::pair<Aziende::Pointer, Error>> senzaMaster;
+    if (aziende_)
+        elenco = aziende_->NewEnum();
+    for (const auto& azienda : elenco)
+        if (auto errore = verificaMaster(azienda->PathDataWareHouse))
+            senzaMaster.emplace_back(azienda, std::move(*errore));
+    const auto tenuta = [&](const std::string& cartella) {
+        return std::any_of(senzaMaster.begin(), senzaMaster.end(), [&](const auto& s) {
+            return platform::equalsNoCase(s.first->GetPath(), cartella);
+        });
+    };
+
+    struct CartellaSpostata {
+        std::string cartella;  // the company folder
+        std::string copia;     // where its files went
+        std::vector<Spostamento> file;
+    };
+    std::string copia;
+    std::vector<CartellaSpostata> spostate;
     {
         core::SkipOnError passi;
         std::vector<std::string> cartelle;
@@ -196,48 +269,87 @@ void CKALDU::CreaAmbiente() {
         passi.step([&] {
             for (const auto& nome : platform::SubFolders(dati))
                 if (platform::equalsNoCase(std::string_view(nome).substr(0, 7), "Azienda") &&
-                    nome.find('.') == std::string::npos)
+                    nome.find('.') == std::string::npos && !tenuta(platform::joinWindowsPath(dati, nome)))
                     cartelle.push_back(nome);
         });
-        std::string copia;
         if (!cartelle.empty())
             passi.step([&] { copia = nuovaCopia(); });
         for (const auto& nome : cartelle) {
             if (copia.empty())
                 break;  // nowhere to keep the files: nothing is moved
             const std::string cartella = platform::joinWindowsPath(dati, nome);
-            spostaFile(cartella, nome, copia, passi);
+            spostate.push_back({cartella, platform::joinWindowsPath(copia, nome), {}});
+            spostaFile(cartella, nome, copia, passi, spostate.back().file);
             passi.step([&] { platform::RmDir(cartella); });  // only an emptied folder goes
         }
-        // A backup folder that received nothing is not kept.
-        if (!copia.empty() && platform::Dir(copia + "\\").empty() && platform::SubFolders(copia).empty())
-            passi.step([&] {
-                platform::RmDir(copia);
-                copia.clear();
-            });
         copiaAmbiente_ = copia;
     }
 
-    if (!aziende_)
-        return;
-    const auto elenco = aziende_->NewEnum();
-    std::vector<Aziende::Pointer> locale;
-    for (const auto& azienda : elenco) {
-        if (azienda->DBRaccoltaOrdini.empty()) {
-            azienda->DBRaccoltaOrdini = azienda->GetPath();
-            // Companies without a warehouse database share no master.
-            if (!azienda->PathDataWareHouse.empty())
-                for (const auto& altra : elenco)
-                    if (platform::equalsNoCase(altra->PathDataWareHouse, azienda->PathDataWareHouse))
-                        altra->DBRaccoltaOrdini = azienda->DBRaccoltaOrdini;
+    // A company that gets no replica gets its files back, and says where
+    // they are.
+    const auto senzaReplica = [&](model::Azienda& azienda) {
+        azienda.esitoAmbiente_ = "replica not made, the company's files left in " + azienda.GetPath();
+        for (const auto& s : spostate)
+            if (!s.file.empty() && platform::equalsNoCase(s.cartella, azienda.GetPath()))
+                azienda.esitoAmbiente_ =
+                    rimettiFile(s.cartella, s.file)
+                        ? "replica not made, the company's files put back from " + s.copia
+                        : "replica not made, the company's files kept in " + s.copia;
+    };
+    if (aziende_) {
+        std::vector<Aziende::Pointer> locale;
+        for (const auto& azienda : elenco) {
+            if (azienda->DBRaccoltaOrdini.empty()) {
+                azienda->DBRaccoltaOrdini = azienda->GetPath();
+                // Companies without a warehouse database share no master.
+                if (!azienda->PathDataWareHouse.empty())
+                    for (const auto& altra : elenco)
+                        if (platform::equalsNoCase(altra->PathDataWareHouse, azienda->PathDataWareHouse))
+                            altra->DBRaccoltaOrdini = azienda->DBRaccoltaOrdini;
+            }
+            locale.push_back(azienda);
         }
-        locale.push_back(azienda);
+        aziende_->Clear();
+        std::size_t fatte = 0;
+        try {
+            for (; fatte < locale.size(); ++fatte) {
+                auto& azienda = *locale[fatte];
+                aziende_->Add(locale[fatte]);
+                const auto senza = std::find_if(senzaMaster.begin(), senzaMaster.end(),
+                                                [&](const auto& s) { return s.first == locale[fatte]; });
+                if (senza != senzaMaster.end()) {
+                    senzaReplica(azienda);
+                    azienda.keepError(senza->second);
+                    continue;
+                }
+                azienda.CreaAmbiente();
+                if (azienda.lastError())
+                    senzaReplica(azienda);
+            }
+        } catch (const Error& e) {
+            // The companies not reached get no replica: their files go
+            // back, and each says why.
+            for (; fatte < locale.size(); ++fatte) {
+                senzaReplica(*locale[fatte]);
+                locale[fatte]->keepError(
+                    Error(e.number(), std::string("the rebuild stopped before this company: ") + e.what()));
+            }
+            throw;
+        }
     }
-    aziende_->Clear();
-    for (const auto& azienda : locale) {
-        aziende_->Add(azienda);
-        azienda->CreaAmbiente();
-    }
+
+    // A backup folder that keeps nothing is not kept.
+    if (copia.empty())
+        return;
+    const auto vuota = [](const std::string& cartella) {
+        return platform::Dir(cartella + "\\").empty() && platform::SubFolders(cartella).empty();
+    };
+    core::SkipOnError passi;
+    for (const auto& s : spostate)
+        if (platform::FolderExists(s.copia) && vuota(s.copia))
+            passi.step([&] { platform::RmDir(s.copia); });
+    if (vuota(copia) && passi.step([&] { platform::RmDir(copia); }))
+        copiaAmbiente_.clear();
 }
 
 }  // namespace kaldu::model

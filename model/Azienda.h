@@ -55,6 +55,10 @@ public:
     void CaricaLinee(storage::TableRecordset& righe);
 
 private:
+    // The rebuild of every company says, for a company that got no
+    // replica, why and where the company's own files are.
+    friend class CKALDU;
+
     std::shared_ptr<model::Linee> nuoveLinee();
 
     std::shared_ptr<model::Linee> linee_;

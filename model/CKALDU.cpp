@@ -15,6 +15,7 @@
 #include "model/Mastro.h"
 #include "model/Ordine.h"
 #include "model/Parametri.h"
+#include "model/SalvataggioImpostazioni.h"
 #include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
@@ -77,6 +78,7 @@ CKALDU::CKALDU() {
     err.step([&] { fileIni_ = std::make_shared<core::FileINI>(g.PercorsoApplicazione + "\\Kaldu.ini"); });
     err.step([&] { presente(fileIni_, "settings").Load(); });
     err.step([&] { g.PercorsoApplicazione = presente(fileIni_, "settings").INIApp_Path; });
+    err.step([&] { settleSettings(); });
     // Messages follow the language chosen in the settings.
     err.step([&] { g.LinguaCorrente = presente(fileIni_, "settings").Lingua; });
     // The mobile-app export reads its path and barcode lengths from globals
@@ -220,6 +222,13 @@ std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
         ++presi;
     }
     return chiave;
+}
+
+// A store of the settings file killed half-way is settled on the side the
+// configuration database committed, and the file read again.
+void CKALDU::settleSettings() {
+    if (ConcludiImpostazioniInSospeso(presente(fileIni_, "settings").NomeFile()))
+        fileIni_->Load();
 }
 
 CKALDU& Applicazione() {

@@ -86,10 +86,14 @@ public:
     // (AmbienteAzienda.cpp); each company keeps what it did and what failed.
     void ImportaDati();
     void EsportaDati();
-    // Moves the files of every "Azienda*" folder of the data folder to a
-    // dated backup folder (CopiaAmbiente()), settles the companies' orders
-    // folders, writes them back to table Aziende and makes every company's
-    // replica anew. Errors from the writing of Aziende on reach the caller.
+    // Checks every company's master (it must exist and open), moves the
+    // files of every "Azienda*" folder of the data folder to a dated backup
+    // folder (CopiaAmbiente()), settles the companies' orders folders,
+    // writes them back to table Aziende and makes every company's replica
+    // anew. A company whose master failed the check keeps its files in
+    // place; one whose replica could not be made gets its files back from
+    // the backup; either way its EsitoAmbiente() says where they are.
+    // Errors from the writing of Aziende on reach the caller.
     void CreaAmbiente();
     // Where the last CreaAmbiente moved the old files ("" when none moved).
     const std::string& CopiaAmbiente() const noexcept { return copiaAmbiente_; }
@@ -102,6 +106,10 @@ public:
     void ExportaDati() {}
 
 private:
+    // Start-up: a settings file left behind the configuration database by
+    // a store killed half-way is put in place (model/SalvataggioImpostazioni.h).
+    void settleSettings();
+
     std::shared_ptr<model::Parametri> parametri_;
     std::shared_ptr<model::mastro> mastro_;
     std::shared_ptr<model::AziendaManifestazione> aziendaManifestazione_;

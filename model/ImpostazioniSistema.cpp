@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/cp1252.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,9 @@ constexpr const char* kCartellaDBNonValida = "Locazione DataBase non valida: ";
 constexpr const char* kFuoriArchivio = "La cartella scelta non e' tra gli archivi: ";
 constexpr const char* kCartellaXmlMancante = "La cartella del file XML non esiste: ";
 constexpr const char* kValoreConACapo = "Valore non ammesso (contiene un a capo): ";
+constexpr const char* kValoreNonScrivibile =
+    "Valore non ammesso (contiene caratteri che il file delle impostazioni non puo' contenere): ";
+constexpr const char* kImpostazioniNonSalvate = "Impostazioni non salvate: impossibile scrivere il file ";
 
 constexpr const char* kFileXmlPredefinito = "kaldu.xml";
 constexpr const char* kFiltroXml = "XML (*.xml)";
@@ -36,6 +40,21 @@ bool nonImpostato(const std::string& percorso) {
 
 bool haACapo(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
+}
+
+// The settings file is Windows-1252: a character it has no byte for would
+// be written as "?" and read back as another value (another data folder).
+bool nonScrivibile(const std::string& s) {
+    return platform::cp1252ToUtf8(platform::utf8ToCp1252(s)) != s;
+}
+
+// Why a value cannot be written to the settings file under `chiave`, or nothing.
+std::optional<std::string> valoreNonAmmesso(const std::string& chiave, const std::string& valore) {
+    if (haACapo(valore))
+        return kValoreConACapo + chiave;
+    if (nonScrivibile(valore))
+        return kValoreNonScrivibile + chiave + " (" + valore + ")";
+    return std::nullopt;
 }
 
 // The shown values' options and codes: "1" to "4" are options 0 to 3.
@@ -60,8 +79,9 @@ std::optional<std::string> verificaCartellaDB(const std::string& testo) {
     const std::string t = core::Trim(testo);
     if (t.empty())
         return std::string(kCartellaDBObbligatoria);
-    if (haACapo(t))
-        return std::string(kValoreConACapo) + "AppPath";
+    // Checked before the folder is made: a refused name leaves no folder.
+    if (auto rifiuto = valoreNonAmmesso("AppPath", t))
+        return rifiuto;
     try {
         const fs::path host = platform::resolvePath(t);
         std::error_code ec;
@@ -76,7 +96,7 @@ std::optional<std::string> verificaCartellaDB(const std::string& testo) {
 }
 
 // Every text of the settings written by "Conferma" with its key.
-std::optional<std::string> valoreConACapo(const core::FileINI& ini) {
+std::optional<std::string> valoreRifiutato(const core::FileINI& ini) {
     const std::pair<const char*, const std::string*> valori[] = {
         {"AppPath", &ini.INIApp_Path},
         {"FontName", &ini.AppFontName},
@@ -91,8 +111,8 @@ std::optional<std::string> valoreConACapo(const core::FileINI& ini) {
         {"IOSAziendaMobile", &ini.AppAziendaMobile},
     };
     for (const auto& [chiave, valore] : valori)
-        if (haACapo(*valore))
-            return std::string(kValoreConACapo) + chiave;
+        if (auto rifiuto = valoreNonAmmesso(chiave, *valore))
+            return rifiuto;
     return std::nullopt;
 }
 
@@ -132,7 +152,9 @@ void ImpostazioniSistema::ShowDocument() {
         g.ColoreTestoCorrente = ini.AppForeColor;
         g.ColoreSfondoCorrente = ini.AppBackColor;
         g.AziendaIniCorrente = ini.Azienda;
-        g.NumeroCopieCorrente = static_cast<int16_t>(ini.AppNumeroCopie);
+        // A number of copies beyond 16 bits is an overflow, as VB's
+        // narrowing is: the global keeps what it held, the others are set.
+        core::SkipOnError().step([&] { g.NumeroCopieCorrente = core::CInt(ini.AppNumeroCopie); });
         g.DispositivoIOSCorrente = ini.AppIOSDevice;
         g.PercorsoEsportazioneXml = ini.AppPathExportApache;
         g.LunghezzaBarcodeArticolo = ini.AppLungBarcodeArticolo;
@@ -263,33 +285,58 @@ bool ImpostazioniSistema::conferma(const PaginaImpostazioni& p) {
         return false;
     }
     auto& g = core::G();
-    // The values the settings receive, checked before any of them is set.
-    core::FileINI prova = *ini;
-    prova.INIApp_Path = core::Trim(p.pathDB);
-    prova.AppFontName = fontNome_;
-    prova.AppFontSize = fontDimensione_;
-    prova.Azienda = g.AziendaIniCorrente;
-    prova.AppPathExportApache = g.PercorsoEsportazioneXml;
-    prova.AppLungBarcodeArticolo = g.LunghezzaBarcodeArticolo;
-    prova.AppLungBarcodeColore = g.LunghezzaBarcodeColore;
-    prova.AppLungBarcodeCliente = g.LunghezzaBarcodeCliente;
-    prova.AppLungBarcodeListino = g.LunghezzaBarcodeListino;
-    prova.AppLungBarcodeSerie = g.LunghezzaBarcodeSerie;
-    prova.AppAziendaMobile = g.AziendaMobileCorrente;
-    if (const auto rifiuto = valoreConACapo(prova)) {
+    // The page's values, as the globals will hold them once the file is
+    // written: until then neither the globals nor the settings change.
+    const int16_t lingua = p.lingua >= 1 && p.lingua <= 6 ? static_cast<int16_t>(p.lingua) : g.LinguaCorrente;
+    const int16_t importazione = p.importazione == 0 ? 0 : 1;
+    const std::string porta = p.porta >= 0 && p.porta <= 3 ? std::to_string(p.porta) : g.PortaComCorrente;
+    const std::string velocita = kVelocitaCom[p.velocita >= 0 && p.velocita < 5 ? p.velocita : 0];
+    const std::string tipoTerm =
+        p.tipoTerm >= 0 && p.tipoTerm <= 3 ? std::to_string(p.tipoTerm + 1) : g.TipoTerminaleCorrente;
+    const int16_t copie = CopieDaTesto(p.copie);
+
+    core::FileINI nuovo = *ini;
+    nuovo.Lingua = lingua;
+    nuovo.AppFontName = fontNome_;
+    nuovo.AppFontSize = fontDimensione_;
+    nuovo.AppFontBold = fontGrassetto_;
+    nuovo.AppFontItalic = fontCorsivo_;
+    nuovo.AppForeColor = coloreTesto_;
+    nuovo.AppBackColor = coloreSfondo_;
+    nuovo.AppTipoImportazione = importazione;
+    nuovo.AppTipoTerm = tipoTerm;
+    nuovo.AppComPort = porta;
+    nuovo.AppComSpeed = velocita;
+    nuovo.AppNumeroCopie = copie;
+    nuovo.Azienda = g.AziendaIniCorrente;
+    nuovo.INIApp_Path = core::Trim(p.pathDB);
+    nuovo.AppIOSDevice = g.DispositivoIOSCorrente;
+    nuovo.AppPathExportApache = g.PercorsoEsportazioneXml;
+    nuovo.AppLungBarcodeArticolo = g.LunghezzaBarcodeArticolo;
+    nuovo.AppLungBarcodeColore = g.LunghezzaBarcodeColore;
+    nuovo.AppLungBarcodeCliente = g.LunghezzaBarcodeCliente;
+    nuovo.AppLungBarcodeListino = g.LunghezzaBarcodeListino;
+    nuovo.AppLungBarcodeSerie = g.LunghezzaBarcodeSerie;
+    nuovo.AppAziendaMobile = g.AziendaMobileCorrente;
+    if (const auto rifiuto = valoreRifiutato(nuovo)) {
         core::Messaggio(*rifiuto);
         return false;
     }
+    // The file is one file replaced whole: written, or left as it was. A
+    // file that was not written keeps the window open and the application
+    // object as it is, since a new one would read the old file.
+    if (!nuovo.Save()) {
+        core::Messaggio(kImpostazioniNonSalvate + nuovo.NomeFile());
+        return false;
+    }
+    *ini = nuovo;
 
-    if (p.lingua >= 1 && p.lingua <= 6)
-        g.LinguaCorrente = static_cast<int16_t>(p.lingua);
-    g.TipoImportazioneCorrente = p.importazione == 0 ? 0 : 1;
-    if (p.porta >= 0 && p.porta <= 3)
-        g.PortaComCorrente = std::to_string(p.porta);
-    g.VelocitaComCorrente = kVelocitaCom[p.velocita >= 0 && p.velocita < 5 ? p.velocita : 0];
-    if (p.tipoTerm >= 0 && p.tipoTerm <= 3)
-        g.TipoTerminaleCorrente = std::to_string(p.tipoTerm + 1);
-    g.NumeroCopieCorrente = CopieDaTesto(p.copie);
+    g.LinguaCorrente = lingua;
+    g.TipoImportazioneCorrente = importazione;
+    g.PortaComCorrente = porta;
+    g.VelocitaComCorrente = velocita;
+    g.TipoTerminaleCorrente = tipoTerm;
+    g.NumeroCopieCorrente = copie;
     g.FontNomeCorrente = fontNome_;
     g.FontDimensioneCorrente = fontDimensione_;
     g.FontGrassettoCorrente = fontGrassetto_;
@@ -297,30 +344,6 @@ bool ImpostazioniSistema::conferma(const PaginaImpostazioni& p) {
     g.ColoreTestoCorrente = coloreTesto_;
     g.ColoreSfondoCorrente = coloreSfondo_;
     g.ConfigurazioneAperta = false;
-
-    ini->Lingua = g.LinguaCorrente;
-    ini->AppFontName = g.FontNomeCorrente;
-    ini->AppFontSize = g.FontDimensioneCorrente;
-    ini->AppFontBold = g.FontGrassettoCorrente;
-    ini->AppFontItalic = g.FontCorsivoCorrente;
-    ini->AppForeColor = g.ColoreTestoCorrente;
-    ini->AppBackColor = g.ColoreSfondoCorrente;
-    ini->AppTipoImportazione = g.TipoImportazioneCorrente;
-    ini->AppTipoTerm = g.TipoTerminaleCorrente;
-    ini->AppComPort = g.PortaComCorrente;
-    ini->AppComSpeed = g.VelocitaComCorrente;
-    ini->AppNumeroCopie = g.NumeroCopieCorrente;
-    ini->Azienda = g.AziendaIniCorrente;
-    ini->INIApp_Path = prova.INIApp_Path;
-    ini->AppIOSDevice = g.DispositivoIOSCorrente;
-    ini->AppPathExportApache = g.PercorsoEsportazioneXml;
-    ini->AppLungBarcodeArticolo = g.LunghezzaBarcodeArticolo;
-    ini->AppLungBarcodeColore = g.LunghezzaBarcodeColore;
-    ini->AppLungBarcodeCliente = g.LunghezzaBarcodeCliente;
-    ini->AppLungBarcodeListino = g.LunghezzaBarcodeListino;
-    ini->AppLungBarcodeSerie = g.LunghezzaBarcodeSerie;
-    ini->AppAziendaMobile = g.AziendaMobileCorrente;
-    ini->Save();
 
     RinnovaApplicazione();
     return true;

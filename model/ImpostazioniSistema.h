@@ -8,8 +8,9 @@
 // Safety: the data folder becomes the next application object's data
 // folder, so "Conferma" refuses one that is not a folder inside the data
 // root (or cannot be made there); no value written to the INI file may hold
-// a line break; a refused page saves nothing. A mobile-app file newly
-// chosen must lie in an existing folder.
+// a line break or a character Windows-1252 (the file's code page) has no
+// byte for; a refused page saves nothing. A mobile-app file newly chosen
+// must lie in an existing folder.
 #pragma once
 
 #include "core/FileINI.h"
@@ -81,10 +82,10 @@ public:
     std::string scegliCartellaDB(const std::string& attuale);
 
     // "Conferma": false (message shown, nothing saved, nothing changed) when
-    // the data folder or a value to be written is refused; otherwise the
-    // globals and the settings are set, the file saved and the application
-    // object built again; the window then hides the page and runs
-    // ShowDocument.
+    // the data folder or a value to be written is refused, or when the
+    // settings file cannot be written; otherwise the file is saved, the
+    // globals and the settings set and the application object built again;
+    // the window then hides the page and runs ShowDocument.
     bool conferma(const PaginaImpostazioni& pagina);
 
 private:

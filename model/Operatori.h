@@ -3,8 +3,11 @@
 // each change one statement with bound values.
 //
 // Configuration databases made before the table existed get it at start-up
-// (AssicuraTabelleConfigurazione): every table of the template that the
-// database lacks is added, in one transaction, and nothing else changes.
+// (AssicuraTabelleConfigurazione). Operatori is the template's newest
+// table, so it alone tells an old database: when it is missing, every table
+// of the template that the database lacks is added, in one transaction, and
+// nothing else changes; a database that has it is not compared with the
+// template at all.
 #pragma once
 
 #include <string>
@@ -24,8 +27,9 @@ void AggiungiOperatore(const std::string& codice, const std::string& nominativo)
 void ModificaOperatore(const std::string& codice, const std::string& nominativo);
 void EliminaOperatore(const std::string& codice);
 
-// Adds the template's tables that the configuration database lacks; the
-// names of the tables made.
+// When the configuration database lacks Operatori, adds every table of the
+// template that it lacks; the names of the tables made (none when
+// Operatori was there).
 std::vector<std::string> AssicuraTabelleConfigurazione();
 
 }  // namespace kaldu::model

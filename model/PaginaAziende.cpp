@@ -101,7 +101,7 @@ SchedaAzienda SchedaPerModifica(const std::shared_ptr<Azienda>& azienda) {
     s.txtDescrAzienda = azienda->RagioneSociale;
     s.optTipologia = azienda->Tipologia;
     for (const auto& l : *azienda->Linee())
-        s.ListLinee.push_back(l->Linea + " - " + l->Descrizione);
+        s.ListLinee.push_back(VoceLinea(l->Linea, l->Descrizione));
     return s;
 }
 

@@ -14,6 +14,7 @@ constexpr int16_t kBackspace = 8;
 constexpr int16_t kInvio = 13;
 constexpr int kIconaCritica = 16;
 constexpr int kSiNoModale = 4100;
+constexpr std::string_view kSeparatoreVoce = " - ";
 }  // namespace
 
 int16_t FiltroTastoCodice(int16_t KeyAscii, bool& beep) {
@@ -32,15 +33,27 @@ std::string VoceLinea(const std::string& linea, const std::string& descrizione) 
     std::string codice = linea;
     if (codice.size() < 2)
         codice.insert(0, 2 - codice.size(), ' ');
-    return codice + " - " + descrizione;
+    return codice + std::string(kSeparatoreVoce) + descrizione;
 }
 
+namespace {
+// Where the code of an entry ends: the first " - " after the code's first
+// character. A code is one or two characters, stored trimmed, so reading
+// fixed positions would cut a one-character code's description; a code
+// that is itself "-" is still told apart from the separator.
+std::size_t fineCodice(const std::string& voce) {
+    return voce.empty() ? std::string::npos : voce.find(kSeparatoreVoce, 1);
+}
+}  // namespace
+
 std::string CodiceDaVoce(const std::string& voce) {
-    return core::Left(voce, 2);
+    const auto fine = fineCodice(voce);
+    return fine == std::string::npos ? voce : voce.substr(0, fine);
 }
 
 std::string DescrizioneDaVoce(const std::string& voce) {
-    return core::Mid(voce, 6);
+    const auto fine = fineCodice(voce);
+    return fine == std::string::npos ? std::string{} : voce.substr(fine + kSeparatoreVoce.size());
 }
 
 bool SchedaLinea::conferma(const std::string& txtLinea, const std::string& txtDescr) {

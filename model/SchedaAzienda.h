@@ -29,8 +29,9 @@ std::string CodiceDueCifre(const std::string& testo);
 // One entry of the line list: the code formatted with "@@" (a single
 // character right-aligned after a blank), " - " and the description.
 std::string VoceLinea(const std::string& linea, const std::string& descrizione);
-// The parts of an entry: the code is the first two characters, the
-// description the characters from the sixth on.
+// The parts of an entry, split at the " - " that follows the code, so that
+// an entry built with a one- or two-character code, padded or not, gives
+// back the code and the description it was built from.
 std::string CodiceDaVoce(const std::string& voce);
 std::string DescrizioneDaVoce(const std::string& voce);
 

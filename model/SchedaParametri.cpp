@@ -15,13 +15,10 @@
 #include "model/Manifestazione.h"
 #include "model/Mastro.h"
 #include "model/ParametriGenerali.h"
+#include "model/SalvataggioImpostazioni.h"
 #include "model/UnitaDiLavoro.h"
 #include "platform/MessageBox.h"
-#include "platform/Paths.h"
-#include "platform/ReplacementFile.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +28,8 @@ namespace kaldu::model {
 namespace {
 
 constexpr const char* kMsgSalvataggio = "Salvataggio dei parametri non riuscito: ";
+constexpr const char* kMsgFileInAttesa =
+    "Parametri salvati; il file delle impostazioni sara' aggiornato al prossimo avvio: ";
 constexpr const char* kMsgACapo = "I dati della gestione commerciale non possono contenere ritorni a capo !!";
 
 core::FileINI& ini() {
@@ -81,49 +80,6 @@ std::vector<std::string> divisa(const std::string& testo, char separatore) {
         parti.emplace_back();
     return parti;
 }
-
-// The settings file as it stood, to put back when the store fails after
-// it was written.
-struct CopiaFile {
-    std::filesystem::path percorso;
-    bool leggibile = false;                // a file that could be read whole, or none at all
-    std::optional<std::string> contenuto;  // none: the file was not there
-
-    static CopiaFile di(const std::string& nomeWindows) {
-        CopiaFile c;
-        try {
-            c.percorso = platform::resolvePath(nomeWindows);
-            std::error_code ec;
-            const auto stato = std::filesystem::status(c.percorso, ec);
-            if (stato.type() == std::filesystem::file_type::not_found) {
-                c.leggibile = true;
-            } else if (stato.type() == std::filesystem::file_type::regular) {
-                std::ifstream in(c.percorso, std::ios::binary);
-                std::ostringstream testo;
-                testo << in.rdbuf();
-                if (in && testo)
-                    c.contenuto = testo.str();
-                c.leggibile = c.contenuto.has_value();
-            }
-        } catch (const std::exception&) {
-            c.leggibile = false;
-        }
-        return c;
-    }
-    // Puts the file back as it was; one that could not be read is left.
-    void ripristina() const {
-        if (!leggibile)
-            return;
-        std::error_code ec;
-        if (!contenuto) {
-            std::filesystem::remove(percorso, ec);
-            return;
-        }
-        platform::ReplacementFile f(percorso.parent_path());
-        if (f.opened() && f.write(*contenuto))
-            f.commit(percorso);
-    }
-};
 
 }  // namespace
 
@@ -450,32 +406,39 @@ bool SchedaParametri::salva() {
     std::optional<Mastri> mastriPrima;
     if (g.MastriCorrenti)
         mastriPrima = *g.MastriCorrenti;
-    const CopiaFile filePrima = CopiaFile::di(i.NomeFile());
-    bool fileScritto = false;
+    bool fileInAttesa = false;
     try {
-        UnitaDiLavoro unita;
-        if (!g.MastriCorrenti)
-            throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
-        griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
-        impostaParametri();
-        parametri().Update();
-        impostaStazione();
-        scriviDitta();
-        fileScritto = true;
-        if (!i.Save())
-            throw Error(errnum::PathFileAccess,
-                        "the settings file " + i.NomeFile() + " could not be written");
-        unita.Conferma();
+        // The settings file follows the unit's commit (model/SalvataggioImpostazioni.h).
+        SalvataggioImpostazioni impostazioni(i.NomeFile());
+        {
+            UnitaDiLavoro unita;
+            if (!g.MastriCorrenti)
+                throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
+            griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
+            impostaParametri();
+            parametri().Update();
+            impostaStazione();
+            scriviDitta();
+            const auto testo = i.TestoDaSalvare();
+            if (!testo)
+                throw Error(errnum::PathFileAccess,
+                            "the settings file " + i.NomeFile() + " could not be read");
+            impostazioni.Prepara(*testo, *UnitaDiLavoro::Connessione());
+            unita.Conferma();
+        }
+        fileInAttesa = !impostazioni.Concludi();
     } catch (const std::exception& e) {
         i = iniPrima;
         parametri() = parametriPrima;
         if (mastriPrima)
             *g.MastriCorrenti = *mastriPrima;
-        if (fileScritto)
-            filePrima.ripristina();
         core::Messaggio(kMsgSalvataggio + std::string(e.what()), platform::MB_ICONSTOP);
         return false;
     }
+    // Everything is stored; only the rename of the settings file failed,
+    // and the next start puts the new file in place.
+    if (fileInAttesa)
+        core::Messaggio(kMsgFileInAttesa + i.NomeFile(), platform::MB_ICONEXCLAMATION);
     if (auto aziende = Applicazione().Aziende())
         aziende->CaricaAziende();
     return true;

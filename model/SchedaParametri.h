@@ -13,10 +13,13 @@
 // stay in those objects even when the window is closed with "Chiudi".
 //
 // "Conferma" stores the master accounts, the parameters and the host
-// company code in one unit of work of the configuration database and
-// writes the settings file before that unit commits: either everything is
-// stored, or nothing is (the settings file back as it was, the shared
-// objects as they were), the failure is shown and the window stays open.
+// company code in one unit of work of the configuration database, with the
+// new settings file written beside the old one before the unit commits and
+// put in place right after it (model/SalvataggioImpostazioni.h): either
+// everything is stored, or nothing is (the settings file as it was, the
+// shared objects as they were), the failure is shown and the window stays
+// open. A process killed between the commit and the rename leaves the new
+// file for the next start-up, which puts it in place.
 #pragma once
 
 #include "model/GrigliaMastri.h"

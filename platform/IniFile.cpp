@@ -111,6 +111,14 @@ std::optional<IniDocument> IniDocument::load(const fs::path& file) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return std::nullopt;
+    // A file saved by an editor as UTF-8 may begin with the byte-order
+    // mark: it is no part of the first line (else the first section header
+    // would not be recognised), and the text after it is UTF-8.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).substr(0, kBom.size()) == kBom) {
+        const std::string_view resto = std::string_view(bytes).substr(kBom.size());
+        return parse(isWellFormedUtf8(resto) ? std::string(resto) : cp1252ToUtf8(resto));
+    }
     return parse(cp1252ToUtf8(bytes));
 }
 

@@ -12,7 +12,9 @@
 //   whole to a temporary file beside it and renamed over it, so a reader
 //   never sees half a file.
 // - On disk the file is Windows-1252 with CR LF line ends (an existing
-//   file's line ends are kept); in this API every text is UTF-8.
+//   file's line ends are kept); in this API every text is UTF-8. A file
+//   that begins with the UTF-8 byte-order mark is read as UTF-8 without it,
+//   and written back in Windows-1252.
 // - Names or values with a line break (and a key with "=", a section with
 //   "]") are refused: they would write lines of their own into the file.
 //

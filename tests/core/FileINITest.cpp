@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -460,6 +461,25 @@ TEST_F(FileINITest, RoundTripGivesBackEveryKeyedField) {
     for (const char* senzaChiave : {"Euro1", "Euro2", "Euro3", "Euro4", "AppEmailBrondavisse"})
         atteso[senzaChiave] = "";
     EXPECT_EQ(campi(g), atteso);
+}
+
+// A file an editor saved as UTF-8 with its byte-order mark: its keys are
+// read, and a save keeps its one section, now in Windows-1252.
+TEST_F(FileINITest, AFileWithAByteOrderMarkIsReadAndKeepsItsSections) {
+    root_.write(kIni, "\xEF\xBB\xBF[GENERAL]\r\nAppPath=C:\\VORSEP\\Città\r\nNumeroCopie=4\r\n"
+                      "[ALTRO]\r\nx=1\r\n");
+    FileINI f(kIni);
+    f.Load();
+    EXPECT_EQ(f.INIApp_Path, "C:\\VORSEP\\Città");
+    EXPECT_EQ(f.AppNumeroCopie, 4);
+    ASSERT_TRUE(f.Save());
+
+    std::ifstream in(platform::resolvePath(kIni), std::ios::binary);
+    const std::string scritto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(scritto.rfind("[GENERAL]\r\n", 0), 0u) << scritto;
+    EXPECT_EQ(scritto.find("[GENERAL]", 1), std::string::npos) << scritto;
+    EXPECT_NE(scritto.find("AppPath=C:\\VORSEP\\Citt\xE0\r\n"), std::string::npos) << scritto;
+    EXPECT_NE(scritto.find("[ALTRO]\r\nx=1\r\n"), std::string::npos) << scritto;
 }
 
 TEST_F(FileINITest, EmptyFileNameShowsItsBoxForEveryKeyAndTouchesNothing) {

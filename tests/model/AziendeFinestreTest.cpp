@@ -40,8 +40,19 @@ TEST(SchedaAzienda, CodesAndLineEntries) {
     EXPECT_EQ(CodiceDueCifre(""), "");
     EXPECT_EQ(VoceLinea("A", "UOMO"), " A - UOMO");
     EXPECT_EQ(VoceLinea("01", "UOMO"), "01 - UOMO");
-    EXPECT_EQ(CodiceDaVoce(" A - UOMO"), " A");
-    EXPECT_EQ(DescrizioneDaVoce("01 - UOMO E DONNA"), "UOMO E DONNA");
+    // Every entry, padded or not, gives back its code and its description.
+    const struct {
+        std::string voce, codice, descrizione;
+    } voci[] = {{" A - UOMO", " A", "UOMO"},
+                {"A - BAMBINO", "A", "BAMBINO"},
+                {"01 - UOMO E DONNA", "01", "UOMO E DONNA"},
+                {"- - MISTO - LANA", "-", "MISTO - LANA"},
+                {" - - X", " -", "X"},
+                {"02 - ", "02", ""}};
+    for (const auto& v : voci) {
+        EXPECT_EQ(CodiceDaVoce(v.voce), v.codice) << v.voce;
+        EXPECT_EQ(DescrizioneDaVoce(v.voce), v.descrizione) << v.voce;
+    }
 }
 
 TEST(SchedaAzienda, LineListAddsChangesAndRemovesAfterTheQuestion) {
@@ -193,9 +204,19 @@ TEST_F(AziendeFinestreTest, AChangeKeepsThePathsAndReplacesTheLines) {
     EXPECT_EQ(righe("SELECT * FROM Aziende"),
               "03|120|TESSITURA BIANCHI SPA|D:\\DWH\\vorsep.mdb|C:\\VORSEP\\KALDU2000\\Ordini03|2");
     EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda ORDER BY Linea"), "02|DONNA;A|BAMBINO");
-    aziende.CaricaAziende();
-    EXPECT_EQ(SchedaPerModifica(aziende.Item("03")).ListLinee,
-              (std::vector<std::string>{"02 - DONNA", "A - BAMBINO"}));
+
+    // Changing the company again, twice, with nothing edited stores the
+    // same lines: the one-letter code's description keeps its first letter.
+    for (int volta = 0; volta < 2; ++volta) {
+        aziende.CaricaAziende();
+        auto di_nuovo = SchedaPerModifica(aziende.Item("03"));
+        EXPECT_EQ(di_nuovo.ListLinee, (std::vector<std::string>{"02 - DONNA", " A - BAMBINO"}));
+        di_nuovo.modificaLinea(1, di_nuovo.lineaDaModificare(1));  // the line window closed
+        ASSERT_TRUE(di_nuovo.conferma(&aziende));
+        ASSERT_EQ(RegistraAzienda(aziende, di_nuovo), std::nullopt);
+        EXPECT_EQ(righe("SELECT Linea, DescrizioneLinea FROM LineeAzienda ORDER BY Linea"),
+                  "02|DONNA;A|BAMBINO");
+    }
 }
 
 TEST_F(AziendeFinestreTest, AddingOverLeftoverLinesRemovesThem) {

@@ -2,7 +2,8 @@
 // home screen's import-kind rule, the settings round trip through the page
 // and "Conferma" (with the application object built again once), the iOS
 // device with its export path, "Chiudi" discarding what the page's buttons
-// set, and the refusals of the data folder and of line breaks.
+// set, the refusals of the data folder and of values the file cannot hold,
+// a save that fails, and a number of copies out of range.
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
@@ -279,6 +280,71 @@ TEST_F(ImpostazioniSistemaTest, ARefusedDataFolderOrLineBreakSavesNothing) {
     ASSERT_TRUE(w.conferma(p));
     EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "d" / "NUOVA" / "DATI"));
     EXPECT_EQ(letto().INIApp_Path, "D:\\NUOVA\\DATI");
+}
+
+// A value the Windows-1252 settings file has no byte for would come back
+// as another value: it is refused with its message, and a data folder so
+// named is not made.
+TEST_F(ImpostazioniSistemaTest, AValueTheFileCannotHoldIsRefused) {
+    scriviIni("AppPath=C:\\VORSEP\\KALDU2000\r\n");
+    const std::string primaDelFile = root_.read(kIni);
+    auto& w = apri();
+    PaginaImpostazioni p = w.MostraImpostazioni({}, predefinite_);
+    p.pathDB = "C:\\VORSEP\\Łodz";
+    EXPECT_FALSE(w.conferma(p));
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("AppPath"), std::string::npos) << box_.calls()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("C:\\VORSEP\\Łodz")));
+
+    box_.clear();
+    p.pathDB = "C:\\VORSEP\\KALDU2000";
+    core::G().AziendaMobileCorrente = "Kraków ✓";
+    EXPECT_FALSE(w.conferma(p));
+    EXPECT_EQ(box_.calls().size(), 1u);
+    EXPECT_EQ(root_.read(kIni), primaDelFile);
+    EXPECT_TRUE(shell_.chiamate("CompletaAvvio").empty());
+
+    // What Windows-1252 holds is saved as it is.
+    box_.clear();
+    core::G().AziendaMobileCorrente = " ";
+    p.pathDB = "C:\\VORSEP\\Città";
+    ASSERT_TRUE(w.conferma(p)) << (box_.calls().empty() ? "" : box_.calls()[0].text);
+    EXPECT_EQ(letto().INIApp_Path, "C:\\VORSEP\\Città");
+}
+
+// A settings file that cannot be written (a folder in its place): the
+// message is shown, the page stays, and nothing is rebuilt or changed.
+TEST_F(ImpostazioniSistemaTest, ASaveThatFailsSaysSoAndChangesNothing) {
+    scriviIni("AppPath=C:\\VORSEP\\KALDU2000\r\nNumeroCopie=3\r\n");
+    auto& w = apri();
+    PaginaImpostazioni p = w.MostraImpostazioni({}, predefinite_);
+    std::filesystem::remove(platform::resolvePath(kIni));
+    std::filesystem::create_directory(platform::resolvePath(kIni));
+    const auto oggetto = core::G().ApplicazioneGlobale;
+    p.copie = "7";
+    EXPECT_FALSE(w.conferma(p));
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("Kaldu.ini"), std::string::npos) << box_.calls()[0].text;
+    EXPECT_EQ(core::G().ApplicazioneGlobale, oggetto);
+    EXPECT_TRUE(shell_.chiamate("CompletaAvvio").empty());
+    EXPECT_EQ(core::G().NumeroCopieCorrente, 3);
+    EXPECT_EQ(Applicazione().FileINI()->AppNumeroCopie, 3);
+}
+
+// A number of copies beyond 16 bits in the file is an overflow: the home
+// screen keeps the number it had, and still reads the other settings.
+TEST_F(ImpostazioniSistemaTest, ACopiesNumberOutOfRangeKeepsTheOldOne) {
+    scriviIni("NumeroCopie=5\r\n");
+    apri();
+    ASSERT_EQ(core::G().NumeroCopieCorrente, 5);
+    for (const char* copie : {"70000", "-40000"}) {
+        scriviIni(std::string("NumeroCopie=") + copie + "\r\nComSpeed=9600\r\n");
+        finestra_.ShowDocument();
+        EXPECT_EQ(core::G().NumeroCopieCorrente, 5) << copie;
+        EXPECT_EQ(core::G().VelocitaComCorrente, "9600") << copie;
+        scriviIni("NumeroCopie=5\r\n");
+        finestra_.ShowDocument();
+    }
 }
 
 }  // namespace

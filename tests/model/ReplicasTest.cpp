@@ -271,6 +271,65 @@ TEST_F(AmbienteTest, CreaAmbienteKeepsTheOldFilesAndSettlesTheOrdersFolders) {
     EXPECT_TRUE(azienda("04")->lastError());
 }
 
+// A company whose master is not named or is no database keeps its files;
+// the others' files still go to the backup.
+TEST_F(AmbienteTest, ACompanyWithoutAUsableMasterKeepsItsFiles) {
+    root_.write("C:\\DWH\\rotto.mdb", "not a database");
+    azienda("05")->PathDataWareHouse = "C:\\DWH\\rotto.mdb";
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda04\\vorsep.mdb", "dati 04");
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda05\\vorsep.mdb", "dati 05");
+    app_->CreaAmbiente();
+
+    for (const char* codice : {"04", "05"}) {
+        const auto az = azienda(codice);
+        EXPECT_EQ(contenuto(az->GetPath() + "\\vorsep.mdb"), std::string("dati ") + codice);
+        ASSERT_TRUE(az->lastError()) << codice;
+        EXPECT_EQ(az->EsitoAmbiente(), "replica not made, the company's files left in " + az->GetPath());
+    }
+    EXPECT_EQ(azienda("04")->lastError()->number(), errnum::CannotFindFile);
+    EXPECT_NE(std::string(azienda("05")->lastError()->what()).find("rotto.mdb"), std::string::npos)
+        << azienda("05")->lastError()->what();
+    EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vecchio.txt"), "vecchio");
+    EXPECT_FALSE(azienda("01")->lastError());
+}
+
+// A master that opens but gives no replica (another station holds it):
+// the company's files come back from the backup, and it is said where
+// they were kept.
+TEST_F(AmbienteTest, ACompanyWhoseReplicaFailsGetsItsFilesBack) {
+    root_.write(kReplica, "replica vecchia");
+    auto tenuto = master();
+    app_->CreaAmbiente();
+
+    const std::string copia = app_->CopiaAmbiente();
+    ASSERT_FALSE(copia.empty());
+    EXPECT_EQ(contenuto(kReplica), "replica vecchia");
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt"), "vecchio");
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_EQ(azienda("01")->EsitoAmbiente(),
+              "replica not made, the company's files put back from " + copia + "\\Azienda01");
+    EXPECT_FALSE(platform::FolderExists(copia + "\\Azienda01"));
+    // A folder of no listed company still goes to the backup.
+    EXPECT_EQ(contenuto(copia + "\\Azienda07\\f.dat"), "ex azienda");
+}
+
+// A rebuild that stops (table Aziende cannot be written) after the files
+// were moved: every company not reached gets its files back and says why.
+TEST_F(AmbienteTest, ARebuildThatStopsPutsBackTheFilesOfTheCompaniesNotReached) {
+    db_.reset();
+    auto tenuto = storage::Database::open(platform::resolvePath(kConfigurazione), {.exclusive = true});
+    EXPECT_THROW(app_->CreaAmbiente(), Error);
+    tenuto.reset();
+
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt"), "vecchio");
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_NE(std::string(azienda("01")->lastError()->what()).find("stopped before this company"),
+              std::string::npos);
+    EXPECT_EQ(azienda("01")->EsitoAmbiente().rfind("replica not made, the company's files put back from ", 0),
+              0u)
+        << azienda("01")->EsitoAmbiente();
+}
+
 TEST_F(AmbienteTest, ChangesOfOneCompanyReachTheOtherThroughTheMaster) {
     app_->CreaAmbiente();
     storage::Database::open(platform::resolvePath(kReplica))

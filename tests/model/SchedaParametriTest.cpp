@@ -372,13 +372,17 @@ TEST(TastiNumero, DigitsAndEnterPassEverythingElseBeeps) {
 }
 
 // A station confirms the window again and again, each time with a grid of
-// 60 accounts of its own, and is killed at a random moment: the file then
-// holds the accounts of one confirmation whole, with its parameters.
-TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWhole) {
+// 60 accounts of its own and a number that goes both to the database and
+// to the settings file, and is killed at a random moment. The database then
+// holds the accounts of one confirmation whole, with its parameters; once
+// the next start-up has run, the settings file holds that same
+// confirmation, and no new settings file is left beside it.
+TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFiles) {
     prepara(0, "TipoImportazione=1\r\n");
     core::ResetGlobals();
     std::mt19937 caso(20261217);
-    for (int giro = 0; giro < 5; ++giro) {
+    const auto cartella = platform::resolvePath(kIni).parent_path();
+    for (int giro = 0; giro < 25; ++giro) {
         auto figlio = test::startChild([](int out, int) {
             core::ResetGlobals();
             apriSessione();
@@ -389,6 +393,7 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWhole) {
                     s.griglia.DatiGriglia.push_back(
                         {"", std::to_string(100 + r), "Giro", "AA", std::to_string(i)});
                 s.txtSegnalazioneScelte = std::to_string(i);
+                s.qtaStd = std::to_string(i);
                 if (s.conferma())
                     test::report(out, std::to_string(i));
             }
@@ -404,7 +409,19 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWhole) {
             righe("SELECT COUNT(*) FROM \"MastriPerAzienda/Manifestazione\" m, "
                   "\"ParametriPerAzienda/Manifestazione\" p WHERE m.NumeroPartenza <> p.SegnalazioneScelte"),
             "0");
-        EXPECT_NE(platform::IniDocument::load(platform::resolvePath(kIni)), std::nullopt);
+
+        // The next start-up.
+        core::ResetGlobals();
+        apriSessione();
+        const auto ini = platform::IniDocument::load(platform::resolvePath(kIni));
+        ASSERT_NE(ini, std::nullopt);
+        EXPECT_EQ(ini->get("GENERAL", "GestioneTirFCQta").value_or("none"),
+                  righe("SELECT SegnalazioneScelte FROM \"ParametriPerAzienda/Manifestazione\""))
+            << "round " << giro;
+        for (const auto& voce : std::filesystem::directory_iterator(cartella))
+            EXPECT_EQ(voce.path().filename().string().find(".Kaldu.ini"), std::string::npos)
+                << voce.path().filename();
+        core::ResetGlobals();
     }
 }
 
