@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "model/ClientiTrovati.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace kaldu::ui {
@@ -62,12 +64,19 @@ void frmNewClient::carica() {
         Label1->setText(QString("Cliente %1 (sola lettura)").arg(ClienteSerial));
         Scheda->setRowCount(int(campi.size()));
         for (int i = 0; i < int(campi.size()); ++i) {
-            Scheda->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].first)));
+            Scheda->setItem(i, 0,
+                            new QTableWidgetItem(QString::fromStdString(
+                                model::EtichettaCampoCliente(campi[std::size_t(i)].first))));
             Scheda->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].second)));
         }
         Scheda->resizeColumnToContents(0);
+        // The whole card in sight, as far as the screen allows.
+        const int altezza = Scheda->horizontalHeader()->sizeHint().height() + 2 * Scheda->frameWidth() +
+                            Scheda->rowCount() * Scheda->verticalHeader()->defaultSectionSize();
+        Scheda->setMinimumSize(Scheda->columnWidth(0) + larghezzaQ(*Scheda, 30),
+                               std::min(altezza, altezzaUtile(*Scheda) - 3 * Label1->sizeHint().height()));
     } catch (const std::exception& e) {
-        Label1->setText(QString("Cliente non leggibile: ") + e.what());
+        Label1->setText("Cliente non leggibile: " + testoErrore(e));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -43,6 +44,47 @@ const char* suffissoLingua(int16_t lingua) {
     }
 }
 
+// The locale of a language: month and day names of the date boxes and
+// their calendars, the toolkit's number forms.
+QLocale localeLingua(int16_t lingua) {
+    switch (lingua) {
+    case 1:
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    case 2:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 3:
+        return QLocale(QLocale::French, QLocale::France);
+    case 4:
+        return QLocale(QLocale::German, QLocale::Germany);
+    case 5:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    case 6:
+        return QLocale(QLocale::Portuguese, QLocale::Portugal);
+    default:
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    }
+}
+
+// Notes the toolkit writes about the desktop it runs on (a platform
+// without some feature, the runtime folder it picked): nothing a person
+// at the stand can act on. Everything else goes on as before.
+constexpr const char* kNoteToolkit[] = {
+    "This plugin does not support",
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+    "QStandardPaths: wrong permissions on runtime directory",
+};
+
+QtMessageHandler gestorePrecedente = nullptr;
+
+void filtraNote(QtMsgType tipo, const QMessageLogContext& contesto, const QString& testo) {
+    if (tipo == QtWarningMsg || tipo == QtInfoMsg || tipo == QtDebugMsg)
+        for (const char* nota : kNoteToolkit)
+            if (testo.startsWith(QLatin1String(nota)))
+                return;
+    if (gestorePrecedente)
+        gestorePrecedente(tipo, contesto, testo);
+}
+
 std::unique_ptr<QTranslator>& traduttore() {
     static std::unique_ptr<QTranslator> t;
     return t;
@@ -50,7 +92,16 @@ std::unique_ptr<QTranslator>& traduttore() {
 
 }  // namespace
 
+void tacitaNoteToolkit() {
+    static const bool installato = [] {
+        gestorePrecedente = qInstallMessageHandler(filtraNote);
+        return true;
+    }();
+    (void)installato;
+}
+
 void preparaInterfaccia() {
+    tacitaNoteToolkit();
     // Family names compare without regard to case, so "Ms Sans Serif" is
     // caught as well.
     for (const auto& s : kSostituti)
@@ -61,6 +112,7 @@ void preparaInterfaccia() {
 }
 
 bool impostaLingua(int16_t lingua) {
+    QLocale::setDefault(localeLingua(lingua));
     auto& attuale = traduttore();
     if (attuale) {
         QCoreApplication::removeTranslator(attuale.get());
