@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -129,12 +130,13 @@ void frmClientiTrovati::impostaLarghezze() {
     if (!elenco_)
         return;
     // The rest goes to the last shown column: the grid's own margin of 350
-    // twips is the frame and scroll bar here.
+    // twips is the frame and scroll bar here. On a screen narrower than the
+    // list's own width, that column is the one that gives up the room.
     const double k = scala(*Griglia);
     const int larghezza = int((Griglia->width() - 2 * Griglia->frameWidth()) * kTwipsPerPixel / k) + 350 -
                           2 * int(kTwipsPerPixel);
     const auto w = elenco_->larghezze(larghezza);
-    // The columns the list has at its own width stay shown on a narrower
+    // The columns the list has at its own width stay in it on a narrower
     // screen, however little room is left for the one that takes the rest.
     const auto pieni = elenco_->larghezze(std::max(larghezza, kLarghezzaLista));
     // The old grid drew its text from the cell's edge; here a cell has a
@@ -143,8 +145,8 @@ void frmClientiTrovati::impostaLarghezze() {
     int totale = 0, ultima = -1;
     for (int c = 0; c < model::kColonneClienti; ++c) {
         int px = int(w[std::size_t(c)] / kTwipsPerPixel * k);
-        if (pieni[std::size_t(c)] > 0)
-            px = std::max(px, larghezzaQ(*Griglia, 4));
+        if (px == 0 && pieni[std::size_t(c)] > 0)
+            px = larghezzaQ(*Griglia, 4);
         Griglia->setColumnHidden(c, px == 0);
         if (px > 0) {
             Griglia->setColumnWidth(c, px > margine ? px + margine : px);
@@ -153,8 +155,11 @@ void frmClientiTrovati::impostaLarghezze() {
         }
     }
     // The margins come out of the column that takes the rest, so that the
-    // list needs no sideways scrolling.
-    const int eccesso = totale - Griglia->viewport()->width();
+    // list needs no sideways scrolling; measured on the grid's new width,
+    // as its view is resized only after this.
+    const int vista = Griglia->width() - 2 * Griglia->frameWidth() -
+                      (Griglia->verticalScrollBar()->isVisible() ? Griglia->verticalScrollBar()->width() : 0);
+    const int eccesso = totale - vista;
     if (ultima >= 0 && eccesso > 0)
         Griglia->setColumnWidth(ultima,
                                 std::max(Griglia->columnWidth(ultima) - eccesso, larghezzaQ(*Griglia, 4)));
