@@ -27,42 +27,27 @@ constexpr Sostituto kSostituti[] = {
     {"MS Sans Serif", "Liberation Sans"},
 };
 
-const char* suffissoLingua(int16_t lingua) {
-    switch (lingua) {
-    case 1:
-        return "it";
-    case 3:
-        return "fr";
-    case 4:
-        return "de";
-    case 5:
-        return "es";
-    case 6:
-        return "pt";
-    default:
-        return nullptr;  // English: the toolkit's own texts
-    }
-}
+// A user-interface language: the suffix of the toolkit's translation
+// (none for English, the toolkit's own texts) and the locale of its month
+// and day names (the date boxes and their calendars) and number forms.
+struct Lingua {
+    int16_t numero;
+    const char* suffisso;
+    QLocale::Language lingua;
+    QLocale::Country paese;
+};
 
-// The locale of a language: month and day names of the date boxes and
-// their calendars, the toolkit's number forms.
-QLocale localeLingua(int16_t lingua) {
-    switch (lingua) {
-    case 1:
-        return QLocale(QLocale::Italian, QLocale::Italy);
-    case 2:
-        return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    case 3:
-        return QLocale(QLocale::French, QLocale::France);
-    case 4:
-        return QLocale(QLocale::German, QLocale::Germany);
-    case 5:
-        return QLocale(QLocale::Spanish, QLocale::Spain);
-    case 6:
-        return QLocale(QLocale::Portuguese, QLocale::Portugal);
-    default:
-        return QLocale(QLocale::Italian, QLocale::Italy);
-    }
+constexpr Lingua kLingue[] = {
+    {1, "it", QLocale::Italian, QLocale::Italy}, {2, nullptr, QLocale::English, QLocale::UnitedKingdom},
+    {3, "fr", QLocale::French, QLocale::France}, {4, "de", QLocale::German, QLocale::Germany},
+    {5, "es", QLocale::Spanish, QLocale::Spain}, {6, "pt", QLocale::Portuguese, QLocale::Portugal},
+};
+
+const Lingua* trovaLingua(int16_t numero) {
+    for (const auto& l : kLingue)
+        if (l.numero == numero)
+            return &l;
+    return nullptr;
 }
 
 // Notes the toolkit writes about the desktop it runs on (a platform
@@ -112,15 +97,18 @@ void preparaInterfaccia() {
 }
 
 bool impostaLingua(int16_t lingua) {
-    QLocale::setDefault(localeLingua(lingua));
     auto& attuale = traduttore();
     if (attuale) {
         QCoreApplication::removeTranslator(attuale.get());
         attuale.reset();
     }
-    const char* suffisso = suffissoLingua(lingua);
+    const Lingua* l = trovaLingua(lingua);
+    if (l == nullptr)
+        return false;
+    QLocale::setDefault(QLocale(l->lingua, l->paese));
+    const char* suffisso = l->suffisso;
     if (!suffisso)
-        return lingua == 2;
+        return true;
     auto t = std::make_unique<QTranslator>();
     if (!t->load(QString("qtbase_") + suffisso, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
