@@ -109,6 +109,7 @@ int CmdWindow(CommandContext& ctx) {
         ctx.err << "kaldu: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
         return 1;
     }
+    ui::tacitaNoteToolkit();
     static int argc = 1;
     static char programma[] = "kaldu";
     static char* argv[] = {programma, nullptr};

@@ -153,4 +153,63 @@ std::vector<std::pair<std::string, std::string>> LeggiSchedaCliente(std::int32_t
     return campi;
 }
 
+namespace {
+
+// Column of clienti, label on the customer's card.
+constexpr std::pair<const char*, const char*> kEtichetteClienti[] = {
+    {"serial", "Serial"},
+    {"cliente", "Codice Cliente"},
+    {"keyrag", "Chiave Ragione Sociale"},
+    {"Attivita", "Attività"},
+    {"ragione_sociale1", "Ragione Sociale"},
+    {"ragione_sociale2", "Ragione Sociale (seguito)"},
+    {"Indirizzo", "Indirizzo"},
+    {"CAP", "CAP"},
+    {"Localita", "Località"},
+    {"Provincia", "Provincia"},
+    {"Nazione", "Nazione"},
+    {"Telefono", "Telefono"},
+    {"Pagamento", "Pagamento"},
+    {"Banca_app1", "Banca d'Appoggio"},
+    {"Banca_app2", "Banca d'Appoggio (seguito)"},
+    {"abi", "ABI"},
+    {"cab", "CAB"},
+    {"Agente", "Agente"},
+    {"Zona", "Zona"},
+    {"Resa", "Resa"},
+    {"Spedizioniere", "Spedizioniere"},
+    {"Lingua", "Lingua"},
+    {"sogiva", "Soggetto IVA"},
+    {"Cint", "Codice Interno"},
+    {"Codice_Fiscale", "Codice Fiscale"},
+    {"Partita_Iva", "Partita IVA"},
+    {"Fax", "Fax"},
+    {"TipoFido", "Tipo Fido"},
+    {"Importo_Fido", "Importo Fido"},
+    {"Fatturato_Att", "Fatturato Anno Corrente"},
+    {"Fatturato_Prec", "Fatturato Anno Precedente"},
+    {"Scaduto", "Scaduto"},
+    {"Ordini", "Ordini"},
+    {"Mastro", "Mastro"},
+    {"Sotconto", "Sottoconto"},
+    {"Classe1", "Classe 1"},
+    {"Rappr1", "Rappresentante 1"},
+    {"Classe2", "Classe 2"},
+    {"Rappr2", "Rappresentante 2"},
+    {"area_vend", "Area di Vendita"},
+    {"div_abi", "Divisa"},
+    {"cin", "CIN"},
+    {"Conto", "Conto"},
+    {"CodiceIPOD", "Codice App"},
+};
+
+}  // namespace
+
+std::string EtichettaCampoCliente(const std::string& colonna) {
+    for (const auto& [nome, etichetta] : kEtichetteClienti)
+        if (core::UCase(colonna) == core::UCase(nome))
+            return etichetta;
+    return colonna;
+}
+
 }  // namespace kaldu::model

@@ -84,4 +84,8 @@ std::string TitoloClientiTrovati(const std::string& azienda, const std::string& 
 // serial. Empty when no row has that serial; errors reach the caller.
 std::vector<std::pair<std::string, std::string>> LeggiSchedaCliente(std::int32_t serial);
 
+// The label of a column of table clienti on the customer's card (the
+// column's own name for one the card does not know).
+std::string EtichettaCampoCliente(const std::string& colonna);
+
 }  // namespace kaldu::model

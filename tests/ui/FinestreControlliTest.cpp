@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -191,7 +192,18 @@ TEST_F(ClientiTrovatiFinestraTest, NewCustomerAndNewSearch) {
     dialoghi_.expect("frmNewClient", [](QDialog& d) {
         auto* scheda = d.findChild<QTableWidget*>("Scheda");
         ASSERT_TRUE(scheda);
-        EXPECT_GT(scheda->rowCount(), 3);
+        ASSERT_GT(scheda->rowCount(), 3);
+        // Italian labels, never the table's column names.
+        QStringList etichette;
+        for (int r = 0; r < scheda->rowCount(); ++r)
+            for (int c : {0, 2})
+                if (scheda->item(r, c))
+                    etichette << scheda->item(r, c)->text();
+        EXPECT_TRUE(etichette.contains("Ragione Sociale")) << etichette.join(", ").toStdString();
+        EXPECT_TRUE(etichette.contains(QString::fromUtf8("Località")));
+        EXPECT_FALSE(etichette.contains("ragione_sociale1"));
+        // The whole card shows without scrolling on a screen that has room.
+        EXPECT_FALSE(scheda->verticalScrollBar()->isVisible());
         d.reject();
     });
     QTest::mouseClick(w.Command2, Qt::LeftButton);  // the record, read-only; the list stays

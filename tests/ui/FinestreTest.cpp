@@ -209,6 +209,30 @@ TEST_F(FinestreTest, ParticipationDialogTypingBackspaceAndCloseBox) {
     EXPECT_EQ(d.scheda.valori.MyCmbAziendaListIndex, -1);
 }
 
+TEST_F(FinestreTest, ParticipationDialogLockedForAChangeShowsItAndStartsOnTheDescription) {
+    frmAziendaManif d;
+    d.scheda.aziende = fonti().aziende();
+    d.scheda.valori.MyCmbAzienda = "02";
+    d.scheda.valori.MytxtCollezione = "PE";
+    ASSERT_TRUE(d.carica());
+    d.blocca(true);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    EXPECT_EQ(child<QLabel>(d, "Label7")->text(), "    Azienda Gestita");
+    auto* collezione = child<QLineEdit>(d, "txtCollezione");
+    auto* descrizione = child<QLineEdit>(d, "txtDescrColl");
+    EXPECT_TRUE(descrizione->hasFocus());
+    EXPECT_NE(collezione->palette().color(QPalette::Base), descrizione->palette().color(QPalette::Base));
+    // Tab from the description never lands on the locked code.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), collezione);
+    }
+    QTest::keyClicks(collezione, "X");
+    EXPECT_EQ(collezione->text(), "PE");
+}
+
 TEST_F(FinestreTest, OperatorDialogNewUpdateAndCancel) {
     frmOperatore nuovo;
     dialoghi_.expect("frmOperatore", [this](QDialog& d) {

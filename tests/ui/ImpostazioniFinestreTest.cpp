@@ -256,7 +256,8 @@ TEST_F(ImpostazioniFinestreTest, OperatorsWindowAddsRenamesAndDeletesAfterTheQue
         click(d, "cmdOK");
     });
     click(w, "cmdAggiungi");
-    EXPECT_EQ(box_.calls().size(), 1u);
+    ASSERT_EQ(box_.texts().size(), 1u);
+    EXPECT_EQ(box_.texts()[0], "Codice Operatore già presente!");
 
     elenco->setCurrentItem(elenco->topLevelItem(0));
     box_.queue(platform::IDNO);

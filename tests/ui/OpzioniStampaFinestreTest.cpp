@@ -100,6 +100,24 @@ TEST_F(OpzioniStampaFinestreTest, AChosenLineSavesWithTheFootersOfItsFooterWindo
         "L2||Pie spagnolo");
 }
 
+TEST_F(OpzioniStampaFinestreTest, AnOptionsTableThatCannotBeReadWhenALineIsChosenIsShownAndTheWindowStays) {
+    partecipazioni(true, {{"01", "L1"}, {"01", "L2"}});
+    frmOptStampa d;
+    d.carica();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    db_->execute("DROP TABLE \"ParametriPerAzienda/ManifestazioneLinea\"");
+    auto* linee = child<QComboBox>(d, "cmbLinea");
+    linee->setFocus();
+    QTest::keyClick(linee, Qt::Key_Down);  // the person picks a line from the keyboard
+    ASSERT_EQ(box_.texts().size(), 1u);
+    EXPECT_NE(box_.texts()[0].find("3078"), std::string::npos) << box_.texts()[0];
+    EXPECT_TRUE(d.isVisible());
+    // The window goes on working: "Chiudi" still closes it.
+    click(d, "cmdCancel");
+    EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(OpzioniStampaFinestreTest, FooterTabsShowOnePageInTheShownColour) {
     db_->execute("UPDATE Aziende SET RagioneSociale = 'Belcris spa' WHERE Azienda = '01'");
     model::RinnovaApplicazione();

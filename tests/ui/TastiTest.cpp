@@ -1,16 +1,22 @@
 // The keys of a dialog: every press reaches the shell once whatever the
 // control (made after the call, a grid's cell editor, a locked box), then
 // the control's own handlers; Enter moves on or clicks the focused button,
-// Escape is "Chiudi", and no button is an Enter default.
+// Escape is "Chiudi", and no button is an Enter default. Enter never
+// changes a setting (a check box, an option button) and never stays in a
+// date box; Escape is the "Chiudi" of the page shown and no box refuses it.
 #include "core/Shell.h"
 #include "tests/support/ShellDiProva.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -118,6 +124,91 @@ TEST_F(TastiTest, EnterMovesOnOrClicksTheFocusedButtonAndEscapeIsChiudi) {
     EXPECT_EQ(chiusure, 1);
     EXPECT_TRUE(dialogo_.isVisible());  // "Chiudi" decides, here to stay open
     EXPECT_EQ(tastiAllaShell().size(), 5u);
+}
+
+TEST_F(TastiTest, EnterOnACheckBoxAnOptionButtonOrADateMovesOnAndChangesNothing) {
+    auto* casella = new QCheckBox("Casella", &dialogo_);
+    auto* spenta = new QCheckBox("Spenta", &dialogo_);
+    auto* opzione = new QRadioButton("Opzione", &dialogo_);
+    auto* data = new QDateEdit(QDate(2026, 3, 10), &dialogo_);
+    data->setDisplayFormat("dd/MM/yyyy");
+    auto* dopo = new QLineEdit(&dialogo_);
+    casella->setChecked(true);
+    auto* layout = new QVBoxLayout(&dialogo_);
+    for (QWidget* w :
+         {static_cast<QWidget*>(casella), static_cast<QWidget*>(spenta), static_cast<QWidget*>(opzione),
+          static_cast<QWidget*>(data), static_cast<QWidget*>(dopo)})
+        layout->addWidget(w);
+    forwardKeysToShell(dialogo_);
+    mostra();
+
+    // Each control, the one Enter must move to.
+    const std::vector<std::pair<QWidget*, QWidget*>> passi = {
+        {casella, spenta}, {spenta, opzione}, {opzione, data}, {data, dopo}};
+    for (const auto& [da, a] : passi) {
+        for (const auto tasto : {Qt::Key_Return, Qt::Key_Enter}) {
+            da->setFocus();
+            QTest::keyClick(da, tasto);
+            EXPECT_TRUE(a->hasFocus()) << da->metaObject()->className() << " " << tasto;
+        }
+    }
+    EXPECT_TRUE(casella->isChecked());
+    EXPECT_FALSE(spenta->isChecked());
+    EXPECT_FALSE(opzione->isChecked());
+    EXPECT_EQ(data->date(), QDate(2026, 3, 10));
+    // The space bar still flips a check box, as it always did.
+    casella->setFocus();
+    QTest::keyClick(casella, Qt::Key_Space);
+    EXPECT_FALSE(casella->isChecked());
+}
+
+TEST_F(TastiTest, EscapeIsTheChiudiOfThePageShownAndNoBoxRefusesIt) {
+    // Two pages, each with its "Chiudi"; the first page's is hidden while
+    // the second is shown.
+    auto* pagine = new QTabWidget(&dialogo_);
+    auto* prima = new QWidget;
+    auto* seconda = new QWidget;
+    int chiusePrima = 0, chiuseSeconda = 0;
+    for (auto [pagina, conta] : {std::pair{prima, &chiusePrima}, std::pair{seconda, &chiuseSeconda}}) {
+        auto* chiudi = new QPushButton("Chiudi", pagina);
+        setCloseButton(chiudi);
+        QObject::connect(chiudi, &QPushButton::clicked, [conta = conta] { ++*conta; });
+        new QVBoxLayout(pagina);
+        pagina->layout()->addWidget(chiudi);
+    }
+    pagine->addTab(prima, "Aziende");
+    pagine->addTab(seconda, "Impostazioni");
+    auto* cifre = new QLineEdit(seconda);
+    seconda->layout()->addWidget(cifre);
+    // A box that takes digits only and refuses every other key, Enter and
+    // Backspace included.
+    std::vector<int16_t> visti;
+    addKeyHandler(cifre, [&](int16_t& k) {
+        visti.push_back(k);
+        if (k < '0' || k > '9')
+            k = 0;
+    });
+    new QVBoxLayout(&dialogo_);
+    dialogo_.layout()->addWidget(pagine);
+    forwardKeysToShell(dialogo_);
+    mostra();
+    pagine->setCurrentIndex(1);
+
+    cifre->setFocus();
+    QTest::keyClicks(cifre, "1a2");
+    QTest::keyClick(cifre, Qt::Key_Backspace);
+    QTest::keyClick(cifre, Qt::Key_Return);
+    EXPECT_EQ(cifre->text(), "12");
+    EXPECT_TRUE(cifre->hasFocus());  // the box refused Enter, as its rule says
+    QTest::keyClick(cifre, Qt::Key_Escape);
+    EXPECT_EQ(chiuseSeconda, 1);
+    EXPECT_EQ(chiusePrima, 0);
+    EXPECT_EQ(visti, (std::vector<int16_t>{'1', 'a', '2', 8, 13}));  // never Escape
+
+    pagine->setCurrentIndex(0);
+    QTest::keyClick(pagine, Qt::Key_Escape);
+    EXPECT_EQ(chiusePrima, 1);
+    EXPECT_EQ(chiuseSeconda, 1);
 }
 
 TEST_F(TastiTest, EscapeInAGridCellCancelsTheEditAndKeepsTheWindowOpen) {

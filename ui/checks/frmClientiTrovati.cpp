@@ -10,6 +10,7 @@
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Griglie.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QEvent>
@@ -17,9 +18,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kaldu::ui {
 
@@ -30,6 +33,8 @@ namespace {
 // to the font the grid has here.
 constexpr double kTwipsPerPixel = 15;
 constexpr double kTwipsCifra = 96;
+// The list's own width, in twips.
+constexpr int kLarghezzaLista = 14000;
 
 double scala(const QWidget& w) {
     return w.fontMetrics().horizontalAdvance(QLatin1Char('0')) * kTwipsPerPixel / kTwipsCifra;
@@ -65,19 +70,22 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     Griglia->setWordWrap(false);  // one line a customer, as the rows are counted
     Griglia->verticalHeader()->hide();
     Griglia->horizontalHeader()->setMinimumSectionSize(1);  // column 0 is all but hidden
-    Griglia->setMinimumSize(int(14000 / kTwipsPerPixel * scala(*Griglia)),
-                            Griglia->fontMetrics().height() * 18);
+    // The list's own width, on a screen that has room for it; the columns
+    // share what the window gives (impostaLarghezze).
+    Griglia->setMinimumSize(
+        std::min(int(kLarghezzaLista / kTwipsPerPixel * scala(*Griglia)), larghezzaUtile(*Griglia)),
+        Griglia->fontMetrics().height() * 18);
     Griglia->installEventFilter(this);
     Griglia->click = [this](int r) { clic(r); };
     Griglia->doppioClick = [this](int r) { doppioClic(r); };
 
     Command2 = pulsante(this, "Command2", "Visualizza Anagrafico Cliente");
     Command2->setEnabled(false);
-    connect(Command2, &QPushButton::clicked, this, [this] { apriScheda(); });
+    connect(Command2, &QPushButton::clicked, this, protetto([this] { apriScheda(); }));
     Command1 = pulsante(this, "Command1", "Nuovo Cliente");
-    connect(Command1, &QPushButton::clicked, this, [this] { nuovoCliente(); });
+    connect(Command1, &QPushButton::clicked, this, protetto([this] { nuovoCliente(); }));
     cmdCancel = pulsante(this, "cmdCancel", "Nuova Ricerca");
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { nuovaRicerca(); });
+    connect(cmdCancel, &QPushButton::clicked, this, protetto([this] { nuovaRicerca(); }));
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(Command2);
@@ -122,20 +130,39 @@ void frmClientiTrovati::impostaLarghezze() {
     if (!elenco_)
         return;
     // The rest goes to the last shown column: the grid's own margin of 350
-    // twips is the frame and scroll bar here.
+    // twips is the frame and scroll bar here. On a screen narrower than the
+    // list's own width, that column is the one that gives up the room.
     const double k = scala(*Griglia);
     const int larghezza = int((Griglia->width() - 2 * Griglia->frameWidth()) * kTwipsPerPixel / k) + 350 -
                           2 * int(kTwipsPerPixel);
     const auto w = elenco_->larghezze(larghezza);
+    // The columns the list has at its own width stay in it on a narrower
+    // screen, however little room is left for the one that takes the rest.
+    const auto pieni = elenco_->larghezze(std::max(larghezza, kLarghezzaLista));
     // The old grid drew its text from the cell's edge; here a cell has a
     // margin each side, added so that a full column still shows its text.
     const int margine = 2 * Griglia->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Griglia) + 2;
+    int totale = 0, ultima = -1;
     for (int c = 0; c < model::kColonneClienti; ++c) {
-        const int px = int(w[std::size_t(c)] / kTwipsPerPixel * k);
+        int px = int(w[std::size_t(c)] / kTwipsPerPixel * k);
+        if (px == 0 && pieni[std::size_t(c)] > 0)
+            px = larghezzaQ(*Griglia, 4);
         Griglia->setColumnHidden(c, px == 0);
-        if (px > 0)
+        if (px > 0) {
             Griglia->setColumnWidth(c, px > margine ? px + margine : px);
+            totale += Griglia->columnWidth(c);
+            ultima = c;
+        }
     }
+    // The margins come out of the column that takes the rest, so that the
+    // list needs no sideways scrolling; measured on the grid's new width,
+    // as its view is resized only after this.
+    const int vista = Griglia->width() - 2 * Griglia->frameWidth() -
+                      (Griglia->verticalScrollBar()->isVisible() ? Griglia->verticalScrollBar()->width() : 0);
+    const int eccesso = totale - vista;
+    if (ultima >= 0 && eccesso > 0)
+        Griglia->setColumnWidth(ultima,
+                                std::max(Griglia->columnWidth(ultima) - eccesso, larghezzaQ(*Griglia, 4)));
 }
 
 bool frmClientiTrovati::eventFilter(QObject* o, QEvent* e) {

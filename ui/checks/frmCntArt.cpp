@@ -5,6 +5,7 @@
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QComboBox>
@@ -61,14 +62,14 @@ frmCntArt::frmCntArt(QWidget* parent) : QDialog(parent) {
     cmdAggionaListaPrezzi = new QPushButton("Aggiorna", this);
     cmdAggionaListaPrezzi->setObjectName("cmdAggionaListaPrezzi");
     cmdAggionaListaPrezzi->setAutoDefault(false);
-    connect(cmdAggionaListaPrezzi, &QPushButton::clicked, this, [this] { aggiorna(); });
+    connect(cmdAggionaListaPrezzi, &QPushButton::clicked, this, protetto([this] { aggiorna(); }));
     cmbColl = new QComboBox(this);
     cmbColl->setObjectName("cmbColl");
-    connect(cmbColl, &QComboBox::activated, this, [this](int) {
-        leggiSegni();
-        articoli.scegliCollezione(cmbColl->currentText().toStdString());
-        mostraSegni();
-    });
+    connect(cmbColl, &QComboBox::activated, this, protetto([this](int) {
+                leggiSegni();
+                articoli.scegliCollezione(cmbColl->currentText().toStdString());
+                mostraSegni();
+            }));
 
     auto* collezioni = new QVBoxLayout;
     collezioni->addWidget(Label2);

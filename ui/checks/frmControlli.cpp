@@ -9,6 +9,7 @@
 #include "ui/checks/frmStampaControlli.h"
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QLabel>
@@ -91,7 +92,7 @@ void frmControlli::esegui(int indice) {
         }
         seriali = risultati.getColumnValues(titolo, 3, 6);
     } catch (const Error& e) {
-        riportaFallimento(e.what());
+        riportaFallimento(testoErrore(e).toStdString());
         return;
     }
     if (seriali.empty())

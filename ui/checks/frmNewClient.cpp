@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "model/ClientiTrovati.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace kaldu::ui {
@@ -21,9 +23,9 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
-    Scheda = new QTableWidget(0, 2, this);
+    Scheda = new QTableWidget(0, 4, this);
     Scheda->setObjectName("Scheda");
-    Scheda->setHorizontalHeaderLabels({"Campo", "Valore"});
+    Scheda->setHorizontalHeaderLabels({"Campo", "Valore", "Campo", "Valore"});
     Scheda->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Scheda->verticalHeader()->hide();
     Scheda->verticalHeader()->setDefaultSectionSize(Scheda->fontMetrics().height() + 6);
@@ -60,14 +62,29 @@ void frmNewClient::carica() {
             return;
         }
         Label1->setText(QString("Cliente %1 (sola lettura)").arg(ClienteSerial));
-        Scheda->setRowCount(int(campi.size()));
+        // The fields in two halves side by side, label and value each, so
+        // that the whole card fits a small screen.
+        const int righe = int(campi.size() + 1) / 2;
+        Scheda->setRowCount(righe);
         for (int i = 0; i < int(campi.size()); ++i) {
-            Scheda->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].first)));
-            Scheda->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(campi[std::size_t(i)].second)));
+            const auto& [colonna, valore] = campi[std::size_t(i)];
+            const int c = i < righe ? 0 : 2;
+            Scheda->setItem(
+                i % righe, c,
+                new QTableWidgetItem(QString::fromStdString(model::EtichettaCampoCliente(colonna))));
+            Scheda->setItem(i % righe, c + 1, new QTableWidgetItem(QString::fromStdString(valore)));
         }
-        Scheda->resizeColumnToContents(0);
+        int larghezza = 2 * Scheda->frameWidth();
+        for (int c = 0; c < Scheda->columnCount(); ++c) {
+            Scheda->resizeColumnToContents(c);
+            larghezza += std::max(Scheda->columnWidth(c), c % 2 ? larghezzaQ(*Scheda, 12) : 0);
+        }
+        const int altezza = Scheda->horizontalHeader()->sizeHint().height() + 2 * Scheda->frameWidth() +
+                            righe * Scheda->verticalHeader()->defaultSectionSize();
+        Scheda->setMinimumSize(std::min(larghezza, larghezzaUtile(*Scheda)),
+                               std::min(altezza, altezzaUtile(*Scheda) - 3 * Label1->sizeHint().height()));
     } catch (const std::exception& e) {
-        Label1->setText(QString("Cliente non leggibile: ") + e.what());
+        Label1->setText("Cliente non leggibile: " + testoErrore(e));
     }
 }
 

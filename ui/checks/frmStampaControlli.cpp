@@ -9,10 +9,12 @@
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
+#include "ui/common/Protetto.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,7 +55,7 @@ frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDia
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     auto* stampa = pulsante(this, "cmdOK", "Stampa");
-    connect(stampa, &QPushButton::clicked, this, [this] { this->stampa(); });
+    connect(stampa, &QPushButton::clicked, this, protetto([this] { this->stampa(); }));
     pulsanti->addWidget(stampa);
     if (conCorreggi) {
         auto* correggi = pulsante(this, "cmdCorreggi", "Correggi");
@@ -88,6 +90,11 @@ void frmStampaControlli::carica() {
             testi << testoCella(v);
         LV->aggiungi(QString::number(i + 1), testi);
     }
+    // The window is as wide as its columns, up to the screen's width.
+    int larghezza = 2 * LV->frameWidth() + LV->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < LV->columnCount(); ++c)
+        larghezza += LV->columnWidth(c);
+    LV->setMinimumWidth(std::min(std::max(larghezza, larghezzaQ(*LV, 50)), larghezzaUtile(*LV)));
 }
 
 int frmStampaControlli::mostra() {
@@ -128,7 +135,7 @@ bool frmStampaControlli::stampa() {
     try {
         return lista.Stampa(true);
     } catch (const Error& e) {
-        platform::showMessageBox(e.what(), "", 16);
+        platform::showMessageBox(testoErrore(e).toStdString(), "", 16);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 #include "ui/common/AlberoChiavi.h"
 
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -27,10 +28,10 @@ AlberoChiavi::AlberoChiavi(QWidget* parent) : QTreeWidget(parent) {
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (cliccato)
-            cliccato(chiave(item));
-    });
+    connect(this, &QTreeWidget::itemClicked, this, protetto([this](QTreeWidgetItem* item) {
+                if (cliccato)
+                    cliccato(chiave(item));
+            }));
 }
 
 void AlberoChiavi::carica(const model::NodiAlbero& nodi) {
@@ -150,8 +151,10 @@ void AlberoChiavi::dropEvent(QDropEvent* e) {
     const std::string destinazione = chiave(itemAt(e->position().toPoint()));
     // The window moves the node in its collection and fills the trees again:
     // the view moves nothing itself.
-    if (rilascia(e->mimeData(), destinazione))
-        e->setDropAction(Qt::CopyAction);
+    eseguiProtetto([&] {
+        if (rilascia(e->mimeData(), destinazione))
+            e->setDropAction(Qt::CopyAction);
+    });
     e->accept();
 }
 

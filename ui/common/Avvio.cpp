@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -26,21 +27,47 @@ constexpr Sostituto kSostituti[] = {
     {"MS Sans Serif", "Liberation Sans"},
 };
 
-const char* suffissoLingua(int16_t lingua) {
-    switch (lingua) {
-    case 1:
-        return "it";
-    case 3:
-        return "fr";
-    case 4:
-        return "de";
-    case 5:
-        return "es";
-    case 6:
-        return "pt";
-    default:
-        return nullptr;  // English: the toolkit's own texts
-    }
+// A user-interface language: the suffix of the toolkit's translation
+// (none for English, the toolkit's own texts) and the locale of its month
+// and day names (the date boxes and their calendars) and number forms.
+struct Lingua {
+    int16_t numero;
+    const char* suffisso;
+    QLocale::Language lingua;
+    QLocale::Country paese;
+};
+
+constexpr Lingua kLingue[] = {
+    {1, "it", QLocale::Italian, QLocale::Italy}, {2, nullptr, QLocale::English, QLocale::UnitedKingdom},
+    {3, "fr", QLocale::French, QLocale::France}, {4, "de", QLocale::German, QLocale::Germany},
+    {5, "es", QLocale::Spanish, QLocale::Spain}, {6, "pt", QLocale::Portuguese, QLocale::Portugal},
+};
+
+const Lingua* trovaLingua(int16_t numero) {
+    for (const auto& l : kLingue)
+        if (l.numero == numero)
+            return &l;
+    return nullptr;
+}
+
+// Notes the toolkit writes about the desktop it runs on (a platform
+// without some feature, the runtime folder it picked): nothing a person
+// at the stand can act on. Everything else goes on as before.
+constexpr const char* kNoteToolkit[] = {
+    "This plugin does not support",
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+    "QStandardPaths: wrong permissions on runtime directory",
+};
+
+QtMessageHandler gestorePrecedente = nullptr;
+
+void filtraNote(QtMsgType tipo, const QMessageLogContext& contesto, const QString& testo) {
+    if (tipo == QtWarningMsg || tipo == QtInfoMsg || tipo == QtDebugMsg)
+        for (const char* nota : kNoteToolkit)
+            if (testo.startsWith(QLatin1String(nota)))
+                return;
+    if (gestorePrecedente)
+        gestorePrecedente(tipo, contesto, testo);
 }
 
 std::unique_ptr<QTranslator>& traduttore() {
@@ -50,7 +77,16 @@ std::unique_ptr<QTranslator>& traduttore() {
 
 }  // namespace
 
+void tacitaNoteToolkit() {
+    static const bool installato = [] {
+        gestorePrecedente = qInstallMessageHandler(filtraNote);
+        return true;
+    }();
+    (void)installato;
+}
+
 void preparaInterfaccia() {
+    tacitaNoteToolkit();
     // Family names compare without regard to case, so "Ms Sans Serif" is
     // caught as well.
     for (const auto& s : kSostituti)
@@ -66,9 +102,13 @@ bool impostaLingua(int16_t lingua) {
         QCoreApplication::removeTranslator(attuale.get());
         attuale.reset();
     }
-    const char* suffisso = suffissoLingua(lingua);
+    const Lingua* l = trovaLingua(lingua);
+    if (l == nullptr)
+        return false;
+    QLocale::setDefault(QLocale(l->lingua, l->paese));
+    const char* suffisso = l->suffisso;
     if (!suffisso)
-        return lingua == 2;
+        return true;
     auto t = std::make_unique<QTranslator>();
     if (!t->load(QString("qtbase_") + suffisso, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;

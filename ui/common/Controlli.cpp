@@ -2,11 +2,14 @@
 #include "ui/common/Controlli.h"
 
 #include "core/Globals.h"
+#include "ui/common/Protetto.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,12 +29,12 @@ GruppoOpzioni::GruppoOpzioni(QWidget* parent, const QString& nome, const std::ve
         gruppo_.addButton(b, primo + int(i));
         pulsanti_.push_back(b);
     }
-    QObject::connect(&gruppo_, &QButtonGroup::idClicked, &gruppo_, [this](int id) {
+    QObject::connect(&gruppo_, &QButtonGroup::idClicked, &gruppo_, protetto([this](int id) {
         // A click on the chosen button keeps it chosen, as a radio button does.
         scegli(id);
         if (cambiata)
             cambiata(id);
-    });
+    }));
 }
 
 int GruppoOpzioni::scelta() const {
@@ -60,12 +63,12 @@ public:
     RilascioMouse(QCheckBox* casella, std::function<void()> azione)
         : QObject(casella), azione_(std::move(azione)) {
         casella->installEventFilter(this);
-        connect(casella, &QCheckBox::clicked, this, [this] {
-            if (!rilascio_)
-                return;
-            rilascio_ = false;
-            azione_();
-        });
+        connect(casella, &QCheckBox::clicked, this, protetto([this] {
+                    if (!rilascio_)
+                        return;
+                    rilascio_ = false;
+                    azione_();
+                }));
     }
 
 protected:
@@ -111,6 +114,15 @@ QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo) {
     b->setObjectName(nome);
     b->setAutoDefault(false);
     return b;
+}
+
+void bloccaCasella(QLineEdit* box, bool bloccata) {
+    box->setReadOnly(bloccata);
+    box->setFocusPolicy(bloccata ? Qt::ClickFocus : Qt::StrongFocus);
+    QPalette p = box->palette();
+    const QPalette normale = QApplication::palette(box);
+    p.setColor(QPalette::Base, bloccata ? normale.color(QPalette::Window) : normale.color(QPalette::Base));
+    box->setPalette(p);
 }
 
 }  // namespace kaldu::ui

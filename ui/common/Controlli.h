@@ -6,7 +6,8 @@
 // - the title band `Label7`: the form's title shown on the form itself,
 //   with its leading blanks;
 // - the caption followed by SuffissoTitolo;
-// - a named push button that Enter does not press.
+// - a named push button that Enter does not press;
+// - a locked box: it looks locked and Tab passes it by.
 #pragma once
 
 #include <QButtonGroup>
@@ -17,6 +18,7 @@
 class QCheckBox;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -56,5 +58,10 @@ void titoloConSuffisso(QWidget& form, const QString& titolo);
 // A push button named `nome`, never the default (Enter moves between the
 // controls, ui/common/Tasti.h).
 QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo);
+
+// Locks or unlocks a box: a locked one takes no typing, has the window's
+// background instead of the white of an editable box, and is passed by Tab
+// and by the first focus of the window (a click still selects its text).
+void bloccaCasella(QLineEdit* box, bool bloccata);
 
 }  // namespace kaldu::ui

@@ -4,6 +4,8 @@
 //   scripts each dialog it expects (tests/support/ScriptedDialogs.h) and a
 //   dialog that opens unexpectedly fails the test instead of blocking it;
 // - the shell's procedures as windows call them (ImpostaForm, Traduci);
+// - a window kept inside its screen (every dialog opened through runModal)
+//   and the scroll area of a page longer than a small screen;
 // - the busy pointer held for a scope, as one setting (not a stack): the
 //   previous value comes back at the end of the scope;
 // - widths in letters "Q" of a widget's font.
@@ -24,6 +26,8 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLayout;
+class QScrollArea;
 class QWidget;
 
 namespace kaldu::ui {
@@ -44,8 +48,18 @@ public:
 
 using ScopedModalRunner = platform::ScopedService<ModalRunner>;
 
-// Shows `dialog` modally through the current runner.
+// Shows `dialog` modally through the current runner, kept on its screen
+// (sulloSchermo).
 int runModal(QDialog& dialog);
+
+// Keeps the window inside its screen's free area when it is shown and
+// whenever it grows: no larger than the area, its frame moved inside it.
+void sulloSchermo(QWidget& finestra);
+
+// A page of controls in a scroll area that asks for the page's whole size
+// and scrolls only where the screen is smaller; `contenuto` becomes the
+// page's layout.
+QScrollArea* paginaScorrevole(QWidget* parent, QLayout* contenuto);
 
 // The shell's common set-up of a window that loads (Shell().ImpostaForm),
 // then the settings' screen font (FontNomeCorrente, FontDimensioneCorrente,
@@ -67,6 +81,10 @@ QHBoxLayout* pulsantiConfermaChiudi(QDialog& d, const char* nomeConferma, const 
 
 // Width of `lettere` capital letters "Q" in the widget's font, in pixels.
 int larghezzaQ(const QWidget& w, int lettere);
+// The width and height a control of a window can take on the widget's
+// screen: its free area less a window frame and the margins of a layout.
+int larghezzaUtile(const QWidget& w);
+int altezzaUtile(const QWidget& w);
 
 // The busy pointer for a scope.
 class BusyPointer {

@@ -1,6 +1,8 @@
 // The editable and the read-only grid.
 #include "ui/common/Griglie.h"
 
+#include "ui/common/Protetto.h"
+
 #include <QApplication>
 #include <QHeaderView>
 
@@ -36,7 +38,7 @@ GrigliaModificabile::GrigliaModificabile(std::vector<ColonnaGriglia> colonne, QW
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(this, &QTableWidget::cellChanged, this, [this](int r, int c) { cellaCambiata(r, c); });
+    connect(this, &QTableWidget::cellChanged, this, protetto([this](int r, int c) { cellaCambiata(r, c); }));
     carica({});
 }
 
@@ -123,14 +125,14 @@ GrigliaSolaLettura::GrigliaSolaLettura(std::vector<ColonnaGriglia> colonne, QWid
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(true);
     // Only a cell of a data row gives these signals.
-    connect(this, &QTableWidget::cellClicked, this, [this](int r, int) {
-        if (click && r >= 0 && r < rowCount())
-            click(r);
-    });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
-        if (doppioClick && r >= 0 && r < rowCount())
-            doppioClick(r);
-    });
+    connect(this, &QTableWidget::cellClicked, this, protetto([this](int r) {
+                if (click && r >= 0 && r < rowCount())
+                    click(r);
+            }));
+    connect(this, &QTableWidget::cellDoubleClicked, this, protetto([this](int r) {
+                if (doppioClick && r >= 0 && r < rowCount())
+                    doppioClick(r);
+            }));
 }
 
 void GrigliaSolaLettura::carica(const RigheGriglia& righe) {

@@ -2,10 +2,13 @@
 #include "ui/common/Tasti.h"
 
 #include "core/Shell.h"
+#include "ui/common/Protetto.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <utility>
 #include <vector>
@@ -97,15 +101,21 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::KeyPress:
-            return keyPress(static_cast<QKeyEvent&>(*e));
+        case QEvent::KeyPress: {
+            // A handler that fails has its error shown; the key goes no further.
+            bool fermato = true;
+            eseguiProtetto([&] { fermato = keyPress(static_cast<QKeyEvent&>(*e)); });
+            return fermato;
+        }
         case QEvent::MouseButtonRelease:
             // The middle button pastes the selection past the handlers.
             return !own.empty() && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton;
         case QEvent::FocusOut:
             if (auto* box = qobject_cast<QLineEdit*>(widget_))
-                for (auto& n : onLeave)
-                    box->setText(n(box->text()));
+                eseguiProtetto([&] {
+                    for (auto& n : onLeave)
+                        box->setText(n(box->text()));
+                });
             return false;
         default:
             return false;
@@ -130,7 +140,8 @@ private:
         if (giaGestito(&e))
             return false;
         const int16_t codice = codiceTasto(e);
-        if (codice == 0)
+        // Escape is the window's, never the box's to refuse.
+        if (codice == 0 || codice == 27)
             return false;
         return consegna(widget_, e, codice, filtra(codice));
     }
@@ -214,7 +225,14 @@ protected:
         auto* w = static_cast<QWidget*>(o);
         if (w->window() != &form_)
             return false;
-        auto& ke = static_cast<QKeyEvent&>(*e);
+        // A handler that fails has its error shown; the key goes no further.
+        bool fermato = true;
+        eseguiProtetto([&] { fermato = tasto(w, static_cast<QKeyEvent&>(*e)); });
+        return fermato;
+    }
+
+private:
+    bool tasto(QWidget* w, QKeyEvent& ke) {
         if (ke.matches(QKeySequence::Paste))
             return false;  // the control's filter checks a paste
         const int16_t codice = codiceTasto(ke);
@@ -225,8 +243,9 @@ protected:
             const core::Finestra finestra{&form_, form_.objectName().toStdString()};
             core::Shell().GestioneTastiForm(finestra, k);
         }
+        // Escape is the window's: no box's handler refuses it.
         auto* propri = KeyFilter::find(w);
-        if (k != 0 && propri != nullptr && !sola(w))
+        if (k != 0 && k != 27 && propri != nullptr && !sola(w))
             k = propri->filtra(k);
         if (k == 13 && !usaInvio(w)) {
             ke.accept();
@@ -239,7 +258,6 @@ protected:
         return KeyFilter::consegna(w, ke, codice, k);
     }
 
-private:
     // A grid's cell editor: Escape there cancels the edit of the cell, as
     // grids do, and does not close the window with every edit lost.
     static bool editoreDiCella(QWidget* w) {
@@ -254,25 +272,41 @@ private:
         return box != nullptr && box->isReadOnly();
     }
 
+    // A push button is clicked; from any other control, a check box and an
+    // option button included (Enter there must not change a setting), the
+    // focus moves on. A date box keeps Tab to step between its day, month
+    // and year, so the move is asked of the control that holds it.
     bool invio(QWidget* w) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (b != nullptr && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
             b->click();
             return true;
         }
+        QWidget* da = w;
+        for (QWidget* p = w; p != nullptr && p != &form_; p = p->parentWidget())
+            if (qobject_cast<QAbstractSpinBox*>(p))
+                da = p->parentWidget();
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        return riproduci(w, tab, Qt::Key_Tab, QString());
+        return riproduci(da, tab, Qt::Key_Tab, QString());
     }
 
-    // The dialog's "Chiudi" when it has one (a hidden or disabled one does
-    // nothing), otherwise the dialog is rejected.
+    // The "Chiudi" of the page shown: the marked button that is visible
+    // (those of hidden pages are not); a disabled one does nothing. A
+    // dialog with no "Chiudi" is rejected.
     bool esc() {
-        for (auto* b : form_.findChildren<QAbstractButton*>())
-            if (b->property(kTastoChiudi).toBool()) {
-                if (b->isVisible() && b->isEnabled())
+        bool marcato = false;
+        for (auto* b : form_.findChildren<QAbstractButton*>()) {
+            if (!b->property(kTastoChiudi).toBool())
+                continue;
+            marcato = true;
+            if (b->isVisible()) {
+                if (b->isEnabled())
                     b->click();
                 return true;
             }
-        form_.reject();
+        }
+        if (!marcato)
+            form_.reject();
         return true;
     }
 

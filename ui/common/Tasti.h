@@ -15,10 +15,16 @@
 // editor, a locked box) goes once to the shell's GestioneTastiForm, then to
 // the control's own handlers. In such a dialog, and in one that calls
 // enterMovesOn, an Enter that none of them discarded moves the focus to the
-// next control in tab order (a focused button is clicked instead; a text of
-// several lines and a grid keep Enter for themselves), and an Escape left
-// standing clicks the button marked by setCloseButton ("Chiudi"), or
-// rejects the dialog when none is marked. No button is an Enter default.
+// next control in tab order (a focused push button is clicked instead, a
+// check box or an option button is passed like any control; a text of
+// several lines and a grid keep Enter for themselves; a date box does not
+// keep it to step between its parts), and an Escape left standing clicks
+// the visible button marked by setCloseButton ("Chiudi" of the page shown),
+// or rejects the dialog when none is marked. Escape never reaches a box's
+// own handlers, so none can refuse it. No button is an Enter default.
+//
+// Every handler runs inside the guard of ui/common/Protetto.h: an error it
+// throws is shown and the key goes no further.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "ui/checks/frmStampaControlliL.h"
+#include "ui/common/Protetto.h"
 
 namespace kaldu::ui {
 
@@ -14,7 +15,7 @@ printing::EsitoControlloAree ControllaAreeDiVenditaConFinestra(QWidget* parent) 
             finestra.mostra();
         } catch (const Error& e) {
             // TR_Errori is rebuilt and stays: only the list could not be read.
-            platform::showMessageBox(e.what(), "", 16);
+            platform::showMessageBox(testoErrore(e).toStdString(), "", 16);
         }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/printing/frmPiePagina.h"
 
@@ -158,13 +159,13 @@ frmOptStampa::frmOptStampa(QWidget* parent) : QDialog(parent) {
         addKeyHandler(margine, [](int16_t& KeyAscii) {
             printing::OpzioniStampa::tastoMargine(KeyAscii, printing::FormatoNumeriRegionale());
         });
-    connect(cmbLinea, &QComboBox::activated, this, [this](int i) { scegliLinea(i); });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        leggiValori();
-        frmPiePagina piePagina(this);
-        piePagina.carica();
-        runModal(piePagina);
-    });
+    connect(cmbLinea, &QComboBox::activated, this, protetto([this](int i) { scegliLinea(i); }));
+    connect(Command1, &QPushButton::clicked, this, protetto([this] {
+                leggiValori();
+                frmPiePagina piePagina(this);
+                piePagina.carica();
+                runModal(piePagina);
+            }));
     forwardKeysToShell(*this);
     Frame3->hide();
     cmdOK->hide();

@@ -3,6 +3,7 @@
 
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QEvent>
@@ -131,7 +132,7 @@ bool frmPiePagina::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress)
         for (std::size_t k = 0; k < lblTab.size(); ++k)
             if (o == lblTab[k]) {
-                scegliScheda(int(k));
+                eseguiProtetto([this, k] { scegliScheda(int(k)); });
                 return true;
             }
     return QDialog::eventFilter(o, e);

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/setup/frmLinea.h"
 
@@ -42,7 +43,7 @@ frmAzienda::frmAzienda(model::SchedaAzienda s, const model::Aziende* aziende, in
     azienda_->setObjectName("txtAzienda");
     azienda_->setMaxLength(2);
     azienda_->setFixedWidth(larghezzaQ(*azienda_, 4));
-    azienda_->setReadOnly(!scheda.codiceModificabile);
+    bloccaCasella(azienda_, !scheda.codiceModificabile);
     descrizione_ = new QLineEdit(QString::fromStdString(scheda.txtDescrAzienda), this);
     descrizione_->setObjectName("txtDescrAzienda");
     descrizione_->setMaxLength(30);
@@ -105,14 +106,14 @@ frmAzienda::frmAzienda(model::SchedaAzienda s, const model::Aziende* aziende, in
     layout->addWidget(gruppoLinee, 1);
     layout->addLayout(pulsanti);
 
-    connect(linee_, &QListWidget::itemClicked, this, [this] {
-        const bool scelta = linee_->currentRow() >= 0;
-        modifica_->setEnabled(scelta);
-        elimina_->setEnabled(scelta);
-    });
-    connect(aggiungi, &QPushButton::clicked, this, [this] { this->aggiungi(); });
-    connect(modifica_, &QPushButton::clicked, this, [this] { modifica(); });
-    connect(elimina_, &QPushButton::clicked, this, [this] { elimina(); });
+    connect(linee_, &QListWidget::itemClicked, this, protetto([this] {
+                const bool scelta = linee_->currentRow() >= 0;
+                modifica_->setEnabled(scelta);
+                elimina_->setEnabled(scelta);
+            }));
+    connect(aggiungi, &QPushButton::clicked, this, protetto([this] { this->aggiungi(); }));
+    connect(modifica_, &QPushButton::clicked, this, protetto([this] { modifica(); }));
+    connect(elimina_, &QPushButton::clicked, this, protetto([this] { elimina(); }));
     forwardKeysToShell(*this);
     impostaForm(*this);
     mostraLinee();
@@ -122,13 +123,13 @@ frmAzienda::~frmAzienda() = default;
 
 void frmAzienda::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    attiva();
+    eseguiProtetto([this] { attiva(); });
 }
 
 void frmAzienda::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        attiva();
+        eseguiProtetto([this] { attiva(); });
 }
 
 void frmAzienda::attiva() {

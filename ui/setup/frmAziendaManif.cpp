@@ -1,7 +1,9 @@
 // The participation dialog.
 #include "ui/setup/frmAziendaManif.h"
 
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QComboBox>
@@ -47,19 +49,20 @@ frmAziendaManif::frmAziendaManif(QWidget* parent) : QDialog(parent) {
     auto* pulsanti = pulsantiConfermaChiudi(
         *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bandaTitolo(*this, windowTitle()));
     layout->addLayout(griglia);
     layout->addLayout(pulsanti);
 
-    connect(azienda_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (caricamento_)
-            return;
-        scheda.scegliAzienda(i);
-        mostraLinee();
-    });
-    connect(linea_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!caricamento_)
-            scheda.scegliLinea(i);
-    });
+    connect(azienda_, &QComboBox::currentIndexChanged, this, protetto([this](int i) {
+                if (caricamento_)
+                    return;
+                scheda.scegliAzienda(i);
+                mostraLinee();
+            }));
+    connect(linea_, &QComboBox::currentIndexChanged, this, protetto([this](int i) {
+                if (!caricamento_)
+                    scheda.scegliLinea(i);
+            }));
     clearChoiceOnBackspace(azienda_);
     clearChoiceOnBackspace(linea_);
     upperCaseWhileTyping(collezione_);
@@ -100,7 +103,7 @@ void frmAziendaManif::mostraLinee() {
 void frmAziendaManif::blocca(bool bloccato) {
     azienda_->setEnabled(!bloccato);
     linea_->setEnabled(!bloccato);
-    collezione_->setReadOnly(bloccato);
+    bloccaCasella(collezione_, bloccato);
 }
 
 void frmAziendaManif::conferma() {

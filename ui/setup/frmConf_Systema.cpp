@@ -13,6 +13,7 @@
 #include "ui/common/AlberoChiavi.h"
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/setup/MenuPrincipale.h"
 #include "ui/setup/frmAzienda.h"
@@ -179,12 +180,12 @@ QWidget* frmConf_Systema::creaPaginaAziende() {
     layout->addLayout(pulsanti);
 
     albero_->cliccato = [this](const std::string&) { modificaAzienda_->setEnabled(true); };
-    connect(aggiungi, &QPushButton::clicked, this, [this] { aggiungiAzienda(); });
-    connect(modificaAzienda_, &QPushButton::clicked, this, [this] { modificaAzienda(); });
-    connect(chiudi, &QPushButton::clicked, this, [this] {
-        pagine_[0]->hide();
-        ShowDocument();
-    });
+    connect(aggiungi, &QPushButton::clicked, this, protetto([this] { aggiungiAzienda(); }));
+    connect(modificaAzienda_, &QPushButton::clicked, this, protetto([this] { modificaAzienda(); }));
+    connect(chiudi, &QPushButton::clicked, this, protetto([this] {
+                pagine_[0]->hide();
+                ShowDocument();
+            }));
     return pagina;
 }
 
@@ -247,8 +248,8 @@ QWidget* frmConf_Systema::creaPaginaImpostazioni() {
         const int n = std::clamp(model::CopieDaTesto(copie_->text().toStdString()) + d, 1, kCopieMassime);
         copie_->setText(QString::number(n));
     };
-    connect(su, &QToolButton::clicked, this, [passo] { passo(1); });
-    connect(giu, &QToolButton::clicked, this, [passo] { passo(-1); });
+    connect(su, &QToolButton::clicked, this, protetto([passo] { passo(1); }));
+    connect(giu, &QToolButton::clicked, this, protetto([passo] { passo(-1); }));
     auto* layoutCopie = new QHBoxLayout(gruppoCopie);
     layoutCopie->addWidget(copie_);
     layoutCopie->addWidget(updown);
@@ -308,19 +309,20 @@ QWidget* frmConf_Systema::creaPaginaImpostazioni() {
     layout->addStretch();
     layout->addLayout(pulsanti);
 
-    connect(ios_, &QCheckBox::clicked, this, [this] { clickIOS(); });
-    connect(iosPath_, &QPushButton::clicked, this, [this] { logica.ScegliPathApache(); });
-    connect(iosParam_, &QPushButton::clicked, this, [this] {
-        frmIosParametri parametri(this);
-        runModal(parametri);
-    });
-    connect(operatori_, &QPushButton::clicked, this, [this] {
-        frmOperatori finestra(this);
-        runModal(finestra);
-    });
-    connect(scegli, &QPushButton::clicked, this, [this] {
-        pathDB_->setText(QString::fromStdString(logica.scegliCartellaDB(pathDB_->text().toStdString())));
-    });
+    connect(ios_, &QCheckBox::clicked, this, protetto([this] { clickIOS(); }));
+    connect(iosPath_, &QPushButton::clicked, this, protetto([this] { logica.ScegliPathApache(); }));
+    connect(iosParam_, &QPushButton::clicked, this, protetto([this] {
+                frmIosParametri parametri(this);
+                runModal(parametri);
+            }));
+    connect(operatori_, &QPushButton::clicked, this, protetto([this] {
+                frmOperatori finestra(this);
+                runModal(finestra);
+            }));
+    connect(scegli, &QPushButton::clicked, this, protetto([this] {
+                pathDB_->setText(
+                    QString::fromStdString(logica.scegliCartellaDB(pathDB_->text().toStdString())));
+            }));
     return pagina;
 }
 
@@ -397,7 +399,7 @@ bool frmConf_Systema::eventFilter(QObject* o, QEvent* e) {
     } else if (tipo == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 3; ++i)
             if (o == funz_[i]) {
-                clickFunzione(i);
+                eseguiProtetto([this, i] { clickFunzione(i); });
                 return true;
             }
     }

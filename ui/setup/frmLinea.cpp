@@ -1,6 +1,7 @@
 // The product-line window.
 #include "ui/setup/frmLinea.h"
 
+#include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Tasti.h"
 
@@ -18,7 +19,7 @@ frmLinea::frmLinea(model::SchedaLinea linea, QWidget* parent) : QDialog(parent),
     linea_->setObjectName("txtLinea");
     linea_->setMaxLength(2);
     linea_->setFixedWidth(larghezzaQ(*linea_, 4));
-    linea_->setReadOnly(!scheda.codiceModificabile);
+    bloccaCasella(linea_, !scheda.codiceModificabile);
     descrizione_ = new QLineEdit(QString::fromStdString(scheda.Descrizione), this);
     descrizione_->setObjectName("txtDescr");
     descrizione_->setMaxLength(50);

@@ -4,6 +4,7 @@
 #include "core/Messaggio.h"
 #include "platform/Clock.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/setup/frmAziendaManif.h"
 
@@ -82,10 +83,10 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     }
     griglia_->setMinimumWidth(std::min(larghezza + 24, 900));
     griglia_->setMinimumHeight(160);
-    connect(griglia_, &QTableWidget::itemSelectionChanged, this, [this] {
-        const auto scelte = griglia_->selectionModel()->selectedRows();
-        scheda.rigaCorrente = scelte.isEmpty() ? 0 : scelte.first().row() + 1;
-    });
+    connect(griglia_, &QTableWidget::itemSelectionChanged, this, protetto([this] {
+                const auto scelte = griglia_->selectionModel()->selectedRows();
+                scheda.rigaCorrente = scelte.isEmpty() ? 0 : scelte.first().row() + 1;
+            }));
     static const char* const kComandi[] = {"Aggiungi", "Modifica", "Elimina"};
     auto* comandi = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
@@ -93,12 +94,12 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
         b->setObjectName(QString("Command1(%1)").arg(i));
         b->setAutoDefault(false);
         comandi->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            if (i == 2)
-                elimina();
-            else
-                riga(i == 0);
-        });
+        connect(b, &QPushButton::clicked, this, protetto([this, i] {
+                    if (i == 2)
+                        elimina();
+                    else
+                        riga(i == 0);
+                }));
     }
     comandi->addStretch(1);
     auto* dentro = new QVBoxLayout(gruppo);
@@ -125,16 +126,16 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     layout->addWidget(gruppo, 1);
     layout->addLayout(pulsanti);
 
-    connect(offerta_, &QCheckBox::toggled, this, [this](bool v) {
-        scheda.impostaOffertaPerLinea(v);
-        const QSignalBlocker b(clienti_);
-        clienti_->setChecked(scheda.clientiDiversi());
-    });
-    connect(clienti_, &QCheckBox::toggled, this, [this](bool v) {
-        scheda.impostaClientiDiversi(v);
-        const QSignalBlocker b(offerta_);
-        offerta_->setChecked(scheda.offertaPerLinea());
-    });
+    connect(offerta_, &QCheckBox::toggled, this, protetto([this](bool v) {
+                scheda.impostaOffertaPerLinea(v);
+                const QSignalBlocker b(clienti_);
+                clienti_->setChecked(scheda.clientiDiversi());
+            }));
+    connect(clienti_, &QCheckBox::toggled, this, protetto([this](bool v) {
+                scheda.impostaClientiDiversi(v);
+                const QSignalBlocker b(offerta_);
+                offerta_->setChecked(scheda.offertaPerLinea());
+            }));
     upperCaseWhileTyping(sigla_);
     forwardKeysToShell(*this);
     carica(std::move(righe));

@@ -4,10 +4,12 @@
 #include "core/Messaggio.h"
 #include "core/Shell.h"
 #include "model/Operatori.h"
+#include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "ui/checks/frmOperatore.h"
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QHBoxLayout>
@@ -55,15 +57,15 @@ frmOperatori::frmOperatori(QWidget* parent) : QDialog(parent) {
     layout->addWidget(elenco_, 1);
     layout->addLayout(colonna);
 
-    connect(elenco_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const bool scelto = elenco_->currentItem() != nullptr;
-        modifica_->setEnabled(scelto);
-        elimina_->setEnabled(scelto);
-    });
-    connect(aggiungi, &QPushButton::clicked, this, [this] { this->aggiungi(); });
-    connect(modifica_, &QPushButton::clicked, this, [this] { modifica(); });
-    connect(elimina_, &QPushButton::clicked, this, [this] { elimina(); });
-    connect(chiudi, &QPushButton::clicked, this, [this] { reject(); });
+    connect(elenco_, &QTreeWidget::itemSelectionChanged, this, protetto([this] {
+                const bool scelto = elenco_->currentItem() != nullptr;
+                modifica_->setEnabled(scelto);
+                elimina_->setEnabled(scelto);
+            }));
+    connect(aggiungi, &QPushButton::clicked, this, protetto([this] { this->aggiungi(); }));
+    connect(modifica_, &QPushButton::clicked, this, protetto([this] { modifica(); }));
+    connect(elimina_, &QPushButton::clicked, this, protetto([this] { elimina(); }));
+    connect(chiudi, &QPushButton::clicked, this, protetto([this] { reject(); }));
     forwardKeysToShell(*this);
     impostaForm(*this);
     carica();
@@ -76,7 +78,7 @@ void frmOperatori::carica() {
             elenco_->addTopLevelItem(new QTreeWidgetItem(
                 {QString::fromStdString(o.Codice), QString::fromStdString(o.Nominativo)}));
     } catch (const std::exception& e) {
-        core::Messaggio(e.what());
+        core::Messaggio(testoErrore(e).toStdString());
     }
     elenco_->setCurrentItem(nullptr);
     modifica_->setEnabled(false);
@@ -86,8 +88,11 @@ void frmOperatori::carica() {
 void frmOperatori::esegui(const std::function<void()>& cambio) {
     try {
         cambio();
+    } catch (const Error& e) {
+        core::Messaggio(e.number() == errnum::DuplicateKey ? "Codice Operatore già presente!"
+                                                           : testoErrore(e).toStdString());
     } catch (const std::exception& e) {
-        core::Messaggio(e.what());
+        core::Messaggio(testoErrore(e).toStdString());
     }
     carica();
 }

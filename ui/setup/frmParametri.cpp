@@ -5,6 +5,7 @@
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Griglie.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/setup/frmParametriCommerciale.h"
 
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -58,24 +60,24 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
                                 "Controllo Area di V. Terminalino con Area di V. Anagrafico Cliente",
                                 &S::Par_AreaVendita));
     auto* tcc = casella("Par_TCC", "Memorizzare un T+CC per Ogni Articolo/Serie immesso in Offerta", nullptr);
-    connect(tcc, &QCheckBox::toggled, this, [this](bool v) {
-        if (mostrando_)
-            return;
-        scheda.impostaTCC(v);
-        mostra();
-    });
+    connect(tcc, &QCheckBox::toggled, this, protetto([this](bool v) {
+                if (mostrando_)
+                    return;
+                scheda.impostaTCC(v);
+                mostra();
+            }));
     generali->addWidget(tcc);
     auto* cntSerie =
         casella("Par_CntSerie", "Aggiunta automatica della serie nel codice colore", &S::Par_CntSerie);
-    connect(cntSerie, &QCheckBox::clicked, this, [this](bool v) { scheda.cliccatoCntSerie(v); });
+    connect(cntSerie, &QCheckBox::clicked, this, protetto([this](bool v) { scheda.cliccatoCntSerie(v); }));
     generali->addWidget(cntSerie);
     auto* cc = casella("Par_GestioneCC", "Gestione CC", nullptr);
-    connect(cc, &QCheckBox::toggled, this, [this](bool v) {
-        if (mostrando_)
-            return;
-        scheda.impostaGestioneCC(v);
-        mostra();
-    });
+    connect(cc, &QCheckBox::toggled, this, protetto([this](bool v) {
+                if (mostrando_)
+                    return;
+                scheda.impostaGestioneCC(v);
+                mostra();
+            }));
     generali->addWidget(cc);
     generali->addWidget(casella("Par_GestioneSerieAlfanumeriche", "Gestione Serie Alfanumeriche",
                                 &S::Par_GestioneSerieAlfanumeriche));
@@ -124,10 +126,10 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
             milioni_[i] = new QLineEdit(scaduto);
             milioni_[i]->setObjectName(QString("txtMilioni(%1)").arg(i));
             milioni_[i]->setFixedWidth(larghezzaQ(*milioni_[i], 6));
-            connect(milioni_[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
-                if (!mostrando_)
-                    scheda.txtMilioni[std::size_t(i)] = t.toStdString();
-            });
+            connect(milioni_[i], &QLineEdit::textChanged, this, protetto([this, i](const QString& t) {
+                        if (!mostrando_)
+                            scheda.txtMilioni[std::size_t(i)] = t.toStdString();
+                    }));
             scadutoL->addWidget(milioni_[i], i, 1);
             scadutoL->addWidget(new QLabel("Migliaia", scaduto), i, 2);
         } else {
@@ -137,10 +139,10 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
         rappr_[i]->setObjectName(QString("txtRappr(%1)").arg(i));
         rappr_[i]->setMaxLength(4);
         rappr_[i]->setFixedWidth(larghezzaQ(*rappr_[i], 5));
-        connect(rappr_[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
-            if (!mostrando_)
-                scheda.txtRappr[std::size_t(i)] = t.toStdString();
-        });
+        connect(rappr_[i], &QLineEdit::textChanged, this, protetto([this, i](const QString& t) {
+                    if (!mostrando_)
+                        scheda.txtRappr[std::size_t(i)] = t.toStdString();
+                }));
         scadutoL->addWidget(rappr_[i], i, 3);
     }
     scadutoL->setColumnStretch(4, 1);
@@ -160,12 +162,12 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
     // Station settings.
     auto* stazione = new QVBoxLayout;
     auto* tirFC = casella("Par_GestioneTirFC", "Gestione Tirelle", nullptr);
-    connect(tirFC, &QCheckBox::toggled, this, [this](bool v) {
-        if (mostrando_)
-            return;
-        scheda.impostaGestioneTirFC(v);
-        mostra();
-    });
+    connect(tirFC, &QCheckBox::toggled, this, protetto([this](bool v) {
+                if (mostrando_)
+                    return;
+                scheda.impostaGestioneTirFC(v);
+                mostra();
+            }));
     stazione->addWidget(tirFC);
     frameTir_ = riquadro(this, "frameTir", "");
     optTir_ =
@@ -248,12 +250,12 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
     auto* elimina = new QAction(griglia_);
     elimina->setShortcut(QKeySequence::Delete);
     elimina->setShortcutContext(Qt::WidgetShortcut);
-    connect(elimina, &QAction::triggered, griglia_, eliminaRiga);
+    connect(elimina, &QAction::triggered, griglia_, protetto(eliminaRiga));
     griglia_->addAction(elimina);
     auto* eliminaPulsante = new QPushButton("Elimina Riga", mastri);
     eliminaPulsante->setObjectName("cmdEliminaRiga");
     eliminaPulsante->setAutoDefault(false);
-    connect(eliminaPulsante, &QPushButton::clicked, this, eliminaRiga);
+    connect(eliminaPulsante, &QPushButton::clicked, this, protetto(eliminaRiga));
     auto* mastriL = new QVBoxLayout(mastri);
     mastriL->addWidget(griglia_);
     mastriL->addWidget(eliminaPulsante, 0, Qt::AlignLeft);
@@ -261,10 +263,14 @@ frmParametri::frmParametri(QWidget* parent) : QDialog(parent), legami_(std::make
     auto* colonneL = new QHBoxLayout;
     colonneL->addLayout(generali, 3);
     colonneL->addLayout(stazione, 2);
+    // The page is longer than a small screen: it scrolls between the title
+    // band and the buttons, which stay in sight.
+    auto* pagina = new QVBoxLayout;
+    pagina->addLayout(colonneL);
+    pagina->addWidget(mastri, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bandaTitolo(*this, model::kTitoloParametri));
-    layout->addLayout(colonneL);
-    layout->addWidget(mastri, 1);
+    layout->addWidget(paginaScorrevole(this, pagina), 1);
     layout->addLayout(pulsantiConfermaChiudi(
         *this, "cmdOK", "cmdCancel", [this] { conferma(); }, [this] { reject(); }));
     forwardKeysToShell(*this);
@@ -278,10 +284,10 @@ QCheckBox* frmParametri::casella(const char* nome, const char* testo, bool S::*c
     c->setObjectName(nome);
     if (campo) {
         legami_->caselle.emplace_back(c, campo);
-        connect(c, &QCheckBox::toggled, this, [this, campo](bool v) {
-            if (!mostrando_)
-                scheda.*campo = v;
-        });
+        connect(c, &QCheckBox::toggled, this, protetto([this, campo](bool v) {
+                    if (!mostrando_)
+                        scheda.*campo = v;
+                }));
     }
     return c;
 }
@@ -292,10 +298,10 @@ QLineEdit* frmParametri::testo(const char* nome, int lunghezza, std::string S::*
     if (lunghezza > 0)
         t->setMaxLength(lunghezza);
     legami_->testi.emplace_back(t, campo);
-    connect(t, &QLineEdit::textChanged, this, [this, campo](const QString& s) {
-        if (!mostrando_)
-            scheda.*campo = s.toStdString();
-    });
+    connect(t, &QLineEdit::textChanged, this, protetto([this, campo](const QString& s) {
+                if (!mostrando_)
+                    scheda.*campo = s.toStdString();
+            }));
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include "printing/CPrintListView.h"
 #include "ui/common/Controlli.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 #include "ui/terminal/frmNewGruppo.h"
 
@@ -114,10 +115,10 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
     auto* c2 = pulsante(this, "Command2", "Elimina Area di Vendita");
     auto* c3 = pulsante(this, "Command3", "Creazione Automatica Gruppi Aree di Vendita");
     auto* c5 = pulsante(this, "Command5", "Elimina tutte le Aree di Vendita");
-    connect(c1, &QPushButton::clicked, this, [this] { nuovoGruppo(); });
-    connect(c2, &QPushButton::clicked, this, [this] { eliminaGruppo(); });
-    connect(c3, &QPushButton::clicked, this, [this] { creazioneAutomatica(); });
-    connect(c5, &QPushButton::clicked, this, [this] { eliminaTutti(); });
+    connect(c1, &QPushButton::clicked, this, protetto([this] { nuovoGruppo(); }));
+    connect(c2, &QPushButton::clicked, this, protetto([this] { eliminaGruppo(); }));
+    connect(c3, &QPushButton::clicked, this, protetto([this] { creazioneAutomatica(); }));
+    connect(c5, &QPushButton::clicked, this, protetto([this] { eliminaTutti(); }));
 
     auto* barra = new QFrame(this);
     barra->setObjectName("Picture2");
@@ -128,9 +129,9 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
     auto* c4 = pulsante(barra, "Command4", "Stampa");
     auto* chiudi = pulsante(barra, "cmdCancel", "Chiudi");
     auto* ok = pulsante(barra, "cmdOK", "Conferma");
-    connect(c4, &QPushButton::clicked, this, [this] { stampa(); });
-    connect(chiudi, &QPushButton::clicked, this, [this] { reject(); });
-    connect(ok, &QPushButton::clicked, this, [this] { conferma(); });
+    connect(c4, &QPushButton::clicked, this, protetto([this] { stampa(); }));
+    connect(chiudi, &QPushButton::clicked, this, protetto([this] { reject(); }));
+    connect(ok, &QPushButton::clicked, this, protetto([this] { conferma(); }));
     auto* righeBarra = new QHBoxLayout(barra);
     righeBarra->addWidget(c4);
     righeBarra->addWidget(shape3);
@@ -174,7 +175,7 @@ frmDefAree::frmDefAree(QWidget* parent) : QDialog(parent) {
 bool frmDefAree::eventFilter(QObject* o, QEvent* e) {
     if (o == TV_NEWAC_ && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        togli(TV_NEWAC_->chiaveSelezionata());
+        eseguiProtetto([this] { togli(TV_NEWAC_->chiaveSelezionata()); });
         return true;
     }
     return QDialog::eventFilter(o, e);
@@ -296,7 +297,7 @@ bool frmDefAree::stampa(std::string* motivo) {
     } catch (const std::exception& e) {
         if (motivo)
             *motivo = e.what();
-        core::Messaggio(std::string("Stampa non eseguita: ") + e.what(), platform::MB_ICONSTOP);
+        core::Messaggio("Stampa non eseguita: " + testoErrore(e).toStdString(), platform::MB_ICONSTOP);
     }
     logica.TV_NEWAC.EspandiTutti(false);
     ridisegna();

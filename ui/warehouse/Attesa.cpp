@@ -2,6 +2,7 @@
 #include "ui/warehouse/Attesa.h"
 
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/warehouse/Log.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ Attesa::Attesa(warehouse::AvvioDwh& avvio, QWidget* parent) : QDialog(parent), a
     timer1_->setObjectName("Timer1");
     timer1_->setInterval(1000);
     timer1_->setSingleShot(true);
-    connect(timer1_, &QTimer::timeout, this, [this] { timer1(); });
+    connect(timer1_, &QTimer::timeout, this, protetto([this] { timer1(); }));
     mostraLog = [this] {
         Log log(this);
         runModal(log);

@@ -2,6 +2,7 @@
 #include "ui/warehouse/Log.h"
 
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "warehouse/CaricamentoDwh.h"
 
 #include <QFontDatabase>
@@ -27,7 +28,7 @@ Log::Log(QWidget* parent) : QDialog(parent) {
     testo->setPlainText(log);
     auto* chiudi = new QPushButton("Chiudi", this);
     chiudi->setObjectName("cmdChiudi");
-    connect(chiudi, &QPushButton::clicked, this, [this] { accept(); });
+    connect(chiudi, &QPushButton::clicked, this, protetto([this] { accept(); }));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(etichetta);
     layout->addWidget(testo, 1);

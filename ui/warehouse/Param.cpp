@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "ui/common/Finestre.h"
+#include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
             auto* riga = new QHBoxLayout;
             auto* cambia = new QPushButton("Cambia Directory", this);
             cambia->setObjectName("cmdCambiaDirectory");
-            connect(cambia, &QPushButton::clicked, this, [this] { cambiaDirectory(); });
+            connect(cambia, &QPushButton::clicked, this, protetto([this] { cambiaDirectory(); }));
             riga->addWidget(e, 1);
             riga->addWidget(cambia);
             form->addRow(etichetta, riga);
