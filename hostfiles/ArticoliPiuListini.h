@@ -9,7 +9,12 @@
 // Each row keeps the serial it was read with and its key as stored, so the
 // delete removes exactly the row listed, whether or not its serial still
 // has an article. The deletes of one company run in one transaction: a
-// company's prices are all deleted or, when one delete fails, none.
+// company's prices are all deleted or, when one delete fails, none. A
+// company database another station holds is waited for, as an order
+// registration waits (model/AttesaDatabase.h).
+//
+// Codes that differ only in blanks are one code: the rows of a variant are
+// found, and the marks checked, on the trimmed codes.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +66,8 @@ public:
     void scegliCollezione(const std::string& listino);
 
     VerificaSegni verifica() const;
-    // Deletes the marked rows, company by company.
+    // Deletes the marked rows, company by company; `errori` names the
+    // companies whose deletes did not happen.
     EsitoCancellazione cancella() const;
 };
 

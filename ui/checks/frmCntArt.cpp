@@ -147,8 +147,13 @@ void frmCntArt::conferma() {
         break;
     }
     const auto esito = articoli.cancella();
-    if (!esito.errori.empty())
+    if (!esito.errori.empty()) {
+        // The window stays open with its marks, so that "Conferma" can be
+        // tried again once the database is free (rows already deleted are
+        // then simply not found), or left with "Chiudi".
         core::Messaggio(unaRiga(esito.errori), 4096);
+        return;
+    }
     confermata_ = true;
     accept();
 }
