@@ -50,7 +50,7 @@ std::string chiaveArticolo(const RigaPrezzo& r) {
     return k;
 }
 
-void segnaTutte(std::vector<RigaPrezzo>& righe) {
+void segnaTutte(std::deque<RigaPrezzo>& righe) {
     for (auto& r : righe)
         r.selezionata = true;
 }

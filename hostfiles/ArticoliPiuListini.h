@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,7 +50,9 @@ struct EsitoCancellazione {
 
 class ArticoliPiuListini {
 public:
-    std::vector<RigaPrezzo> righe;
+    // A deque: a load can list hundreds of thousands of rows, and a
+    // vector's regrowth would copy them and touch twice their memory.
+    std::deque<RigaPrezzo> righe;
     // Price-list codes (trimmed) of the rows, in the order first met.
     std::vector<std::string> listini;
     // One line per company database that could not be read.
