@@ -60,12 +60,14 @@ void segnaTutte(std::deque<RigaPrezzo>& righe) {
 std::string QueryArticoliPiuListini(int quanti) {
     if (quanti <= 0)
         return {};
-    // The walk compares each code trimmed, exactly: the rows are ordered on
-    // that key (letter case aside first, as the codes sort, then exactly),
-    // so the rows of one variant are never split by another's.
+    // The walk compares each code trimmed, exactly, a Null as "": the rows
+    // are ordered on that key (letter case aside first, as the codes sort,
+    // then exactly), so the rows of one variant are never split by another's.
     std::string ordine = "serial";
-    for (const char* c : {"raggr", "divisa", "um", "tipo_colore", "codi_costo"})
-        ordine += std::string(", trim(") + c + ") COLLATE NOCASE, trim(" + c + ")";
+    for (const char* c : {"raggr", "divisa", "um", "tipo_colore", "codi_costo"}) {
+        const std::string k = std::string("ifnull(trim(") + c + "), '')";
+        ordine += ", " + k + " COLLATE NOCASE, " + k;
+    }
     return "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
            "FROM Articoli_in_listino WHERE " +
            storage::codeIn("cod_list", 1, std::size_t(quanti)) + " ORDER BY " + ordine + ", cod_list";

@@ -153,6 +153,9 @@ TEST_F(ArticoliPiuListiniTest, AVariantSpeltWithBlanksIsOneArticle) {
         {"another letter case between the spellings of an area",
          {{"C1", "IT", "EUR", "MT"}, {"C2", "it", "EUR", "MT"}, {"C2", "IT ", "EUR", "MT"}},
          "C1|IT|EUR;C2|IT |EUR"},
+        {"another currency between a Null area and a blank one",
+         {{"C1", "", "EUR", "MT"}, {"C1", "", "USD", "MT"}, {"C2", " ", "EUR", "MT"}},
+         "C1||EUR;C2| |EUR"},
     };
     articolo("ART40", 40);
     for (const auto& c : casi) {
@@ -160,6 +163,7 @@ TEST_F(ArticoliPiuListiniTest, AVariantSpeltWithBlanksIsOneArticle) {
         db().execute("DELETE FROM articoli_in_listino");
         for (const auto& r : c.righe)
             prezzo(r.listino, r.raggr, r.divisa, r.um, 40, "1");
+        db().execute("UPDATE articoli_in_listino SET raggr = NULL WHERE raggr = ''");
         prezzo("C1", "IT", "EUR", "MT", 41, "1");
         prezzo("C2", "IT", "EUR", "MT", 41, "1");
         ArticoliPiuListini a;
