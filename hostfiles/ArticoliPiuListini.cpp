@@ -44,8 +44,8 @@ constexpr int kCampiVariante = 5;
 // trimmed codes as the load's walk compares them: a variant whose codes
 // differ only in blanks is one article here too.
 std::string chiaveArticolo(const RigaPrezzo& r) {
-    std::string k = r.azienda + "," + r.articolo;
-    for (const std::string* c : {&r.divisa, &r.raggr, &r.um, &r.tipoColore, &r.codiCosto})
+    std::string k = r.azienda() + "," + r.articolo();
+    for (const std::string* c : {&r.divisa(), &r.raggr(), &r.um(), &r.tipoColore(), &r.codiCosto()})
         k.append(",").append(senzaBlanchi(*c));
     return k;
 }
@@ -77,6 +77,7 @@ void ArticoliPiuListini::carica() {
     righe.clear();
     listini.clear();
     errori.clear();
+    testi_ = std::make_shared<Testi>();
     terminal::Esito esito;
     const auto aziende = terminal::AziendeDellEvento(esito);
     errori = esito.errori;
@@ -96,12 +97,12 @@ void ArticoliPiuListini::carica() {
             auto articolo = db->prepare("SELECT Articolo FROM Articoli WHERE Serial = ?");
             // The rows come by serial: one look-up per serial listed.
             std::int64_t serialCercato = 0;
-            std::string articoloTrovato;
+            const std::string* articoloTrovato = &kTestoVuoto;
             bool cercato = false;
-            auto cercaArticolo = [&](std::int64_t serial) -> const std::string& {
+            auto cercaArticolo = [&](std::int64_t serial) {
                 if (!cercato || serial != serialCercato) {
                     articolo.bind(1, Value(serial));
-                    articoloTrovato = articolo.step() ? std::string(articolo.columnText(0)) : std::string();
+                    articoloTrovato = articolo.step() ? interna(articolo.columnText(0)) : &kTestoVuoto;
                     articolo.reset();
                     serialCercato = serial;
                     cercato = true;
@@ -113,48 +114,47 @@ void ArticoliPiuListini::carica() {
                 codici.push_back(storage::codeValue(k));
             auto query = db->prepare(sql);
             query.bindAll(codici);
-            // The remembered row: the first of its variant. Only the rows
-            // listed become RigaPrezzo; the others are compared where
-            // SQLite holds them.
-            RigaPrezzo ricordata;
-            ricordata.azienda = azienda.codice;
-            std::string* const campiRicordata[kCampiVariante] = {&ricordata.raggr, &ricordata.divisa,
-                                                                 &ricordata.um, &ricordata.tipoColore,
-                                                                 &ricordata.codiCosto};
+            // The remembered row, the first of its variant, as read: only
+            // the rows listed take their texts from the pool; the others are
+            // compared where SQLite holds them.
+            constexpr RigaPrezzo::Campo kCampi[kCampiVariante + 2] = {
+                RigaPrezzo::Raggr,     RigaPrezzo::Divisa,  RigaPrezzo::Um,    RigaPrezzo::TipoColore,
+                RigaPrezzo::CodiCosto, RigaPrezzo::Listino, RigaPrezzo::Prezzo};
+            std::int64_t serialRicordato = 0;
+            std::string ricordata[kCampiVariante + 2];
             bool ricordataInLista = false;
+            RigaPrezzo primaRiga;  // the remembered row once listed
+            const std::string* codiceAzienda = interna(azienda.codice);
             while (query.step()) {
                 const std::int64_t serial = query.column(0).intOr(0);
-                bool continua = serial == ricordata.serial;
+                bool continua = serial == serialRicordato;
                 for (int i = 0; continua && i < kCampiVariante; ++i)
-                    continua = senzaBlanchi(query.columnText(1 + i)) == senzaBlanchi(*campiRicordata[i]);
+                    continua = senzaBlanchi(query.columnText(1 + i)) == senzaBlanchi(ricordata[i]);
                 if (!continua) {
-                    ricordata.serial = serial;
-                    for (int i = 0; i < kCampiVariante; ++i)
-                        campiRicordata[i]->assign(query.columnText(1 + i));
-                    ricordata.listino.assign(query.columnText(6));
-                    ricordata.prezzo.assign(query.columnText(7));
+                    serialRicordato = serial;
+                    for (int i = 0; i < kCampiVariante + 2; ++i)
+                        ricordata[i].assign(query.columnText(1 + i));
                     ricordataInLista = false;
                     continue;
                 }
-                RigaPrezzo r;
-                r.azienda = azienda.codice;
-                r.serial = serial;
-                r.raggr = query.columnText(1);
-                r.divisa = query.columnText(2);
-                r.um = query.columnText(3);
-                r.tipoColore = query.columnText(4);
-                r.codiCosto = query.columnText(5);
-                r.listino = query.columnText(6);
-                r.prezzo = query.columnText(7);
-                r.articolo = cercaArticolo(serial);
                 if (!ricordataInLista) {
-                    ricordata.articolo = r.articolo;
-                    righe.push_back(ricordata);
-                    aggiungiListino(ricordata.listino);
+                    primaRiga.serial = serial;
+                    primaRiga.testi[RigaPrezzo::Azienda] = codiceAzienda;
+                    primaRiga.testi[RigaPrezzo::Articolo] = cercaArticolo(serial);
+                    for (int i = 0; i < kCampiVariante + 2; ++i)
+                        primaRiga.testi[kCampi[i]] = interna(ricordata[i]);
+                    righe.push_back(primaRiga);
+                    aggiungiListino(primaRiga.listino());
                     ricordataInLista = true;
                 }
-                aggiungiListino(r.listino);
-                righe.push_back(std::move(r));
+                // A row spelt as the first one shares its texts.
+                RigaPrezzo& r = righe.emplace_back(primaRiga);
+                for (int i = 0; i < kCampiVariante + 2; ++i) {
+                    const std::string_view t = query.columnText(1 + i);
+                    if (t != *r.testi[kCampi[i]])
+                        r.testi[kCampi[i]] = interna(t);
+                }
+                aggiungiListino(r.listino());
             }
         } catch (const std::exception& e) {
             righe.resize(righePrima);
@@ -164,12 +164,19 @@ void ArticoliPiuListini::carica() {
     }
 }
 
+const std::string* ArticoliPiuListini::interna(std::string_view testo) {
+    auto it = testi_->find(testo);
+    if (it == testi_->end())
+        it = testi_->emplace(testo).first;
+    return &*it;
+}
+
 void ArticoliPiuListini::aggiorna(const std::set<std::string>& listiniDaTenere) {
     if (listini.empty())
         return;
     segnaTutte(righe);
     for (auto& r : righe)
-        if (listiniDaTenere.count(core::Trim(r.listino)))
+        if (listiniDaTenere.count(core::Trim(r.listino())))
             r.selezionata = false;
 }
 
@@ -179,7 +186,7 @@ void ArticoliPiuListini::scegliCollezione(const std::string& listino) {
     segnaTutte(righe);
     const std::string scelto = core::Trim(listino);
     for (auto& r : righe)
-        if (core::Trim(r.listino) == scelto)
+        if (core::Trim(r.listino()) == scelto)
             r.selezionata = false;
 }
 
@@ -208,9 +215,9 @@ EsitoCancellazione ArticoliPiuListini::cancella() const {
     for (const auto& r : righe) {
         if (!r.selezionata)
             continue;
-        if (!perAzienda.count(r.azienda))
-            ordine.push_back(r.azienda);
-        perAzienda[r.azienda].push_back(&r);
+        if (!perAzienda.count(r.azienda()))
+            ordine.push_back(r.azienda());
+        perAzienda[r.azienda()].push_back(&r);
     }
     for (const auto& azienda : ordine) {
         try {
@@ -228,8 +235,8 @@ EsitoCancellazione ArticoliPiuListini::cancella() const {
                                 "divisa IS ?3 AND um IS ?4 AND serial = ?5 AND tipo_colore IS ?6 AND "
                                 "codi_costo IS ?7");
                 for (const RigaPrezzo* r : perAzienda[azienda]) {
-                    cancella.bindAll({r->listino, r->raggr, r->divisa, r->um, Value(r->serial), r->tipoColore,
-                                      r->codiCosto});
+                    cancella.bindAll({r->listino(), r->raggr(), r->divisa(), r->um(), Value(r->serial),
+                                      r->tipoColore(), r->codiCosto()});
                     if (cancella.execute() > 0)
                         ++fatte;
                     else

@@ -23,8 +23,8 @@ protected:
     static std::string elenco(const ArticoliPiuListini& a) {
         std::string s;
         for (const auto& r : a.righe)
-            s += (s.empty() ? "" : ";") + r.azienda + "|" + r.articolo + "|" + std::to_string(r.serial) +
-                 "|" + r.listino + "|" + r.prezzo + "|" + (r.selezionata ? "x" : "-");
+            s += (s.empty() ? "" : ";") + r.azienda() + "|" + r.articolo() + "|" + std::to_string(r.serial) +
+                 "|" + r.listino() + "|" + r.prezzo() + "|" + (r.selezionata ? "x" : "-");
         return s;
     }
     std::string prezzi(const std::string& azienda = "01") {
@@ -76,7 +76,7 @@ TEST_F(ArticoliPiuListiniTest, ASerialWithoutArticleIsListedAndDeleted) {
     ArticoliPiuListini a;
     a.carica();
     ASSERT_EQ(a.righe.size(), 4u);
-    EXPECT_EQ(a.righe[2].articolo, "");
+    EXPECT_EQ(a.righe[2].articolo(), "");
     a.aggiorna({"C2"});
     ASSERT_EQ(a.verifica(), VerificaSegni::Valida);
     EXPECT_EQ(a.cancella().cancellate, 2);
@@ -171,7 +171,7 @@ TEST_F(ArticoliPiuListiniTest, AVariantSpeltWithBlanksIsOneArticle) {
         std::string elenco;
         for (const auto& r : a.righe)
             if (r.serial == 40)
-                elenco += (elenco.empty() ? "" : ";") + r.listino + "|" + r.raggr + "|" + r.divisa;
+                elenco += (elenco.empty() ? "" : ";") + r.listino() + "|" + r.raggr() + "|" + r.divisa();
         EXPECT_EQ(elenco, c.elenco);
         EXPECT_EQ(a.listini, (std::vector<std::string>{"C1", "C2"}));
 

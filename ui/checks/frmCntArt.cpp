@@ -101,8 +101,8 @@ void frmCntArt::carica() {
         for (std::size_t i = 0; i < articoli.righe.size(); ++i) {
             const auto& r = articoli.righe[i];
             LV->aggiungi(QString::number(i),
-                         {qs(r.azienda), qs(r.articolo), qs(r.divisa), qs(r.prezzo), qs(r.listino),
-                          qs(r.raggr), qs(r.um), qs(r.tipoColore), qs(r.codiCosto), QString()},
+                         {qs(r.azienda()), qs(r.articolo()), qs(r.divisa()), qs(r.prezzo()), qs(r.listino()),
+                          qs(r.raggr()), qs(r.um()), qs(r.tipoColore()), qs(r.codiCosto()), QString()},
                          false);
         }
         LV_Collezioni->svuota();
