@@ -29,7 +29,8 @@ int prezziFittizi(CommandContext& ctx, const hostfiles::RisultatoControllo& r) {
     if (platform::showMessageBox(domanda, "", platform::MB_YESNO) != platform::IDYES)
         return 0;
     const auto esito = hostfiles::AssegnaPrezzoFittizio(seriali);
-    ctx.err << "placeholder prices: " << esito.aggiunti << " added, " << esito.rifiutati << " refused\n";
+    ctx.err << "placeholder prices: " << esito.aggiunti << " added, " << esito.rifiutati << " refused, "
+            << esito.saltati << " skipped (priced since the check)\n";
     for (const auto& e : esito.errori)
         ctx.err << "kaldu check: " << e << "\n";
     return esito.riuscito ? 0 : 1;

@@ -3,7 +3,7 @@
 // 20,000 articles, each against the raw limit: the sqlite3 shell running
 // the same statements on the same file. And the list of customers found,
 // filled with 20,000 customers, against the search alone walked to its end.
-// The roads take turns for five rounds; the median ratio of each pair
+// The roads take turns for several rounds; the median ratio of each pair
 // (ours / limit) and the load average are printed.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
@@ -17,6 +17,7 @@
 #include "storage/Templates.h"
 #include "storage/Transaction.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -139,7 +140,7 @@ void BM_ControlliVsShell(benchmark::State& state) {
         avvia(articoli);
         const auto collezioni = hostfiles::CollezioniAziendaSelezionata();
 
-        std::vector<std::vector<double>> rapporti(8);
+        std::vector<std::vector<double>> rapporti(7);
         double totale = 0;
         for (int round = 0; round < kRounds; ++round) {
             for (int i = 0; i < 7; ++i) {
@@ -162,23 +163,67 @@ void BM_ControlliVsShell(benchmark::State& state) {
                 if (round == 0)
                     state.counters["rows_check" + std::to_string(i)] = double(esito.righe);
             }
-            Stopwatch nostro;
-            hostfiles::ArticoliPiuListini a;
-            a.carica();
-            const double tNostro = nostro.seconds();
-            if (!a.errori.empty() || a.righe.empty())
-                throw std::runtime_error("the search of articles in several price lists found nothing");
-            Stopwatch limite;
-            shellStatements({hostfiles::QueryArticoliPiuListini(int(collezioni.size()))}, collezioni);
-            rapporti[7].push_back(tNostro / limite.seconds());
-            totale += tNostro;
         }
         for (int i = 0; i < 7; ++i)
             state.counters["check" + std::to_string(i) + "_to_shell"] =
                 bench::median(rapporti[std::size_t(i)]);
-        state.counters["cntart_to_shell"] = bench::median(rapporti[7]);
         reportLoad(state);
         state.SetIterationTime(totale / kRounds);
+        core::ResetGlobals();
+    }
+}
+
+// The search of frmCntArt against the shell running its query, over more
+// rounds than the checks: one round cannot tell a regression from the
+// machine. The roads take turns, and which goes first alternates from round
+// to round; the median of the per-round ratios is printed with its lowest
+// and highest and the load average at the start and at the end.
+constexpr int kRoundsArticoli = 9;
+
+void BM_ArticoliPiuListiniVsShell(benchmark::State& state) {
+    const long articoli = bench::sizeFromEnvironment("KALDU_BENCH_ARTICOLI", 20000);
+    for (auto _ : state) {
+        bench::TempRoot root;
+        avvia(articoli);
+        const auto collezioni = hostfiles::CollezioniAziendaSelezionata();
+        const std::string sql = hostfiles::QueryArticoliPiuListini(int(collezioni.size()));
+        const double caricoPrima = bench::loadAverage();
+        auto nostra = [&] {
+            Stopwatch s;
+            hostfiles::ArticoliPiuListini a;
+            a.carica();
+            const double t = s.seconds();
+            if (!a.errori.empty() || a.righe.empty())
+                throw std::runtime_error("the search of articles in several price lists found nothing");
+            state.counters["rows"] = double(a.righe.size());
+            return t;
+        };
+        auto shell = [&] {
+            Stopwatch s;
+            shellStatements({sql}, collezioni);
+            return s.seconds();
+        };
+        std::vector<double> rapporti;
+        double totale = 0;
+        for (int round = 0; round < kRoundsArticoli; ++round) {
+            double tNostro = 0, tShell = 0;
+            if (round % 2 == 0) {
+                tNostro = nostra();
+                tShell = shell();
+            } else {
+                tShell = shell();
+                tNostro = nostra();
+            }
+            rapporti.push_back(tNostro / tShell);
+            totale += tNostro;
+        }
+        state.counters["cntart_to_shell"] = bench::median(rapporti);
+        state.counters["cntart_lowest"] = *std::min_element(rapporti.begin(), rapporti.end());
+        state.counters["cntart_highest"] = *std::max_element(rapporti.begin(), rapporti.end());
+        state.counters["rounds"] = kRoundsArticoli;
+        state.counters["load_avg_start"] = caricoPrima;
+        state.counters["load_avg_end"] = bench::loadAverage();
+        state.SetIterationTime(totale / kRoundsArticoli);
         core::ResetGlobals();
     }
 }
@@ -236,6 +281,7 @@ void BM_ClientiTrovatiVsRicerca(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ControlliVsShell)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArticoliPiuListiniVsShell)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientiTrovatiVsRicerca)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

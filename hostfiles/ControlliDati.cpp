@@ -11,6 +11,7 @@
 #include "core/Vb.h"
 #include "hostfiles/ConfrontoCodici.h"
 #include "hostfiles/DatabaseAzienda.h"
+#include "model/AttesaDatabase.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/CodeMatch.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace kaldu::hostfiles {
 
@@ -39,6 +41,11 @@ std::string uguale(const std::string& colonna, const std::string& altra) {
 std::string nonVuoto(const std::string& colonna) {
     return storage::codeNotBlank(colonna);
 }
+
+// Check 6's condition: the articles without any price row.
+constexpr const char* kArticoliSenzaPrezzo =
+    "FROM articoli LEFT JOIN articoli_in_listino ON articoli.serial = articoli_in_listino.serial "
+    "WHERE articoli_in_listino.cod_list IS NULL";
 
 }  // namespace
 
@@ -112,6 +119,7 @@ SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& col
                 {},
                 "SELECT * FROM TMP_AC;"};
     case 5:
+        // The pairs group spellings of one code together, as check 2's do.
         // Every pair meets the headers of its price list (trimmed codes,
         // compared exactly), in header order; a header whose area,
         // currency and unit hold no row of the pair is a row of TMP_AC.
@@ -119,7 +127,9 @@ SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& col
         // seek.
         return {
             {"CREATE TABLE TMP_AC AS "
-             "WITH coppie AS (SELECT cod_list, serial FROM articoli_in_listino GROUP BY cod_list, serial), "
+             "WITH coppie AS (SELECT min(cod_list) AS cod_list, serial FROM articoli_in_listino GROUP BY " +
+             ChiaveCodice("cod_list") +
+             ", serial), "
              "presenti AS MATERIALIZED (SELECT DISTINCT " +
              ChiaveCodice("cod_list") + " AS k_list, " + ChiaveCodice("raggr") + " AS k_raggr, " +
              ChiaveCodice("divisa") + " AS k_divisa, " + ChiaveCodice("um") +
@@ -138,9 +148,10 @@ SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& col
             "SELECT * FROM TMP_AC;"};
     case 6:
         return {
-            {"CREATE TABLE TMP_AC AS SELECT articoli.articolo, articoli.serial, articoli.descrizione, "
-             "articoli_in_listino.cod_list FROM articoli LEFT JOIN articoli_in_listino "
-             "ON articoli.serial = articoli_in_listino.serial WHERE articoli_in_listino.cod_list IS NULL"},
+            {std::string(
+                 "CREATE TABLE TMP_AC AS SELECT articoli.articolo, articoli.serial, articoli.descrizione, "
+                 "articoli_in_listino.cod_list ") +
+             kArticoliSenzaPrezzo},
             {},
             "SELECT TMP_AC.articolo AS Articolo,  TMP_AC.descrizione AS Descrizione, TMP_AC.serial AS Serial "
             "FROM TMP_AC;"};
@@ -231,49 +242,70 @@ EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali
         return esito;
     try {
         const auto collezioni = CollezioniAziendaSelezionata();
-        auto db = apriDatabase();
-        // The headers of the company's collections, in table order.
-        std::vector<std::vector<Value>> testate;
-        if (!collezioni.empty()) {
-            std::vector<Value> codici;
-            for (const auto& k : collezioni)
-                codici.push_back(storage::codeValue(k));
-            auto rs = db->openQuery("SELECT Cod_List, raggr, divisa, UM, codice FROM Testata_listini WHERE " +
-                                        storage::codeIn("Cod_List", 1, collezioni.size()) + " ORDER BY rowid",
-                                    codici);
-            for (; !rs.eof(); rs.moveNext())
-                testate.push_back({rs.field(0), rs.field(1), rs.field(2), rs.field(3), rs.field(4)});
-        }
-        storage::Transaction t(*db);
-        auto inserisci = db->prepare("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, Um, Serial, "
-                                     "tipo_colore, codi_costo, des_costo, Codice, Prezzo) "
-                                     "VALUES (?, ?, ?, ?, ?, ' ', ' ', ' ', ?, '0,00')");
-        for (const auto& s : seriali) {
-            int32_t serial = 0;
-            try {
-                serial = core::CLng(core::Trim(s));
-            } catch (const Error& e) {
-                ++esito.rifiutati;
-                esito.errori.push_back("serial '" + s + "': " + e.what());
-                continue;
+        std::vector<Value> codici;
+        for (const auto& k : collezioni)
+            codici.push_back(storage::codeValue(k));
+        // The list was read before a question that can wait on a person, and
+        // an import may have landed since: the whole step runs in one write
+        // transaction, headers read inside it, and a serial that the check
+        // would no longer list (it has a price now, or no article) is
+        // skipped. A database another station holds is waited for.
+        model::AttendiDatabaseLibero("Prezzi fittizi", [&] {
+            esito = {};
+            auto db = apriDatabase();
+            storage::Transaction t(*db);
+            // The headers of the company's collections, in table order.
+            std::vector<std::vector<Value>> testate;
+            if (!collezioni.empty()) {
+                auto rs =
+                    db->openQuery("SELECT Cod_List, raggr, divisa, UM, codice FROM Testata_listini WHERE " +
+                                      storage::codeIn("Cod_List", 1, collezioni.size()) + " ORDER BY rowid",
+                                  codici);
+                for (; !rs.eof(); rs.moveNext())
+                    testate.push_back({rs.field(0), rs.field(1), rs.field(2), rs.field(3), rs.field(4)});
             }
-            for (const auto& h : testate) {
+            // Check 6's own condition, evaluated again now.
+            std::unordered_set<std::int64_t> senzaPrezzo;
+            for (auto rs =
+                     db->openQuery(std::string("SELECT DISTINCT articoli.serial ") + kArticoliSenzaPrezzo);
+                 !rs.eof(); rs.moveNext())
+                senzaPrezzo.insert(rs.field(0).intOr(0));
+            auto inserisci =
+                db->prepare("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, Um, Serial, "
+                            "tipo_colore, codi_costo, des_costo, Codice, Prezzo) "
+                            "VALUES (?, ?, ?, ?, ?, ' ', ' ', ' ', ?, '0,00')");
+            for (const auto& s : seriali) {
+                int32_t serial = 0;
                 try {
-                    inserisci.bindAll({h[0], h[1], h[2], h[3], Value(std::int64_t(serial)), h[4]});
-                    inserisci.execute();
-                    ++esito.aggiunti;
+                    serial = core::CLng(core::Trim(s));
                 } catch (const Error& e) {
-                    inserisci.reset();
-                    if (e.number() != errnum::DuplicateKey)
-                        throw;
                     ++esito.rifiutati;
+                    esito.errori.push_back("serial '" + s + "': " + e.what());
+                    continue;
+                }
+                if (!senzaPrezzo.count(serial)) {
+                    ++esito.saltati;
+                    continue;
+                }
+                for (const auto& h : testate) {
+                    try {
+                        inserisci.bindAll({h[0], h[1], h[2], h[3], Value(std::int64_t(serial)), h[4]});
+                        inserisci.execute();
+                        ++esito.aggiunti;
+                    } catch (const Error& e) {
+                        inserisci.reset();
+                        if (e.number() != errnum::DuplicateKey)
+                            throw;
+                        ++esito.rifiutati;
+                    }
                 }
             }
-        }
-        t.commit();
+            t.commit();
+        });
     } catch (const std::exception& e) {
         esito.riuscito = false;
         esito.aggiunti = 0;
+        esito.saltati = 0;
         esito.errori.push_back(e.what());
     }
     core::G().DatabaseCorrente.reset();

@@ -62,6 +62,7 @@ struct EsitoPrezziFittizi {
     bool riuscito = true;  // false: nothing was stored (errori says why)
     std::int64_t aggiunti = 0;
     std::int64_t rifiutati = 0;       // keys already priced, serials that are no number
+    std::int64_t saltati = 0;         // serials priced (or gone) since the check listed them
     std::vector<std::string> errori;  // what kept the step from running, or a refusal's reason
 };
 
@@ -92,8 +93,11 @@ std::vector<std::string> CollezioniAziendaSelezionata();
 
 // Adds a price "0,00" for each serial in each header of the company's
 // collections (CollezioniAziendaSelezionata, compared as whole codes). All
-// rows are written in one transaction; a key already present is refused
-// and counted, the others are stored.
+// rows are written in one transaction, which waits for a database another
+// station holds (model/AttesaDatabase.h). A serial that check 6 would no
+// longer list, since it has a price now or no article, is skipped and
+// counted; a key already present is refused and counted, the others are
+// stored.
 EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali);
 
 // Drops TMP_AC; "" when done (or when there was nothing to drop), else why not.

@@ -23,8 +23,8 @@ protected:
     static std::string elenco(const ArticoliPiuListini& a) {
         std::string s;
         for (const auto& r : a.righe)
-            s += (s.empty() ? "" : ";") + r.azienda + "|" + r.articolo + "|" + std::to_string(r.serial) +
-                 "|" + r.listino + "|" + r.prezzo + "|" + (r.selezionata ? "x" : "-");
+            s += (s.empty() ? "" : ";") + r.azienda() + "|" + r.articolo() + "|" + std::to_string(r.serial) +
+                 "|" + r.listino() + "|" + r.prezzo() + "|" + (r.selezionata ? "x" : "-");
         return s;
     }
     std::string prezzi(const std::string& azienda = "01") {
@@ -76,7 +76,7 @@ TEST_F(ArticoliPiuListiniTest, ASerialWithoutArticleIsListedAndDeleted) {
     ArticoliPiuListini a;
     a.carica();
     ASSERT_EQ(a.righe.size(), 4u);
-    EXPECT_EQ(a.righe[2].articolo, "");
+    EXPECT_EQ(a.righe[2].articolo(), "");
     a.aggiorna({"C2"});
     ASSERT_EQ(a.verifica(), VerificaSegni::Valida);
     EXPECT_EQ(a.cancella().cancellate, 2);
@@ -130,6 +130,64 @@ TEST_F(ArticoliPiuListiniTest, NoCollectionsNoQuery) {
     EXPECT_TRUE(a.righe.empty());
     EXPECT_TRUE(a.listini.empty());
     EXPECT_EQ(a.verifica(), VerificaSegni::NessunaSelezionata);
+}
+
+// Codes that differ only in blanks are one code: the rows of one variant
+// stay together whatever rows of other variants sort between their
+// spellings, and the marks are checked on the same key.
+TEST_F(ArticoliPiuListiniTest, AVariantSpeltWithBlanksIsOneArticle) {
+    struct Riga {
+        const char *listino, *raggr, *divisa, *um;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Riga> righe;
+        const char* elenco;  // listed rows of serial 40: price list|area|currency
+    } casi[] = {
+        {"another currency between the spellings of an area",
+         {{"C1", "IT", "EUR", "MT"}, {"C1", "IT", "USD", "MT"}, {"C2", "IT     ", "EUR", "MT"}},
+         "C1|IT|EUR;C2|IT     |EUR"},
+        {"another unit between the spellings of a currency",
+         {{"C1", "IT", "EUR", "MT"}, {"C1", "IT", "EUR", "YD"}, {"C2", "IT", "EUR  ", "MT"}},
+         "C1|IT|EUR;C2|IT|EUR  "},
+        {"another letter case between the spellings of an area",
+         {{"C1", "IT", "EUR", "MT"}, {"C2", "it", "EUR", "MT"}, {"C2", "IT ", "EUR", "MT"}},
+         "C1|IT|EUR;C2|IT |EUR"},
+        {"another currency between a Null area and a blank one",
+         {{"C1", "", "EUR", "MT"}, {"C1", "", "USD", "MT"}, {"C2", " ", "EUR", "MT"}},
+         "C1||EUR;C2| |EUR"},
+    };
+    articolo("ART40", 40);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM articoli_in_listino");
+        for (const auto& r : c.righe)
+            prezzo(r.listino, r.raggr, r.divisa, r.um, 40, "1");
+        db().execute("UPDATE articoli_in_listino SET raggr = NULL WHERE raggr = ''");
+        prezzo("C1", "IT", "EUR", "MT", 41, "1");
+        prezzo("C2", "IT", "EUR", "MT", 41, "1");
+        ArticoliPiuListini a;
+        a.carica();
+        std::string elenco;
+        for (const auto& r : a.righe)
+            if (r.serial == 40)
+                elenco += (elenco.empty() ? "" : ";") + r.listino() + "|" + r.raggr() + "|" + r.divisa();
+        EXPECT_EQ(elenco, c.elenco);
+        EXPECT_EQ(a.listini, (std::vector<std::string>{"C1", "C2"}));
+
+        a.aggiorna({"C1"});
+        ASSERT_EQ(a.verifica(), VerificaSegni::Valida);
+        for (auto& r : a.righe)  // serial 40 keeps both spellings: one article, two prices
+            if (r.serial == 40)
+                r.selezionata = false;
+        EXPECT_EQ(a.verifica(), VerificaSegni::PiuPrezziPerArticolo);
+        a.aggiorna({"C1"});
+        const auto esito = a.cancella();
+        EXPECT_TRUE(esito.errori.empty());
+        EXPECT_EQ(esito.cancellate, 2);  // the C2 rows listed, of serials 40 and 41
+        EXPECT_EQ(righe("SELECT count(*) FROM articoli_in_listino WHERE serial = 40"),
+                  std::to_string(c.righe.size() - 1));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "hostfiles/ControlliDati.h"
 #include "storage/Transaction.h"
 #include "tests/hostfiles/ControlliFixture.h"
+#include "tests/support/RecordingWaitNotice.h"
 
 #include <chrono>
 #include <csignal>
@@ -41,6 +42,37 @@ protected:
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
         EXPECT_EQ(righe("PRAGMA integrity_check"), "ok");
+    }
+    // Another process holds company 01's database, as a long import does,
+    // for `ms`: returns once the lock is taken. The child ends on its own.
+    pid_t tieniBloccato(int ms) {
+        int pronto[2];
+        if (::pipe(pronto) != 0)
+            return -1;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pronto[0]);
+            try {
+                auto d = storage::Database::open(percorsoAzienda("01"));
+                d->execute("BEGIN EXCLUSIVE");
+                (void)!::write(pronto[1], "x", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                d->execute("COMMIT");
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(pronto[1]);
+        char c = 0;
+        const bool preso = ::read(pronto[0], &c, 1) == 1;
+        ::close(pronto[0]);
+        return preso ? pid : -1;
+    }
+    static void attendiFine(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
     }
     std::int64_t righeLavoro() {
         auto d = storage::Database::open(percorsoAzienda("01"));
@@ -78,8 +110,14 @@ TEST_F(ControlliConcorrenzaTest, PlaceholderPricesAreAllStoredOrNone) {
     for (int i = 0; i < 20; ++i)
         testata("C1", "A" + std::to_string(i), "EUR", "MT", std::to_string(i));
     std::vector<std::string> seriali;
-    for (int s = 1; s <= 400; ++s)
-        seriali.push_back(std::to_string(s));
+    {
+        storage::Transaction t(db());
+        for (int s = 1; s <= 400; ++s) {
+            articolo("ART" + std::to_string(s), s);
+            seriali.push_back(std::to_string(s));
+        }
+        t.commit();
+    }
     std::int64_t contate = 0;
     uccidiDopo(
         100,
@@ -118,6 +156,46 @@ TEST_F(ControlliConcorrenzaTest, ACompanysDeletesAreAllDoneOrNone) {
         });
     const auto n = db().openQuery("SELECT COUNT(*) FROM articoli_in_listino").field(0).toInt();
     EXPECT_TRUE(n == 4000 || n == 2000) << n;
+}
+
+// A database another process holds for longer than SQLite's busy time-out:
+// the placeholder prices and the deletes wait for it, with the wait shown,
+// and then store, instead of giving up after the time-out.
+TEST_F(ControlliConcorrenzaTest, PlaceholderPricesWaitForADatabaseAnotherProcessHolds) {
+    partecipa("01", "C1");
+    testata("C1", "IT", "EUR", "MT", "0001");
+    articolo("ART7", 7);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    const pid_t altro = tieniBloccato(6500);
+    ASSERT_GT(altro, 0);
+    const auto esito = AssegnaPrezzoFittizio({"7"});
+    attendiFine(altro);
+    EXPECT_TRUE(esito.riuscito) << (esito.errori.empty() ? "" : esito.errori.front());
+    EXPECT_EQ(esito.aggiunti, 1);
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(notice.ended.size(), 1u);
+    EXPECT_EQ(righe("SELECT serial, prezzo FROM articoli_in_listino"), "7|0,00");
+}
+
+TEST_F(ControlliConcorrenzaTest, DeletesWaitForADatabaseAnotherProcessHolds) {
+    partecipa("01", "C1");
+    partecipa("01", "C2");
+    prezzo("C1", "IT", "EUR", "MT", 7, "1");
+    prezzo("C2", "IT", "EUR", "MT", 7, "2");
+    ArticoliPiuListini a;
+    a.carica();
+    a.aggiorna({"C1"});
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    const pid_t altro = tieniBloccato(6500);
+    ASSERT_GT(altro, 0);
+    const auto esito = a.cancella();
+    attendiFine(altro);
+    EXPECT_TRUE(esito.errori.empty()) << (esito.errori.empty() ? "" : esito.errori.front());
+    EXPECT_EQ(esito.cancellate, 1);
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(righe("SELECT cod_list FROM articoli_in_listino"), "C1");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // blanks and differ in case between tables, as imported data does.
 #include "core/Globals.h"
 #include "hostfiles/ControlliDati.h"
+#include "storage/Transaction.h"
 #include "tests/hostfiles/ControlliFixture.h"
 
 #include <algorithm>
@@ -103,6 +104,18 @@ const Caso kCasi[] = {
          c.prezzo("C1   ", "DE     ", "EUR  ", "MT", 11, "1");  // in both
      },
      "10|C1   |DE     |EUR  |MT"},
+    // One price list spelt with and without its blanks is one pair: the
+    // area it misses is listed once.
+    {"listini mancanti, un listino in due grafie", 5,
+     [](ControlliTest& t) {
+         auto& c = static_cast<ControlliDatiTest&>(t);
+         c.testata("C1   ", "IT     ", "EUR  ", "MT", "0001");
+         c.testata("C1   ", "DE     ", "EUR  ", "MT", "0002");
+         c.testata("C1   ", "US     ", "USD  ", "YD", "0003");
+         c.prezzo("C1   ", "IT     ", "EUR  ", "MT", 10, "1");
+         c.prezzo("C1", "DE", "EUR", "MT", 10, "1");
+     },
+     "10|C1|US     |USD  |YD"},
     {"articoli senza prezzo", 6,
      [](ControlliTest& t) {
          auto& c = static_cast<ControlliDatiTest&>(t);
@@ -184,10 +197,11 @@ TEST_F(PrezziFittiziTest, EachHeaderOfTheCompanysCollectionsGetsAPlaceholder) {
                         "codice, prezzo FROM articoli_in_listino ORDER BY codice";
     EXPECT_EQ(righe(query), attese);
 
-    // A second run finds the keys taken: refused and counted, not stored twice.
+    // A second run finds the article priced: skipped and counted, not
+    // stored twice.
     esito = AssegnaPrezzoFittizio({"99"});
     EXPECT_EQ(esito.aggiunti, 0);
-    EXPECT_EQ(esito.rifiutati, 2);
+    EXPECT_EQ(esito.saltati, 1);
     EXPECT_EQ(righe(query), attese);
 
     ASSERT_TRUE(EseguiControllo(6).eseguito);
@@ -198,6 +212,7 @@ TEST_F(PrezziFittiziTest, CollectionsMatchAsWholeCodes) {
     partecipa("01", "AB123");
     testata("AB1  ", "IT", "EUR", "MT", "0001");  // inside "AB123", yet another list
     testata("AB123", "IT", "EUR", "MT", "0002");
+    articolo("ART5", 5);
     const auto esito = AssegnaPrezzoFittizio({"5", "not a number"});
     EXPECT_EQ(esito.aggiunti, 1);
     EXPECT_EQ(esito.rifiutati, 1);
@@ -211,6 +226,40 @@ TEST_F(PrezziFittiziTest, NothingToDoWritesNothing) {
     core::G().AziendaSelezionata = "02";  // no collection in the event
     EXPECT_EQ(AssegnaPrezzoFittizio({"5"}).aggiunti, 0);
     EXPECT_EQ(righe("SELECT COUNT(*) FROM articoli_in_listino"), "0");
+}
+
+// The answer to the question can come long after the list was read; an
+// import that lands meanwhile prices the articles, and "Yes" must then
+// leave them alone: only what check 6 would still list gets a placeholder.
+TEST_F(PrezziFittiziTest, ArticlesPricedSinceTheCheckAreSkipped) {
+    partecipa("01", "C1");
+    testata("C1   ", "IT     ", "EUR  ", "MT", "X");
+    testata("C1   ", "DE     ", "EUR  ", "MT", "Y");
+    for (int s : {5, 6, 7, 8})
+        articolo("ART" + std::to_string(s), s);
+    ASSERT_TRUE(EseguiControllo(6).eseguito);
+    std::vector<std::string> seriali;
+    for (const auto& r : LeggiRisultatoControllo().righe)
+        seriali.push_back(r.at(2));
+    ASSERT_EQ(seriali, (std::vector<std::string>{"5", "6", "7", "8"}));
+
+    {  // the import, on a connection of its own
+        auto importa = storage::Database::open(percorsoAzienda("01"));
+        storage::Transaction t(*importa);
+        importa->execute(
+            "INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+            "codi_costo, prezzo, codice) VALUES ('C1   ', 'IT     ', 'EUR  ', 'MT', 5, '1', '0', "
+            "'12,50', 'X'), ('C1   ', 'DE     ', 'EUR  ', 'MT', 6, '1', '0', '9,00', 'Y')");
+        importa->execute("DELETE FROM articoli WHERE serial = 8");
+        t.commit();
+    }
+
+    const auto esito = AssegnaPrezzoFittizio(seriali);
+    EXPECT_TRUE(esito.riuscito);
+    EXPECT_EQ(esito.aggiunti, 2);
+    EXPECT_EQ(esito.saltati, 3);
+    EXPECT_EQ(righe("SELECT serial, codice, prezzo FROM articoli_in_listino ORDER BY serial, codice"),
+              "5|X|12,50;6|Y|9,00;7|X|0,00;7|Y|0,00");
 }
 
 }  // namespace

@@ -72,6 +72,40 @@ TEST_F(FinestreControlliTest, ArticlesInSeveralListsKeepTheTickedCollection) {
     EXPECT_FALSE(core::G().OperazioneAnnullata);
 }
 
+// A delete that fails (here the company database is away) keeps the window
+// open with its marks, so that nothing chosen is lost; once the database is
+// back, the same "Conferma" deletes and closes.
+TEST_F(FinestreControlliTest, ArticlesInSeveralListsStayOpenWhenTheDeleteFails) {
+    articolo("ART10", 10);
+    prezzo("C1   ", "IT     ", "EUR  ", "MT", 10, "12,50");
+    prezzo("C2   ", "IT     ", "EUR  ", "MT", 10, "11,00");
+    frmCntArt w;
+    w.carica();
+    w.show();
+    w.LV_Collezioni->spunta("K_C1", true);
+    clic(w.cmdAggionaListaPrezzi);
+    ASSERT_TRUE(w.LV->spuntato("1"));
+
+    aziende_.erase("01");
+    const auto file = percorsoAzienda("01");
+    const auto via = file.parent_path() / "altrove.mdb";
+    std::filesystem::rename(file, via);
+    clic(w.cmdOK);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(testiBox().back().find("company 01"), std::string::npos) << testiBox().back();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.LV->spuntato("0"));
+    EXPECT_TRUE(w.LV->spuntato("1"));
+
+    std::filesystem::rename(via, file);
+    aziende_["01"] = storage::Database::open(file);
+    clic(w.cmdOK);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(core::G().OperazioneAnnullata);
+    EXPECT_EQ(righe("SELECT cod_list FROM articoli_in_listino"), "C1   ");
+}
+
 TEST_F(FinestreControlliTest, ArticlesInSeveralListsClosedWithoutConfirmIsACancel) {
     frmCntArt w;
     w.carica();

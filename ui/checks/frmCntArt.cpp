@@ -102,8 +102,8 @@ void frmCntArt::carica() {
         for (std::size_t i = 0; i < articoli.righe.size(); ++i) {
             const auto& r = articoli.righe[i];
             LV->aggiungi(QString::number(i),
-                         {qs(r.azienda), qs(r.articolo), qs(r.divisa), qs(r.prezzo), qs(r.listino),
-                          qs(r.raggr), qs(r.um), qs(r.tipoColore), qs(r.codiCosto), QString()},
+                         {qs(r.azienda()), qs(r.articolo()), qs(r.divisa()), qs(r.prezzo()), qs(r.listino()),
+                          qs(r.raggr()), qs(r.um()), qs(r.tipoColore()), qs(r.codiCosto()), QString()},
                          false);
         }
         LV_Collezioni->svuota();
@@ -148,8 +148,13 @@ void frmCntArt::conferma() {
         break;
     }
     const auto esito = articoli.cancella();
-    if (!esito.errori.empty())
+    if (!esito.errori.empty()) {
+        // The window stays open with its marks, so that "Conferma" can be
+        // tried again once the database is free (rows already deleted are
+        // then simply not found), or left with "Chiudi".
         core::Messaggio(unaRiga(esito.errori), 4096);
+        return;
+    }
     confermata_ = true;
     accept();
 }

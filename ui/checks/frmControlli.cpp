@@ -103,6 +103,11 @@ void frmControlli::esegui(int indice) {
     const auto prezzi = hostfiles::AssegnaPrezzoFittizio(seriali);
     if (!prezzi.riuscito)
         core::Messaggio("Prezzi fittizi non assegnati: " + prezzi.errori.front(), 4096);
+    else if (prezzi.saltati > 0)
+        core::Messaggio("Prezzi fittizi assegnati: " + std::to_string(prezzi.aggiunti) +
+                            "; articoli saltati " +
+                            "perche' hanno ora un prezzo: " + std::to_string(prezzi.saltati),
+                        4096);
 }
 
 void frmControlli::done(int r) {
