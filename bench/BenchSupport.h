@@ -3,15 +3,23 @@
 // median of the rounds in which the roads of one benchmark take turns (so
 // that they share whatever the machine is doing: the kernel's page copying,
 // the disk's write cache), and sizes that an environment variable lowers.
+//
+// A ratio between two roads is taken round by round, each round timing both
+// roads back to back, and reported as the median of those ratios with its
+// spread (lowest and highest) and the load average: one round, or the ratio
+// of two medians taken from different rounds, cannot tell a regression from
+// a moment in which the machine was busy with something else.
 #pragma once
 
 #include "platform/DataRoot.h"
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +32,47 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Rounds for the benchmarks whose roads take turns and whose ratio has a
+// goal: enough for the median to stand when one or two rounds are disturbed.
+inline constexpr int kRoundsAlternati = 7;
+
+// Runs the roads of one round first to last in even rounds and last to
+// first in odd ones, so that no road always finds what another left behind
+// (a warm page cache, a file just freed).
+inline void inTurn(int round, const std::vector<std::function<void()>>& roads) {
+    if (round % 2 == 0)
+        for (const auto& road : roads)
+            road();
+    else
+        for (auto it = roads.rbegin(); it != roads.rend(); ++it)
+            (*it)();
+}
+
+// The median of a set of per-round ratios with the lowest and highest.
+struct Spread {
+    double median = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+// `ours[i] / theirs[i]` round by round, as median and spread.
+inline Spread ratioPerRound(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    if (ours.size() != theirs.size() || ours.empty())
+        throw std::logic_error("both roads must have run the same rounds");
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        r.push_back(ours[i] / theirs[i]);
+    const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+    return {median(r), *lo, *hi};
+}
+
+// The counters `name` (the median), `name_lowest` and `name_highest`.
+inline void putRatio(benchmark::State& state, const std::string& name, const Spread& s) {
+    state.counters[name] = s.median;
+    state.counters[name + "_lowest"] = s.lowest;
+    state.counters[name + "_highest"] = s.highest;
 }
 
 // The machine's load average over the last minute, printed beside each
