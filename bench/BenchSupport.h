@@ -22,6 +22,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace kaldu::bench {
@@ -125,6 +126,14 @@ struct TempRoot : TempDir {
 
 inline double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The processor time of this process (user and system): on a machine busy
+// with other work it moves far less than the elapsed time.
+inline double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 class Stopwatch {

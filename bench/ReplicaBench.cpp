@@ -16,8 +16,8 @@
 // The roads alternate, seven rounds each; the counters are the medians of
 // the speeds and the ratios raw / ours (1.0 = as fast as raw) taken round by
 // round, as their median with the lowest and highest, with the load average
-// of the machine. The goal of the capture is at least 0.9 of the fair
-// baseline.
+// of the machine; the insert ratios also by processor time. The goal of the
+// capture is at least 0.9 of the fair baseline.
 #include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Replica.h"
@@ -48,10 +48,17 @@ using kaldu::bench::TempDir;
 
 using kaldu::bench::seconds;
 
+// Elapsed and processor seconds of one road.
+struct Cost {
+    double elapsed = 0;
+    double processor = 0;
+};
+
 // Inserts `rows` customers in one transaction; with `logRows` each insert
 // is followed by the log row that the capture would write for it.
-double insertRows(const fs::path& file, long rows, bool logRows = false) {
+Cost insertRows(const fs::path& file, long rows, bool logRows = false) {
     auto db = Database::open(file);
+    const double processorStart = kaldu::bench::processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     kaldu::storage::Transaction t(*db);
     auto ins =
@@ -69,7 +76,7 @@ double insertRows(const fs::path& file, long rows, bool logRows = false) {
         }
     }
     t.commit();
-    return seconds(start);
+    return {seconds(start), kaldu::bench::processorSeconds() - processorStart};
 }
 
 // A master with its replica, both holding no rows yet.
@@ -145,6 +152,7 @@ using kaldu::bench::median;
 void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
     const long rows = state.range(0);
     std::vector<double> rawInsert, loggedInsert, capturedInsert, rawCopy, sync, setBased;
+    std::vector<double> rawProcessor, loggedProcessor, capturedProcessor;
     for (auto _ : state) {
         for (int round = 0; round < kaldu::bench::kRoundsAlternati; ++round) {
             TempDir dir;
@@ -154,10 +162,21 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
             makeSet(dir.path / "master2.mdb", dir.path / "replica2.mdb");
             makeUncapturedMaster(dir.path / "logged.mdb", dir.path / "logged-replica.mdb");
 
-            kaldu::bench::inTurn(
-                round, {[&] { rawInsert.push_back(insertRows(dir.path / "plain.mdb", rows)); },
-                        [&] { loggedInsert.push_back(insertRows(dir.path / "logged.mdb", rows, true)); },
-                        [&] { capturedInsert.push_back(insertRows(dir.path / "master.mdb", rows)); }});
+            kaldu::bench::inTurn(round, {[&] {
+                                             const Cost c = insertRows(dir.path / "plain.mdb", rows);
+                                             rawInsert.push_back(c.elapsed);
+                                             rawProcessor.push_back(c.processor);
+                                         },
+                                         [&] {
+                                             const Cost c = insertRows(dir.path / "logged.mdb", rows, true);
+                                             loggedInsert.push_back(c.elapsed);
+                                             loggedProcessor.push_back(c.processor);
+                                         },
+                                         [&] {
+                                             const Cost c = insertRows(dir.path / "master.mdb", rows);
+                                             capturedInsert.push_back(c.elapsed);
+                                             capturedProcessor.push_back(c.processor);
+                                         }});
             if (round == 0) {
                 // The fair baseline writes the log the capture writes.
                 const char* log =
@@ -209,6 +228,9 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
     state.counters["captured_insert_rows_per_s"] = double(rows) / median(capturedInsert);
     putRatio(state, "capture_to_raw", ratioPerRound(rawInsert, capturedInsert));
     putRatio(state, "capture_to_logged", ratioPerRound(loggedInsert, capturedInsert));
+    // The same two ratios by processor time, steadier on a busy machine.
+    putRatio(state, "capture_to_raw_cpu", ratioPerRound(rawProcessor, capturedProcessor));
+    putRatio(state, "capture_to_logged_cpu", ratioPerRound(loggedProcessor, capturedProcessor));
     state.counters["raw_copy_rows_per_s"] = double(rows) / median(rawCopy);
     state.counters["sync_rows_per_s"] = double(rows) / median(sync);
     putRatio(state, "sync_to_raw", ratioPerRound(rawCopy, sync));
