@@ -8,7 +8,9 @@
 // roads back to back, and reported as the median of those ratios with its
 // spread (lowest and highest) and the load average: one round, or the ratio
 // of two medians taken from different rounds, cannot tell a regression from
-// a moment in which the machine was busy with something else.
+// a moment in which the machine was busy with something else. The same ratio
+// by processor time (the road's own and its child processes') moves less on
+// a busy machine, though it leaves out the waits for the disk.
 #pragma once
 
 #include "platform/DataRoot.h"
@@ -22,6 +24,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
@@ -134,6 +137,29 @@ inline double processorSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The same, with the processor time of the child processes waited for (the
+// sqlite3 shell of the roads that run it).
+inline double processorSecondsWithChildren() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return processorSeconds() + s(r.ru_utime) + s(r.ru_stime);
+}
+
+// Elapsed and processor seconds of one road.
+struct Cost {
+    double elapsed = 0;
+    double processor = 0;
+};
+
+template <class Road> Cost measure(Road&& road) {
+    const double processorStart = processorSecondsWithChildren();
+    const auto start = std::chrono::steady_clock::now();
+    road();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processorSecondsWithChildren() - processorStart};
 }
 
 class Stopwatch {

@@ -48,11 +48,7 @@ using kaldu::bench::TempDir;
 
 using kaldu::bench::seconds;
 
-// Elapsed and processor seconds of one road.
-struct Cost {
-    double elapsed = 0;
-    double processor = 0;
-};
+using kaldu::bench::Cost;
 
 // Inserts `rows` customers in one transaction; with `logRows` each insert
 // is followed by the log row that the capture would write for it.

@@ -6,8 +6,9 @@
 // prepared statements and written as fixed-width records into the same
 // files (temporary file, fsync, rename). The roads alternate, seven rounds
 // each; the ratio terminal road / minimal road (the goal being at most 1.1)
-// is taken per round and reported as its median with the lowest and highest,
-// beside the medians of the times and the load average of the machine. The
+// is taken per round, by elapsed and by processor time, and reported as its
+// median with the lowest and highest, beside the medians of the times and
+// the load average of the machine. The
 // sqlite3 shell writing the price rows to a file, the earlier baseline, is
 // timed beside them for reference.
 #include "bench/BenchSupport.h"
@@ -341,11 +342,11 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         const fs::path minimi = root.path / "minimo";
         fs::create_directories(minimi);
         const fs::path terminale = terminal::ApriTerminale()->path();
-        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles;
+        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles, roadProcessor, minimalProcessor;
         for (int round = 0; round < bench::kRoundsAlternati; ++round) {
             const auto terminalRoad = [&] {
                 const auto start = std::chrono::steady_clock::now();
-                {
+                const auto cost = bench::measure([&] {
                     // As the Denso load does: one connection for preparation and files.
                     auto db = terminal::ApriTerminale();
                     terminal::Esito p;
@@ -361,13 +362,15 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
                     denso.push_back(seconds(fase));
                     if (!esito.ok)
                         throw std::runtime_error("files failed: " + esito.errori.at(0));
-                }
-                road.push_back(seconds(start));
+                });
+                road.push_back(cost.elapsed);
+                roadProcessor.push_back(cost.processor);
             };
             const auto minimalRoad = [&] {
-                const auto start = std::chrono::steady_clock::now();
-                minimalFiles.push_back(stradaMinima(terminale, minimi));
-                minimal.push_back(seconds(start));
+                const auto cost =
+                    bench::measure([&] { minimalFiles.push_back(stradaMinima(terminale, minimi)); });
+                minimal.push_back(cost.elapsed);
+                minimalProcessor.push_back(cost.processor);
             };
             bench::inTurn(round, {terminalRoad, minimalRoad});
 
@@ -384,6 +387,8 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         state.counters["terminal_s"] = t;
         state.counters["minimal_s"] = m;
         bench::putRatio(state, "terminal_to_minimal", bench::ratioPerRound(road, minimal));
+        bench::putRatio(state, "terminal_to_minimal_cpu",
+                        bench::ratioPerRound(roadProcessor, minimalProcessor));
         state.counters["shell_s"] = s;
         bench::putRatio(state, "terminal_to_shell", bench::ratioPerRound(road, raw));
         state.counters["prepare_s"] = median(prepare);
