@@ -71,7 +71,7 @@ private:
         const bool cambiato = std::any_of(esito_.caricamenti.begin(), esito_.caricamenti.end(),
                                           [](const LoadReport& r) { return r.ok; });
         if (!cambiato && !segno.precedente())
-            segno.Togli();
+            segno.togli();
     }
     void fine(Stato stato, std::string motivo) {
         esito_.stato = stato;
@@ -268,7 +268,7 @@ EsitoImportazione Importazione::esegui() {
                 return;
         }
         if (segno)
-            segno->Togli();  // every table of the kind is of this run
+            segno->togli();  // every table of the kind is of this run
         g.DatabaseCorrente = storage::Database::open(fileDb);
         if (tipo_ == kCollezioni) {
             RicostruisciAreeDiVendita(esito_.areeScritte, esito_.areeDiVendita);

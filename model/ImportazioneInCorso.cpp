@@ -63,7 +63,7 @@ SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::stri
                                                 cartella.string() + ": " + std::strerror(errno));
 }
 
-void SegnoImportazione::Togli() {
+void SegnoImportazione::togli() {
     if (file_.empty())
         return;
     std::error_code ec;

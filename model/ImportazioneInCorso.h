@@ -24,7 +24,7 @@ public:
     // Marks an import of kind `tipo` of company `azienda` (trimmed) under
     // way; kaldu::Error when the mark cannot be made durable.
     SegnoImportazione(const std::string& azienda, const std::string& tipo);
-    // Leaves the mark in place unless Togli() was called: a run that ends
+    // Leaves the mark in place unless togli() was called: a run that ends
     // any other way has not been through all its loaders.
     ~SegnoImportazione() = default;
     SegnoImportazione(const SegnoImportazione&) = delete;
@@ -34,7 +34,7 @@ public:
     // took over: the company's tables were already part new, part old.
     bool precedente() const { return precedente_; }
     // Removes the mark: the tables of the kind are all of one run again.
-    void Togli();
+    void togli();
 
 private:
     std::string file_;
