@@ -3,17 +3,29 @@
 // median of the rounds in which the roads of one benchmark take turns (so
 // that they share whatever the machine is doing: the kernel's page copying,
 // the disk's write cache), and sizes that an environment variable lowers.
+//
+// A ratio between two roads is taken round by round, each round timing both
+// roads back to back, and reported as the median of those ratios with its
+// spread (lowest and highest) and the load average: one round, or the ratio
+// of two medians taken from different rounds, cannot tell a regression from
+// a moment in which the machine was busy with something else. The same ratio
+// by processor time (the road's own and its child processes') moves less on
+// a busy machine, though it leaves out the waits for the disk.
 #pragma once
 
 #include "platform/DataRoot.h"
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace kaldu::bench {
@@ -24,6 +36,47 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Rounds for the benchmarks whose roads take turns and whose ratio has a
+// goal: enough for the median to stand when one or two rounds are disturbed.
+inline constexpr int kRoundsAlternati = 7;
+
+// Runs the roads of one round first to last in even rounds and last to
+// first in odd ones, so that no road always finds what another left behind
+// (a warm page cache, a file just freed).
+inline void inTurn(int round, const std::vector<std::function<void()>>& roads) {
+    if (round % 2 == 0)
+        for (const auto& road : roads)
+            road();
+    else
+        for (auto it = roads.rbegin(); it != roads.rend(); ++it)
+            (*it)();
+}
+
+// The median of a set of per-round ratios with the lowest and highest.
+struct Spread {
+    double median = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+// `ours[i] / theirs[i]` round by round, as median and spread.
+inline Spread ratioPerRound(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    if (ours.size() != theirs.size() || ours.empty())
+        throw std::logic_error("both roads must have run the same rounds");
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        r.push_back(ours[i] / theirs[i]);
+    const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+    return {median(r), *lo, *hi};
+}
+
+// The counters `name` (the median), `name_lowest` and `name_highest`.
+inline void putRatio(benchmark::State& state, const std::string& name, const Spread& s) {
+    state.counters[name] = s.median;
+    state.counters[name + "_lowest"] = s.lowest;
+    state.counters[name + "_highest"] = s.highest;
 }
 
 // The machine's load average over the last minute, printed beside each
@@ -76,6 +129,37 @@ struct TempRoot : TempDir {
 
 inline double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The processor time of this process (user and system): on a machine busy
+// with other work it moves far less than the elapsed time.
+inline double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The same, with the processor time of the child processes waited for (the
+// sqlite3 shell of the roads that run it).
+inline double processorSecondsWithChildren() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return processorSeconds() + s(r.ru_utime) + s(r.ru_stime);
+}
+
+// Elapsed and processor seconds of one road.
+struct Cost {
+    double elapsed = 0;
+    double processor = 0;
+};
+
+template <class Road> Cost measure(Road&& road) {
+    const double processorStart = processorSecondsWithChildren();
+    const auto start = std::chrono::steady_clock::now();
+    road();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processorSecondsWithChildren() - processorStart};
 }
 
 class Stopwatch {

@@ -1,7 +1,7 @@
 // What the host-file benchmarks share: a temporary data root, fixed-width
 // record building (the price-list records among them), fresh company databases from the template, the sqlite3
 // shell run as a program and its timed ".import", and the medians of the
-// rounds reported with their ratio.
+// rounds reported with the per-round ratio.
 #pragma once
 
 #include "bench/BenchSupport.h"
@@ -104,8 +104,9 @@ inline double timeImport(const fs::path& database, const fs::path& csv, const st
     return took;
 }
 
-// The medians of both roads as `unit`s per second, and their ratio (loader
-// / .import: above 1 the loader is the faster).
+// The medians of both roads as `unit`s per second, and the ratio of their
+// speeds (loader / .import: above 1 the loader is the faster) round by
+// round, as its median with the lowest and highest.
 inline void reportRoads(benchmark::State& state, long count, const std::string& unit,
                         const std::vector<double>& loaderTimes, const std::vector<double>& importTimes) {
     const double l = median(loaderTimes), i = median(importTimes);
@@ -113,7 +114,7 @@ inline void reportRoads(benchmark::State& state, long count, const std::string& 
     state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["loader_" + unit + "_per_s"] = double(count) / l;
     state.counters["import_" + unit + "_per_s"] = double(count) / i;
-    state.counters["loader_to_import"] = i / l;
+    putRatio(state, "loader_to_import", ratioPerRound(importTimes, loaderTimes));
 }
 
 }  // namespace kaldu::bench

@@ -7,8 +7,10 @@
 // every loader run and the sales areas rebuilt, end to end. The raw limit
 // is the shell importing the same 1,000,000 price rows, exported from the
 // first round's database, into the same table of a fresh template. The
-// roads alternate, three rounds each; the medians are reported as price
-// rows per second with their ratio (driver / .import).
+// roads alternate, seven rounds each; the medians are reported as price
+// rows per second, and the ratio of the speeds (driver / .import, the goal
+// being at least 1.1) per round, by elapsed and by processor time (the
+// shell's included), as its median with the lowest and highest.
 #include "bench/HostFilesBenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -27,7 +29,6 @@ namespace {
 using namespace kaldu;
 using namespace kaldu::bench;
 
-constexpr int kRounds = 3;
 constexpr long kTestate = 800;
 constexpr long kRighePerTestata = 1250;
 constexpr long kArticoli = 100;
@@ -155,32 +156,46 @@ void BM_ImportCollectionsVsImport(benchmark::State& state) {
         const fs::path dbAzienda = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb");
         const fs::path csv = root.path / "rows.csv";
 
-        std::vector<double> driverTimes, importTimes;
-        for (int round = 0; round < kRounds; ++round) {
-            std::error_code ec;
-            fs::remove(dbAzienda, ec);  // made from the template again, as a first import makes it
-            core::G().AziendaSelezionata = "01";
-            const auto start = std::chrono::steady_clock::now();
-            const auto esito = hostfiles::ImportaArchiviDaDischetto(
-                hostfiles::kCollezioni, hostfiles::SorgenteDaCartella(sorgente), false);
-            driverTimes.push_back(seconds(start));
-            if (!esito.ok())
-                throw std::runtime_error("import: " + esito.motivo);
-            if (round == 0) {
-                const auto stored =
-                    storage::Database::open(dbAzienda)
-                        ->openQuery("SELECT COUNT(*) FROM Articoli_In_Listino WHERE Codice <> '0000'")
-                        .field(0)
-                        .toInt();
-                if (stored != righe || esito.areeScritte <= 0)
-                    throw std::runtime_error("the import stored " + std::to_string(stored) + " price rows");
-                shell({kShell, "-csv", dbAzienda.string(), ".output " + csv.string(),
-                       "SELECT * FROM Articoli_In_Listino;"});
-            }
-            const fs::path db2 = freshDatabase(root.path, "import.mdb");
-            importTimes.push_back(timeImport(db2, csv, "Articoli_In_Listino", righe));
+        std::vector<double> driverTimes, importTimes, driverProcessor, importProcessor;
+        for (int round = 0; round < kRoundsAlternati; ++round) {
+            const auto driver = [&] {
+                std::error_code ec;
+                fs::remove(dbAzienda, ec);  // made from the template again, as a first import makes it
+                core::G().AziendaSelezionata = "01";
+                hostfiles::EsitoImportazione esito;
+                const auto cost = measure([&] {
+                    esito = hostfiles::ImportaArchiviDaDischetto(
+                        hostfiles::kCollezioni, hostfiles::SorgenteDaCartella(sorgente), false);
+                });
+                driverTimes.push_back(cost.elapsed);
+                driverProcessor.push_back(cost.processor);
+                if (!esito.ok())
+                    throw std::runtime_error("import: " + esito.motivo);
+                if (round == 0) {
+                    const auto stored =
+                        storage::Database::open(dbAzienda)
+                            ->openQuery("SELECT COUNT(*) FROM Articoli_In_Listino WHERE Codice <> '0000'")
+                            .field(0)
+                            .toInt();
+                    if (stored != righe || esito.areeScritte <= 0)
+                        throw std::runtime_error("the import stored " + std::to_string(stored) +
+                                                 " price rows");
+                    shell({kShell, "-csv", dbAzienda.string(), ".output " + csv.string(),
+                           "SELECT * FROM Articoli_In_Listino;"});
+                }
+            };
+            const auto shellImport = [&] {
+                const fs::path db2 = freshDatabase(root.path, "import.mdb");
+                double took = 0;
+                const auto cost = measure([&] { took = timeImport(db2, csv, "Articoli_In_Listino", righe); });
+                importTimes.push_back(took);
+                importProcessor.push_back(cost.processor);
+            };
+            // The first round's driver writes the rows the shell imports.
+            inTurn(round, {driver, shellImport});
         }
         reportRoads(state, righe, "price_rows", driverTimes, importTimes);
+        putRatio(state, "loader_to_import_cpu", ratioPerRound(importProcessor, driverProcessor));
         core::ResetGlobals();
     }
 }

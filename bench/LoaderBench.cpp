@@ -80,11 +80,7 @@ struct Cost {
     double elapsed = 0, processor = 0;
 };
 
-double processorSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using kaldu::bench::processorSeconds;
 
 Cost sqliteImport(const fs::path& db, const fs::path& csv) {
     const std::string dbArg = db.string(), import = ".import " + csv.string() + " Clienti";

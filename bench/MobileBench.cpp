@@ -3,8 +3,10 @@
 // rows in ten price lists (one row in fifty a surcharge), against the
 // sqlite3 shell writing the same article, customer and price rows to a
 // file in one run. Both roads read the same databases; they alternate,
-// seven rounds each, and the medians are reported with their ratio
-// (export / shell, the goal being at most 1.5).
+// seven rounds each; the ratio export / shell (the goal being at most 1.5)
+// is taken per round, by elapsed and by processor time (the shell's
+// included), and reported as its median with the lowest and highest,
+// beside the medians of the times and the load average.
 #include "bench/HostFilesBenchSupport.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
@@ -20,7 +22,6 @@ namespace {
 using namespace kaldu;
 using namespace kaldu::bench;
 
-constexpr int kRounds = 7;
 constexpr long kArticoli = 5000;
 constexpr long kClienti = 30000;
 constexpr long kListini = 10;
@@ -138,23 +139,28 @@ void BM_MobileExportVsShell(benchmark::State& state) {
             "SELECT * FROM t.Prezzi;",
         };
 
-        std::vector<double> esportazioni, shellTimes;
+        std::vector<double> esportazioni, shellTimes, esportazioniProcessore, shellProcessore;
         std::int32_t elementi = 0;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kRoundsAlternati; ++round) {
             // Each round numbers its colours as a new run of the program does.
             mobile::AzzeraSerialeBarcodeColore();
-            auto start = std::chrono::steady_clock::now();
-            const auto esito = mobile::EsportaXmlMobile();
-            esportazioni.push_back(seconds(start));
-            if (!esito.riuscito() || !esito.avvisi.empty())
-                throw std::runtime_error("export failed: " + (esito.errori.empty()
-                                                                  ? esito.avvisi.front().descrizione
-                                                                  : esito.errori[0]));
-            elementi = esito.NumeroElement;
-
-            start = std::chrono::steady_clock::now();
-            shell(comandoShell);
-            shellTimes.push_back(seconds(start));
+            const auto esporta = [&] {
+                mobile::EsitoEsportazioneXml esito;
+                const auto cost = measure([&] { esito = mobile::EsportaXmlMobile(); });
+                esportazioni.push_back(cost.elapsed);
+                esportazioniProcessore.push_back(cost.processor);
+                if (!esito.riuscito() || !esito.avvisi.empty())
+                    throw std::runtime_error("export failed: " + (esito.errori.empty()
+                                                                      ? esito.avvisi.front().descrizione
+                                                                      : esito.errori[0]));
+                elementi = esito.NumeroElement;
+            };
+            const auto shellRoad = [&] {
+                const auto cost = measure([&] { shell(comandoShell); });
+                shellTimes.push_back(cost.elapsed);
+                shellProcessore.push_back(cost.processor);
+            };
+            inTurn(round, {esporta, shellRoad});
         }
         const double e = median(esportazioni), s = median(shellTimes);
         state.SetIterationTime(e + s);
@@ -162,7 +168,8 @@ void BM_MobileExportVsShell(benchmark::State& state) {
         state.counters["export_s"] = e;
         state.counters["shell_s"] = s;
         state.counters["elements"] = elementi;
-        state.counters["export_to_shell"] = e / s;
+        putRatio(state, "export_to_shell", ratioPerRound(esportazioni, shellTimes));
+        putRatio(state, "export_to_shell_cpu", ratioPerRound(esportazioniProcessore, shellProcessore));
         state.counters["xml_MB"] = double(fs::file_size(platform::resolvePath("C:\\www\\kaldu.xml"))) / 1e6;
         core::ResetGlobals();
     }

@@ -1,6 +1,10 @@
 // Replica sets against the raw SQLite limit, measured in the same run:
 //  - capture: inserting rows into a table whose changes are captured
-//    (triggers) against the same inserts into the same table uncaptured;
+//    (triggers) against the same inserts into the same table uncaptured,
+//    and against the fair baseline: the same inserts, each followed by a raw
+//    prepared insert of the log row that the capture writes, in a master of
+//    the same set with its triggers dropped (same tables, same indexes, one
+//    transaction);
 //  - synchronisation: importing those rows into a replica (importChanges)
 //    against a set-based road doing the same required writes with a few set
 //    statements in one transaction: the other file's log folded into its
@@ -9,9 +13,11 @@
 //    SELECT, UPDATE ... FROM and DELETE, their entries written with one
 //    INSERT ... SELECT. A raw copy of the rows is timed beside them for
 //    reference: it does no bookkeeping.
-// Each pair runs three times, the roads alternating; the counters are the
-// medians and the ratios raw / ours (1.0 = as fast as raw), with the load
-// average of the machine.
+// The roads alternate, seven rounds each; the counters are the medians of
+// the speeds and the ratios raw / ours (1.0 = as fast as raw) taken round by
+// round, as their median with the lowest and highest, with the load average
+// of the machine; the insert ratios also by processor time. The goal of the
+// capture is at least 0.9 of the fair baseline.
 #include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Replica.h"
@@ -22,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,19 +48,31 @@ using kaldu::bench::TempDir;
 
 using kaldu::bench::seconds;
 
-double insertRows(const fs::path& file, long rows) {
+using kaldu::bench::Cost;
+
+// Inserts `rows` customers in one transaction; with `logRows` each insert
+// is followed by the log row that the capture would write for it.
+Cost insertRows(const fs::path& file, long rows, bool logRows = false) {
     auto db = Database::open(file);
+    const double processorStart = kaldu::bench::processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     kaldu::storage::Transaction t(*db);
     auto ins =
         db->prepare("INSERT INTO Clienti (cliente, nome, localita, nazione, agente) VALUES (?, ?, ?, ?, ?)");
+    auto log = db->prepare(logRows ? "INSERT INTO _kaldu_replica_log (tbl, op, rid, old) "
+                                     "VALUES ('Clienti', 1, ?, NULL)"
+                                   : "SELECT 1");
     for (long i = 0; i < rows; ++i) {
         ins.bindAll({Value("C" + std::to_string(i)), Value("Cliente numero " + std::to_string(i)),
                      Value("Prato"), Value("Italia"), Value("A" + std::to_string(i % 50))});
         ins.execute();
+        if (logRows) {
+            log.bindAll({Value(std::int64_t(sqlite3_last_insert_rowid(db->handle())))});
+            log.execute();
+        }
     }
     t.commit();
-    return seconds(start);
+    return {seconds(start), kaldu::bench::processorSeconds() - processorStart};
 }
 
 // A master with its replica, both holding no rows yet.
@@ -62,6 +81,21 @@ void makeSet(const fs::path& master, const fs::path& replica) {
     auto db = Database::open(master, {.exclusive = true});
     db->setTableProperty("Clienti", "Replicable", Value("T"));
     kaldu::storage::makeReplica(*db, replica, master.string());
+}
+
+// A master of a set whose capture triggers are dropped: the file the fair
+// baseline writes its rows and log rows into by hand.
+void makeUncapturedMaster(const fs::path& master, const fs::path& replica) {
+    makeSet(master, replica);
+    auto db = Database::open(master);
+    std::vector<std::string> triggers;
+    auto q = db->openQuery("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'Clienti'");
+    for (; !q.eof(); q.moveNext())
+        triggers.push_back(q.field(0).textOr());
+    if (triggers.size() != 3)
+        throw std::runtime_error("the master has no capture to drop");
+    for (const auto& t : triggers)
+        db->execute("DROP TRIGGER \"" + t + "\"");
 }
 
 // The set-based road: `replica` takes the changes of `master`.
@@ -109,24 +143,47 @@ COMMIT;
     return t;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using kaldu::bench::median;
 
 void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
     const long rows = state.range(0);
-    std::vector<double> rawInsert, capturedInsert, rawCopy, sync, setBased;
+    std::vector<double> rawInsert, loggedInsert, capturedInsert, rawCopy, sync, setBased;
+    std::vector<double> rawProcessor, loggedProcessor, capturedProcessor;
     for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < kaldu::bench::kRoundsAlternati; ++round) {
             TempDir dir;
             Database::createEmpty(dir.path / "plain.mdb", kSchema);
             Database::createEmpty(dir.path / "copy.mdb", kSchema);
             makeSet(dir.path / "master.mdb", dir.path / "replica.mdb");
             makeSet(dir.path / "master2.mdb", dir.path / "replica2.mdb");
+            makeUncapturedMaster(dir.path / "logged.mdb", dir.path / "logged-replica.mdb");
 
-            rawInsert.push_back(insertRows(dir.path / "plain.mdb", rows));
-            capturedInsert.push_back(insertRows(dir.path / "master.mdb", rows));
+            kaldu::bench::inTurn(round, {[&] {
+                                             const Cost c = insertRows(dir.path / "plain.mdb", rows);
+                                             rawInsert.push_back(c.elapsed);
+                                             rawProcessor.push_back(c.processor);
+                                         },
+                                         [&] {
+                                             const Cost c = insertRows(dir.path / "logged.mdb", rows, true);
+                                             loggedInsert.push_back(c.elapsed);
+                                             loggedProcessor.push_back(c.processor);
+                                         },
+                                         [&] {
+                                             const Cost c = insertRows(dir.path / "master.mdb", rows);
+                                             capturedInsert.push_back(c.elapsed);
+                                             capturedProcessor.push_back(c.processor);
+                                         }});
+            if (round == 0) {
+                // The fair baseline writes the log the capture writes.
+                const char* log =
+                    "SELECT group_concat(tbl || ':' || op || ':' || rid || ':' || "
+                    "ifnull(old, '-'), ';') FROM (SELECT * FROM _kaldu_replica_log ORDER BY id)";
+                const auto captured =
+                    Database::open(dir.path / "master.mdb")->openQuery(log).field(0).textOr();
+                const auto logged = Database::open(dir.path / "logged.mdb")->openQuery(log).field(0).textOr();
+                if (captured != logged || captured.empty())
+                    state.SkipWithError("the fair baseline writes another log");
+            }
             insertRows(dir.path / "master2.mdb", rows);
             {
                 auto db = Database::open(dir.path / "copy.mdb");
@@ -159,15 +216,22 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
         }
         state.SetIterationTime(median(capturedInsert) + median(sync));
     }
+    using kaldu::bench::putRatio;
+    using kaldu::bench::ratioPerRound;
     state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_insert_rows_per_s"] = double(rows) / median(rawInsert);
+    state.counters["logged_insert_rows_per_s"] = double(rows) / median(loggedInsert);
     state.counters["captured_insert_rows_per_s"] = double(rows) / median(capturedInsert);
-    state.counters["capture_to_raw"] = median(rawInsert) / median(capturedInsert);
+    putRatio(state, "capture_to_raw", ratioPerRound(rawInsert, capturedInsert));
+    putRatio(state, "capture_to_logged", ratioPerRound(loggedInsert, capturedInsert));
+    // The same two ratios by processor time, steadier on a busy machine.
+    putRatio(state, "capture_to_raw_cpu", ratioPerRound(rawProcessor, capturedProcessor));
+    putRatio(state, "capture_to_logged_cpu", ratioPerRound(loggedProcessor, capturedProcessor));
     state.counters["raw_copy_rows_per_s"] = double(rows) / median(rawCopy);
     state.counters["sync_rows_per_s"] = double(rows) / median(sync);
-    state.counters["sync_to_raw"] = median(rawCopy) / median(sync);
+    putRatio(state, "sync_to_raw", ratioPerRound(rawCopy, sync));
     state.counters["set_based_rows_per_s"] = double(rows) / median(setBased);
-    state.counters["sync_to_set_based"] = median(setBased) / median(sync);
+    putRatio(state, "sync_to_set_based", ratioPerRound(setBased, sync));
 }
 
 BENCHMARK(BM_ReplicaCaptureAndSyncVsRaw)

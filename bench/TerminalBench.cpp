@@ -4,11 +4,13 @@
 // SQLite calls: the same copies into the terminal database, its tables made
 // anew and indexed, in one transaction, then the same rows read once with
 // prepared statements and written as fixed-width records into the same
-// files (temporary file, fsync, rename). The roads alternate, three rounds
-// each; the medians are reported with their ratio (terminal road / minimal
-// road, the goal being at most 1.1) and the load average of the machine.
-// The sqlite3 shell writing the price rows to a file, the earlier
-// baseline, is timed beside them for reference.
+// files (temporary file, fsync, rename). The roads alternate, seven rounds
+// each; the ratio terminal road / minimal road (the goal being at most 1.1)
+// is taken per round, by elapsed and by processor time, and reported as its
+// median with the lowest and highest, beside the medians of the times and
+// the load average of the machine. The
+// sqlite3 shell writing the price rows to a file, the earlier baseline, is
+// timed beside them for reference.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -45,7 +47,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kaldu;
 
-constexpr int kRounds = 3;
 // KALDU_BENCH_ROWS sets the price rows of both companies together.
 const long kRighePerAzienda = bench::sizeFromEnvironment("KALDU_BENCH_ROWS", 300000) / 2;
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
@@ -328,14 +329,8 @@ double stradaMinima(const fs::path& terminale, const fs::path& cartella) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - file).count();
 }
 
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::seconds;
 
 void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
     for (auto _ : state) {
@@ -347,33 +342,39 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         const fs::path minimi = root.path / "minimo";
         fs::create_directories(minimi);
         const fs::path terminale = terminal::ApriTerminale()->path();
-        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles;
-        for (int round = 0; round < kRounds; ++round) {
-            auto start = std::chrono::steady_clock::now();
-            {
-                // As the Denso load does: one connection for preparation and files.
-                auto db = terminal::ApriTerminale();
-                terminal::Esito p;
-                terminal::PreparaTerminale(db, p);
-                if (!p.ok)
-                    throw std::runtime_error("preparation failed: " + p.errori.at(0));
-                prepare.push_back(seconds(start));
-                terminal::Esito esito;
-                const auto aziende = terminal::AziendeDellEvento(esito);
-                const fs::path cartella = terminal::PreparaCartellaLavoro();
-                auto fase = std::chrono::steady_clock::now();
-                terminal::ScriviFileDenso(*db, aziende, cartella, esito);
-                denso.push_back(seconds(fase));
-                if (!esito.ok)
-                    throw std::runtime_error("files failed: " + esito.errori.at(0));
-            }
-            road.push_back(seconds(start));
+        std::vector<double> road, minimal, raw, prepare, denso, minimalFiles, roadProcessor, minimalProcessor;
+        for (int round = 0; round < bench::kRoundsAlternati; ++round) {
+            const auto terminalRoad = [&] {
+                const auto start = std::chrono::steady_clock::now();
+                const auto cost = bench::measure([&] {
+                    // As the Denso load does: one connection for preparation and files.
+                    auto db = terminal::ApriTerminale();
+                    terminal::Esito p;
+                    terminal::PreparaTerminale(db, p);
+                    if (!p.ok)
+                        throw std::runtime_error("preparation failed: " + p.errori.at(0));
+                    prepare.push_back(seconds(start));
+                    terminal::Esito esito;
+                    const auto aziende = terminal::AziendeDellEvento(esito);
+                    const fs::path cartella = terminal::PreparaCartellaLavoro();
+                    auto fase = std::chrono::steady_clock::now();
+                    terminal::ScriviFileDenso(*db, aziende, cartella, esito);
+                    denso.push_back(seconds(fase));
+                    if (!esito.ok)
+                        throw std::runtime_error("files failed: " + esito.errori.at(0));
+                });
+                road.push_back(cost.elapsed);
+                roadProcessor.push_back(cost.processor);
+            };
+            const auto minimalRoad = [&] {
+                const auto cost =
+                    bench::measure([&] { minimalFiles.push_back(stradaMinima(terminale, minimi)); });
+                minimal.push_back(cost.elapsed);
+                minimalProcessor.push_back(cost.processor);
+            };
+            bench::inTurn(round, {terminalRoad, minimalRoad});
 
-            start = std::chrono::steady_clock::now();
-            minimalFiles.push_back(stradaMinima(terminale, minimi));
-            minimal.push_back(seconds(start));
-
-            start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             bench::shell(
                 {bench::kShell, host("Azienda01\\vorsep.mdb").string(),
                  "ATTACH '" + host("Azienda02\\vorsep.mdb").string() + "' AS b;",
@@ -385,9 +386,11 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
         state.SetIterationTime(t + m);
         state.counters["terminal_s"] = t;
         state.counters["minimal_s"] = m;
-        state.counters["terminal_to_minimal"] = t / m;
+        bench::putRatio(state, "terminal_to_minimal", bench::ratioPerRound(road, minimal));
+        bench::putRatio(state, "terminal_to_minimal_cpu",
+                        bench::ratioPerRound(roadProcessor, minimalProcessor));
         state.counters["shell_s"] = s;
-        state.counters["terminal_to_shell"] = t / s;
+        bench::putRatio(state, "terminal_to_shell", bench::ratioPerRound(road, raw));
         state.counters["prepare_s"] = median(prepare);
         state.counters["denso_files_s"] = median(denso);
         state.counters["minimal_files_s"] = median(minimalFiles);

@@ -24,6 +24,7 @@
 #include "platform/cp1252.h"
 #include "storage/Database.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -63,6 +64,15 @@ private:
     LoadReport carica(LoadReport (*loader)(Progress*));
     // An abort: with a text, the critical box first.
     void annulla(const char* testo, std::string motivo);
+    // A run that ends before its last loader keeps its mark, unless no
+    // loader stored a table (a failed loader leaves its table as it was)
+    // and no earlier run had left the tables part new.
+    void togliSeNullaCambiato(model::SegnoImportazione& segno) const {
+        const bool cambiato = std::any_of(esito_.caricamenti.begin(), esito_.caricamenti.end(),
+                                          [](const LoadReport& r) { return r.ok; });
+        if (!cambiato && !segno.precedente())
+            segno.togli();
+    }
     void fine(Stato stato, std::string motivo) {
         esito_.stato = stato;
         esito_.motivo = std::move(motivo);
@@ -257,6 +267,8 @@ EsitoImportazione Importazione::esegui() {
             if (!caricaAnagrafici())
                 return;
         }
+        if (segno)
+            segno->togli();  // every table of the kind is of this run
         g.DatabaseCorrente = storage::Database::open(fileDb);
         if (tipo_ == kCollezioni) {
             RicostruisciAreeDiVendita(esito_.areeScritte, esito_.areeDiVendita);
@@ -265,6 +277,8 @@ EsitoImportazione Importazione::esegui() {
         g.DatabaseCorrente.reset();
         completa = true;
     });
+    if (segno && !completa)
+        togliSeNullaCambiato(*segno);
     if (errore) {
         ui.setPointer(platform::POINTER_DEFAULT);
         platform::showMessageBox(errore->what(), core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);

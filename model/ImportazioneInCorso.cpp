@@ -54,6 +54,8 @@ SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::stri
         throw Error(errnum::InvalidProcedureCall,
                     "the company code '" + azienda + "' names no company folder");
     file_ = (cartella / (kPrefisso + tipo)).string();
+    std::error_code ec;
+    precedente_ = fs::exists(file_, ec);
     platform::ReplacementFile segno(cartella);
     const std::string testo = "pid " + std::to_string(::getpid()) + "\n";
     if (!segno.opened() || !segno.write(testo) || !segno.commit(file_) || !flushFolder(cartella))
@@ -61,10 +63,13 @@ SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::stri
                                                 cartella.string() + ": " + std::strerror(errno));
 }
 
-SegnoImportazione::~SegnoImportazione() {
+void SegnoImportazione::togli() {
+    if (file_.empty())
+        return;
     std::error_code ec;
     fs::remove(file_, ec);
     flushFolder(fs::path(file_).parent_path());
+    file_.clear();
 }
 
 std::vector<std::string> ImportazioniInterrotte(const std::string& azienda) {

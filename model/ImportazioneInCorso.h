@@ -1,11 +1,12 @@
 // The mark of a host-file import under way: one small file per company and
 // kind ("ANAGRAFICI", "COLLEZIONI") in the company folder, made before the
-// first loader touches a table and removed once the run has reached its
-// end, whatever that end was (the run itself reported it).
+// first loader touches a table and removed only once the run has been
+// through the last loader of its kind.
 //
 // Each loader replaces its table whole in one transaction, but an import is
-// a chain of loaders: a run killed between two of them leaves some tables of
-// the company new and others old. The mark it leaves behind is how the next
+// a chain of loaders: a run killed between two of them, or one that stops
+// there for any reason (an abort, an error), leaves some tables of the
+// company new and others old. The mark it leaves behind is how the next
 // import, the verification, the terminal preparation, the mobile export and
 // `info` learn of it. The mark is written to a temporary file, flushed and
 // renamed, and the folder flushed after it is made or removed, so it
@@ -23,13 +24,21 @@ public:
     // Marks an import of kind `tipo` of company `azienda` (trimmed) under
     // way; kaldu::Error when the mark cannot be made durable.
     SegnoImportazione(const std::string& azienda, const std::string& tipo);
-    // Removes the mark: the run has reached its end.
-    ~SegnoImportazione();
+    // Leaves the mark in place unless togli() was called: a run that ends
+    // any other way has not been through all its loaders.
+    ~SegnoImportazione() = default;
     SegnoImportazione(const SegnoImportazione&) = delete;
     SegnoImportazione& operator=(const SegnoImportazione&) = delete;
 
+    // An earlier run of the same kind had left its mark, which this one
+    // took over: the company's tables were already part new, part old.
+    bool precedente() const { return precedente_; }
+    // Removes the mark: the tables of the kind are all of one run again.
+    void togli();
+
 private:
     std::string file_;
+    bool precedente_ = false;
 };
 
 // The kinds of import of company `azienda` marked under way: runs that were

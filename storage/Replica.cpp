@@ -6,6 +6,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
+#include "storage/SqliteError.h"
 #include "storage/Statement.h"
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
@@ -58,13 +59,15 @@ std::string triggerName(std::string_view table, std::string_view event) {
 }
 
 // The three capture triggers of a table: each appends one line to the log,
-// which is all a writer pays.
+// which is all a writer pays. They test nothing: a WHEN clause reading the
+// flag `applying` costs every captured row a subquery (a sixth of the
+// capture), so the synchronisation turns triggers off on its own connection
+// instead (CaptureOff below).
 std::string captureTriggers(const std::string& table) {
-    const std::string head =
-        " ON " + quoteIdentifier(table) +
-        " WHEN (SELECT applying FROM _kaldu_replica) = 0 BEGIN INSERT INTO _kaldu_replica_log "
-        "(tbl, op, rid, old) VALUES (" +
-        quoteLiteral(table) + ", ";
+    const std::string head = " ON " + quoteIdentifier(table) +
+                             " BEGIN INSERT INTO _kaldu_replica_log "
+                             "(tbl, op, rid, old) VALUES (" +
+                             quoteLiteral(table) + ", ";
     std::string sql;
     sql += "CREATE TRIGGER IF NOT EXISTS " + triggerName(table, "ins") + " AFTER INSERT" + head +
            std::to_string(Inserted) + ", NEW.rowid, NULL); END;\n";
@@ -78,7 +81,7 @@ std::string captureTriggers(const std::string& table) {
 std::string dropTriggers(const std::string& table) {
     std::string sql;
     for (const char* event : {"ins", "upd", "del"})
-        sql += "DROP TRIGGER IF EXISTS " + triggerName(table, event) + ";\n";
+        sql += "DROP TRIGGER IF EXISTS main." + triggerName(table, event) + ";\n";
     return sql;
 }
 
@@ -102,6 +105,44 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(),
                        [&](const std::string& n) { return equalsNoCase(n, name); });
 }
+
+// Files made before the triggers lost their WHEN clause still test the flag
+// in every captured row; they are given the current triggers, in the
+// caller's transaction, so no change slips between the two.
+void renewOldCapture(Database& db, const std::string& table) {
+    const Value old =
+        scalar(db,
+               "SELECT count(*) FROM main.sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 "
+               "COLLATE NOCASE AND name LIKE '\\_kaldu\\_replica\\_%' ESCAPE '\\' AND sql LIKE "
+               "'%SELECT applying FROM _kaldu_replica%'",
+               {Value(table)});
+    if (old.intOr() > 0)
+        db.executeScript(dropTriggers(table) + captureTriggers(table));
+}
+
+// Turns the triggers of one connection off while a synchronisation applies
+// the other file's changes, so that they are not captured again as this
+// file's own; every other connection, of this process or another, goes on
+// capturing. Triggers are back on when the synchronisation ends, however it
+// ends.
+class CaptureOff {
+public:
+    explicit CaptureOff(Database& db) : db_(db.handle()) {
+        // The engine reports the state after the call: -1 reads it first.
+        for (int on : {-1, 0})
+            if (const int rc =
+                    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, on, on < 0 ? &was_ : nullptr);
+                rc != SQLITE_OK)
+                throwSqlite(db_, rc, "SQLITE_DBCONFIG_ENABLE_TRIGGER");
+    }
+    ~CaptureOff() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, was_, nullptr); }
+    CaptureOff(const CaptureOff&) = delete;
+    CaptureOff& operator=(const CaptureOff&) = delete;
+
+private:
+    sqlite3* db_;
+    int was_ = 1;
+};
 
 // Columns of a table of one schema ("main" or an alias), and the one that
 // is its rowid, if any.
@@ -313,6 +354,7 @@ std::vector<std::string> prepareMaster(Database& master) {
             throw Error(errnum::OperationNotSupported,
                         "The table '" + table + "' has no rowid and cannot be replicated");
         master.execute("INSERT OR IGNORE INTO _kaldu_replica_tables (name) VALUES (?1)", {Value(table)});
+        renewOldCapture(master, table);
         master.executeScript(captureTriggers(table));
         // Rows written before the capture existed get their entry now.
         master.execute("UPDATE _kaldu_replica SET seq = seq + 1");
@@ -640,11 +682,14 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
         }
     }
 
+    for (const auto& table : tables)
+        renewOldCapture(into, table);
+
     // Both logs become entries, in this same transaction: the other file is
     // written too, and SQLite commits the two files together or neither.
     fold(into, "main");
     fold(into, kPeer);
-    into.execute("UPDATE main._kaldu_replica SET applying = 1");
+    CaptureOff captureOff(into);
     const std::int64_t seen =
         scalar(into, "SELECT seen_seq FROM main._kaldu_replica_peers WHERE replica_id = ?1",
                {Value(theirs->id)})

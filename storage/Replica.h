@@ -24,10 +24,15 @@
 // log; that is all a writer pays. Being part of the file, they see every
 // writer: our loaders and record sets, the order registration, and any
 // other process writing with SQLite, whether or not anything of ours is
-// open. They stand still while `applying` is set, which only a
-// synchronisation does, inside its own transaction (so a crash can never
-// leave it set). The log is folded into the row entries, in the order it
-// was written, by the synchronisation and by makeReplica: an insert gives
+// open. They test nothing: while a synchronisation applies the other
+// file's changes it turns triggers off on its own connection alone (the
+// engine's per-connection switch), inside its own transaction, which holds
+// the write lock, so no other writer's change can go uncaptured meanwhile.
+// Files made before hold triggers that test the flag `applying` in every
+// row (a subquery per captured row); the flag stays 0, and a
+// synchronisation or a new replica gives such a file the current triggers.
+// The log is folded into the row entries, in the order it was written, by
+// the synchronisation and by makeReplica: an insert gives
 // the row a new guid, every change bumps the version, names this file as
 // origin and takes the next sequence number, a deletion leaves a tombstone.
 //

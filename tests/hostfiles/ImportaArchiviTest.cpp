@@ -256,6 +256,43 @@ TEST_F(ImportaTest, TheSizesAbortComesAfterTheOtherCollectionTablesAndSavesNoPar
     EXPECT_EQ(fileInAppoggio(), 0u);
     EXPECT_FALSE(core::G().DatabaseCorrente);
     EXPECT_EQ(ui_.pointer(), platform::POINTER_DEFAULT);
+    // Ten tables are new and the rest old: the run is marked as interrupted
+    // until one reaches the end of its loaders.
+    EXPECT_EQ(model::ImportazioniInterrotte("01"), std::vector<std::string>{kCollezioni});
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
+}
+
+// The mark of a run killed part-way, left by a process that is gone.
+void segnoDiUnaCorsaMorta(const char* tipo) {
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        new model::SegnoImportazione("01", tipo);
+        ::_exit(0);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+}
+
+TEST_F(ImportaTest, ARunThatEndsBeforeItsLoadersChangedATableKeepsOnlyAnEarlierRunsMark) {
+    // The series check refuses the set before the first loader runs.
+    auto file = campioni_;
+    file["a063"] = std::string(12, ' ') + "900000   ";  // a serial above the threshold
+    scriviSorgente("C:\\HOST", file);
+    for (const bool segnoPrecedente : {false, true}) {
+        SCOPED_TRACE(segnoPrecedente ? "after a run killed part-way" : "no earlier run");
+        if (segnoPrecedente)
+            segnoDiUnaCorsaMorta(kCollezioni);
+        const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+        EXPECT_EQ(esito.stato, Stato::Rifiutato) << esito.motivo;
+        EXPECT_TRUE(esito.caricamenti.empty());
+        // Nothing changed here; what the killed run left half new stays marked.
+        EXPECT_EQ(model::ImportazioniInterrotte("01"),
+                  segnoPrecedente ? std::vector<std::string>{kCollezioni} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ImportaTest, TheErrorExitShowsTheErrorAndClosesTheDatabase) {
@@ -271,6 +308,7 @@ TEST_F(ImportaTest, TheErrorExitShowsTheErrorAndClosesTheDatabase) {
     EXPECT_EQ(box_.calls()[0].style, 4096);
     EXPECT_FALSE(core::G().DatabaseCorrente);
     EXPECT_EQ(fileInAppoggio(), 0u);
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty()) << "no loader had run";
 }
 
 TEST_F(ImportaTest, AKeyLoaderThatCannotStoreItsTableSaysWhyInABox) {
@@ -435,10 +473,7 @@ TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoe
     EXPECT_NE(esito.interrotta.find("COLLEZIONI was interrupted"), std::string::npos) << esito.interrotta;
     ASSERT_FALSE(box_.calls().empty());
     EXPECT_EQ(box_.calls()[0].text, std::string(testi::kImportazioneInterrotta) + kCollezioni);
-    // A run that reached its end, done or not, leaves no mark.
-    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
-    std::filesystem::remove(host("C:\\HOST\\a066"));
-    EXPECT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Rifiutato);
+    // A run that reached the end of its loaders leaves no mark.
     EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
 }
 

@@ -228,6 +228,71 @@ TEST_F(ReplicaTest, AKeyCollisionStopsTheSynchronisationWithNothingApplied) {
     EXPECT_EQ(clienti(replica), "1|C1|nuovo;2|C2|Bianchi;3|C5|da sede");
 }
 
+// A synchronisation keeps the changes it applies out of the log by turning
+// triggers off on its own connection; that connection captures again
+// afterwards, whether the synchronisation went through or was refused.
+TEST_F(ReplicaTest, TheConnectionThatSynchronisedCapturesItsOwnWritesAfterwards) {
+    makeReplicaOf(master, replica);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "done");
+        const std::string key = refused ? "C6" : "C5";
+        sql(master, "UPDATE Clienti SET nome = 'nuovo' WHERE cliente = 'C1';");
+        auto db = Database::open(replica);
+        if (refused) {
+            sql(master, "INSERT INTO Clienti (cliente, nome) VALUES ('K', 'da sede');");
+            db->execute("INSERT INTO Clienti (cliente, nome) VALUES ('K', 'in fiera');");
+            expectError(errnum::DuplicateKey, [&] { importChanges(*db, master); });
+            db->execute("DELETE FROM Clienti WHERE cliente = 'K'");
+        } else {
+            EXPECT_EQ(importChanges(*db, master).updated, 1);
+        }
+        db->execute("INSERT INTO Clienti (cliente, nome) VALUES (?1, 'in fiera')", {Value(key)});
+        db.reset();
+        sync(master, replica);
+        EXPECT_EQ(rows(master, "SELECT nome FROM Clienti WHERE cliente = '" + key + "'"), "in fiera");
+    }
+}
+
+// A file made when the triggers tested the flag `applying` in every row.
+TEST_F(ReplicaTest, AReplicaWithTheEarlierTriggersIsGivenTheCurrentOnesAndGoesOnExchanging) {
+    makeReplicaOf(master, replica);
+    {
+        auto db = Database::open(replica);
+        Transaction t(*db);
+        for (const std::string table : {"Clienti", "TestateOrdiniFiera"}) {
+            const auto head = " ON " + table +
+                              " WHEN (SELECT applying FROM _kaldu_replica) = 0 BEGIN INSERT INTO "
+                              "_kaldu_replica_log (tbl, op, rid, old) VALUES ('" +
+                              table + "', ";
+            const auto name = "\"_kaldu_replica_" + table + "_";
+            db->executeScript("DROP TRIGGER " + name + "ins\"; DROP TRIGGER " + name +
+                              "upd\"; DROP TRIGGER " + name + "del\";" + "CREATE TRIGGER " + name +
+                              "ins\" AFTER INSERT" + head + "1, NEW.rowid, NULL); END; CREATE TRIGGER " +
+                              name + "upd\" AFTER UPDATE" + head +
+                              "2, NEW.rowid, OLD.rowid); END; CREATE TRIGGER " + name + "del\" AFTER DELETE" +
+                              head + "3, NULL, OLD.rowid); END;");
+        }
+        db->execute("INSERT INTO TestateOrdiniFiera VALUES ('B', 1, 'C2')");
+        t.commit();
+    }
+    sql(master, "DELETE FROM Clienti WHERE cliente = 'C2';");
+    const auto earlier =
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE '%applying%'";
+    EXPECT_EQ(rows(replica, earlier), "6");
+
+    EXPECT_EQ(sync(replica, master).deleted, 1);
+    EXPECT_EQ(rows(replica, earlier), "0");
+    EXPECT_EQ(rows(replica, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"), "6");
+    // What the earlier triggers captured, and what the current ones do, travel.
+    sql(replica, "UPDATE Clienti SET nome = 'Rossi spa' WHERE cliente = 'C1';");
+    const auto r = sync(master, replica);
+    EXPECT_EQ(r.inserted + r.updated + r.deleted, 2);
+    EXPECT_EQ(clienti(master), "1|C1|Rossi spa");
+    EXPECT_EQ(ordini(master), "A|1|C1;B|1|C2");
+    // The deletion the replica received is not sent back as its own.
+    EXPECT_EQ(sync(master, replica).inserted, 0);
+}
+
 // Rows added on the other side go in as one set; a key that refuses the
 // set still gets the report that names the table and the colliding key.
 TEST_F(ReplicaTest, AKeyCollisionAmongNewRowsIsReportedAsForOneRow) {
