@@ -203,23 +203,14 @@ void BM_ArticoliPiuListiniVsShell(benchmark::State& state) {
             shellStatements({sql}, collezioni);
             return s.seconds();
         };
-        std::vector<double> rapporti;
+        std::vector<double> tempiNostri, tempiShell;
+        for (int round = 0; round < kRoundsArticoli; ++round)
+            bench::inTurn(round,
+                          {[&] { tempiNostri.push_back(nostra()); }, [&] { tempiShell.push_back(shell()); }});
         double totale = 0;
-        for (int round = 0; round < kRoundsArticoli; ++round) {
-            double tNostro = 0, tShell = 0;
-            if (round % 2 == 0) {
-                tNostro = nostra();
-                tShell = shell();
-            } else {
-                tShell = shell();
-                tNostro = nostra();
-            }
-            rapporti.push_back(tNostro / tShell);
-            totale += tNostro;
-        }
-        state.counters["cntart_to_shell"] = bench::median(rapporti);
-        state.counters["cntart_lowest"] = *std::min_element(rapporti.begin(), rapporti.end());
-        state.counters["cntart_highest"] = *std::max_element(rapporti.begin(), rapporti.end());
+        for (double t : tempiNostri)
+            totale += t;
+        bench::putRatio(state, "cntart_to_shell", bench::ratioPerRound(tempiNostri, tempiShell));
         state.counters["rounds"] = kRoundsArticoli;
         state.counters["load_avg_start"] = caricoPrima;
         state.counters["load_avg_end"] = bench::loadAverage();
