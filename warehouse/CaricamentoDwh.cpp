@@ -121,14 +121,20 @@ bool CaricamentoDwh::continuaDopoFallimento(int& fallimentiDiFila, std::string_v
 }
 
 bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& argomenti) {
+    // A link lost before the program's first line ends the program as one
+    // lost in the middle does: the log names it.
+    const auto interrotto = [&] {
+        dwh.ScriviLog(std::string(etichetta::ProgrammaInterrotto) + std::string(nome));
+        return false;
+    };
     ComandoHost = "comando cobrun /usr/menu/" + std::string(nome) + " " + argomenti;
     if (!InviaComandoHost())
-        return false;
+        return interrotto();
     if (inWHD010_)
         hostHaRisposto_ = true;
     ComandoHost = "@ec";
     if (!InviaComandoHost())
-        return false;
+        return interrotto();
 
     // Each "@ok" goes out before the reply in hand is stored, so that the
     // host prepares the next line while the database takes this one; the

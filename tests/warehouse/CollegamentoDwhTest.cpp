@@ -312,7 +312,7 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         {"stall", {.stallAfter = 3}, "ERRORE SOCKETGETSTRING: -4\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"close", {.closeAfter = 3}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"endless", {.endlessAfter = 3}, "ERRORE SOCKETGETSTRING: -8\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
-        {"close at the command", {.closeAfter = 0}, "ERRORE SOCKETGETSTRING: -3\r\n"},
+        {"close at the command", {.closeAfter = 0}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
