@@ -22,7 +22,7 @@ bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito
 
 int CmdInit(CommandContext& ctx) {
     if (!ctx.args.empty())
-        return BadUsage(ctx);
+        ArgReader::unexpected(ctx.args.front());
     bool ok = ReportPreparation(ctx, core::PreparaCartelleEModelli(), true);
     // The start-up copies the databases the data folder lacks from their
     // templates; it reports nothing itself, so what it left out is looked

@@ -4,6 +4,7 @@
 // printed.
 #include "ui/warehouse/Param.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
@@ -20,14 +21,16 @@ int apri(WindowContext& w) {
     std::string azienda;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done())
-            azienda = w.args.next();
+        if (opt == "--company")
+            azienda = w.args.value(opt);
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!warehouse::CodiceAziendaValido(azienda))
-        return WindowBadUsage(w, "a valid --company CODE is needed");
-    core::G().AziendaSelezionata = azienda;
+        throw UsageError{"--company takes a company code of letters and digits, not '" + azienda + "'"};
+    if (!ScegliAzienda(w.cmd, azienda))
+        return 1;
     warehouse::AvvioDwh avvio;
     avvio.azienda = azienda;
     warehouse::ParamDwh logica(avvio);

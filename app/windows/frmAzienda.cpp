@@ -3,6 +3,7 @@
 // transaction (model/PaginaAziende.h); a refused store fails the command.
 #include "ui/setup/frmAzienda.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/FileINI.h"
 #include "model/Azienda.h"
@@ -19,27 +20,20 @@ int apri(WindowContext& w) {
     bool modifica = false;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done()) {
-            codice = w.args.next();
+        if (opt == "--company") {
+            codice = w.args.value(opt);
             modifica = true;
         } else {
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
         }
     }
+    if (modifica ? !ScegliAzienda(w.cmd, codice) : !AvviaApplicazione(w.cmd))
+        return 1;
     auto& app = model::Applicazione();
     auto aziende = app.Aziende();
-    if (!aziende) {
-        w.cmd.err << "kaldu: the companies could not be read\n";
-        return 1;
-    }
     model::SchedaAzienda s;
     if (modifica) {
-        auto azienda = aziende->Item(codice);
-        if (!azienda) {
-            w.cmd.err << "kaldu: no company " << codice << "\n";
-            return 1;
-        }
-        s = model::SchedaPerModifica(azienda);
+        s = model::SchedaPerModifica(aziende->Item(codice));
     }
     const int16_t tipo = app.FileINI() ? app.FileINI()->AppTipoImportazione : 0;
     ui::frmAzienda finestra(std::move(s), aziende.get(), tipo);

@@ -12,7 +12,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmCntArt d;
     d.carica();
     ui::runModal(d);

@@ -76,10 +76,10 @@ int apri(WindowContext& w) {
     std::optional<int32_t> evento;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--event" && !w.args.done())
-            evento = static_cast<int32_t>(core::Val(w.args.next()));
+        if (opt == "--event")
+            evento = static_cast<int32_t>(w.args.integer(opt, 1, INT32_MAX));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
     return apriManifestazione(w.cmd, evento);
 }

@@ -4,6 +4,7 @@
 // record.
 #include "ui/printing/frmPiePagina.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -20,14 +21,13 @@ int apri(WindowContext& w) {
     std::string azienda;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt != "--company" || w.args.done())
-            return WindowBadUsage(w, "unknown option " + opt);
-        azienda = w.args.next();
+        if (opt != "--company")
+            ArgReader::unexpected(opt);
+        azienda = w.args.value(opt);
     }
-    if (azienda.empty()) {
-        w.cmd.err << "kaldu: no company given (--company CODE)\n";
+    ArgReader::require(!azienda.empty(), "--company CODE");
+    if (!ScegliAzienda(w.cmd, azienda))
         return 1;
-    }
     auto manifestazione = model::Applicazione().Manifestazione();
     if (!manifestazione) {
         w.cmd.err << "kaldu: no active event\n";

@@ -186,7 +186,7 @@ TEST_F(CmdInfoTest, BadUsage) {
         {{"--root", root_.path().string(), "info", "extra"}, "usage: kaldu info\n"},
         {{"--root"}, "--root needs a value"},
         {{"--root", "", "info"}, "--root needs a value"},  // no root is not the working folder
-        {{"nosuch"}, "unknown command nosuch"},
+        {{"nosuch"}, "unknown command 'nosuch'"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
