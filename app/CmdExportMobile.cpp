@@ -7,6 +7,7 @@
 // not be written or the copy failed.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Shell.h"
 #include "mobile/EsportaXmlMobile.h"
 #include "model/CKALDU.h"
@@ -18,7 +19,8 @@ int CmdExportMobile(CommandContext& ctx) {
         ArgReader::unexpected(ctx.args.front());
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !AvviaApplicazione(ctx))
         return 1;
-    const auto esito = mobile::EsportaXmlMobile();
+    TerminalProgress progresso(ctx.err);
+    const auto esito = mobile::EsportaXmlMobile(progresso.ifTerminal<mobile::ProgressoEsportazione>());
     if (esito.aziendaErrata) {
         ctx.err << "kaldu export-mobile: the mobile company code of the settings is not valid\n";
         return 1;

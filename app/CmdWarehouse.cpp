@@ -10,6 +10,7 @@
 // line was not stored, or a full reload asked for was not made.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "warehouse/AvvioDwh.h"
@@ -63,6 +64,8 @@ int CmdWarehouse(CommandContext& ctx) {
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
     avvio.caricamento.porta = porta;
+    TerminalProgress progresso(ctx.err);
+    avvio.caricamento.progresso = progresso.ifTerminal<warehouse::ProgressoDwh>();
     avvio.esegui();
     const auto& c = avvio.caricamento;
     if (!c.inCorsoAltrove().empty())

@@ -293,6 +293,26 @@ TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole
     (void)nuovi;
 }
 
+TEST_F(CollegamentoDwhTest, ProgressShowsTheLinesReceivedPerTableAndEndsEachProgram) {
+    struct Registro : ProgressoDwh {
+        Texts voci;
+        void righe(std::string_view programma, std::string_view tabella, std::int64_t ricevute) override {
+            voci.push_back(std::string(programma) + " " + std::string(tabella) + " " + std::to_string(ricevute));
+        }
+        void fineProgramma() override { voci.push_back("fine"); }
+    } registro;
+    avvio_.caricamento.progresso = &registro;
+    host_.script["WHD010"] = {pagamento("A01"), pagamento("A02")};
+    esegui(false, true);
+    ASSERT_GE(registro.voci.size(), 2u);
+    // A table's first line is shown at once; the rest a few times a second.
+    EXPECT_EQ(registro.voci.front(), "WHD010 pagamenti 1");
+    const Texts ricevuti = host_.received();
+    EXPECT_EQ(std::count(registro.voci.begin(), registro.voci.end(), "fine"),
+              std::count_if(ricevuti.begin(), ricevuti.end(),
+                            [](const std::string& t) { return t.starts_with("comando cobrun"); }));
+}
+
 TEST_F(CollegamentoDwhTest, AnsweringHostEmptiesAppendOnlyTablesAndLRowsOnce) {
     riempi();
     host_.script["WHD010"] = {pagamento("NEW")};
