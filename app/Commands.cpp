@@ -94,7 +94,7 @@ const std::vector<Command>& Commands() {
          "load host files of the company's staging folder and report",
          "  --company CODE  the company loaded into\n"
          "  FILE            a host file name (a101) or a loader name, in the company's\n"
-         "                  staging folder (the data folder's tmp\\CODE)\n"
+         "                  staging folder (the data folder's TMP and the code: TMP01)\n"
          "Prints each loader's report; a FILE not in the staging folder refuses the\n"
          "whole run before anything is loaded.",
          CmdLoadHostFile},
