@@ -60,7 +60,8 @@ int CmdCopyFromEvent(CommandContext& ctx) {
         else if (arg == "--event" && cosa == "all")
             posizione = int(a.integer(arg, 1, 32767));
         else if (arg == "--event")
-            throw UsageError{"--event goes with all only: " + cosa + " copies from the event before the latest"};
+            throw UsageError{"--event goes with all only: " + cosa +
+                             " copies from the event before the latest"};
         else
             ArgReader::unexpected(arg);
     }

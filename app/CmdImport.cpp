@@ -47,9 +47,9 @@ Opzioni leggiOpzioni(const std::vector<std::string>& args, bool conTipo) {
     if (conTipo) {
         o.tipo = a.done() ? "" : a.next();
         if (o.tipo != hostfiles::kAnagrafici && o.tipo != hostfiles::kCollezioni)
-            throw UsageError{o.tipo.empty() ? "the kind ANAGRAFICI or COLLEZIONI is needed"
-                                            : "the kind ANAGRAFICI or COLLEZIONI comes first, not '" + o.tipo +
-                                                  "'"};
+            throw UsageError{o.tipo.empty()
+                                 ? "the kind ANAGRAFICI or COLLEZIONI is needed"
+                                 : "the kind ANAGRAFICI or COLLEZIONI comes first, not '" + o.tipo + "'"};
     }
     while (!a.done()) {
         const std::string arg = a.next();
@@ -93,10 +93,10 @@ int CmdImport(CommandContext& ctx) {
     // A folder that is not there would read as a set without its key file.
     std::error_code ec;
     if (!sorgente.dischetto && !std::filesystem::is_directory(sorgente.cartella, ec))
-        return RiportaEsito(ctx, hostfiles::Stato::Rifiutato,
-                            "the source folder " + *o.sorgente +
-                                (std::filesystem::exists(sorgente.cartella, ec) ? " is not a folder"
-                                                                                : " does not exist"));
+        return RiportaEsito(
+            ctx, hostfiles::Stato::Rifiutato,
+            "the source folder " + *o.sorgente +
+                (std::filesystem::exists(sorgente.cartella, ec) ? " is not a folder" : " does not exist"));
     TerminalProgress progress(ctx.err);
     const auto esito = hostfiles::ImportaArchiviDaDischetto(o.tipo, sorgente, o.zip, progress.ifTerminal());
     if (!esito.interrotta.empty())

@@ -47,7 +47,8 @@ int32_t intero(const std::map<std::string, std::string>& o, const std::string& n
 int aree(CommandContext& ctx, ArgReader& a) {
     std::map<std::string, std::string> o = {{"--company", ""}};
     leggiOpzioni(a, o);
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !ScegliAzienda(ctx, o["--company"]))
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
+        !ScegliAzienda(ctx, o["--company"]))
         return 1;
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {
@@ -81,7 +82,8 @@ int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
                                             {"--rows", "1"},   {"--copies", "1"}};
     leggiOpzioni(a, o);
     const int32_t righe = intero(o, "--rows"), copie = intero(o, "--copies");
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !ScegliAzienda(ctx, o["--company"]))
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
+        !ScegliAzienda(ctx, o["--company"]))
         return 1;
     const auto esito = printing::PreparaEtichetteArticoli(o["--article"], o["--colour"], o["--series"],
                                                           o["--serial"], o["--serial-series"], righe, copie);
@@ -108,7 +110,8 @@ int CmdReport(CommandContext& ctx) {
         const std::string quali = a.done() ? "" : a.next();
         if (quali == "articles")
             return etichetteArticoli(ctx, a);
-        throw UsageError{quali.empty() ? "labels needs articles" : "labels articles only, not '" + quali + "'"};
+        throw UsageError{quali.empty() ? "labels needs articles"
+                                       : "labels articles only, not '" + quali + "'"};
     }
     throw UsageError{cosa.empty() ? "areas or labels articles is needed"
                                   : "areas or labels articles comes first, not '" + cosa + "'"};

@@ -22,7 +22,8 @@ int CmdSearch(CommandContext& ctx) {
             ArgReader::unexpected(opt);
     }
     ArgReader::require(!azienda.empty(), "--company CODE");
-    ArgReader::require(HaCriteri(criteri), "at least one criterion (--name, --keyrag, --line, --ipod, --mastro, --sotconto)");
+    ArgReader::require(HaCriteri(criteri),
+                       "at least one criterion (--name, --keyrag, --line, --ipod, --mastro, --sotconto)");
     if (!EseguiRicerca(ctx, criteri, azienda))
         return 1;
     auto& ricerca = core::G().RicercaClienteCorrente;
@@ -35,8 +36,8 @@ int CmdSearch(CommandContext& ctx) {
         return core::RTrim(InUnaRiga(ricerca->SearchResult->field(nome).textOr()));
     };
     for (auto& rs = *ricerca->SearchResult; !rs.eof(); rs.moveNext())
-        ctx.out << campo("codiceazienda") << '\t' << campo("Codice") << '\t' << campo("Ragione Sociale") << '\t'
-                << campo("Citta") << '\t' << campo("Nazione") << '\t' << campo("serial") << '\n';
+        ctx.out << campo("codiceazienda") << '\t' << campo("Codice") << '\t' << campo("Ragione Sociale")
+                << '\t' << campo("Citta") << '\t' << campo("Nazione") << '\t' << campo("serial") << '\n';
     return 0;
 }
 

@@ -50,8 +50,7 @@ void usage(std::ostream& os, bool withOptions) {
 }
 
 void commandHelp(std::ostream& out, const Command& c) {
-    out << "usage: kaldu [--root DIR] [--answers LIST] " << synopsis(c) << "\n\n"
-        << c.description << "\n";
+    out << "usage: kaldu [--root DIR] [--answers LIST] " << synopsis(c) << "\n\n" << c.description << "\n";
     if (*c.help)
         out << "\n" << c.help << (std::string_view(c.help).ends_with('\n') ? "" : "\n");
     if (std::string_view(c.name) == "window") {
@@ -206,8 +205,8 @@ long long ArgReader::integer(const std::string& opt, long long min, long long ma
     const std::string text = value(opt);
     if (const auto n = WholeNumber(text, min, max))
         return *n;
-    throw UsageError{opt + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                     ", not '" + text + "'"};
+    throw UsageError{opt + " takes a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + text + "'"};
 }
 
 void ArgReader::unexpected(const std::string& arg) {

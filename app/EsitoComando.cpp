@@ -13,7 +13,8 @@ bool AvviaApplicazione(CommandContext& ctx) {
     ctx.err << "kaldu " << ctx.command.name << ": the companies cannot be read from "
             << core::G().PercorsoApplicazione << "\\Configurazione.mdb";
     if (aziende && aziende->lastError())
-        ctx.err << ": " << aziende->lastError()->what() << " (error " << aziende->lastError()->number() << ")";
+        ctx.err << ": " << aziende->lastError()->what() << " (error " << aziende->lastError()->number()
+                << ")";
     ctx.err << "\n";
     return false;
 }

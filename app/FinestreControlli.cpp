@@ -99,7 +99,8 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
             finestra.mostra();
         }
     } catch (const Error& e) {
-        w.cmd.err << "kaldu window " << w.opener.nome << ": " << e.what() << " (error " << e.number() << ")\n";
+        w.cmd.err << "kaldu window " << w.opener.nome << ": " << e.what() << " (error " << e.number()
+                  << ")\n";
         return 1;
     }
     w.cmd.out << "rows: " << finestra.esito().righe.size() << "\n";

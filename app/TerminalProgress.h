@@ -41,7 +41,8 @@ public:
 
     // A section of the mobile export.
     void sezione(std::string_view nome, int numero, int sezioni) override {
-        draw("section " + std::to_string(numero) + " / " + std::to_string(sezioni) + ": " + std::string(nome));
+        draw("section " + std::to_string(numero) + " / " + std::to_string(sezioni) + ": " +
+             std::string(nome));
     }
     void fine() override { close(); }
 

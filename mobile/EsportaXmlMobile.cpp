@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace kaldu::mobile {

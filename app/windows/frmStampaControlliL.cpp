@@ -12,8 +12,8 @@ int apri(WindowContext& w) {
     ui::frmStampaControlliL finestra;
     return ApriFinestraControlli(w, finestra,
                                  {"SELECT * FROM TR_ERRORI order by serie, numero",
-                                  "Controllo di congruita' Aree di Vendita a seguito modifica listini",
-                                  false, DefinizioneControlli::Controllo::AreeDiVendita});
+                                  "Controllo di congruita' Aree di Vendita a seguito modifica listini", false,
+                                  DefinizioneControlli::Controllo::AreeDiVendita});
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST_F(CmdInfoTest, AFailedPreparationIsReportedAsAFailure) {
         int rc = -1;
         EXPECT_NO_THROW(rc = RunCommandLine({"--root", root_.path().string(), command}, out, err));
         EXPECT_EQ(rc, 1) << command;
-        EXPECT_NE(err.str().find(std::string("kaldu ") + command + ": cannot make c:\\vorsep"), std::string::npos)
+        EXPECT_NE(err.str().find(std::string("kaldu ") + command + ": cannot make c:\\vorsep"),
+                  std::string::npos)
             << err.str();
         EXPECT_EQ(out.str(), "") << command;
     }

@@ -73,7 +73,8 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"verify", "--source", "/x"}, "--company CODE is needed"},
         {{"report", "areas", "--company", "01", "--extra"}, "unknown option '--extra'"},
         {{"report", "labels", "articles", "--company", "01", "--rows", "-1"}, "--rows takes a whole number"},
-        {{"report", "labels", "articles", "--company", "01", "--copies", "x"}, "--copies takes a whole number"},
+        {{"report", "labels", "articles", "--company", "01", "--copies", "x"},
+         "--copies takes a whole number"},
         {{"report", "labels"}, "labels needs articles"},
         {{"copy-from-event", "themes", "--company", "01", "--event", "1"}, "--event goes with all only"},
         {{"copy-from-event", "all", "--company", "01", "--event", "0"}, "--event takes a whole number"},
@@ -197,7 +198,8 @@ TEST_F(CommandLineTest, ADataRootThatCannotBeReadIsReportedWithTheEnginesReason)
     }
     // info, which reads the fixed folders first, says what it could not make.
     EXPECT_EQ(run({"info"}), 1);
-    EXPECT_NE(err.str().find("kaldu info: cannot make C:\\VORSEP\\KALDU2000"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kaldu info: cannot make C:\\VORSEP\\KALDU2000"), std::string::npos)
+        << err.str();
     EXPECT_EQ(out.str(), "");
 }
 
@@ -221,8 +223,8 @@ TEST_F(CommandLineTest, MessagesSayWhatIsWrongOnLinesOfTheirOwn) {
     std::filesystem::create_directories(doppi);
     for (const char* nome : {"a101", "A101", "a300", "A300"})
         std::ofstream(doppi / nome) << "x";
-    EXPECT_EQ(run({"import", "ANAGRAFICI", "--company", "01", "--source", doppi.string()}, {"--answers", "no"}),
-              1);
+    EXPECT_EQ(
+        run({"import", "ANAGRAFICI", "--company", "01", "--source", doppi.string()}, {"--answers", "no"}), 1);
     EXPECT_EQ(err.str().find('\r'), std::string::npos);
     EXPECT_NE(err.str().find("case-folded\nA300: another file"), std::string::npos) << err.str();
 }

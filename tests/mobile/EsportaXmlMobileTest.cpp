@@ -44,11 +44,11 @@ TEST_F(MobileTest, ProgressNamesEverySectionInTheFilesOrder) {
         void fine() override { voci.push_back("fine"); }
     } registro;
     ASSERT_TRUE(esporta(&registro).riuscito());
-    EXPECT_EQ(registro.voci, (std::vector<std::string>{"1/12 Articoli", "2/12 Listini", "3/12 ClientiFornitori",
-                                                       "4/12 Agenti", "5/12 Nazioni", "6/12 Pagamenti",
-                                                       "7/12 VariantiCommerciali", "8/12 Maggiorazioni",
-                                                       "9/12 Spedizionieri", "10/12 Mastri",
-                                                       "11/12 ColoriAlfanumerici", "12/12 Parametri", "fine"}));
+    EXPECT_EQ(registro.voci,
+              (std::vector<std::string>{
+                  "1/12 Articoli", "2/12 Listini", "3/12 ClientiFornitori", "4/12 Agenti", "5/12 Nazioni",
+                  "6/12 Pagamenti", "7/12 VariantiCommerciali", "8/12 Maggiorazioni", "9/12 Spedizionieri",
+                  "10/12 Mastri", "11/12 ColoriAlfanumerici", "12/12 Parametri", "fine"}));
 }
 
 TEST_F(MobileTest, AWrongMobileCompanyStopsWithTheMessageAndLeavesNoXmlFile) {

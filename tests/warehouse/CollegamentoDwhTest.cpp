@@ -297,7 +297,8 @@ TEST_F(CollegamentoDwhTest, ProgressShowsTheLinesReceivedPerTableAndEndsEachProg
     struct Registro : ProgressoDwh {
         Texts voci;
         void righe(std::string_view programma, std::string_view tabella, std::int64_t ricevute) override {
-            voci.push_back(std::string(programma) + " " + std::string(tabella) + " " + std::to_string(ricevute));
+            voci.push_back(std::string(programma) + " " + std::string(tabella) + " " +
+                           std::to_string(ricevute));
         }
         void fineProgramma() override { voci.push_back("fine"); }
     } registro;
@@ -332,7 +333,9 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         {"stall", {.stallAfter = 3}, "ERRORE SOCKETGETSTRING: -4\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"close", {.closeAfter = 3}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"endless", {.endlessAfter = 3}, "ERRORE SOCKETGETSTRING: -8\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
-        {"close at the command", {.closeAfter = 0}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
+        {"close at the command",
+         {.closeAfter = 0},
+         "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
