@@ -10,6 +10,7 @@
 // reasons on stderr), 2 for bad usage.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "model/CKALDU.h"
@@ -54,12 +55,14 @@ int CmdTerminal(CommandContext& ctx) {
     // companies cannot be read is said as such, not as a busy terminal.
     if (!AvviaApplicazione(ctx))
         return 1;
+    TerminalProgress progresso(ctx.err);
+    auto* mostra = progresso.ifTerminal<terminal::ProgressoTerminale>();
     if (azione == "prepare")
-        return Riporta(ctx, terminal::TrasferisciTerminalino());
+        return Riporta(ctx, terminal::TrasferisciTerminalino(mostra));
     if (azione == "denso")
-        return Riporta(ctx, terminal::CaricaTerminalinoDenso());
+        return Riporta(ctx, terminal::CaricaTerminalinoDenso(mostra));
     if (azione == "serial")
-        return Riporta(ctx, terminal::CaricaTerminalinoSeriale());
+        return Riporta(ctx, terminal::CaricaTerminalinoSeriale(mostra));
     if (azione == "check-overlap") {
         const auto r = terminal::LeggiPrezziListini();
         ctx.out << (r.sovrapposizione ? "true" : "false") << "\n";

@@ -1,13 +1,15 @@
 // The progress of a long road on the command line, one line of stderr
 // redrawn in place: a loader with its file and the records read so far, a
 // warehouse program with the table it stores and the lines received for
-// it, a section of the mobile export. The commands use it only when stderr
+// it, a section of the mobile export, a company or table of the terminal
+// database. The commands use it only when stderr
 // is a terminal, so logs and pipes get nothing extra.
 #pragma once
 
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 #include "mobile/EsportaXmlMobile.h"
+#include "terminal/Terminale.h"
 #include "warehouse/CaricamentoDwh.h"
 
 #include <ostream>
@@ -17,7 +19,8 @@ namespace kaldu::app {
 
 class TerminalProgress : public hostfiles::Progress,
                          public warehouse::ProgressoDwh,
-                         public mobile::ProgressoEsportazione {
+                         public mobile::ProgressoEsportazione,
+                         public terminal::ProgressoTerminale {
 public:
     explicit TerminalProgress(std::ostream& err) : err_(err) {}
 
@@ -45,6 +48,12 @@ public:
              std::string(nome));
     }
     void fine() override { close(); }
+
+    // The terminal database's preparation: a company read, a table filled.
+    void passo(std::string_view cosa, int numero, int totale) override {
+        draw("terminal database: " + std::to_string(numero) + " / " + std::to_string(totale) + " " +
+             std::string(cosa));
+    }
 
     // This progress when stderr is a terminal, else none.
     template <class Interface> Interface* ifTerminal() { return terminal() ? this : nullptr; }
