@@ -78,7 +78,7 @@ int elencoFinestre(CommandContext& ctx, std::string_view why) {
 
 int WindowBadUsage(WindowContext& w, std::string_view why) {
     if (!why.empty())
-        w.cmd.err << "kaldu window " << w.opener.nome << ": " << why << "\n";
+        w.cmd.err << "kaldu window: " << why << "\n";
     w.cmd.err << "usage: kaldu window " << w.opener.nome << (*w.opener.arguments ? " " : "")
               << w.opener.arguments << " [--grab FILE.png]\n";
     return 2;
@@ -115,7 +115,7 @@ int CmdWindow(CommandContext& ctx) {
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        ctx.err << "kaldu: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
+        ctx.err << "kaldu window: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
         return 1;
     }
     static int argc = 1;

@@ -36,13 +36,13 @@ std::optional<int> eseguiControllo(WindowContext& w, const DefinizioneControlli&
         const auto esito = hostfiles::EseguiControllo(numero);
         if (esito.eseguito)
             return std::nullopt;
-        w.cmd.err << "kaldu window " << w.opener.nome << ": check " << numero
+        w.cmd.err << "kaldu window: check " << numero
                   << " could not run: " << esito.errore << "\n";
         return 1;
     }
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {
-        w.cmd.err << "kaldu window " << w.opener.nome << ": " << esito.errore->what() << " (error "
+        w.cmd.err << "kaldu window: " << esito.errore->what() << " (error "
                   << esito.errore->number() << ")\n";
         return 1;
     }
@@ -99,14 +99,14 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
             finestra.mostra();
         }
     } catch (const Error& e) {
-        w.cmd.err << "kaldu window " << w.opener.nome << ": " << e.what() << " (error " << e.number()
+        w.cmd.err << "kaldu window: " << e.what() << " (error " << e.number()
                   << ")\n";
         return 1;
     }
     w.cmd.out << "rows: " << finestra.esito().righe.size() << "\n";
     if (stampa) {
         if (!stampato) {
-            w.cmd.err << "kaldu window " << w.opener.nome << ": nothing printed\n";
+            w.cmd.err << "kaldu window: nothing printed\n";
             return 1;
         }
         w.cmd.out << "printed: " << platform::printer().lastDestination() << "\n";

@@ -37,7 +37,7 @@ int apri(WindowContext& w) {
     logica.carica();
     ui::Param f(logica);
     if (ui::runModal(f) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     for (const auto& r : warehouse::kRigheParametriDwh)

@@ -40,11 +40,11 @@ int apri(WindowContext& w) {
     ui::runModal(finestra);
     const auto& r = finestra.scheda;
     if ((modifica ? r.MyTxtDescrAzienda : r.MyTxtAzienda).empty()) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     if (const auto errore = model::RegistraAzienda(*aziende, r)) {
-        w.cmd.err << "kaldu: " << *errore << "\nkaldu: nothing stored\n";
+        w.cmd.err << "kaldu window: " << *errore << "\nkaldu window: nothing stored\n";
         return 1;
     }
     w.cmd.out << "company: " << model::CodiceDueCifre(r.MyTxtAzienda) << " " << r.MyTxtDescrAzienda << "\n";

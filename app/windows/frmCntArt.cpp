@@ -19,7 +19,7 @@ int apri(WindowContext& w) {
     w.cmd.out << "rows: " << d.articoli.righe.size()
               << "\nOperazioneAnnullata: " << (core::G().OperazioneAnnullata ? "True" : "False") << "\n";
     for (const auto& e : d.articoli.errori)
-        w.cmd.err << "kaldu window frmCntArt: " << e << "\n";
+        w.cmd.err << "kaldu window: " << e << "\n";
     return core::G().OperazioneAnnullata || !d.articoli.errori.empty() ? 1 : 0;
 }
 

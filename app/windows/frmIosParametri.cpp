@@ -21,7 +21,7 @@ int apri(WindowContext& w) {
         return 1;
     ui::frmIosParametri d;
     if (ui::runModal(d) != QDialog::Accepted) {
-        w.cmd.err << "kaldu window frmIosParametri: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     const auto& g = core::G();

@@ -32,7 +32,7 @@ int apri(WindowContext& w) {
     auto& app = model::Applicazione();
     auto manifestazione = evento.empty() ? app.Manifestazione() : app.Manifestazioni()->Item(evento);
     if (!manifestazione) {
-        w.cmd.err << "kaldu: " << (evento.empty() ? "no active event" : "no event " + evento) << "\n";
+        w.cmd.err << "kaldu window: " << (evento.empty() ? "no active event" : "no event " + evento) << "\n";
         return 1;
     }
     auto& g = core::G();
@@ -43,7 +43,7 @@ int apri(WindowContext& w) {
     ui::frmOptStampa d;
     d.carica();
     if (ui::runModal(d) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     const auto& p = *g.ParametriStampaCorrenti;

@@ -45,7 +45,7 @@ int apri(WindowContext& w) {
     else
         manifestazione = app.Manifestazione();
     if (!manifestazione) {
-        w.cmd.err << "kaldu: no event " << (evento ? std::to_string(*evento) : std::string("is current"))
+        w.cmd.err << "kaldu window: no event " << (evento ? std::to_string(*evento) : std::string("is current"))
                   << "\n";
         return 1;
     }
@@ -59,13 +59,13 @@ int apri(WindowContext& w) {
     try {
         core::Shell().CaricaParametriGenerali(manifestazione->codice, a->Azienda);
     } catch (const Error& e) {
-        w.cmd.err << "kaldu: the general parameters could not be read: " << e.what() << "\n";
+        w.cmd.err << "kaldu window: the general parameters could not be read: " << e.what() << "\n";
         return 1;
     }
 
     ui::frmParametri f;
     if (ui::runModal(f) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     w.cmd.out << "stored: company " << a->Azienda << ", event " << manifestazione->codice << ", "

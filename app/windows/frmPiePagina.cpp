@@ -30,7 +30,7 @@ int apri(WindowContext& w) {
         return 1;
     auto manifestazione = model::Applicazione().Manifestazione();
     if (!manifestazione) {
-        w.cmd.err << "kaldu: no active event\n";
+        w.cmd.err << "kaldu window: no active event\n";
         return 1;
     }
     auto& g = core::G();
@@ -40,7 +40,7 @@ int apri(WindowContext& w) {
     ui::frmPiePagina d;
     d.carica();
     if (ui::runModal(d) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     for (std::size_t i = 0; i < d.scheda.testi.size(); ++i)
