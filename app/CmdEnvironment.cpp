@@ -8,6 +8,7 @@
 // 2 for bad usage.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 
@@ -21,7 +22,7 @@ namespace {
 struct Operazione {
     const char* nome;
     void (model::Azienda::*azienda)();
-    void (model::CKALDU::*tutte)();
+    void (model::CKALDU::*tutte)(model::ProgressoAziende*);
 };
 
 constexpr Operazione kOperazioni[] = {
@@ -65,7 +66,8 @@ int CmdEnvironment(CommandContext& ctx) {
         if (!AvviaApplicazione(ctx))
             return 1;
         try {
-            (app.*operazione->tutte)();
+            TerminalProgress progresso(ctx.err);
+            (app.*operazione->tutte)(progresso.ifTerminal<model::ProgressoAziende>());
         } catch (const Error& e) {
             // The companies listed so far were handled; the others were not.
             ctx.err << "kaldu environment: " << e.what() << " (error " << e.number() << ")\n";

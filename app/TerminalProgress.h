@@ -2,13 +2,14 @@
 // redrawn in place: a loader with its file and the records read so far, a
 // warehouse program with the table it stores and the lines received for
 // it, a section of the mobile export, a company or table of the terminal
-// database. The commands use it only when stderr
+// database, a company of an operation over every company. The commands use it only when stderr
 // is a terminal, so logs and pipes get nothing extra.
 #pragma once
 
 #include "hostfiles/Layouts.h"
 #include "hostfiles/Loader.h"
 #include "mobile/EsportaXmlMobile.h"
+#include "model/CKALDU.h"
 #include "terminal/Terminale.h"
 #include "warehouse/CaricamentoDwh.h"
 
@@ -20,7 +21,8 @@ namespace kaldu::app {
 class TerminalProgress : public hostfiles::Progress,
                          public warehouse::ProgressoDwh,
                          public mobile::ProgressoEsportazione,
-                         public terminal::ProgressoTerminale {
+                         public terminal::ProgressoTerminale,
+                         public model::ProgressoAziende {
 public:
     explicit TerminalProgress(std::ostream& err) : err_(err) {}
 
@@ -48,6 +50,12 @@ public:
              std::string(nome));
     }
     void fine() override { close(); }
+
+    // An operation over every company.
+    void azienda(std::string_view codice, int numero, int sezioni) override {
+        draw("company " + std::to_string(numero) + " / " + std::to_string(sezioni) + ": " +
+             std::string(codice));
+    }
 
     // The terminal database's preparation: a company read, a table filled.
     void passo(std::string_view cosa, int numero, int totale) override {

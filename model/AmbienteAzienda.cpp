@@ -172,21 +172,36 @@ void Azienda::CreaAmbiente() {
     keepError(passi);
 }
 
-void CKALDU::ImportaDati() {
-    if (!aziende_)
-        return;
-    for (const auto& azienda : aziende_->NewEnum())
-        azienda->ImportaDati();
+namespace {
+
+// Runs `operazione` on each company in list order, showing each.
+template <class F>
+void ogniAzienda(const std::vector<Aziende::Pointer>& elenco, ProgressoAziende* progresso, F&& operazione) {
+    int numero = 0;
+    for (const auto& azienda : elenco) {
+        if (progresso)
+            progresso->azienda(azienda->Azienda, ++numero, int(elenco.size()));
+        operazione(azienda);
+    }
+    if (progresso)
+        progresso->fine();
 }
 
-void CKALDU::EsportaDati() {
+}  // namespace
+
+void CKALDU::ImportaDati(ProgressoAziende* progresso) {
     if (!aziende_)
         return;
-    for (const auto& azienda : aziende_->NewEnum())
-        azienda->EsportaDati();
+    ogniAzienda(aziende_->NewEnum(), progresso, [](const Aziende::Pointer& a) { a->ImportaDati(); });
 }
 
-void CKALDU::CreaAmbiente() {
+void CKALDU::EsportaDati(ProgressoAziende* progresso) {
+    if (!aziende_)
+        return;
+    ogniAzienda(aziende_->NewEnum(), progresso, [](const Aziende::Pointer& a) { a->EsportaDati(); });
+}
+
+void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
     const std::string dati = core::G().PercorsoApplicazione;
     copiaAmbiente_.clear();
     {
@@ -234,10 +249,11 @@ void CKALDU::CreaAmbiente() {
         locale.push_back(azienda);
     }
     aziende_->Clear();
-    for (const auto& azienda : locale) {
+    // Each company is written back just before its replica is made.
+    ogniAzienda(locale, progresso, [this](const Aziende::Pointer& azienda) {
         aziende_->Add(azienda);
         azienda->CreaAmbiente();
-    }
+    });
 }
 
 }  // namespace kaldu::model
