@@ -115,7 +115,8 @@ int CmdWindow(CommandContext& ctx) {
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        ctx.err << "kaldu window: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
+        ctx.err
+            << "kaldu window: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
         return 1;
     }
     static int argc = 1;

@@ -36,14 +36,13 @@ std::optional<int> eseguiControllo(WindowContext& w, const DefinizioneControlli&
         const auto esito = hostfiles::EseguiControllo(numero);
         if (esito.eseguito)
             return std::nullopt;
-        w.cmd.err << "kaldu window: check " << numero
-                  << " could not run: " << esito.errore << "\n";
+        w.cmd.err << "kaldu window: check " << numero << " could not run: " << esito.errore << "\n";
         return 1;
     }
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {
-        w.cmd.err << "kaldu window: " << esito.errore->what() << " (error "
-                  << esito.errore->number() << ")\n";
+        w.cmd.err << "kaldu window: " << esito.errore->what() << " (error " << esito.errore->number()
+                  << ")\n";
         return 1;
     }
     if (esito.differenze.empty()) {
@@ -99,8 +98,7 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
             finestra.mostra();
         }
     } catch (const Error& e) {
-        w.cmd.err << "kaldu window: " << e.what() << " (error " << e.number()
-                  << ")\n";
+        w.cmd.err << "kaldu window: " << e.what() << " (error " << e.number() << ")\n";
         return 1;
     }
     w.cmd.out << "rows: " << finestra.esito().righe.size() << "\n";

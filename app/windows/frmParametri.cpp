@@ -45,8 +45,8 @@ int apri(WindowContext& w) {
     else
         manifestazione = app.Manifestazione();
     if (!manifestazione) {
-        w.cmd.err << "kaldu window: no event " << (evento ? std::to_string(*evento) : std::string("is current"))
-                  << "\n";
+        w.cmd.err << "kaldu window: no event "
+                  << (evento ? std::to_string(*evento) : std::string("is current")) << "\n";
         return 1;
     }
 

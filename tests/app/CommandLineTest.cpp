@@ -3,6 +3,7 @@
 // not configured, a data root whose companies cannot be read reported with
 // the engine's reason, and message boxes whose lines stay lines.
 #include "app/Command.h"
+#include "app/TerminalProgress.h"
 #include "platform/Paths.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
@@ -251,6 +252,18 @@ TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
     // The work table goes with the window, as after `kaldu check`.
     auto db = storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
     EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TMP_AC'"), "0");
+}
+
+// Progress is one line redrawn in place: a shorter text covers what is
+// left of a longer one, and the end closes the line once.
+TEST(TerminalProgressTest, RedrawsOneLineAndClosesIt) {
+    std::ostringstream err;
+    TerminalProgress progresso(err);
+    progresso.sezione("ClientiFornitori", 3, 12);
+    progresso.sezione("Agenti", 4, 12);
+    progresso.fine();
+    progresso.fine();
+    EXPECT_EQ(err.str(), "\rsection 3 / 12: ClientiFornitori\rsection 4 / 12: Agenti          \n");
 }
 
 TEST_F(CommandLineTest, AFailedMobileExportPrintsNoResult) {
