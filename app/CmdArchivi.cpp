@@ -20,7 +20,6 @@
 #include "model/CKALDU.h"
 #include "model/Manifestazione.h"
 
-#include <charconv>
 #include <optional>
 
 namespace kaldu::app {
@@ -30,13 +29,12 @@ int CmdArchiveFromWarehouse(CommandContext& ctx) {
     std::string azienda;
     while (!a.done()) {
         const std::string arg = a.next();
-        if (arg == "--company" && !a.done())
-            azienda = a.next();
+        if (arg == "--company")
+            azienda = a.value(arg);
         else
-            return BadUsage(ctx, "unexpected argument '" + arg + "'");
+            ArgReader::unexpected(arg);
     }
-    if (azienda.empty())
-        return BadUsage(ctx);
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!ScegliAzienda(ctx, azienda))
         return 1;
     const auto esito = hostfiles::CreaArchiviDaDataWarehouse();
@@ -49,30 +47,25 @@ int CmdArchiveFromWarehouse(CommandContext& ctx) {
 
 int CmdCopyFromEvent(CommandContext& ctx) {
     ArgReader a{ctx.args};
-    if (a.done() || a.peek().rfind("--", 0) == 0)
-        return BadUsage(ctx, "customers, themes or all comes first");
-    const std::string cosa = a.next();
+    const std::string cosa = a.done() ? "" : a.next();
     if (cosa != "customers" && cosa != "themes" && cosa != "all")
-        return BadUsage(ctx, "customers, themes or all comes first");
+        throw UsageError{cosa.empty() ? "customers, themes or all is needed"
+                                      : "customers, themes or all comes first, not '" + cosa + "'"};
     std::string azienda;
     std::optional<int> posizione;
     while (!a.done()) {
         const std::string arg = a.next();
-        if (arg == "--company" && !a.done()) {
-            azienda = a.next();
-        } else if (arg == "--event" && !a.done() && cosa == "all") {
-            const std::string testo = a.next();
-            int n = 0;
-            const auto [fine, ec] = std::from_chars(testo.data(), testo.data() + testo.size(), n);
-            if (ec != std::errc() || fine != testo.data() + testo.size() || n < 1 || n > 32767)
-                return BadUsage(ctx, "the event position is a whole number from 1");
-            posizione = n;
-        } else {
-            return BadUsage(ctx, "unexpected argument '" + arg + "'");
-        }
+        if (arg == "--company")
+            azienda = a.value(arg);
+        else if (arg == "--event" && cosa == "all")
+            posizione = int(a.integer(arg, 1, 32767));
+        else if (arg == "--event")
+            throw UsageError{"--event goes with all only: " + cosa +
+                             " copies from the event before the latest"};
+        else
+            ArgReader::unexpected(arg);
     }
-    if (azienda.empty())
-        return BadUsage(ctx);
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!ScegliAzienda(ctx, azienda))
         return 1;
     hostfiles::EsitoCopia esito;

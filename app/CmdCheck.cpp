@@ -44,15 +44,19 @@ int CmdCheck(CommandContext& ctx) {
     int numero = -1;
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt == "--company" && !a.done())
-            azienda = a.next();
-        else if (opt.size() == 1 && opt[0] >= '0' && opt[0] <= '6' && numero < 0)
-            numero = opt[0] - '0';
-        else
-            return BadUsage(ctx);
+        if (opt == "--company") {
+            azienda = a.value(opt);
+        } else if (!opt.starts_with("-") && numero < 0) {
+            const auto n = WholeNumber(opt, 0, 6);
+            if (!n)
+                throw UsageError{"'" + opt + "' is not a check: the checks are 0 to 6"};
+            numero = int(*n);
+        } else {
+            ArgReader::unexpected(opt);
+        }
     }
-    if (numero < 0 || azienda.empty())
-        return BadUsage(ctx, "a check from 0 to 6 and a company are needed");
+    ArgReader::require(numero >= 0, "the check number N (0 to 6)");
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!ScegliAzienda(ctx, azienda))
         return 1;
 

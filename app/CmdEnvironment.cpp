@@ -7,6 +7,8 @@
 // or why not. Exit status 0 when every company succeeded, 1 otherwise,
 // 2 for bad usage.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 
@@ -20,7 +22,7 @@ namespace {
 struct Operazione {
     const char* nome;
     void (model::Azienda::*azienda)();
-    void (model::CKALDU::*tutte)();
+    void (model::CKALDU::*tutte)(model::ProgressoAziende*);
 };
 
 constexpr Operazione kOperazioni[] = {
@@ -33,40 +35,39 @@ constexpr Operazione kOperazioni[] = {
 
 int CmdEnvironment(CommandContext& ctx) {
     ArgReader a{ctx.args};
-    if (a.done())
-        return BadUsage(ctx);
-    const std::string scelta = a.next();
+    const std::string scelta = a.done() ? "" : a.next();
     const Operazione* operazione = nullptr;
     for (const auto& o : kOperazioni)
         if (scelta == o.nome)
             operazione = &o;
+    if (!operazione)
+        throw UsageError{scelta.empty() ? "create, import or export is needed"
+                                        : "create, import or export comes first, not '" + scelta + "'"};
     std::string codice;
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt != "--company" || a.done() || !codice.empty()) {
-            operazione = nullptr;
-            break;
-        }
-        codice = a.next();
+        if (opt == "--company")
+            codice = a.value(opt);
+        else
+            ArgReader::unexpected(opt);
     }
-    if (!operazione)
-        return BadUsage(ctx);
 
     auto& app = model::Applicazione();
     const auto aziende = app.Aziende();
     std::vector<std::shared_ptr<model::Azienda>> elenco;
     int esito = 0;
     if (!codice.empty()) {
-        auto azienda = aziende ? aziende->Item(codice) : nullptr;
-        if (!azienda) {
-            ctx.err << "kaldu environment: company " << codice << " is not configured\n";
+        if (!ScegliAzienda(ctx, codice))
             return 1;
-        }
+        auto azienda = aziende->Item(codice);
         (azienda.get()->*operazione->azienda)();
         elenco.push_back(azienda);
     } else {
+        if (!AvviaApplicazione(ctx))
+            return 1;
         try {
-            (app.*operazione->tutte)();
+            TerminalProgress progresso(ctx.err);
+            (app.*operazione->tutte)(progresso.ifTerminal<model::ProgressoAziende>());
         } catch (const Error& e) {
             // The companies listed so far were handled; the others were not.
             ctx.err << "kaldu environment: " << e.what() << " (error " << e.number() << ")\n";

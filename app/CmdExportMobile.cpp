@@ -2,10 +2,12 @@
 // mobile company of the settings. Prints the file written, its element
 // count, where it was copied and the count of its articles, colours, price
 // lists, prices and customers; sections that an error ended early and
-// everything that failed go to stderr. Exit status 1 when the mobile
+// everything that failed go to stderr, and a failed export prints no result. Exit status 1 when the mobile
 // company code was refused, a database could not be opened, the file could
 // not be written or the copy failed.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Shell.h"
 #include "mobile/EsportaXmlMobile.h"
 #include "model/CKALDU.h"
@@ -14,11 +16,11 @@ namespace kaldu::app {
 
 int CmdExportMobile(CommandContext& ctx) {
     if (!ctx.args.empty())
-        return BadUsage(ctx);
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+        ArgReader::unexpected(ctx.args.front());
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !AvviaApplicazione(ctx))
         return 1;
-    model::Applicazione();
-    const auto esito = mobile::EsportaXmlMobile();
+    TerminalProgress progresso(ctx.err);
+    const auto esito = mobile::EsportaXmlMobile(progresso.ifTerminal<mobile::ProgressoEsportazione>());
     if (esito.aziendaErrata) {
         ctx.err << "kaldu export-mobile: the mobile company code of the settings is not valid\n";
         return 1;
@@ -28,6 +30,10 @@ int CmdExportMobile(CommandContext& ctx) {
                 << " (error " << a.numero << ")\n";
     for (const auto& e : esito.errori)
         ctx.err << "kaldu export-mobile: " << e << "\n";
+    // A failed export has no result to show: its counts would read as an
+    // empty file written.
+    if (!esito.riuscito())
+        return 1;
     ctx.out << "file: " << esito.file << "\n";
     ctx.out << "elements: " << esito.NumeroElement << "\n";
     ctx.out << "copied-to: " << esito.destinazione << "\n";
@@ -35,7 +41,7 @@ int CmdExportMobile(CommandContext& ctx) {
     ctx.out << "articles: " << n.articoli << ", colours: " << n.colori << ", price lists: " << n.listini
             << ", prices: " << n.prezzi << ", customers: " << n.clienti
             << " (with a price list: " << n.clientiConListino << ")\n";
-    return esito.riuscito() ? 0 : 1;
+    return 0;
 }
 
 }  // namespace kaldu::app

@@ -40,36 +40,31 @@ struct Opzioni {
     bool zip = false;
 };
 
-// Reads the options; false on bad usage (reported).
-bool leggiOpzioni(CommandContext& ctx, bool conTipo, Opzioni& o, int& rc) {
-    ArgReader a{ctx.args};
+// Reads the options; bad usage is a UsageError.
+Opzioni leggiOpzioni(const std::vector<std::string>& args, bool conTipo) {
+    Opzioni o;
+    ArgReader a{args};
     if (conTipo) {
-        if (a.done() || a.peek().rfind("--", 0) == 0) {
-            rc = BadUsage(ctx, "the kind ANAGRAFICI or COLLEZIONI comes first");
-            return false;
-        }
-        o.tipo = a.next();
+        o.tipo = a.done() ? "" : a.next();
+        if (o.tipo != hostfiles::kAnagrafici && o.tipo != hostfiles::kCollezioni)
+            throw UsageError{o.tipo.empty()
+                                 ? "the kind ANAGRAFICI or COLLEZIONI is needed"
+                                 : "the kind ANAGRAFICI or COLLEZIONI comes first, not '" + o.tipo + "'"};
     }
     while (!a.done()) {
         const std::string arg = a.next();
-        if (arg == "--zip") {
+        if (arg == "--zip")
             o.zip = true;
-        } else if ((arg == "--company" || arg == "--source") && !a.done()) {
-            (arg == "--company" ? o.azienda : o.sorgente.emplace()) = a.next();
-        } else {
-            rc = BadUsage(ctx, "unexpected argument '" + arg + "'");
-            return false;
-        }
+        else if (arg == "--company")
+            o.azienda = a.value(arg);
+        else if (arg == "--source")
+            o.sorgente = a.value(arg);
+        else
+            ArgReader::unexpected(arg);
     }
-    if (o.azienda.empty() || (conTipo && !o.sorgente)) {
-        rc = BadUsage(ctx);
-        return false;
-    }
-    if (conTipo && o.tipo != hostfiles::kAnagrafici && o.tipo != hostfiles::kCollezioni) {
-        rc = BadUsage(ctx, "the kind is ANAGRAFICI or COLLEZIONI");
-        return false;
-    }
-    return true;
+    ArgReader::require(!o.azienda.empty(), "--company CODE");
+    ArgReader::require(!conTipo || o.sorgente.has_value(), "--source PATH");
+    return o;
 }
 
 // "A:\" and Windows paths map onto the data root; anything else is a
@@ -91,15 +86,19 @@ int riporta(CommandContext& ctx, hostfiles::Stato stato, const std::string& moti
 }  // namespace
 
 int CmdImport(CommandContext& ctx) {
-    Opzioni o;
-    int rc = 0;
-    if (!leggiOpzioni(ctx, true, o, rc))
-        return rc;
+    const Opzioni o = leggiOpzioni(ctx.args, true);
     if (!ScegliAzienda(ctx, o.azienda))
         return 1;
+    const auto sorgente = sorgenteDa(*o.sorgente);
+    // A folder that is not there would read as a set without its key file.
+    std::error_code ec;
+    if (!sorgente.dischetto && !std::filesystem::is_directory(sorgente.cartella, ec))
+        return RiportaEsito(
+            ctx, hostfiles::Stato::Rifiutato,
+            "the source folder " + *o.sorgente +
+                (std::filesystem::exists(sorgente.cartella, ec) ? " is not a folder" : " does not exist"));
     TerminalProgress progress(ctx.err);
-    const auto esito =
-        hostfiles::ImportaArchiviDaDischetto(o.tipo, sorgenteDa(*o.sorgente), o.zip, progress.ifTerminal());
+    const auto esito = hostfiles::ImportaArchiviDaDischetto(o.tipo, sorgente, o.zip, progress.ifTerminal());
     if (!esito.interrotta.empty())
         ctx.err << "kaldu import: " << esito.interrotta << "\n";
     for (const auto& r : esito.caricamenti)
@@ -112,10 +111,7 @@ int CmdImport(CommandContext& ctx) {
 }
 
 int CmdVerify(CommandContext& ctx) {
-    Opzioni o;
-    int rc = 0;
-    if (!leggiOpzioni(ctx, false, o, rc))
-        return rc;
+    const Opzioni o = leggiOpzioni(ctx.args, false);
     if (!ScegliAzienda(ctx, o.azienda))
         return 1;
     std::string percorso;

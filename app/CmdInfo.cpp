@@ -2,6 +2,7 @@
 // "key: value" line each (a company's "interrupted-import" line only when an
 // import of it was killed part-way).
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -60,12 +61,12 @@ void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {
 
 int CmdInfo(CommandContext& ctx) {
     if (!ctx.args.empty())
-        return BadUsage(ctx);
+        ArgReader::unexpected(ctx.args.front());
     // An installation comes with its empty templates; a new data root has
     // none, and start-up copies them into the data folder before the
     // shell's own preparation would build them, so they are built here
     // first. Without them start-up cannot go on.
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !AvviaApplicazione(ctx))
         return 1;
     auto& app = model::Applicazione();
     auto& g = core::G();

@@ -16,13 +16,13 @@ bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito
         for (const auto& path : esito.modelliFatti)
             ctx.err << "made " << path << "\n";
     for (const auto& errore : esito.errori)
-        ctx.err << "kaldu: cannot make " << errore << "\n";
+        ctx.err << "kaldu " << ctx.command.name << ": cannot make " << errore << "\n";
     return esito.errori.empty();
 }
 
 int CmdInit(CommandContext& ctx) {
     if (!ctx.args.empty())
-        return BadUsage(ctx);
+        ArgReader::unexpected(ctx.args.front());
     bool ok = ReportPreparation(ctx, core::PreparaCartelleEModelli(), true);
     // The start-up copies the databases the data folder lacks from their
     // templates; it reports nothing itself, so what it left out is looked
@@ -32,7 +32,7 @@ int CmdInit(CommandContext& ctx) {
     for (const char* database : {"Configurazione.mdb", "terminal.mdb"}) {
         const std::string percorso = platform::joinWindowsPath(cartella, database);
         if (!platform::FileExists(percorso)) {
-            ctx.err << "kaldu: cannot make " << percorso << "\n";
+            ctx.err << "kaldu " << ctx.command.name << ": cannot make " << percorso << "\n";
             ok = false;
         }
     }

@@ -6,6 +6,7 @@
 // parameter window, then prints them. Exit status 1 when the file cannot be
 // read (missing, empty, short) without --set, or a value is refused.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "warehouse/ParametriDwh.h"
@@ -18,27 +19,37 @@ int CmdLinkParams(CommandContext& ctx) {
     ArgReader a{ctx.args};
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt == "--company" && !a.done()) {
-            azienda = a.next();
-        } else if (opt == "--set" && !a.done()) {
-            const std::string s = a.next();
+        if (opt == "--company") {
+            azienda = a.value(opt);
+        } else if (opt == "--set") {
+            const std::string s = a.value(opt);
             const auto uguale = s.find('=');
             if (uguale == std::string::npos)
-                return BadUsage(ctx, "--set takes NAME=VALUE");
+                throw UsageError{"--set takes NAME=VALUE, not '" + s + "'"};
             modifiche.emplace_back(s.substr(0, uguale), s.substr(uguale + 1));
         } else {
-            return BadUsage(ctx);
+            ArgReader::unexpected(opt);
         }
     }
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!warehouse::CodiceAziendaValido(azienda))
-        return BadUsage(ctx, "--company takes a company code of letters and digits");
+        throw UsageError{"--company takes a company code of letters and digits, not '" + azienda + "'"};
+    for (const auto& [nome, valore] : modifiche) {
+        bool nota = false;
+        for (const auto& r : warehouse::kRigheParametriDwh)
+            nota = nota || core::UCase(r.nome) == core::UCase(nome);
+        if (!nota)
+            throw UsageError{"--set: no link parameter is named '" + nome + "'"};
+    }
+    if (!ScegliAzienda(ctx, azienda))
+        return 1;
 
     warehouse::ParametriDwh p;
     bool azzera = false;
     const auto esito = warehouse::LeggiParametriDwh(azienda, p, azzera);
     if (esito != warehouse::EsitoLetturaParametri::Letti && modifiche.empty()) {
-        ctx.err << "kaldu link-params: " << warehouse::TestoEsitoLettura(esito) << " ("
-                << warehouse::PercorsoFileParametriDwh(azienda) << ")\n";
+        ctx.err << "kaldu link-params: " << warehouse::PercorsoFileParametriDwh(azienda) << ": "
+                << TestoParametri(esito) << "\n";
         return 1;
     }
     for (const auto& [nome, valore] : modifiche) {
@@ -46,8 +57,6 @@ int CmdLinkParams(CommandContext& ctx) {
         for (const auto& r : warehouse::kRigheParametriDwh)
             if (core::UCase(r.nome) == core::UCase(nome))
                 riga = &r;
-        if (!riga)
-            return BadUsage(ctx, "no link parameter is named '" + nome + "'");
         p.*riga->campo = valore;
     }
     if (!modifiche.empty()) {

@@ -8,6 +8,7 @@
 // a missing file would read as no records and empty its table) or the
 // company cannot be worked on, 2 for bad usage.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "hostfiles/Importa.h"
@@ -52,29 +53,26 @@ int CmdLoadHostFile(CommandContext& ctx) {
     ArgReader a{ctx.args};
     while (!a.done()) {
         const std::string arg = a.next();
-        if (arg == "--company" && !a.done()) {
-            azienda = a.next();
+        if (arg == "--company") {
+            azienda = a.value(arg);
             continue;
         }
+        if (arg.starts_with("-"))
+            ArgReader::unexpected(arg);
         const auto* loader = hostfiles::findLoader(arg);
-        if (!loader || arg.rfind("--", 0) == 0) {
-            return BadUsage(ctx, "kaldu load-host-file: no loader reads '" + arg + "'");
-        }
+        if (!loader)
+            throw UsageError{"no loader reads '" + arg + "'"};
         if (std::find(caricatori.begin(), caricatori.end(), loader) == caricatori.end())
             caricatori.push_back(loader);
         nominati.push_back(fileNominato(arg, *loader));
     }
-    if (azienda.empty() || caricatori.empty())
-        return BadUsage(ctx);
+    ArgReader::require(!azienda.empty(), "--company CODE");
+    ArgReader::require(!caricatori.empty(), "at least one FILE");
 
     auto& g = core::G();
-    g.AziendaSelezionata = azienda;
-    const auto aziende = model::Applicazione().Aziende();
-    const auto scelta = aziende ? aziende->Item(azienda) : nullptr;
-    if (!scelta) {
-        ctx.err << "kaldu load-host-file: company " << azienda << " is not configured\n";
+    if (!ScegliAzienda(ctx, azienda))
         return 1;
-    }
+    const auto scelta = model::Applicazione().Aziende()->Item(azienda);
     const auto cartella = hostfiles::stagingFolder();
     bool mancanti = false;
     for (const auto& nome : nominati) {

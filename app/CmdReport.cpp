@@ -10,46 +10,47 @@
 //       rows (at most printing::kMassimoEtichette); prints the row count and
 //       the serials as stored.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "model/CKALDU.h"
 #include "printing/EsitoControlli.h"
 #include "printing/TabelleReport.h"
 
-#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <map>
 
 namespace kaldu::app {
 
 namespace {
 
-// --name value pairs, each of the names allowed; false on anything else.
-bool leggiOpzioni(ArgReader& a, std::map<std::string, std::string>& valori) {
+// --name value pairs, each of the names allowed; bad usage on anything
+// else, and without a company.
+void leggiOpzioni(ArgReader& a, std::map<std::string, std::string>& valori) {
     while (!a.done()) {
         const std::string opt = a.next();
-        if (!valori.contains(opt) || a.done())
-            return false;
-        valori[opt] = a.next();
+        if (!valori.contains(opt))
+            ArgReader::unexpected(opt);
+        valori[opt] = a.value(opt);
     }
-    return true;
+    ArgReader::require(!valori["--company"].empty(), "--company CODE");
 }
 
-std::optional<int32_t> intero(const std::string& s) {
-    int32_t v = 0;
-    const auto [fine, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || fine != s.data() + s.size())
-        return std::nullopt;
-    return v;
+int32_t intero(const std::map<std::string, std::string>& o, const std::string& nome) {
+    const std::string& testo = o.at(nome);
+    const auto n = WholeNumber(testo, 0, INT32_MAX);
+    if (!n)
+        throw UsageError{nome + " takes a whole number from 0, not '" + testo + "'"};
+    return int32_t(*n);
 }
 
 int aree(CommandContext& ctx, ArgReader& a) {
     std::map<std::string, std::string> o = {{"--company", ""}};
-    if (!leggiOpzioni(a, o) || o["--company"].empty())
-        return BadUsage(ctx, "report areas needs --company CODE");
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+    leggiOpzioni(a, o);
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
+        !ScegliAzienda(ctx, o["--company"]))
         return 1;
-    model::Applicazione();
-    core::G().AziendaSelezionata = o["--company"];
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {
         ctx.err << "kaldu report areas: " << esito.errore->what() << "\n";
@@ -80,22 +81,18 @@ int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
     std::map<std::string, std::string> o = {{"--company", ""}, {"--article", ""}, {"--colour", ""},
                                             {"--series", ""},  {"--serial", ""},  {"--serial-series", ""},
                                             {"--rows", "1"},   {"--copies", "1"}};
-    if (!leggiOpzioni(a, o) || o["--company"].empty())
-        return BadUsage(ctx, "report labels articles needs --company CODE");
-    const auto righe = intero(o["--rows"]), copie = intero(o["--copies"]);
-    if (!righe || !copie)
-        return BadUsage(ctx, "--rows and --copies take whole numbers");
+    leggiOpzioni(a, o);
+    const int32_t righe = intero(o, "--rows"), copie = intero(o, "--copies");
     // Refused before the data root is touched.
-    if (const auto troppe = printing::EtichetteOltreIlMassimo(*righe, *copie)) {
+    if (const auto troppe = printing::EtichetteOltreIlMassimo(righe, copie)) {
         ctx.err << "kaldu report labels: TR_Etichette not built: " << troppe->what() << "\n";
         return 1;
     }
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
+        !ScegliAzienda(ctx, o["--company"]))
         return 1;
-    model::Applicazione();
-    core::G().AziendaSelezionata = o["--company"];
-    const auto esito = printing::PreparaEtichetteArticoli(
-        o["--article"], o["--colour"], o["--series"], o["--serial"], o["--serial-series"], *righe, *copie);
+    const auto esito = printing::PreparaEtichetteArticoli(o["--article"], o["--colour"], o["--series"],
+                                                          o["--serial"], o["--serial-series"], righe, copie);
     if (esito.erroreTesto)
         ctx.err << "kaldu report labels: the statement left in TestoSql was not run: "
                 << esito.erroreTesto->what() << "\n";
@@ -112,14 +109,18 @@ int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
 
 int CmdReport(CommandContext& ctx) {
     ArgReader a{ctx.args};
-    if (a.done())
-        return BadUsage(ctx);
-    const std::string cosa = a.next();
+    const std::string cosa = a.done() ? "" : a.next();
     if (cosa == "areas")
         return aree(ctx, a);
-    if (cosa == "labels" && !a.done() && a.next() == "articles")
-        return etichetteArticoli(ctx, a);
-    return BadUsage(ctx);
+    if (cosa == "labels") {
+        const std::string quali = a.done() ? "" : a.next();
+        if (quali == "articles")
+            return etichetteArticoli(ctx, a);
+        throw UsageError{quali.empty() ? "labels needs articles"
+                                       : "labels articles only, not '" + quali + "'"};
+    }
+    throw UsageError{cosa.empty() ? "areas or labels articles is needed"
+                                  : "areas or labels articles comes first, not '" + cosa + "'"};
 }
 
 }  // namespace kaldu::app

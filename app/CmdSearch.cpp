@@ -7,6 +7,7 @@
 #include "app/Command.h"
 #include "app/CriteriRicerca.h"
 #include "core/Globals.h"
+#include "core/Vb.h"
 #include "model/CSearchClient.h"
 
 namespace kaldu::app {
@@ -18,10 +19,11 @@ int CmdSearch(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         if (!LeggiCriterio(opt, a, criteri, azienda))
-            return BadUsage(ctx);
+            ArgReader::unexpected(opt);
     }
-    if (azienda.empty() || !HaCriteri(criteri))
-        return BadUsage(ctx, "a company and at least one criterion are needed");
+    ArgReader::require(!azienda.empty(), "--company CODE");
+    ArgReader::require(HaCriteri(criteri),
+                       "at least one criterion (--name, --keyrag, --line, --ipod, --mastro, --sotconto)");
     if (!EseguiRicerca(ctx, criteri, azienda))
         return 1;
     auto& ricerca = core::G().RicercaClienteCorrente;
@@ -29,13 +31,13 @@ int CmdSearch(CommandContext& ctx) {
         ctx.err << "kaldu search: no customers found\n";
         return 0;
     }
-    for (auto& rs = *ricerca->SearchResult; !rs.eof(); rs.moveNext()) {
-        ctx.out << InUnaRiga(rs.field("codiceazienda").textOr()) << '\t'
-                << InUnaRiga(rs.field("Codice").textOr()) << '\t'
-                << InUnaRiga(rs.field("Ragione Sociale").textOr()) << '\t'
-                << InUnaRiga(rs.field("Citta").textOr()) << '\t' << InUnaRiga(rs.field("Nazione").textOr())
-                << '\t' << rs.field("serial").textOr() << '\n';
-    }
+    // The host's fields come padded with blanks; a line shows their values.
+    const auto campo = [&](const char* nome) {
+        return core::RTrim(InUnaRiga(ricerca->SearchResult->field(nome).textOr()));
+    };
+    for (auto& rs = *ricerca->SearchResult; !rs.eof(); rs.moveNext())
+        ctx.out << campo("codiceazienda") << '\t' << campo("Codice") << '\t' << campo("Ragione Sociale")
+                << '\t' << campo("Citta") << '\t' << campo("Nazione") << '\t' << campo("serial") << '\n';
     return 0;
 }
 

@@ -45,7 +45,7 @@ constexpr Partecipazione kPartecipazioni[] = {
 
 int CmdSetupSample(CommandContext& ctx) {
     if (!ctx.args.empty())
-        return BadUsage(ctx);
+        ArgReader::unexpected(ctx.args.front());
     auto& app = model::Applicazione();
 
     auto azienda = std::make_shared<model::Azienda>();

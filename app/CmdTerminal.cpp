@@ -10,6 +10,8 @@
 // operation did all it had to, 1 when something failed or was refused (the
 // reasons on stderr), 2 for bad usage.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "model/CKALDU.h"
@@ -17,6 +19,9 @@
 #include "terminal/Comune.h"
 #include "terminal/DefinizioneAree.h"
 #include "terminal/Terminale.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace kaldu::app {
 
@@ -39,16 +44,26 @@ int Riporta(CommandContext& ctx, const terminal::Esito& esito) {
 }  // namespace
 
 int CmdTerminal(CommandContext& ctx) {
-    if (ctx.args.size() != 1)
-        return BadUsage(ctx);
-    const std::string& azione = ctx.args[0];
-    model::Applicazione();  // start-up: settings, data folder, active event
+    ArgReader a{ctx.args};
+    const std::string azione = a.done() ? "" : a.next();
+    constexpr std::string_view kAzioni[] = {"prepare", "denso", "serial", "check-overlap", "groups-auto"};
+    if (std::find(std::begin(kAzioni), std::end(kAzioni), azione) == std::end(kAzioni))
+        throw UsageError{azione.empty() ? "the operation is needed"
+                                        : "no operation is named '" + azione + "'"};
+    if (!a.done())
+        ArgReader::unexpected(a.next());
+    // Start-up: settings, data folder, active event; a data root whose
+    // companies cannot be read is said as such, not as a busy terminal.
+    if (!AvviaApplicazione(ctx))
+        return 1;
+    TerminalProgress progresso(ctx.err);
+    auto* mostra = progresso.ifTerminal<terminal::ProgressoTerminale>();
     if (azione == "prepare")
-        return Riporta(ctx, terminal::TrasferisciTerminalino());
+        return Riporta(ctx, terminal::TrasferisciTerminalino(mostra));
     if (azione == "denso")
-        return Riporta(ctx, terminal::CaricaTerminalinoDenso());
+        return Riporta(ctx, terminal::CaricaTerminalinoDenso(mostra));
     if (azione == "serial")
-        return Riporta(ctx, terminal::CaricaTerminalinoSeriale());
+        return Riporta(ctx, terminal::CaricaTerminalinoSeriale(mostra));
     if (azione == "check-overlap") {
         const auto r = terminal::LeggiPrezziListini();
         ctx.out << (r.sovrapposizione ? "true" : "false") << "\n";
@@ -82,7 +97,7 @@ int CmdTerminal(CommandContext& ctx) {
         }
         return Riporta(ctx, esito);
     }
-    return BadUsage(ctx, "kaldu terminal: unknown operation '" + azione + "'");
+    return 2;  // not reached: the operations were checked above
 }
 
 }  // namespace kaldu::app

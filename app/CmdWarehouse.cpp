@@ -9,6 +9,8 @@
 // database failed, a program did not run to its end or WHD010 failed, a
 // line was not stored, or a full reload asked for was not made.
 #include "app/Command.h"
+#include "app/EsitoComando.h"
+#include "app/TerminalProgress.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "warehouse/AvvioDwh.h"
@@ -22,30 +24,23 @@ int CmdWarehouse(CommandContext& ctx) {
     ArgReader a{ctx.args};
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt == "--company" && !a.done()) {
-            azienda = a.next();
-        } else if (opt == "--prices-only") {
+        if (opt == "--company")
+            azienda = a.value(opt);
+        else if (opt == "--prices-only")
             soloListini = true;
-        } else if (opt == "--reset") {
+        else if (opt == "--reset")
             azzera = true;
-        } else if (opt == "--host-port" && !a.done()) {
-            const std::string n = a.next();
-            try {
-                std::size_t fine = 0;
-                porta = std::stoi(n, &fine);
-                if (fine != n.size() || porta <= 0 || porta > 65535)
-                    throw std::invalid_argument(n);
-            } catch (const std::exception&) {
-                return BadUsage(ctx, "--host-port takes a port number");
-            }
-        } else {
-            return BadUsage(ctx);
-        }
+        else if (opt == "--host-port")
+            porta = int(a.integer(opt, 1, 65535));
+        else
+            ArgReader::unexpected(opt);
     }
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!warehouse::CodiceAziendaValido(azienda))
-        return BadUsage(ctx, "--company takes a company code of letters and digits");
+        throw UsageError{"--company takes a company code of letters and digits, not '" + azienda + "'"};
+    if (!ScegliAzienda(ctx, azienda))
+        return 1;
 
-    core::G().AziendaSelezionata = azienda;
     warehouse::AvvioDwh avvio;
     avvio.azienda = azienda;
     if (!avvio.controlliIniziali())
@@ -53,7 +48,7 @@ int CmdWarehouse(CommandContext& ctx) {
     warehouse::ParamDwh param(avvio);
     param.carica();
     if (param.esito != warehouse::EsitoLetturaParametri::Letti) {
-        ctx.err << "kaldu warehouse: " << warehouse::TestoEsitoLettura(param.esito) << "\n";
+        ctx.err << "kaldu warehouse: " << TestoParametri(param.esito) << "\n";
         return 1;
     }
     param.soloListini = soloListini;
@@ -69,6 +64,8 @@ int CmdWarehouse(CommandContext& ctx) {
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
     avvio.caricamento.porta = porta;
+    TerminalProgress progresso(ctx.err);
+    avvio.caricamento.progresso = progresso.ifTerminal<warehouse::ProgressoDwh>();
     avvio.esegui();
     const auto& c = avvio.caricamento;
     if (!c.inCorsoAltrove().empty())

@@ -37,15 +37,15 @@ int CmdWarehouseReplay(CommandContext& ctx) {
     ArgReader a{ctx.args};
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt == "--db" && !a.done())
-            db = a.next();
-        else if (file.empty() && !opt.starts_with("--"))
+        if (opt == "--db")
+            db = a.value(opt);
+        else if (file.empty() && !opt.starts_with("-"))
             file = opt;
         else
-            return BadUsage(ctx);
+            ArgReader::unexpected(opt);
     }
-    if (db.empty() || file.empty())
-        return BadUsage(ctx);
+    ArgReader::require(!db.empty(), "--db PATH");
+    ArgReader::require(!file.empty(), "the FILE of host replies");
 
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -100,11 +100,11 @@ int CmdWarehouseReplay(CommandContext& ctx) {
     }
     dwh.ChiudiTabelleDwh();
 
-    ctx.out << "tabella\taggiunte\tmodificate\teliminate\terrori\n";
+    ctx.out << "table\tadded\tchanged\tdeleted\terrors\n";
     for (const auto& r : dwh.resoconto()) {
         const auto& c = r.conteggio;
         if (!r.aperta)
-            ctx.out << r.tabella << "\tnon aperta\n";
+            ctx.out << r.tabella << "\tnot opened\n";
         if (c.aggiunte || c.modificate || c.eliminate || c.errori)
             ctx.out << r.tabella << '\t' << c.aggiunte << '\t' << c.modificate << '\t' << c.eliminate << '\t'
                     << c.errori << '\n';

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <filesystem>
 #include <optional>
 
 namespace kaldu::app {
@@ -76,10 +77,10 @@ int elencoFinestre(CommandContext& ctx, std::string_view why) {
 }  // namespace
 
 int WindowBadUsage(WindowContext& w, std::string_view why) {
+    if (!why.empty())
+        w.cmd.err << "kaldu window: " << why << "\n";
     w.cmd.err << "usage: kaldu window " << w.opener.nome << (*w.opener.arguments ? " " : "")
               << w.opener.arguments << " [--grab FILE.png]\n";
-    if (!why.empty())
-        w.cmd.err << why << "\n";
     return 2;
 }
 
@@ -96,17 +97,26 @@ int CmdWindow(CommandContext& ctx) {
     std::string immagine;
     while (!a.done()) {
         const std::string opt = a.next();
-        if (opt == "--grab" && !a.done())
-            immagine = a.next();
+        if (opt == "--grab")
+            immagine = a.value(opt);
         else
             proprie.args.push_back(opt);
+    }
+    // A picture that cannot be saved is refused before the window opens,
+    // not lost after it.
+    if (!immagine.empty()) {
+        const auto cartella = std::filesystem::absolute(immagine).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(cartella, ec))
+            throw UsageError{"--grab: the folder " + cartella.string() + " does not exist"};
     }
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        ctx.err << "kaldu: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
+        ctx.err
+            << "kaldu window: no screen to open a window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n";
         return 1;
     }
     ui::tacitaNoteToolkit();
@@ -141,7 +151,11 @@ int CmdWindow(CommandContext& ctx) {
     if (!schermo && &platform::service<ui::ModalRunner>() == &platform::defaultService<ui::ModalRunner>())
         scopedRunner.emplace(chiude);
     WindowContext w{ctx, *opener, std::move(proprie), chiude.immagine, schermo};
-    return opener->apri(w);
+    try {
+        return opener->apri(w);
+    } catch (const UsageError& e) {
+        return WindowBadUsage(w, e.why);
+    }
 }
 
 }  // namespace kaldu::app

@@ -6,10 +6,15 @@
 // 1 the operation failed or was cancelled, 2 bad usage. An error a command
 // raises becomes a message and status 1: nothing reaching the command line
 // ends the program any other way. A command's usage text is its entry in
-// the table (name and arguments), printed by BadUsage and by the general
-// usage alike.
+// the table (name, arguments and help), printed by BadUsage, by
+// `kaldu COMMAND --help` and by the general usage alike.
+//
+// Bad usage has one form everywhere: whatever reads the arguments throws
+// UsageError naming the argument and why; the command line prints
+// "kaldu COMMAND: why" and the usage line, and exits 2.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,6 +41,7 @@ struct Command {
     const char* name;
     const char* arguments;    // what follows the name ("--company CODE ..."), "" for none
     const char* description;  // one line for the general usage
+    const char* help;         // its options and what it does, for --help
     CommandFunction run;
 };
 
@@ -45,8 +51,15 @@ const std::vector<Command>& Commands();
 // main() and by the tests.
 int RunCommandLine(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);
 
-// Prints the command's usage line, then `why` (when given) on a line of its
-// own, and returns 2.
+// Bad usage found while reading the arguments: `why` names the argument.
+// Not a std::exception, so that no handler of an operation takes it for a
+// failure of the operation.
+struct UsageError {
+    std::string why;
+};
+
+// Prints "kaldu COMMAND: why" (when given) and the command's usage line,
+// and returns 2.
 int BadUsage(CommandContext& ctx, std::string_view why = {});
 
 // Prints what the preparation of the data root could not make (and, with
@@ -56,13 +69,27 @@ bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito
 // A value for a one-line-per-row output: tabs and line ends become blanks.
 std::string InUnaRiga(std::string s);
 
-// Helpers for the commands' own options.
+// Helpers for the commands' own options; each refusal is a UsageError that
+// names the argument.
 struct ArgReader {
     std::vector<std::string> args;
     std::size_t pos = 0;
     bool done() const { return pos >= args.size(); }
     const std::string& peek() const { return args[pos]; }
     std::string next() { return args[pos++]; }
+
+    // The value of option `opt` just read; refused when missing or when it
+    // is the next option.
+    std::string value(const std::string& opt);
+    // The value of `opt` as a whole number from `min` to `max`.
+    long long integer(const std::string& opt, long long min, long long max);
+    // Refuses `arg`: an unknown option or an argument where none belongs.
+    [[noreturn]] static void unexpected(const std::string& arg);
+    // Refuses a run that lacks `what` ("--company CODE") when `present` is false.
+    static void require(bool present, const std::string& what);
 };
+
+// `text` as a whole number from `min` to `max`, or nothing.
+std::optional<long long> WholeNumber(std::string_view text, long long min, long long max);
 
 }  // namespace kaldu::app

@@ -2,6 +2,7 @@
 // one place where whatever a command raises becomes a message and a status.
 #include "app/Command.h"
 #include "app/ShellPredefinita.h"
+#include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Risorse.h"
 #include "platform/ConsoleMessageBox.h"
@@ -9,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 
+#include <charconv>
 #include <exception>
 
 namespace kaldu::app {
@@ -17,28 +19,65 @@ namespace {
 
 constexpr const char* kGlobalUsage = "usage: kaldu [--root DIR] [--answers LIST] COMMAND ...";
 
+constexpr const char* kGlobalHelp =
+    R"(
+  --root DIR      the data root: Windows drive X: is the folder DIR/x (default:
+                  $KALDU_ROOT, else ~/.local/share/kaldu)
+  --answers LIST  the answers to the message boxes, in the order they are
+                  asked, comma-separated: button numbers (1 OK, 2 Cancel,
+                  3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No) or names (yes,no,...);
+                  without it a terminal is asked, else each box's default
+                  button is taken
+  --help          this text; `kaldu COMMAND --help` or `kaldu help COMMAND`
+                  for one command
+
+Exit status: 0 success, 1 the operation failed or was cancelled (the reason
+on stderr), 2 bad usage. Results go to stdout, messages to stderr.
+)";
+
 // "search --company CODE ...": a command as it is typed after "kaldu".
 std::string synopsis(const Command& c) {
     return std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
 }
 
-void usage(std::ostream& err) {
-    err << kGlobalUsage << "\n\ncommands:\n";
+void usage(std::ostream& os, bool withOptions) {
+    os << kGlobalUsage << "\n";
+    if (withOptions)
+        os << kGlobalHelp;
+    os << "\ncommands:\n";
     for (const auto& c : Commands())
-        err << "  " << synopsis(c) << "\n      " << c.description << "\n";
+        os << "  " << synopsis(c) << "\n      " << c.description << "\n";
+}
+
+void commandHelp(std::ostream& out, const Command& c) {
+    out << "usage: kaldu [--root DIR] [--answers LIST] " << synopsis(c) << "\n\n" << c.description << "\n";
+    if (*c.help)
+        out << "\n" << c.help << (std::string_view(c.help).ends_with('\n') ? "" : "\n");
+    if (std::string_view(c.name) == "window") {
+        out << "\nwindows:\n";
+        for (const WindowOpener* o : WindowOpeners())
+            out << "  " << o->nome << (*o->arguments ? " " : "") << o->arguments << "\n";
+    }
+}
+
+const Command* findCommand(std::string_view name) {
+    for (const auto& c : Commands())
+        if (name == c.name)
+            return &c;
+    return nullptr;
 }
 
 // Runs `step`; an error it raises is printed and gives status 1, so that no
 // error reaches main() and ends the program with an abort.
-template <class F> int reported(std::ostream& err, F&& step) {
+template <class F> int reported(std::ostream& err, const std::string& who, F&& step) {
     try {
         return step();
     } catch (const Error& e) {
-        err << "kaldu: " << e.what() << " (error " << e.number() << ")\n";
+        err << who << ": " << e.what() << " (error " << e.number() << ")\n";
     } catch (const std::exception& e) {
-        err << "kaldu: " << e.what() << "\n";
+        err << who << ": " << e.what() << "\n";
     } catch (...) {
-        err << "kaldu: an unknown error stopped the command\n";
+        err << who << ": an unknown error stopped the command\n";
     }
     return 1;
 }
@@ -50,13 +89,18 @@ int runCommand(const Command& c, std::vector<std::string> args, const std::vecto
     ShellPredefinita shell;
     core::ScopedShell scopedShell(shell);
     CommandContext ctx{c, std::move(args), out, err};
-    int rc = reported(err, [&] {
-        core::CaricaTabellaMessaggi();
-        return c.run(ctx);
+    const std::string who = std::string("kaldu ") + c.name;
+    int rc = reported(err, who, [&] {
+        try {
+            core::CaricaTabellaMessaggi();
+            return c.run(ctx);
+        } catch (const UsageError& e) {
+            return BadUsage(ctx, e.why);
+        }
     });
     // The application object's shutdown, while the command's shell and
     // message box are still in force; a failure there fails the command.
-    const int shutdown = reported(err, [] {
+    const int shutdown = reported(err, who, [] {
         core::ResetGlobals();
         return 0;
     });
@@ -71,7 +115,7 @@ int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
         // An empty root would stand for the working folder: refused, not guessed.
         if ((opt == "--root" || opt == "--answers") &&
             (i + 1 >= argv.size() || (opt == "--root" && argv[i + 1].empty()))) {
-            err << "kaldu: " << opt << " needs a value\n";
+            err << "kaldu: " << opt << " needs a value\n" << kGlobalUsage << "\n";
             return 2;
         }
         if (opt == "--root") {
@@ -79,44 +123,101 @@ int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
         } else if (opt == "--answers") {
             auto parsed = platform::ConsoleMessageBox::parseAnswers(argv[i + 1]);
             if (!parsed) {
-                err << "kaldu: --answers takes button numbers or names, comma-separated\n";
+                err << "kaldu: --answers takes button numbers or names, comma-separated, not '" << argv[i + 1]
+                    << "'\n";
                 return 2;
             }
             answers = *parsed;
         } else if (opt == "--help") {
-            usage(out);
+            usage(out, true);
             return 0;
         } else {
-            err << "kaldu: unknown option " << opt << "\n";
-            usage(err);
+            err << "kaldu: unknown option '" << opt << "'\n";
+            usage(err, false);
             return 2;
         }
         i += 2;
     }
     if (i >= argv.size()) {
-        usage(err);
+        err << "kaldu: which command?\n";
+        usage(err, false);
         return 2;
     }
     const std::string name = argv[i++];
-    for (const auto& c : Commands())
-        if (name == c.name)
-            return runCommand(c, {argv.begin() + static_cast<long>(i), argv.end()}, answers, out, err);
-    err << "kaldu: unknown command " << name << "\n";
-    usage(err);
-    return 2;
+    std::vector<std::string> args(argv.begin() + static_cast<long>(i), argv.end());
+    // Help touches no data root: it is answered before any command runs.
+    if (name == "help") {
+        if (args.empty()) {
+            usage(out, true);
+            return 0;
+        }
+        if (const Command* c = findCommand(args[0]); c && args.size() == 1) {
+            commandHelp(out, *c);
+            return 0;
+        }
+        err << "kaldu help: no command is named '" << args[0] << "'\n";
+        usage(err, false);
+        return 2;
+    }
+    const Command* c = findCommand(name);
+    if (!c) {
+        err << "kaldu: unknown command '" << name << "'\n";
+        usage(err, false);
+        return 2;
+    }
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            commandHelp(out, *c);
+            return 0;
+        }
+    return runCommand(*c, std::move(args), answers, out, err);
 }
 
 }  // namespace
 
 int BadUsage(CommandContext& ctx, std::string_view why) {
-    ctx.err << "usage: kaldu " << synopsis(ctx.command) << "\n";
     if (!why.empty())
-        ctx.err << why << "\n";
+        ctx.err << "kaldu " << ctx.command.name << ": " << why << "\n";
+    ctx.err << "usage: kaldu " << synopsis(ctx.command) << "\n"
+            << "(kaldu " << ctx.command.name << " --help: its options)\n";
     return 2;
 }
 
 int RunCommandLine(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
-    return reported(err, [&] { return runCommandLine(argv, out, err); });
+    return reported(err, "kaldu", [&] { return runCommandLine(argv, out, err); });
+}
+
+std::optional<long long> WholeNumber(std::string_view text, long long min, long long max) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+std::string ArgReader::value(const std::string& opt) {
+    if (done() || (peek().starts_with("--") && peek().size() > 2))
+        throw UsageError{opt + " needs a value"};
+    return next();
+}
+
+long long ArgReader::integer(const std::string& opt, long long min, long long max) {
+    const std::string text = value(opt);
+    if (const auto n = WholeNumber(text, min, max))
+        return *n;
+    throw UsageError{opt + " takes a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not '" + text + "'"};
+}
+
+void ArgReader::unexpected(const std::string& arg) {
+    if (arg.starts_with("-"))
+        throw UsageError{"unknown option '" + arg + "'"};
+    throw UsageError{"unexpected argument '" + arg + "'"};
+}
+
+void ArgReader::require(bool present, const std::string& what) {
+    if (!present)
+        throw UsageError{what + " is needed"};
 }
 
 std::string InUnaRiga(std::string s) {

@@ -1,5 +1,6 @@
 #include "app/CriteriRicerca.h"
 
+#include "app/EsitoComando.h"
 #include "core/Globals.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
@@ -12,9 +13,7 @@ namespace kaldu::app {
 bool LeggiCriterio(const std::string& opt, ArgReader& a, model::CSearchClient& criteri,
                    std::string& azienda) {
     auto valore = [&](std::string& into) {
-        if (a.done())
-            return false;
-        into = a.next();
+        into = a.value(opt);
         return true;
     };
     if (opt == "--all")
@@ -46,13 +45,9 @@ bool HaCriteri(const model::CSearchClient& c) {
 }
 
 bool EseguiRicerca(CommandContext& ctx, const model::CSearchClient& criteri, const std::string& azienda) {
-    core::G().AziendaSelezionata = azienda;
-    const auto aziende = model::Applicazione().Aziende();
-    const auto scelta = aziende ? aziende->Item(azienda) : nullptr;
-    if (!scelta) {
-        ctx.err << "kaldu " << ctx.command.name << ": company " << azienda << " is not configured\n";
+    if (!ScegliAzienda(ctx, azienda))
         return false;
-    }
+    const auto scelta = model::Applicazione().Aziende()->Item(azienda);
     auto& ricerca = core::G().RicercaClienteCorrente;
     if (!ricerca)
         ricerca = std::make_shared<model::CSearchClient>();

@@ -6,8 +6,23 @@
 
 namespace kaldu::app {
 
+bool AvviaApplicazione(CommandContext& ctx) {
+    const auto aziende = model::Applicazione().Aziende();
+    if (aziende && !aziende->lastError())
+        return true;
+    ctx.err << "kaldu " << ctx.command.name << ": the companies cannot be read from "
+            << core::G().PercorsoApplicazione << "\\Configurazione.mdb";
+    if (aziende && aziende->lastError())
+        ctx.err << ": " << aziende->lastError()->what() << " (error " << aziende->lastError()->number()
+                << ")";
+    ctx.err << "\n";
+    return false;
+}
+
 bool ScegliAzienda(CommandContext& ctx, const std::string& azienda) {
     core::G().AziendaSelezionata = azienda;
+    if (!AvviaApplicazione(ctx))
+        return false;
     const auto aziende = model::Applicazione().Aziende();
     if (aziende && aziende->Item(azienda))
         return true;
@@ -18,11 +33,29 @@ bool ScegliAzienda(CommandContext& ctx, const std::string& azienda) {
 bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda) {
     if (!azienda.empty())
         return ScegliAzienda(ctx, azienda);
+    if (!AvviaApplicazione(ctx))
+        return false;
     const auto corrente = model::Applicazione().Azienda();
     if (corrente)
         return ScegliAzienda(ctx, corrente->Azienda);
     ctx.err << "kaldu " << ctx.command.name << ": no company given and no current company\n";
     return false;
+}
+
+const char* TestoParametri(warehouse::EsitoLetturaParametri esito) {
+    switch (esito) {
+    case warehouse::EsitoLetturaParametri::Letti:
+        return "read";
+    case warehouse::EsitoLetturaParametri::Mancante:
+        return "the link parameter file does not exist (kaldu link-params --set makes it)";
+    case warehouse::EsitoLetturaParametri::Vuoto:
+        return "the link parameter file is empty";
+    case warehouse::EsitoLetturaParametri::Corto:
+        return "the link parameter file is incomplete";
+    case warehouse::EsitoLetturaParametri::Illeggibile:
+        break;
+    }
+    return "the link parameter file cannot be read";
 }
 
 int RiportaEsito(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {

@@ -4,16 +4,28 @@
 
 #include "app/Command.h"
 #include "hostfiles/Prelievo.h"
+#include "warehouse/ParametriDwh.h"
 
 #include <string>
 
 namespace kaldu::app {
 
-// Sets the company being worked on; false (reported) when it is not configured.
+// Starts the application object (the data side of start-up); false
+// (reported with the engine's number and text) when the companies could not
+// be read, as on a data root whose configuration database cannot be opened:
+// then no company can be told configured or not.
+bool AvviaApplicazione(CommandContext& ctx);
+
+// Sets the company being worked on; false (reported) when the start-up
+// failed or the company is not configured. Every command and window that
+// takes --company refuses an unknown company here, in one form.
 bool ScegliAzienda(CommandContext& ctx, const std::string& azienda);
 // The same for a company that may not be given: then the application's
 // current company (from the settings), when there is one.
 bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda);
+
+// Why a link parameter file could not be read, in the command line's words.
+const char* TestoParametri(warehouse::EsitoLetturaParametri esito);
 
 // Prints "<command>: <state>" and, unless done, the state and its reason on
 // stderr; the exit status: 0 when done, else 1.

@@ -1,45 +1,91 @@
 #include "app/FinestreControlli.h"
 
+#include "app/EsitoComando.h"
 #include "core/Globals.h"
+#include "hostfiles/ControlliDati.h"
 #include "platform/Error.h"
 #include "platform/Printer.h"
+#include "printing/TabelleReport.h"
 #include "ui/checks/frmStampaControlli.h"
 
 #include <QTimer>
+#include <optional>
 
 namespace kaldu::app {
 
+namespace {
+
+using Controllo = DefinizioneControlli::Controllo;
+
+// Drops the check's work table when the window is done with it, as the
+// checks window does when it closes.
+struct TabellaControlli {
+    bool fatta = false;
+    ~TabellaControlli() {
+        if (fatta)
+            hostfiles::EliminaTabellaControlli();
+    }
+};
+
+// Runs the check whose result the window lists; the exit status when the
+// window has nothing to open on, else nothing.
+std::optional<int> eseguiControllo(WindowContext& w, const DefinizioneControlli& d, int numero,
+                                   TabellaControlli& tabella) {
+    if (d.controllo == Controllo::Dati) {
+        tabella.fatta = true;
+        const auto esito = hostfiles::EseguiControllo(numero);
+        if (esito.eseguito)
+            return std::nullopt;
+        w.cmd.err << "kaldu window: check " << numero << " could not run: " << esito.errore << "\n";
+        return 1;
+    }
+    const auto esito = printing::ControllaAreeDiVendita();
+    if (!esito.riuscito()) {
+        w.cmd.err << "kaldu window: " << esito.errore->what() << " (error " << esito.errore->number()
+                  << ")\n";
+        return 1;
+    }
+    if (esito.differenze.empty()) {
+        w.cmd.out << "every order matches its sales area: no list to show\n";
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, const DefinizioneControlli& d) {
-    std::string sql = d.sql, titolo = d.titolo, azienda = core::G().AziendaSelezionata;
-    int colonna = 0;
+    std::optional<std::string> sql;
+    std::string titolo = d.titolo, azienda;
+    int colonna = 0, controllo = -1;
     bool stampa = false;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--print") {
+        if (opt == "--print")
             stampa = true;
-            continue;
-        }
-        if (w.args.done())
-            return WindowBadUsage(w, "missing value for " + opt);
-        const std::string v = w.args.next();
-        if (opt == "--company")
-            azienda = v;
+        else if (opt == "--company")
+            azienda = w.args.value(opt);
         else if (opt == "--sql")
-            sql = v;
+            sql = w.args.value(opt);
         else if (opt == "--title")
-            titolo = v;
-        else if (opt == "--column" && d.conColonna && !v.empty() &&
-                 v.find_first_not_of("0123456789") == v.npos && v.size() < 4)
-            colonna = std::stoi(v);
+            titolo = w.args.value(opt);
+        else if (opt == "--column" && d.conColonna)
+            colonna = int(w.args.integer(opt, 1, 999));
+        else if (opt == "--check" && d.controllo == Controllo::Dati)
+            controllo = int(w.args.integer(opt, 0, 6));
+        else if (opt == "--check")
+            controllo = 0;
         else
-            return WindowBadUsage(w, "bad option " + opt + " " + v);
+            ArgReader::unexpected(opt);
     }
-    if (azienda.empty()) {
-        w.cmd.err << "kaldu: no company selected (--company CODE)\n";
+    if (!ScegliAziendaOCorrente(w.cmd, azienda))
         return 1;
-    }
-    core::G().AziendaSelezionata = azienda;
-    core::G().TestoSql = sql;
+    TabellaControlli tabella;
+    if (controllo >= 0)
+        if (const auto fine = eseguiControllo(w, d, controllo, tabella))
+            return *fine;
+    // The check leaves its own query in TestoSql; --sql replaces it.
+    core::G().TestoSql = sql ? *sql : controllo >= 0 ? core::G().TestoSql : std::string(d.sql);
     finestra.impostaTitolo(titolo);
     bool stampato = false;
     if (stampa)  // runs once the window is showing
@@ -52,13 +98,13 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
             finestra.mostra();
         }
     } catch (const Error& e) {
-        w.cmd.err << "kaldu: " << e.what() << "\n";
+        w.cmd.err << "kaldu window: " << e.what() << " (error " << e.number() << ")\n";
         return 1;
     }
     w.cmd.out << "rows: " << finestra.esito().righe.size() << "\n";
     if (stampa) {
         if (!stampato) {
-            w.cmd.err << "kaldu: nothing printed\n";
+            w.cmd.err << "kaldu window: nothing printed\n";
             return 1;
         }
         w.cmd.out << "printed: " << platform::printer().lastDestination() << "\n";

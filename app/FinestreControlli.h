@@ -8,6 +8,11 @@
 //                    and prints the values handed back, one a line
 //   --print          prints the list as "Stampa" does once the window shows,
 //                    and prints where the document went
+//   --check N        (frmStampaControlli) runs consistency check N first, as
+//                    the checks window does before it opens this one, and
+//                    drops its work table TMP_AC when the window closes
+//   --check          (frmStampaControlliL) runs the sales-area check first;
+//                    when every order matches there is no list to show
 #pragma once
 
 #include "app/Window.h"
@@ -19,9 +24,11 @@ class frmStampaControlli;
 namespace kaldu::app {
 
 struct DefinizioneControlli {
+    enum class Controllo { Dati, AreeDiVendita };
     const char* sql;
     const char* titolo;
     bool conColonna;
+    Controllo controllo;  // what --check runs before the window opens
 };
 
 int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, const DefinizioneControlli& d);

@@ -5,8 +5,8 @@
 
 namespace kaldu::app {
 
-hostfiles::Progress* TerminalProgress::ifTerminal() {
-    return ::isatty(STDERR_FILENO) ? this : nullptr;
+bool TerminalProgress::terminal() {
+    return ::isatty(STDERR_FILENO);
 }
 
 }  // namespace kaldu::app

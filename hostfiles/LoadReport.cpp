@@ -17,19 +17,28 @@ bool LoadReport::anyMissing() const {
     return false;
 }
 
+namespace {
+
+// "1 row", "2 rows": a count with its noun.
+std::string conta(std::int64_t n, const char* nome) {
+    return std::to_string(n) + " " + nome + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::string describe(const LoadReport& r) {
     std::string s = r.loader + " (" + r.table + "): ";
     if (r.ok)
-        s += "loaded, " + std::to_string(r.written) + " rows written";
+        s += "loaded, " + conta(r.written, "row") + " written";
     else
         s += "FAILED, table left as it was: " + r.failure;
     if (r.updated || r.unmatched)
-        s += ", " + std::to_string(r.updated) + " rows translated, " + std::to_string(r.unmatched) +
-             " translations without a row";
+        s += ", " + conta(r.updated, "row") + " translated, " + conta(r.unmatched, "translation") +
+             " without a row";
     if (r.refused)
-        s += ", " + std::to_string(r.refused) + " records refused";
+        s += ", " + conta(r.refused, "record") + " refused";
     if (r.valuesRefused)
-        s += ", " + std::to_string(r.valuesRefused) + " values refused";
+        s += ", " + conta(r.valuesRefused, "value") + " refused";
     s += "\n";
     for (const auto& f : r.files) {
         s += "  file " + f.file + ": ";
@@ -37,11 +46,11 @@ std::string describe(const LoadReport& r) {
             s += "missing, read as no records\n";
             continue;
         }
-        s += std::to_string(f.read) + " of " + std::to_string(f.records) + " records read";
+        s += std::to_string(f.read) + " of " + conta(f.records, "record") + " read";
         if (f.damaged)
             s += ", " + std::to_string(f.damaged) + " damaged";
         if (f.ignoredBytes)
-            s += ", " + std::to_string(f.ignoredBytes) + " bytes after the last record ignored";
+            s += ", " + conta(f.ignoredBytes, "byte") + " after the last record ignored";
         s += "\n";
     }
     for (const auto& why : r.reasons) {

@@ -102,13 +102,14 @@ Verifica::Passo Verifica::controlla() {
     const auto azienda = aziende ? aziende->Item(core::G().AziendaSelezionata) : nullptr;
     const bool confezione = azienda && azienda->Tipologia == 3;
     for (const char* tipo : {kAnagrafici, kCollezioni}) {
-        std::string mancanti;
+        std::string mancanti, nomi;
         for (const auto& f : FileConosciuti()) {
             if (!f.richiestoPer || std::string(f.richiestoPer) != tipo || presente(f.nome))
                 continue;
             if (std::string(f.nome) == "A066" && !confezione)
                 continue;
             mancanti += std::string(f.prefisso) + shell.Traduci(f.descrizione) + "\r";
+            nomi += (nomi.empty() ? "" : ", ") + std::string(f.nome);
         }
         if (core::Trim(mancanti).empty())
             continue;
@@ -118,7 +119,7 @@ Verifica::Passo Verifica::controlla() {
                                              platform::MB_YESNO + platform::MB_SYSTEMMODAL);
         if (risposta == platform::IDNO) {
             stato_ = Stato::Annullato;
-            motivo_ = std::string("files needed for ") + tipo + " are missing";
+            motivo_ = std::string("files needed for ") + tipo + " are missing: " + nomi;
             // Only a diskette can change by itself: a folder asked again
             // would show the same files again.
             return sorgente_.dischetto && tipo == kAnagrafici ? Passo::AlPrompt : Passo::Fine;

@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace kaldu::mobile {
 
@@ -140,7 +142,7 @@ bool CodiceAziendaMobileValido(const std::string& codice) {
     });
 }
 
-EsitoEsportazioneXml EsportaXmlMobile() {
+EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     EsitoEsportazioneXml esito;
     PuntatoreOccupato puntatore;
     auto& g = core::G();
@@ -201,18 +203,29 @@ EsitoEsportazioneXml EsportaXmlMobile() {
     c.timeStamp = timeStamp();
     c.rigaTimeStamp();
 
-    XmlScriviArticoli(c);
-    XmlScriviListini(c);
-    XmlScriviClientiFornitori(c);
-    XmlScriviAgenti(c);
-    XmlScriviNazioni(c);
-    XmlScriviPagamenti(c);
-    XmlScriviVariantiCommerciali(c);
-    XmlScriviMaggiorazioni(c);
-    XmlScriviSpedizionieri(c);
-    XmlScriviMastri(c);
-    XmlScriviColoriAlfanumerici(c);
-    XmlScriviParametri(c);
+    // The sections in the file's order.
+    constexpr std::pair<const char*, void (*)(ContestoXml&)> kSezioni[] = {
+        {"Articoli", XmlScriviArticoli},
+        {"Listini", XmlScriviListini},
+        {"ClientiFornitori", XmlScriviClientiFornitori},
+        {"Agenti", XmlScriviAgenti},
+        {"Nazioni", XmlScriviNazioni},
+        {"Pagamenti", XmlScriviPagamenti},
+        {"VariantiCommerciali", XmlScriviVariantiCommerciali},
+        {"Maggiorazioni", XmlScriviMaggiorazioni},
+        {"Spedizionieri", XmlScriviSpedizionieri},
+        {"Mastri", XmlScriviMastri},
+        {"ColoriAlfanumerici", XmlScriviColoriAlfanumerici},
+        {"Parametri", XmlScriviParametri},
+    };
+    int numero = 0;
+    for (const auto& [nome, scrivi] : kSezioni) {
+        if (progresso)
+            progresso->sezione(nome, ++numero, int(std::size(kSezioni)));
+        scrivi(c);
+    }
+    if (progresso)
+        progresso->fine();
     sorgenti.chiudi();
 
     c.riga("</Azienda>");

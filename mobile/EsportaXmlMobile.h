@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaldu::mobile {
@@ -41,6 +42,15 @@ struct EsitoEsportazioneXml {
 // since it becomes part of a folder name.
 bool CodiceAziendaMobileValido(const std::string& codice);
 
-EsitoEsportazioneXml EsportaXmlMobile();
+// The progress of an export, for a caller that shows it: each section as
+// it starts, numbered from 1 of `sezioni`.
+class ProgressoEsportazione {
+public:
+    virtual ~ProgressoEsportazione() = default;
+    virtual void sezione(std::string_view nome, int numero, int sezioni) = 0;
+    virtual void fine() = 0;
+};
+
+EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso = nullptr);
 
 }  // namespace kaldu::mobile

@@ -222,21 +222,36 @@ void Azienda::CreaAmbiente() {
     keepError(passi);
 }
 
-void CKALDU::ImportaDati() {
-    if (!aziende_)
-        return;
-    for (const auto& azienda : aziende_->NewEnum())
-        azienda->ImportaDati();
+namespace {
+
+// Runs `operazione` on each company in list order, showing each.
+template <class F>
+void ogniAzienda(const std::vector<Aziende::Pointer>& elenco, ProgressoAziende* progresso, F&& operazione) {
+    int numero = 0;
+    for (const auto& azienda : elenco) {
+        if (progresso)
+            progresso->azienda(azienda->Azienda, ++numero, int(elenco.size()));
+        operazione(azienda);
+    }
+    if (progresso)
+        progresso->fine();
 }
 
-void CKALDU::EsportaDati() {
+}  // namespace
+
+void CKALDU::ImportaDati(ProgressoAziende* progresso) {
     if (!aziende_)
         return;
-    for (const auto& azienda : aziende_->NewEnum())
-        azienda->EsportaDati();
+    ogniAzienda(aziende_->NewEnum(), progresso, [](const Aziende::Pointer& a) { a->ImportaDati(); });
 }
 
-void CKALDU::CreaAmbiente() {
+void CKALDU::EsportaDati(ProgressoAziende* progresso) {
+    if (!aziende_)
+        return;
+    ogniAzienda(aziende_->NewEnum(), progresso, [](const Aziende::Pointer& a) { a->EsportaDati(); });
+}
+
+void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
     const std::string dati = core::G().PercorsoApplicazione;
     copiaAmbiente_.clear();
 
@@ -314,6 +329,8 @@ void CKALDU::CreaAmbiente() {
         try {
             for (; fatte < locale.size(); ++fatte) {
                 auto& azienda = *locale[fatte];
+                if (progresso)
+                    progresso->azienda(azienda.Azienda, int(fatte) + 1, int(locale.size()));
                 aziende_->Add(locale[fatte]);
                 const auto senza = std::find_if(senzaMaster.begin(), senzaMaster.end(),
                                                 [&](const auto& s) { return s.first == locale[fatte]; });
@@ -326,6 +343,8 @@ void CKALDU::CreaAmbiente() {
                 if (azienda.lastError())
                     senzaReplica(azienda);
             }
+            if (progresso)
+                progresso->fine();
         } catch (const Error& e) {
             // The companies not reached get no replica: their files go
             // back, and each says why.

@@ -29,6 +29,15 @@ class Azienda;
 class Manifestazioni;
 class Manifestazione;
 
+// The progress of an operation over every company, for a caller that shows
+// it: each company as its turn comes, numbered from 1.
+class ProgressoAziende {
+public:
+    virtual ~ProgressoAziende() = default;
+    virtual void azienda(std::string_view codice, int numero, int totale) = 0;
+    virtual void fine() = 0;
+};
+
 class CKALDU {
 public:
     CKALDU();
@@ -84,8 +93,8 @@ public:
 
     // The replica operations of every company of Aziende, in list order
     // (AmbienteAzienda.cpp); each company keeps what it did and what failed.
-    void ImportaDati();
-    void EsportaDati();
+    void ImportaDati(ProgressoAziende* progresso = nullptr);
+    void EsportaDati(ProgressoAziende* progresso = nullptr);
     // Checks every company's master (it must exist and open), moves the
     // files of every "Azienda*" folder of the data folder to a dated backup
     // folder (CopiaAmbiente()), settles the companies' orders folders,
@@ -94,7 +103,7 @@ public:
     // place; one whose replica could not be made gets its files back from
     // the backup; either way its EsitoAmbiente() says where they are.
     // Errors from the writing of Aziende on reach the caller.
-    void CreaAmbiente();
+    void CreaAmbiente(ProgressoAziende* progresso = nullptr);
     // Where the last CreaAmbiente moved the old files ("" when none moved).
     const std::string& CopiaAmbiente() const noexcept { return copiaAmbiente_; }
 

@@ -83,7 +83,7 @@ int ConsoleMessageBox::show(const std::string& text, const std::string& title, i
     const MessageBoxStyle s = decodeStyle(style);
     std::ostream& out = *out_;
     out << "\n[" << title << "]\n"
-        << text << "\n"
+        << withLineFeeds(text) << "\n"
         << messageText(Message::BoxButtons, {buttonList(s), buttonName(s.defaultButton)}) << "\n";
 
     if (!answers_.empty()) {

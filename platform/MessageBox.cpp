@@ -67,4 +67,19 @@ int showMessageBox(const std::string& text, const std::string& title, int style)
     return messageBoxService().show(text, title, style);
 }
 
+std::string withLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
 }  // namespace kaldu::platform

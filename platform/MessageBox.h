@@ -8,6 +8,7 @@
 #include "platform/Service.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaldu::platform {
@@ -58,6 +59,11 @@ MessageBoxStyle decodeStyle(int style);
 
 // English name of a button id ("Yes"), empty for an unknown id.
 std::string buttonName(int id);
+
+// A box's text with each line break as "\n": the system's texts break
+// their lines with a bare carriage return (Chr(13)) or CR LF, which a
+// terminal would draw over the line before and a pipe would run together.
+std::string withLineFeeds(std::string_view text);
 
 class MessageBoxService {
 public:

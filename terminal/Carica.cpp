@@ -104,7 +104,8 @@ void TogliAltri(const std::string& schema, const std::vector<std::string>& tenut
     }
 }
 
-template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito, Scrivi&& scrivi) {
+template <class Scrivi>
+std::optional<FileScritti> FasePreparazione(Esito& esito, ProgressoTerminale* progresso, Scrivi&& scrivi) {
     Clessidra clessidra;
     std::filesystem::path cartella;
     try {
@@ -135,7 +136,7 @@ template <class Scrivi> std::optional<FileScritti> FasePreparazione(Esito& esito
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return std::nullopt;
     }
-    const std::vector<AziendaEvento> aziende = PreparaTerminale(db, esito);
+    const std::vector<AziendaEvento> aziende = PreparaTerminale(db, esito, progresso);
     auto& g = core::G();
     g.DatabaseTerminale = db;
     FileScritti scritti = scrivi(*db, aziende, cartella);
@@ -152,6 +153,18 @@ std::int16_t InviaFileDenso(const std::string& cartella, const std::vector<std::
 }
 
 Esito TrasferisciTerminalino() {
+    return TrasferisciTerminalino(nullptr);
+}
+
+Esito CaricaTerminalinoDenso() {
+    return CaricaTerminalinoDenso(nullptr);
+}
+
+Esito CaricaTerminalinoSeriale() {
+    return CaricaTerminalinoSeriale(nullptr);
+}
+
+Esito TrasferisciTerminalino(ProgressoTerminale* progresso) {
     Esito esito;
     {
         Clessidra clessidra;
@@ -160,7 +173,7 @@ Esito TrasferisciTerminalino() {
         } catch (const Error& e) {
             esito.errore(std::string("work folder not made: ") + e.what());
         }
-        const Esito preparazione = PreparaTerminalMdb();
+        const Esito preparazione = PreparaTerminalMdb(progresso);
         for (const auto& e : preparazione.errori)
             esito.errore(e);
         Attendi();
@@ -171,20 +184,21 @@ Esito TrasferisciTerminalino() {
     return esito;
 }
 
-Esito CaricaTerminalinoDenso() {
+Esito CaricaTerminalinoDenso(ProgressoTerminale* progresso) {
     Esito esito;
-    const auto scritti = FasePreparazione(esito, [&](storage::Database& db, const auto& aziende,
-                                                     const auto& cartella) {
-        FileScritti s = ScriviFileDenso(db, aziende, cartella, esito);
-        if (!s.interi())
+    const auto scritti = FasePreparazione(
+        esito, progresso, [&](storage::Database& db, const auto& aziende, const auto& cartella) {
+            FileScritti s = ScriviFileDenso(db, aziende, cartella, esito);
+            if (!s.interi())
+                return s;
+            for (const auto& nome : s.nomi)
+                if (nome.rfind("R2", 0) == 0)
+                    core::Shell().PreparaInvioFileR2(platform::joinWindowsPath(CartellaLavoro(), nome),
+                                                     CartellaLavoro() + "\\",
+                                                     nome.substr(2, nome.size() - 6));
+            TogliAltri("*.dat", s.nomi, esito);
             return s;
-        for (const auto& nome : s.nomi)
-            if (nome.rfind("R2", 0) == 0)
-                core::Shell().PreparaInvioFileR2(platform::joinWindowsPath(CartellaLavoro(), nome),
-                                                 CartellaLavoro() + "\\", nome.substr(2, nome.size() - 6));
-        TogliAltri("*.dat", s.nomi, esito);
-        return s;
-    });
+        });
     if (!scritti || !FileProntiPerInvio(*scritti))
         return esito;
 
@@ -209,11 +223,11 @@ Esito CaricaTerminalinoDenso() {
     return esito;
 }
 
-Esito CaricaTerminalinoSeriale() {
+Esito CaricaTerminalinoSeriale(ProgressoTerminale* progresso) {
     Esito esito;
     std::vector<AziendaEvento> aziende;
-    const auto scritti =
-        FasePreparazione(esito, [&](storage::Database& db, const auto& elenco, const auto& cartella) {
+    const auto scritti = FasePreparazione(
+        esito, progresso, [&](storage::Database& db, const auto& elenco, const auto& cartella) {
             aziende = elenco;
             FileScritti s = ScriviFileSeriale(db, elenco, cartella, esito);
             if (s.interi()) {

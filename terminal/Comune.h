@@ -20,6 +20,7 @@ class Database;
 namespace kaldu::terminal {
 
 struct Esito;
+class ProgressoTerminale;
 
 // The width of a collection code in the price rows (cod_list), compared in
 // the list form that keeps their key index covering.
@@ -61,7 +62,8 @@ inline constexpr const char* kAttesaTerminale = "Preparazione dati terminalino";
 // PreparaTerminalMdb on a terminal database already open, which stays open
 // for what the load does next (one connection for the whole load). Gives
 // the companies of the event it read.
-std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito);
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito,
+                                            ProgressoTerminale* progresso = nullptr);
 
 // Makes the work folder when missing; gives its host path.
 std::filesystem::path PreparaCartellaLavoro();

@@ -199,6 +199,10 @@ std::string SpostaPrezzi(const std::string& righe, const std::string& azienda) {
 }  // namespace
 
 Esito PreparaTerminalMdb() {
+    return PreparaTerminalMdb(nullptr);
+}
+
+Esito PreparaTerminalMdb(ProgressoTerminale* progresso) {
     Esito esito;
     std::shared_ptr<storage::Database> db;
     try {
@@ -208,20 +212,26 @@ Esito PreparaTerminalMdb() {
         esito.errore(std::string("terminal database not opened: ") + e.what());
         return esito;
     }
-    PreparaTerminale(db, esito);
+    PreparaTerminale(db, esito, progresso);
     db->close();
     return esito;
 }
 
-std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito) {
+std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Database>& db, Esito& esito,
+                                            ProgressoTerminale* progresso) {
     auto& g = core::G();
     const std::vector<AziendaEvento> aziende = AziendeDellEvento(esito);
+    const auto mostra = [&](const std::string& cosa, std::size_t numero, std::size_t totale) {
+        if (progresso)
+            progresso->passo(cosa, int(numero), int(totale));
+    };
 
     // Parameters and companies first: they come from the configuration
     // database and the shell, not from the files about to be locked.
     std::vector<std::optional<ParametriTerminale>> parametri;
     std::vector<bool> descrizioni;
     for (const auto& a : aziende) {
+        mostra("company " + a.codice, parametri.size() + 1, aziende.size());
         // A company whose import was killed part-way holds a mix of new and
         // old tables: the terminal would get it as if it were whole.
         if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
@@ -288,6 +298,7 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
             const std::string tabella = tipi[k].tabella;
             if (tabella == "Aree")
                 continue;
+            mostra("table " + tabella, k + 1, tipi.size());
             for (std::size_t i = 0; i < dirette; ++i) {
                 if (copie[i].empty())
                     continue;
@@ -338,6 +349,8 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     g.DatabaseTerminale.reset();
     if (!aziende.empty())
         g.DatabaseCorrente.reset();
+    if (progresso)
+        progresso->fine();
     return aziende;
 }
 

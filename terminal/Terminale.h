@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaldu::terminal {
@@ -42,11 +43,25 @@ struct Esito {
     }
 };
 
+// The progress of the terminal database's preparation, for a caller that
+// shows it: each company read, then each table filled, numbered from 1.
+class ProgressoTerminale {
+public:
+    virtual ~ProgressoTerminale() = default;
+    virtual void passo(std::string_view cosa, int numero, int totale) = 0;
+    virtual void fine() = 0;
+};
+
 Esito CreaAreeDiVendita();
+// Each without a progress shows none.
 Esito PreparaTerminalMdb();
+Esito PreparaTerminalMdb(ProgressoTerminale* progresso);
 Esito TrasferisciTerminalino();
+Esito TrasferisciTerminalino(ProgressoTerminale* progresso);
 Esito CaricaTerminalinoDenso();
+Esito CaricaTerminalinoDenso(ProgressoTerminale* progresso);
 Esito CaricaTerminalinoSeriale();
+Esito CaricaTerminalinoSeriale(ProgressoTerminale* progresso);
 
 // Hands the files to the Denso transfer window; gives its result (0: sent).
 std::int16_t InviaFileDenso(const std::string& cartella, const std::vector<std::string>& file);

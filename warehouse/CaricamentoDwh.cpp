@@ -113,6 +113,19 @@ void CaricamentoDwh::ogniTanto() {
     }
 }
 
+void CaricamentoDwh::contaRiga() {
+    if (!progresso)
+        return;
+    const std::string tabella = dwh.TabellaCorrente();
+    const std::int64_t n = ++ricevute_[tabella];
+    const std::int64_t ora = platform::currentClock().steadyMs();
+    // A table's first line is shown at once, the rest a few times a second.
+    if (n == 1 || ora - ultimoProgresso_ >= 200) {
+        ultimoProgresso_ = ora;
+        progresso->righe(programma_, tabella, n);
+    }
+}
+
 bool CaricamentoDwh::continuaDopoFallimento(int& fallimentiDiFila, std::string_view nome) {
     if (!collegamentoPerso(ultimoCodice_) && ++fallimentiDiFila < fallimentiMassimi)
         return true;
@@ -121,14 +134,28 @@ bool CaricamentoDwh::continuaDopoFallimento(int& fallimentiDiFila, std::string_v
 }
 
 bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& argomenti) {
+    // A link lost before the program's first line ends the program as one
+    // lost in the middle does: the log names it.
+    const auto interrotto = [&] {
+        dwh.ScriviLog(std::string(etichetta::ProgrammaInterrotto) + std::string(nome));
+        return false;
+    };
+    programma_ = std::string(nome);
+    struct FineProgresso {
+        ProgressoDwh* progresso;
+        ~FineProgresso() {
+            if (progresso)
+                progresso->fineProgramma();
+        }
+    } fineProgresso{progresso};
     ComandoHost = "comando cobrun /usr/menu/" + std::string(nome) + " " + argomenti;
     if (!InviaComandoHost())
-        return false;
+        return interrotto();
     if (inWHD010_)
         hostHaRisposto_ = true;
     ComandoHost = "@ec";
     if (!InviaComandoHost())
-        return false;
+        return interrotto();
 
     // Each "@ok" goes out before the reply in hand is stored, so that the
     // host prepares the next line while the database takes this one; the
@@ -150,6 +177,7 @@ bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& a
             if (daSmistare) {
                 try {
                     dwh.SmistaRecordHost(inMano);
+                    contaRiga();
                 } catch (const Error&) {
                     if (inviato)
                         riceviRisposta();  // the line asked for is read, the link stays in step

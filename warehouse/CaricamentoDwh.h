@@ -33,6 +33,7 @@
 #include "warehouse/ParametriDwh.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -41,12 +42,23 @@ namespace kaldu::warehouse {
 inline constexpr int kPortaHost = 7400;
 inline constexpr const char* kCobolLogHost = "/usr/vorsep/dwh/ascii/cobol.log";
 
+// The progress of a load, for a caller that shows it: the program running,
+// the table of the lines being stored and the lines received for that
+// table so far in this run. Reported a few times a second, not per line.
+class ProgressoDwh {
+public:
+    virtual ~ProgressoDwh() = default;
+    virtual void righe(std::string_view programma, std::string_view tabella, std::int64_t ricevute) = 0;
+    virtual void fineProgramma() = 0;
+};
+
 class CaricamentoDwh {
 public:
     DataWareHouse dwh;  // flags of the run, the dispatcher and its tables
     ParametriDwh parametri;
     int porta = kPortaHost;
     int fallimentiMassimi = 3;
+    ProgressoDwh* progresso = nullptr;  // none: nothing shown
 
     int SocketHost = -1;
     std::string ComandoHost;
@@ -96,9 +108,15 @@ private:
     void installaNuovo(const std::filesystem::path& nuovo, const std::filesystem::path& destinazione);
     void ogniTanto();
 
+    // Counts a line stored for the progress, and shows it now and then.
+    void contaRiga();
+
     std::string risposta_;
+    std::string programma_;                         // the program running, for the progress
+    std::map<std::string, std::int64_t> ricevute_;  // lines received per table, when shown
     int ultimoCodice_ = 0;
     std::int64_t ultimoRidisegno_ = 0;
+    std::int64_t ultimoProgresso_ = 0;
     bool rifiutato_ = false;
     bool hostHaRisposto_ = false;
     bool whd010Eseguito_ = false;

@@ -4,6 +4,7 @@
 // printed.
 #include "ui/warehouse/Param.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
@@ -20,21 +21,23 @@ int apri(WindowContext& w) {
     std::string azienda;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done())
-            azienda = w.args.next();
+        if (opt == "--company")
+            azienda = w.args.value(opt);
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
+    ArgReader::require(!azienda.empty(), "--company CODE");
     if (!warehouse::CodiceAziendaValido(azienda))
-        return WindowBadUsage(w, "a valid --company CODE is needed");
-    core::G().AziendaSelezionata = azienda;
+        throw UsageError{"--company takes a company code of letters and digits, not '" + azienda + "'"};
+    if (!ScegliAzienda(w.cmd, azienda))
+        return 1;
     warehouse::AvvioDwh avvio;
     avvio.azienda = azienda;
     warehouse::ParamDwh logica(avvio);
     logica.carica();
     ui::Param f(logica);
     if (ui::runModal(f) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     for (const auto& r : warehouse::kRigheParametriDwh)

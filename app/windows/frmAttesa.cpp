@@ -13,7 +13,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmAttesa f;
     f.mostra();
     QTimer::singleShot(3000, &f, [&f] { f.close(); });

@@ -3,6 +3,7 @@
 // transaction (model/PaginaAziende.h); a refused store fails the command.
 #include "ui/setup/frmAzienda.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/FileINI.h"
 #include "model/Azienda.h"
@@ -19,38 +20,31 @@ int apri(WindowContext& w) {
     bool modifica = false;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done()) {
-            codice = w.args.next();
+        if (opt == "--company") {
+            codice = w.args.value(opt);
             modifica = true;
         } else {
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
         }
     }
+    if (modifica ? !ScegliAzienda(w.cmd, codice) : !AvviaApplicazione(w.cmd))
+        return 1;
     auto& app = model::Applicazione();
     auto aziende = app.Aziende();
-    if (!aziende) {
-        w.cmd.err << "kaldu: the companies could not be read\n";
-        return 1;
-    }
     model::SchedaAzienda s;
     if (modifica) {
-        auto azienda = aziende->Item(codice);
-        if (!azienda) {
-            w.cmd.err << "kaldu: no company " << codice << "\n";
-            return 1;
-        }
-        s = model::SchedaPerModifica(azienda);
+        s = model::SchedaPerModifica(aziende->Item(codice));
     }
     const int16_t tipo = app.FileINI() ? app.FileINI()->AppTipoImportazione : 0;
     ui::frmAzienda finestra(std::move(s), aziende.get(), tipo);
     ui::runModal(finestra);
     const auto& r = finestra.scheda;
     if ((modifica ? r.MyTxtDescrAzienda : r.MyTxtAzienda).empty()) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     if (const auto errore = model::RegistraAzienda(*aziende, r)) {
-        w.cmd.err << "kaldu: " << *errore << "\nkaldu: nothing stored\n";
+        w.cmd.err << "kaldu window: " << *errore << "\nkaldu window: nothing stored\n";
         return 1;
     }
     w.cmd.out << "company: " << model::CodiceDueCifre(r.MyTxtAzienda) << " " << r.MyTxtDescrAzienda << "\n";

@@ -13,7 +13,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmAziendaManif d;
     auto aziende = model::Applicazione().Aziende();
     d.scheda.aziende = aziende ? model::VociAziende(*aziende) : std::vector<model::VoceAzienda>{};

@@ -20,7 +20,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (!LeggiCriterio(opt, w.args, criteri, azienda))
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
     // Without criteria the list opens empty, as after a search that found
     // nobody.

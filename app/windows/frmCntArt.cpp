@@ -12,14 +12,14 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmCntArt d;
     d.carica();
     ui::runModal(d);
     w.cmd.out << "rows: " << d.articoli.righe.size()
               << "\nOperazioneAnnullata: " << (core::G().OperazioneAnnullata ? "True" : "False") << "\n";
     for (const auto& e : d.articoli.errori)
-        w.cmd.err << "kaldu window frmCntArt: " << e << "\n";
+        w.cmd.err << "kaldu window: " << e << "\n";
     return core::G().OperazioneAnnullata || !d.articoli.errori.empty() ? 1 : 0;
 }
 

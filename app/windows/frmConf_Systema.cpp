@@ -12,7 +12,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     model::Applicazione();
     ui::frmConf_Systema finestra;
     ui::runModal(finestra);

@@ -7,7 +7,6 @@
 #include "ui/common/Finestre.h"
 
 #include <QRadioButton>
-#include <cstdlib>
 
 namespace kaldu::app::windows {
 
@@ -18,15 +17,13 @@ int apri(WindowContext& w) {
     int controllo = -1;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done())
-            azienda = w.args.next();
-        else if (opt == "--check" && !w.args.done())
-            controllo = std::atoi(w.args.next().c_str());
+        if (opt == "--company")
+            azienda = w.args.value(opt);
+        else if (opt == "--check")
+            controllo = int(w.args.integer(opt, 0, 6));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
-    if (controllo < -1 || controllo > 6)
-        return WindowBadUsage(w, "a check from 0 to 6");
     if (!ScegliAziendaOCorrente(w.cmd, azienda))
         return 1;
     ui::frmControlli d;

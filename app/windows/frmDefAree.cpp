@@ -15,7 +15,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string o = w.args.next();
         if (o != "--print")
-            return WindowBadUsage(w, "unknown option " + o);
+            ArgReader::unexpected(o);
         stampa = true;
     }
     model::Applicazione();  // start-up: settings, data folder, active event

@@ -38,7 +38,7 @@ int apriManifestazione(CommandContext& ctx, std::optional<int32_t> codiceEvento)
     if (codiceEvento) {
         evento = app.Manifestazioni()->Item(std::to_string(*codiceEvento));
         if (!evento) {
-            ctx.err << "kaldu: no event " << *codiceEvento << "\n";
+            ctx.err << "kaldu window: no event " << *codiceEvento << "\n";
             return 1;
         }
         c.ManifNuova = false;
@@ -54,14 +54,14 @@ int apriManifestazione(CommandContext& ctx, std::optional<int32_t> codiceEvento)
     ui::frmManifestazione w(c, model::FontiDaApplicazione(), std::move(righe));
     ui::runModal(w);
     if (w.scheda.UserDataCount < 1) {
-        ctx.err << "kaldu: nothing confirmed\n";
+        ctx.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     const auto errori = model::RegistraManifestazione(app, evento, c, w.scheda);
     if (!errori.empty()) {
         for (const auto& e : errori)
-            ctx.err << "kaldu: " << e << "\n";
-        ctx.err << "kaldu: nothing stored\n";
+            ctx.err << "kaldu window: " << e << "\n";
+        ctx.err << "kaldu window: nothing stored\n";
         return 1;
     }
     ctx.out << "event: " << evento->codice << "\n";
@@ -76,10 +76,10 @@ int apri(WindowContext& w) {
     std::optional<int32_t> evento;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--event" && !w.args.done())
-            evento = static_cast<int32_t>(core::Val(w.args.next()));
+        if (opt == "--event")
+            evento = static_cast<int32_t>(w.args.integer(opt, 1, INT32_MAX));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
     return apriManifestazione(w.cmd, evento);
 }

@@ -7,7 +7,7 @@
 #include "app/Window.h"
 #include "ui/common/Finestre.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace kaldu::app::windows {
 
@@ -18,12 +18,12 @@ int apri(WindowContext& w) {
     std::int32_t serial = 0;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done())
-            azienda = w.args.next();
-        else if (opt == "--serial" && !w.args.done())
-            serial = std::int32_t(std::atol(w.args.next().c_str()));
+        if (opt == "--company")
+            azienda = w.args.value(opt);
+        else if (opt == "--serial")
+            serial = std::int32_t(w.args.integer(opt, 0, INT32_MAX));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
     if (!ScegliAziendaOCorrente(w.cmd, azienda))
         return 1;

@@ -10,7 +10,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmNewGruppo d;
     d.mostra();
     if (d.OperazioneAnnullata) {

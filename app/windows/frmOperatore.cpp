@@ -10,7 +10,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     ui::frmOperatore d;
     const std::string r = d.newOperatore("");
     w.cmd.out << "operator: " << r << "\n";

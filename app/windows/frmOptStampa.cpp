@@ -3,6 +3,7 @@
 // it shows, which is printed.
 #include "ui/printing/frmOptStampa.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "model/CKALDU.h"
@@ -18,23 +19,20 @@ int apri(WindowContext& w) {
     std::string azienda, evento;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (w.args.done())
-            return WindowBadUsage(w, "missing value for " + opt);
         if (opt == "--company")
-            azienda = w.args.next();
+            azienda = w.args.value(opt);
         else if (opt == "--event")
-            evento = w.args.next();
+            evento = std::to_string(w.args.integer(opt, 1, INT32_MAX));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
-    if (azienda.empty()) {
-        w.cmd.err << "kaldu: no company given (--company CODE)\n";
+    ArgReader::require(!azienda.empty(), "--company CODE");
+    if (!ScegliAzienda(w.cmd, azienda))
         return 1;
-    }
     auto& app = model::Applicazione();
     auto manifestazione = evento.empty() ? app.Manifestazione() : app.Manifestazioni()->Item(evento);
     if (!manifestazione) {
-        w.cmd.err << "kaldu: " << (evento.empty() ? "no active event" : "no event " + evento) << "\n";
+        w.cmd.err << "kaldu window: " << (evento.empty() ? "no active event" : "no event " + evento) << "\n";
         return 1;
     }
     auto& g = core::G();
@@ -45,7 +43,7 @@ int apri(WindowContext& w) {
     ui::frmOptStampa d;
     d.carica();
     if (ui::runModal(d) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     const auto& p = *g.ParametriStampaCorrenti;

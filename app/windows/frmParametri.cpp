@@ -5,6 +5,7 @@
 // confirms itself; the command reports whether it did.
 #include "ui/setup/frmParametri.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -27,28 +28,25 @@ int apri(WindowContext& w) {
     std::optional<int32_t> evento;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt == "--company" && !w.args.done())
-            azienda = core::Trim(w.args.next());
-        else if (opt == "--event" && !w.args.done())
-            evento = static_cast<int32_t>(core::Val(w.args.next()));
+        if (opt == "--company")
+            azienda = core::Trim(w.args.value(opt));
+        else if (opt == "--event")
+            evento = static_cast<int32_t>(w.args.integer(opt, 1, INT32_MAX));
         else
-            return WindowBadUsage(w, "unknown option " + opt);
+            ArgReader::unexpected(opt);
     }
-    auto& app = model::Applicazione();
-    auto aziende = app.Aziende();
-    auto a = azienda.empty() ? app.Azienda() : aziende ? aziende->Item(azienda) : nullptr;
-    if (!a) {
-        w.cmd.err << "kaldu: no company " << (azienda.empty() ? std::string("is current") : azienda) << "\n";
+    if (!ScegliAziendaOCorrente(w.cmd, azienda))
         return 1;
-    }
+    auto& app = model::Applicazione();
+    auto a = app.Aziende()->Item(core::G().AziendaSelezionata);
     std::shared_ptr<model::Manifestazione> manifestazione;
     if (evento)
         manifestazione = app.Manifestazioni() ? app.Manifestazioni()->Item(std::to_string(*evento)) : nullptr;
     else
         manifestazione = app.Manifestazione();
     if (!manifestazione) {
-        w.cmd.err << "kaldu: no event " << (evento ? std::to_string(*evento) : std::string("is current"))
-                  << "\n";
+        w.cmd.err << "kaldu window: no event "
+                  << (evento ? std::to_string(*evento) : std::string("is current")) << "\n";
         return 1;
     }
 
@@ -61,13 +59,13 @@ int apri(WindowContext& w) {
     try {
         core::Shell().CaricaParametriGenerali(manifestazione->codice, a->Azienda);
     } catch (const Error& e) {
-        w.cmd.err << "kaldu: the general parameters could not be read: " << e.what() << "\n";
+        w.cmd.err << "kaldu window: the general parameters could not be read: " << e.what() << "\n";
         return 1;
     }
 
     ui::frmParametri f;
     if (ui::runModal(f) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     w.cmd.out << "stored: company " << a->Azienda << ", event " << manifestazione->codice << ", "

@@ -14,7 +14,7 @@ namespace {
 
 int apri(WindowContext& w) {
     if (!w.args.done())
-        return WindowBadUsage(w, "unknown option " + w.args.next());
+        ArgReader::unexpected(w.args.next());
     auto& app = model::Applicazione();
     const auto& ini = *app.FileINI();
     const auto azienda = app.Azienda();

@@ -4,6 +4,7 @@
 // record.
 #include "ui/printing/frmPiePagina.h"
 
+#include "app/EsitoComando.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -20,17 +21,16 @@ int apri(WindowContext& w) {
     std::string azienda;
     while (!w.args.done()) {
         const std::string opt = w.args.next();
-        if (opt != "--company" || w.args.done())
-            return WindowBadUsage(w, "unknown option " + opt);
-        azienda = w.args.next();
+        if (opt != "--company")
+            ArgReader::unexpected(opt);
+        azienda = w.args.value(opt);
     }
-    if (azienda.empty()) {
-        w.cmd.err << "kaldu: no company given (--company CODE)\n";
+    ArgReader::require(!azienda.empty(), "--company CODE");
+    if (!ScegliAzienda(w.cmd, azienda))
         return 1;
-    }
     auto manifestazione = model::Applicazione().Manifestazione();
     if (!manifestazione) {
-        w.cmd.err << "kaldu: no active event\n";
+        w.cmd.err << "kaldu window: no active event\n";
         return 1;
     }
     auto& g = core::G();
@@ -40,7 +40,7 @@ int apri(WindowContext& w) {
     ui::frmPiePagina d;
     d.carica();
     if (ui::runModal(d) != QDialog::Accepted) {
-        w.cmd.err << "kaldu: nothing confirmed\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     for (std::size_t i = 0; i < d.scheda.testi.size(); ++i)

@@ -9,12 +9,15 @@ namespace {
 
 int apri(WindowContext& w) {
     ui::frmStampaControlli finestra;
-    return ApriFinestraControlli(w, finestra, {"SELECT * FROM TMP_AC", "Controlli di congruita'", true});
+    return ApriFinestraControlli(
+        w, finestra,
+        {"SELECT * FROM TMP_AC", "Controlli di congruita'", true, DefinizioneControlli::Controllo::Dati});
 }
 
 }  // namespace
 
 extern const WindowOpener frmStampaControlli = {
-    "frmStampaControlli", "[--company CODE] [--sql TEXT] [--title TEXT] [--column N] [--print]", apri};
+    "frmStampaControlli", "[--company CODE] [--check N] [--sql TEXT] [--title TEXT] [--column N] [--print]",
+    apri};
 
 }  // namespace kaldu::app::windows

@@ -12,13 +12,13 @@ int apri(WindowContext& w) {
     ui::frmStampaControlliL finestra;
     return ApriFinestraControlli(w, finestra,
                                  {"SELECT * FROM TR_ERRORI order by serie, numero",
-                                  "Controllo di congruita' Aree di Vendita a seguito modifica listini",
-                                  false});
+                                  "Controllo di congruita' Aree di Vendita a seguito modifica listini", false,
+                                  DefinizioneControlli::Controllo::AreeDiVendita});
 }
 
 }  // namespace
 
 extern const WindowOpener frmStampaControlliL = {
-    "frmStampaControlliL", "[--company CODE] [--sql TEXT] [--title TEXT] [--print]", apri};
+    "frmStampaControlliL", "[--company CODE] [--check] [--sql TEXT] [--title TEXT] [--print]", apri};
 
 }  // namespace kaldu::app::windows

@@ -52,7 +52,7 @@ std::unique_ptr<QMessageBox> QtMessageBox::build(const std::string& text, const 
     const MessageBoxStyle s = decodeStyle(style);
     auto box = std::make_unique<QMessageBox>(parent);
     box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(text));
+    box->setText(QString::fromStdString(withLineFeeds(text)));
     box->setWindowTitle(QString::fromStdString(title));
     box->setIcon(iconFor(s.icon));
     for (int id : s.buttonIds)

@@ -186,7 +186,7 @@ TEST_F(CmdInfoTest, BadUsage) {
         {{"--root", root_.path().string(), "info", "extra"}, "usage: kaldu info\n"},
         {{"--root"}, "--root needs a value"},
         {{"--root", "", "info"}, "--root needs a value"},  // no root is not the working folder
-        {{"nosuch"}, "unknown command nosuch"},
+        {{"nosuch"}, "unknown command 'nosuch'"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
@@ -204,7 +204,9 @@ TEST_F(CmdInfoTest, AFailedPreparationIsReportedAsAFailure) {
         int rc = -1;
         EXPECT_NO_THROW(rc = RunCommandLine({"--root", root_.path().string(), command}, out, err));
         EXPECT_EQ(rc, 1) << command;
-        EXPECT_NE(err.str().find("kaldu: cannot make c:\\vorsep"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(std::string("kaldu ") + command + ": cannot make c:\\vorsep"),
+                  std::string::npos)
+            << err.str();
         EXPECT_EQ(out.str(), "") << command;
     }
 }

@@ -47,8 +47,7 @@ TEST_F(CmdLoadHostFileTest, PrintsEachLoadersReport) {
     root_.write(std::string(kCartella) + "\\TMP01\\a058", "");
     EXPECT_EQ(run({"--company", "01", "a051", "ImportaZone"}), 0) << err.str();
     const std::string o = out.str();
-    EXPECT_NE(o.find("ImportaRese (rese): loaded, 1 rows written, 1 records refused"), std::string::npos)
-        << o;
+    EXPECT_NE(o.find("ImportaRese (rese): loaded, 1 row written, 1 record refused"), std::string::npos) << o;
     EXPECT_NE(o.find("record 2: "), std::string::npos) << o;
     EXPECT_NE(o.find("file a051L: missing"), std::string::npos) << o;
     EXPECT_NE(o.find("ImportaZone (zone): loaded, 0 rows written"), std::string::npos) << o;

@@ -91,7 +91,7 @@ TEST_F(CmdParametriTest, ClosedOrUnknownStoresNothing) {
     EXPECT_NE(err_.str().find("nothing confirmed"), std::string::npos);
     EXPECT_EQ(righe("SELECT COUNT(*) FROM \"ParametriPerAzienda/Manifestazione\""), "1");
     EXPECT_EQ(window({"--company", "09"}), 1);
-    EXPECT_NE(err_.str().find("no company 09"), std::string::npos);
+    EXPECT_NE(err_.str().find("company 09 is not configured"), std::string::npos);
     EXPECT_EQ(window({"--company", "01", "--event", "7"}), 1);
     EXPECT_EQ(window({"--colour"}), 2);
 }

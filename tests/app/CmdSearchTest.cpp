@@ -47,7 +47,7 @@ protected:
         for (const auto& [codice, nome] : righe)
             db->execute(
                 "INSERT INTO Clienti (cliente, ragione_sociale1, ragione_sociale2, Localita, Nazione) "
-                "VALUES (?, ?, 'SPA', 'PRATO', 'ITALIA')",
+                "VALUES (?, ?, 'SPA', 'PRATO   ', 'ITALIA ')",  // padded as the host sends them
                 {Value(codice), Value(nome)});
     }
 

@@ -28,8 +28,7 @@ TEST_F(CmdWarehouseReplayTest, ReplaysLinesIntoANewDatabaseAndReportsPerTable) {
     const std::string a050 = "a050AR01 Rimessa diretta";
     const auto file = root_.write("c:\\replay.txt", a050 + "\r\n" + a050 + "\n" + "a050VB30 Ricevuta\n@ec\n");
     ASSERT_EQ(replay({"--db", "c:\\vorsep\\dwh\\vorsep.mdb", file.string()}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "tabella\taggiunte\tmodificate\teliminate\terrori\npagamenti\t2\t0\t0\t1\ncobol.log\t1\n");
+    EXPECT_EQ(out.str(), "table\tadded\tchanged\tdeleted\terrors\npagamenti\t2\t0\t0\t1\ncobol.log\t1\n");
     EXPECT_EQ(root_.read("c:\\vorsep\\kaldu2000\\cobol.log"), "@ec\r\n");
     EXPECT_TRUE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb")));
 
@@ -37,8 +36,7 @@ TEST_F(CmdWarehouseReplayTest, ReplaysLinesIntoANewDatabaseAndReportsPerTable) {
     const auto linux = (root_.path() / "dwh.mdb").string();
     ASSERT_EQ(replay({"--db", linux, file.string()}), 0) << err.str();
     ASSERT_EQ(replay({"--db", linux, file.string()}), 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "tabella\taggiunte\tmodificate\teliminate\terrori\npagamenti\t0\t1\t0\t2\ncobol.log\t1\n");
+    EXPECT_EQ(out.str(), "table\tadded\tchanged\tdeleted\terrors\npagamenti\t0\t1\t0\t2\ncobol.log\t1\n");
 }
 
 TEST_F(CmdWarehouseReplayTest, BadUsageAndMissingInputs) {

@@ -20,6 +20,10 @@ namespace {
 
 class CmdWarehouseTest : public test::TempRootTest {
 protected:
+    void SetUp() override {
+        ASSERT_EQ(run("init", {}), 0) << err.str();
+        ASSERT_EQ(run("setup-sample", {}), 0) << err.str();  // company 01
+    }
     int run(const std::string& command, std::vector<std::string> args) {
         out.str("");
         err.str("");
@@ -37,7 +41,7 @@ protected:
 
 TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
     EXPECT_EQ(run("link-params", {"--company", "01"}), 1);
-    EXPECT_NE(err.str().find("non Trovato"), std::string::npos);
+    EXPECT_NE(err.str().find("the link parameter file does not exist"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini")));
 
     ASSERT_EQ(setParams(), 0) << err.str();
@@ -78,18 +82,19 @@ TEST_F(CmdWarehouseTest, WarehouseRunsTheLoadAndPrintsTheLog) {
 TEST_F(CmdWarehouseTest, LinesThatCouldNotBeStoredFailTheRun) {
     root_.makeFolder("c:\\vorsep\\dwh");
     ASSERT_EQ(setParams(), 0) << err.str();
-    ASSERT_EQ(run("init", {}), 0) << err.str();  // templates made before the disk fills
     const auto db = platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb");
     storage::CreateFromSchema("vorsep", db);
-    test::FakeHost host;
-    for (int i = 0; i < 20000; ++i)
-        host.script["WHD010"].push_back("ainfAC" + std::to_string(100000 + i));
-    const std::string porta = std::to_string(host.start());
-
     // The disk fills up: no file may grow much past the database's size.
+    // The host starts in the child: a fork while another thread runs may
+    // copy a lock that thread holds (the allocator's, under the sanitizers)
+    // and hang the child on it.
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
+        test::FakeHost host;
+        for (int i = 0; i < 20000; ++i)
+            host.script["WHD010"].push_back("ainfAC" + std::to_string(100000 + i));
+        const std::string porta = std::to_string(host.start());
         const rlim_t limite = rlim_t(std::filesystem::file_size(db)) + 64 * 1024;
         const rlimit r{limite, limite};
         ::setrlimit(RLIMIT_FSIZE, &r);

@@ -245,7 +245,7 @@ TEST_F(CmdWindowTest, AChangedCompanyIsStoredWithItsLinesAndKeepsItsPaths) {
               "05|Bambino;L1|Uomo;L2|Donna");
 
     EXPECT_EQ(window({"frmAzienda", "--company", "99"}), 1);
-    EXPECT_NE(err_.str().find("no company 99"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("company 99 is not configured"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -35,6 +35,22 @@ TEST_F(MobileTest, EmptyTablesGiveTheGoldenFileCopiedAndTheLocalFileGone) {
     EXPECT_EQ(erroreXml(golden), "");
 }
 
+TEST_F(MobileTest, ProgressNamesEverySectionInTheFilesOrder) {
+    struct Registro : ProgressoEsportazione {
+        std::vector<std::string> voci;
+        void sezione(std::string_view nome, int numero, int sezioni) override {
+            voci.push_back(std::to_string(numero) + "/" + std::to_string(sezioni) + " " + std::string(nome));
+        }
+        void fine() override { voci.push_back("fine"); }
+    } registro;
+    ASSERT_TRUE(esporta(&registro).riuscito());
+    EXPECT_EQ(registro.voci,
+              (std::vector<std::string>{
+                  "1/12 Articoli", "2/12 Listini", "3/12 ClientiFornitori", "4/12 Agenti", "5/12 Nazioni",
+                  "6/12 Pagamenti", "7/12 VariantiCommerciali", "8/12 Maggiorazioni", "9/12 Spedizionieri",
+                  "10/12 Mastri", "11/12 ColoriAlfanumerici", "12/12 Parametri", "fine"}));
+}
+
 TEST_F(MobileTest, AWrongMobileCompanyStopsWithTheMessageAndLeavesNoXmlFile) {
     struct Case {
         const char* codice;

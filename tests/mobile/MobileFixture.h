@@ -79,11 +79,11 @@ protected:
     }
 
     // Starts the application (the settings are read then) and runs the export.
-    EsitoEsportazioneXml esporta() {
+    EsitoEsportazioneXml esporta(ProgressoEsportazione* progresso = nullptr) {
         model::Applicazione();
         platform::ScopedClock orologio(clock_);
         platform::ScopedMessageBoxService scatola(box_);
-        return EsportaXmlMobile();
+        return EsportaXmlMobile(progresso);
     }
     // The lines of the copy at the export path, without their CR LF.
     std::vector<std::string> righe() const { return dividi(root_.read(kCopia)); }

@@ -330,6 +330,27 @@ TEST_F(AmbienteTest, ARebuildThatStopsPutsBackTheFilesOfTheCompaniesNotReached) 
         << azienda("01")->EsitoAmbiente();
 }
 
+TEST_F(AmbienteTest, ProgressNamesEachCompanyInListOrder) {
+    struct Registro : ProgressoAziende {
+        std::vector<std::string> voci;
+        void azienda(std::string_view codice, int numero, int totale) override {
+            voci.push_back(std::to_string(numero) + "/" + std::to_string(totale) + " " + std::string(codice));
+        }
+        void fine() override { voci.push_back("fine"); }
+    };
+    std::vector<std::string> attese;
+    int numero = 0;
+    const auto elenco = app_->Aziende()->NewEnum();
+    for (const auto& a : elenco)
+        attese.push_back(std::to_string(++numero) + "/" + std::to_string(elenco.size()) + " " + a->Azienda);
+    attese.push_back("fine");
+    Registro crea, importa;
+    app_->CreaAmbiente(&crea);
+    app_->ImportaDati(&importa);
+    EXPECT_EQ(crea.voci, attese);
+    EXPECT_EQ(importa.voci, attese);
+}
+
 TEST_F(AmbienteTest, ChangesOfOneCompanyReachTheOtherThroughTheMaster) {
     app_->CreaAmbiente();
     storage::Database::open(platform::resolvePath(kReplica))

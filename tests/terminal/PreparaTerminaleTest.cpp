@@ -7,6 +7,7 @@
 #include "terminal/Terminale.h"
 #include "tests/support/BloccoAltroProcesso.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,24 @@ TEST_F(PreparaTerminaleTest, ALockedTerminalDatabaseIsWaitedFor) {
         EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
     }
     EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
+}
+
+TEST_F(PreparaTerminaleTest, ProgressNamesEachCompanyThenEachTable) {
+    struct Registro : ProgressoTerminale {
+        std::vector<std::string> voci;
+        void passo(std::string_view cosa, int numero, int totale) override {
+            voci.push_back(std::to_string(numero) + "/" + std::to_string(totale) + " " + std::string(cosa));
+        }
+        void fine() override { voci.push_back("fine"); }
+    } registro;
+    ASSERT_TRUE(PreparaTerminalMdb(&registro).ok);
+    ASSERT_GE(registro.voci.size(), 4u);
+    EXPECT_EQ(registro.voci[0], "1/2 company 01");
+    EXPECT_EQ(registro.voci[1], "2/2 company 02");
+    EXPECT_NE(std::find_if(registro.voci.begin(), registro.voci.end(),
+                           [](const std::string& v) { return v.ends_with(" table Prezzi"); }),
+              registro.voci.end());
+    EXPECT_EQ(registro.voci.back(), "fine");
 }
 
 TEST_F(PreparaTerminaleTest, ARepeatedPreparationReplacesTheRows) {

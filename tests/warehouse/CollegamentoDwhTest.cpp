@@ -293,6 +293,27 @@ TEST_F(CollegamentoDwhTest, KilledFullReloadLeavesTheOldDatabaseOrTheNewOneWhole
     (void)nuovi;
 }
 
+TEST_F(CollegamentoDwhTest, ProgressShowsTheLinesReceivedPerTableAndEndsEachProgram) {
+    struct Registro : ProgressoDwh {
+        Texts voci;
+        void righe(std::string_view programma, std::string_view tabella, std::int64_t ricevute) override {
+            voci.push_back(std::string(programma) + " " + std::string(tabella) + " " +
+                           std::to_string(ricevute));
+        }
+        void fineProgramma() override { voci.push_back("fine"); }
+    } registro;
+    avvio_.caricamento.progresso = &registro;
+    host_.script["WHD010"] = {pagamento("A01"), pagamento("A02")};
+    esegui(false, true);
+    ASSERT_GE(registro.voci.size(), 2u);
+    // A table's first line is shown at once; the rest a few times a second.
+    EXPECT_EQ(registro.voci.front(), "WHD010 pagamenti 1");
+    const Texts ricevuti = host_.received();
+    EXPECT_EQ(std::count(registro.voci.begin(), registro.voci.end(), "fine"),
+              std::count_if(ricevuti.begin(), ricevuti.end(),
+                            [](const std::string& t) { return t.starts_with("comando cobrun"); }));
+}
+
 TEST_F(CollegamentoDwhTest, AnsweringHostEmptiesAppendOnlyTablesAndLRowsOnce) {
     riempi();
     host_.script["WHD010"] = {pagamento("NEW")};
@@ -312,7 +333,9 @@ TEST_F(CollegamentoDwhTest, MisbehavingHostEndsTheRunWithinItsBounds) {
         {"stall", {.stallAfter = 3}, "ERRORE SOCKETGETSTRING: -4\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"close", {.closeAfter = 3}, "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
         {"endless", {.endlessAfter = 3}, "ERRORE SOCKETGETSTRING: -8\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
-        {"close at the command", {.closeAfter = 0}, "ERRORE SOCKETGETSTRING: -3\r\n"},
+        {"close at the command",
+         {.closeAfter = 0},
+         "ERRORE SOCKETGETSTRING: -3\r\nPROGRAMMA INTERROTTO: WHD010\r\n"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);

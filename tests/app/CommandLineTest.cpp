@@ -1,0 +1,279 @@
+// What every command shares: help that touches no data root, one form of
+// bad usage (exit 2, the argument named), one refusal of a company that is
+// not configured, a data root whose companies cannot be read reported with
+// the engine's reason, and message boxes whose lines stay lines.
+#include "app/Command.h"
+#include "app/TerminalProgress.h"
+#include "platform/Paths.h"
+#include "samples/Campioni.h"
+#include "storage/Database.h"
+#include "tests/support/QueryText.h"
+#include "tests/support/TempRoot.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kaldu::app {
+namespace {
+
+class CommandLineTest : public test::TempRootTest {
+protected:
+    int run(std::vector<std::string> args, std::vector<std::string> globali = {}) {
+        out.str("");
+        err.str("");
+        globali.insert(globali.begin(), {"--root", root_.path().string()});
+        args.insert(args.begin(), globali.begin(), globali.end());
+        return RunCommandLine(args, out, err);
+    }
+    void campione() {
+        ASSERT_EQ(run({"init"}), 0) << err.str();
+        ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
+    }
+    std::ostringstream out, err;
+};
+
+TEST_F(CommandLineTest, HelpTouchesNoDataRoot) {
+    std::filesystem::remove_all(root_.path());
+    for (const auto& c : Commands()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run({c.name, "--help"}), 0) << err.str();
+        EXPECT_EQ(out.str().rfind(std::string("usage: kaldu [--root DIR] [--answers LIST] ") + c.name, 0), 0u)
+            << out.str();
+        EXPECT_EQ(run({"help", c.name}), 0) << err.str();
+    }
+    EXPECT_EQ(run({"load-host-file", "--company", "01", "--help"}), 0);
+    EXPECT_NE(out.str().find("staging folder"), std::string::npos) << out.str();
+    EXPECT_EQ(run({"window", "--help"}), 0);
+    EXPECT_NE(out.str().find("  frmPiePagina --company CODE\n"), std::string::npos) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(root_.path()));
+
+    ASSERT_EQ(RunCommandLine({"--help"}, out, err), 0);
+    for (const char* voce : {"--root DIR", "KALDU_ROOT", "--answers LIST", "6 Yes", "Exit status"})
+        EXPECT_NE(out.str().find(voce), std::string::npos) << voce;
+}
+
+TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
+    campione();
+    struct Caso {
+        std::vector<std::string> argv;
+        const char* named;  // in the first line of stderr
+    } casi[] = {
+        {{"check", "7", "--company", "01"}, "'7' is not a check"},
+        {{"check", "--company", "01"}, "the check number N"},
+        {{"check", "1", "--company"}, "--company needs a value"},
+        {{"info", "--bogus"}, "unknown option '--bogus'"},
+        {{"init", "extra"}, "unexpected argument 'extra'"},
+        {{"import", "ANAGRAFICI", "--company", "01"}, "--source PATH is needed"},
+        {{"import", "FATTURE", "--company", "01", "--source", "/x"}, "not 'FATTURE'"},
+        {{"verify", "--source", "/x"}, "--company CODE is needed"},
+        {{"report", "areas", "--company", "01", "--extra"}, "unknown option '--extra'"},
+        {{"report", "labels", "articles", "--company", "01", "--rows", "-1"}, "--rows takes a whole number"},
+        {{"report", "labels", "articles", "--company", "01", "--copies", "x"},
+         "--copies takes a whole number"},
+        {{"report", "labels"}, "labels needs articles"},
+        {{"copy-from-event", "themes", "--company", "01", "--event", "1"}, "--event goes with all only"},
+        {{"copy-from-event", "all", "--company", "01", "--event", "0"}, "--event takes a whole number"},
+        {{"environment", "create", "--zip"}, "unknown option '--zip'"},
+        {{"terminal", "dance"}, "no operation is named 'dance'"},
+        {{"terminal", "prepare", "now"}, "unexpected argument 'now'"},
+        {{"link-params", "--company", "01", "--set", "Nope=1"}, "no link parameter is named 'Nope'"},
+        {{"link-params", "--company", "01", "--set", "Stagione"}, "--set takes NAME=VALUE"},
+        {{"load-host-file", "--company", "01", "nosuch"}, "no loader reads 'nosuch'"},
+        {{"load-host-file", "a101"}, "--company CODE is needed"},
+        {{"search", "--company", "01"}, "at least one criterion"},
+        {{"warehouse", "--company", "01", "--host-port", "0"}, "--host-port takes a whole number"},
+        {{"warehouse-replay", "--db"}, "--db needs a value"},
+        {{"window", "frmManifestazione", "--event", "x"}, "--event takes a whole number"},
+        {{"window", "frmPiePagina"}, "--company CODE is needed"},
+        {{"window", "frmOptStampa", "--company"}, "--company needs a value"},
+        {{"window", "frmNewClient", "--serial", "abc"}, "--serial takes a whole number"},
+        {{"window", "frmControlli", "--check", "9"}, "--check takes a whole number from 0 to 6"},
+        {{"window", "frmStampaControlli", "--column", "-2"}, "--column takes a whole number"},
+        {{"window", "frmAttesa", "--grab", "/nonexistent/x.png"}, "--grab: the folder /nonexistent"},
+        {{"window", "frmOperatore", "--event", "1"}, "unknown option '--event'"},
+        {{"window", "frmNessuna"}, "unknown window frmNessuna"},
+        {{"help", "nosuch"}, "no command is named 'nosuch'"},
+        {{"nosuch"}, "unknown command 'nosuch'"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.argv.front() + " " + (c.argv.size() > 1 ? c.argv[1] : ""));
+        EXPECT_EQ(run(c.argv), 2);
+        const std::string prima = err.str().substr(0, err.str().find('\n'));
+        EXPECT_NE(prima.find(c.named), std::string::npos) << err.str();
+        EXPECT_EQ(prima.rfind("kaldu", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find("usage: kaldu"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(CommandLineTest, ACompanyNotConfiguredIsRefusedTheSameWayEverywhere) {
+    campione();
+    const std::vector<std::vector<std::string>> casi = {
+        {"archive-from-warehouse", "--company", "99"},
+        {"check", "0", "--company", "99"},
+        {"copy-from-event", "customers", "--company", "99"},
+        {"environment", "import", "--company", "99"},
+        {"import", "ANAGRAFICI", "--company", "99", "--source", root_.path().string()},
+        {"verify", "--company", "99", "--source", root_.path().string()},
+        {"link-params", "--company", "99"},
+        {"load-host-file", "--company", "99", "a101"},
+        {"report", "areas", "--company", "99"},
+        {"report", "labels", "articles", "--company", "99"},
+        {"search", "--company", "99", "--name", "X"},
+        {"warehouse", "--company", "99"},
+        {"window", "Param", "--company", "99"},
+        {"window", "frmAzienda", "--company", "99"},
+        {"window", "frmClientiTrovati", "--company", "99"},
+        {"window", "frmControlli", "--company", "99"},
+        {"window", "frmNewClient", "--company", "99"},
+        {"window", "frmOptStampa", "--company", "99"},
+        {"window", "frmParametri", "--company", "99"},
+        {"window", "frmPiePagina", "--company", "99"},
+        {"window", "frmStampaControlli", "--company", "99"},
+    };
+    for (const auto& argv : casi) {
+        SCOPED_TRACE(argv.front() + " " + argv[1]);
+        EXPECT_EQ(run(argv), 1);
+        EXPECT_EQ(err.str(), "kaldu " + argv.front() + ": company 99 is not configured\n");
+        EXPECT_EQ(out.str(), "");
+    }
+    // Nothing was written for it.
+    auto lavoro = storage::Database::open(platform::resolvePath("c:\\vorsep\\kaldu2000\\report\\workdb.mdb"));
+    EXPECT_EQ(test::rowsText(*lavoro, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TR_Etichette'"), "0");
+    EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\system.net\\99dwhnt.ini")));
+}
+
+// A data root whose companies cannot be read is no root without companies:
+// every command says why, with the engine's number, and fails.
+TEST_F(CommandLineTest, ADataRootThatCannotBeReadIsReportedWithTheEnginesReason) {
+    campione();
+    const auto cartella = platform::resolvePath("C:\\VORSEP\\KALDU2000");
+    struct Guasto {
+        const char* nome;
+        void (*rompi)(const std::filesystem::path& cartella);
+        const char* errore;
+    } guasti[] = {
+        {"a database file that is not a database",
+         [](const std::filesystem::path& c) {
+             std::ofstream(platform::resolveRelative(c, "Configurazione.mdb"), std::ios::trunc)
+                 << "not a database";
+         },
+         "(error 3343)"},
+        {"a file where the data folder must be",
+         [](const std::filesystem::path& c) {
+             std::filesystem::remove_all(c);
+             std::ofstream(c) << "not a folder";
+         },
+         "(error 3024)"},
+    };
+    const std::vector<std::vector<std::string>> comandi = {
+        {"check", "0", "--company", "01"},
+        {"search", "--company", "01", "--name", "X"},
+        {"import", "ANAGRAFICI", "--company", "01", "--source", root_.path().string()},
+        {"verify", "--company", "01", "--source", root_.path().string()},
+        {"terminal", "denso"},
+        {"environment", "import"},
+        {"window", "frmOperatori"},
+    };
+    for (const auto& g : guasti) {
+        SCOPED_TRACE(g.nome);
+        g.rompi(cartella);
+        for (const auto& argv : comandi) {
+            SCOPED_TRACE(argv.front());
+            // A window prepares the fixed folders first, and says so when one is a file.
+            if (argv.front() == "window" && &g != &guasti[0])
+                continue;
+            EXPECT_EQ(run(argv, {"--answers", "1"}), 1);
+            EXPECT_NE(err.str().find("kaldu " + argv.front() + ": the companies cannot be read"),
+                      std::string::npos)
+                << err.str();
+            EXPECT_NE(err.str().find(g.errore), std::string::npos) << err.str();
+            EXPECT_EQ(err.str().find("not configured"), std::string::npos) << err.str();
+        }
+    }
+    // info, which reads the fixed folders first, says what it could not make.
+    EXPECT_EQ(run({"info"}), 1);
+    EXPECT_NE(err.str().find("kaldu info: cannot make C:\\VORSEP\\KALDU2000"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CommandLineTest, MessagesSayWhatIsWrongOnLinesOfTheirOwn) {
+    campione();
+    const auto mancante = root_.path() / "nessuna";
+    EXPECT_EQ(run({"import", "ANAGRAFICI", "--company", "01", "--source", mancante.string()}), 1);
+    EXPECT_NE(err.str().find("the source folder " + mancante.string() + " does not exist"), std::string::npos)
+        << err.str();
+
+    // The box of the missing files: one file a line; the summary names them.
+    const auto vuota = root_.path() / "vuota";
+    std::filesystem::create_directories(vuota);
+    EXPECT_EQ(run({"verify", "--company", "01", "--source", vuota.string()}, {"--answers", "no"}), 1);
+    EXPECT_EQ(err.str().find('\r'), std::string::npos);
+    EXPECT_NE(err.str().find("\nA050 - Pagamenti\nA051 - Rese\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("are missing: A050, A051"), std::string::npos) << err.str();
+
+    // The box that refuses a fetch: one reason a line.
+    const auto doppi = root_.path() / "doppi";
+    std::filesystem::create_directories(doppi);
+    for (const char* nome : {"a101", "A101", "a300", "A300"})
+        std::ofstream(doppi / nome) << "x";
+    EXPECT_EQ(
+        run({"import", "ANAGRAFICI", "--company", "01", "--source", doppi.string()}, {"--answers", "no"}), 1);
+    EXPECT_EQ(err.str().find('\r'), std::string::npos);
+    EXPECT_NE(err.str().find("case-folded\nA300: another file"), std::string::npos) << err.str();
+}
+
+// The check-results windows open on a check they run themselves, so that
+// printing one needs no work table left by another command.
+TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
+    campione();
+    const auto host = root_.path() / "host";
+    samples::ScriviCampioni(host);
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+
+    const auto pdf = root_.path() / "controlli.pdf";
+    qputenv("KALDU_PRINTER", ("pdf:" + pdf.string()).c_str());
+    const int esito = run({"window", "frmStampaControlli", "--company", "01", "--check", "0", "--print"});
+    const std::string stampato = out.str();
+    const int esitoL = run({"window", "frmStampaControlliL", "--company", "01", "--check", "--print"});
+    qunsetenv("KALDU_PRINTER");
+    ASSERT_EQ(esito, 0) << err.str();
+    EXPECT_NE(stampato.find("printed: " + pdf.string() + "\n"), std::string::npos) << stampato;
+    EXPECT_GT(std::filesystem::file_size(pdf), 0U);
+    EXPECT_EQ(esitoL, 0) << err.str();
+    EXPECT_EQ(out.str(), "every order matches its sales area: no list to show\n");
+    // The work table goes with the window, as after `kaldu check`.
+    auto db = storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
+    EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TMP_AC'"), "0");
+}
+
+// Progress is one line redrawn in place: a shorter text covers what is
+// left of a longer one, and the end closes the line once.
+TEST(TerminalProgressTest, RedrawsOneLineAndClosesIt) {
+    std::ostringstream err;
+    TerminalProgress progresso(err);
+    progresso.sezione("ClientiFornitori", 3, 12);
+    progresso.sezione("Agenti", 4, 12);
+    progresso.fine();
+    progresso.fine();
+    EXPECT_EQ(err.str(), "\rsection 3 / 12: ClientiFornitori\rsection 4 / 12: Agenti          \n");
+}
+
+TEST_F(CommandLineTest, AFailedMobileExportPrintsNoResult) {
+    campione();
+    // The export path is a folder: the copy cannot be made.
+    std::filesystem::create_directories(platform::resolvePath("C:\\VORSEP\\MOBILE\\kaldu.xml\\x"));
+    EXPECT_EQ(run({"export-mobile"}, {"--answers", "1"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("kaldu export-mobile: "), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace kaldu::app
