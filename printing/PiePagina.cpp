@@ -6,6 +6,7 @@
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/ParametriStampa.h"
+#include "platform/MessageBox.h"
 #include "printing/OpzioniStampa.h"
 
 namespace kaldu::printing {
@@ -42,18 +43,7 @@ void PiePagina::carica() {
 }
 
 std::string PiePagina::testoNellaCasella(const std::string& testo) {
-    std::string out;
-    out.reserve(testo.size());
-    for (std::size_t i = 0; i < testo.size(); ++i) {
-        if (testo[i] != '\r') {
-            out += testo[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < testo.size() && testo[i + 1] == '\n')
-            ++i;
-    }
-    return out;
+    return platform::withLineFeeds(testo);
 }
 
 void PiePagina::daCasella(std::size_t i, const std::string& mostrato) {
