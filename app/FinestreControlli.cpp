@@ -7,6 +7,7 @@
 #include "platform/Printer.h"
 #include "printing/TabelleReport.h"
 #include "ui/checks/frmStampaControlli.h"
+#include "ui/common/Protetto.h"
 
 #include <QTimer>
 #include <optional>
@@ -89,7 +90,7 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
     finestra.impostaTitolo(titolo);
     bool stampato = false;
     if (stampa)  // runs once the window is showing
-        QTimer::singleShot(0, &finestra, [&] { stampato = finestra.stampa(); });
+        QTimer::singleShot(0, &finestra, [&] { ui::eseguiProtetto([&] { stampato = finestra.stampa(); }); });
     try {
         if (colonna > 0) {
             for (const auto& v : finestra.getColumnValues(titolo, colonna, 6))
