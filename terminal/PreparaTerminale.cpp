@@ -257,8 +257,10 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     // first, one at a time.
     std::vector<std::string> alias(aziende.size());
     try {
-        // The waiting rows stay in memory: they are read once, soon after.
-        db->execute("PRAGMA temp_store = MEMORY");
+        // The connection's temporary database keeps its default place (a
+        // file, cached): in memory, SQLite also keeps every statement
+        // journal there in 1 KiB pieces, and each copy below journals the
+        // pages of the dropped tables it reuses: an allocation per piece.
         TogliAttesa(*db);
         for (const auto& c : Copie("azienda", false, 0))
             db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
