@@ -411,18 +411,21 @@ TEST_F(CollegamentoDwhTest, BadSettingsRefuseTheRunBeforeAnythingIsSent) {
 
 TEST_F(CollegamentoDwhTest, TwoCompaniesLoadsAtOnceTheSecondIsRefusedAndTheLogsStayTheFirstOnes) {
     root_.makeFolder("c:\\vorsep\\dwh2");
-    FakeHost primo;
-    primo.script["WHD010"] = {pagamento("A01")};
-    primo.faults.stallAfter = 2;  // the first load stays in WHD010 until its time-out
-    const int portaPrimo = primo.start();
     db_->close();
     db_.reset();
     const pid_t figlio = ::fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
+        // The first load's host runs in the child: a thread started before
+        // the fork could hold a lock (the allocator's) that the child would
+        // then wait on for ever.
+        FakeHost primo;
+        primo.script["WHD010"] = {pagamento("A01")};
+        primo.faults.stallAfter = 2;  // the first load stays in WHD010 until its time-out
         AvvioDwh avvio;
-        prepara(avvio, portaPrimo);
+        prepara(avvio, primo.start());
         avvio.esegui();
+        primo.stop();
         ::_exit(0);
     }
     for (int i = 0; i < 1000 && dwhLog().find("INIZIO ELABORAZIONE") == std::string::npos; ++i)
@@ -436,7 +439,6 @@ TEST_F(CollegamentoDwhTest, TwoCompaniesLoadsAtOnceTheSecondIsRefusedAndTheLogsS
     const std::string durante = dwhLog();
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
-    primo.stop();
 
     EXPECT_TRUE(secondo.caricamento.rifiutato());
     EXPECT_EQ(secondo.caricamento.inCorsoAltrove().rfind("CARICAMENTO IN CORSO: ", 0), 0u)
