@@ -21,6 +21,8 @@ inline constexpr NumberFormat kItalian{};
 
 // Blanks only (not tabs or line ends), like VB's Trim.
 std::string Trim(std::string_view s);
+// Trim without a copy: the part of `s` it would give.
+std::string_view TrimView(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 

@@ -29,14 +29,6 @@ std::shared_ptr<storage::Database> apriAzienda(const std::string& azienda) {
     return storage::Database::open(platform::resolvePath(percorso));
 }
 
-// VB's Trim (blanks on both sides), without copying.
-std::string_view senzaBlanchi(std::string_view s) {
-    const auto i = s.find_first_not_of(' ');
-    if (i == std::string_view::npos)
-        return {};
-    return s.substr(i, s.find_last_not_of(' ') - i + 1);
-}
-
 // The fields of a variant after the serial, in query order.
 constexpr int kCampiVariante = 5;
 
@@ -46,7 +38,7 @@ constexpr int kCampiVariante = 5;
 std::string chiaveArticolo(const RigaPrezzo& r) {
     std::string k = r.azienda() + "," + r.articolo();
     for (const std::string* c : {&r.divisa(), &r.raggr(), &r.um(), &r.tipoColore(), &r.codiCosto()})
-        k.append(",").append(senzaBlanchi(*c));
+        k.append(",").append(core::TrimView(*c));
     return k;
 }
 
@@ -64,10 +56,8 @@ std::string QueryArticoliPiuListini(int quanti) {
     // are ordered on that key (letter case aside first, as the codes sort,
     // then exactly), so the rows of one variant are never split by another's.
     std::string ordine = "serial";
-    for (const char* c : {"raggr", "divisa", "um", "tipo_colore", "codi_costo"}) {
-        const std::string k = std::string("ifnull(trim(") + c + "), '')";
-        ordine += ", " + k + " COLLATE NOCASE, " + k;
-    }
+    for (const char* c : {"raggr", "divisa", "um", "tipo_colore", "codi_costo"})
+        ordine += ", " + storage::trimmedOrder(c);
     return "SELECT DISTINCT serial, raggr, divisa, um, tipo_colore, codi_costo, cod_list, prezzo "
            "FROM Articoli_in_listino WHERE " +
            storage::codeIn("cod_list", 1, std::size_t(quanti)) + " ORDER BY " + ordine + ", cod_list";
@@ -82,7 +72,7 @@ void ArticoliPiuListini::carica() {
     const auto aziende = terminal::AziendeDellEvento(esito);
     errori = esito.errori;
     auto aggiungiListino = [this](std::string_view codice) {
-        const std::string_view k = senzaBlanchi(codice);
+        const std::string_view k = core::TrimView(codice);
         if (std::find(listini.begin(), listini.end(), k) == listini.end())
             listini.emplace_back(k);
     };
@@ -129,7 +119,7 @@ void ArticoliPiuListini::carica() {
                 const std::int64_t serial = query.column(0).intOr(0);
                 bool continua = serial == serialRicordato;
                 for (int i = 0; continua && i < kCampiVariante; ++i)
-                    continua = senzaBlanchi(query.columnText(1 + i)) == senzaBlanchi(ricordata[i]);
+                    continua = core::TrimView(query.columnText(1 + i)) == core::TrimView(ricordata[i]);
                 if (!continua) {
                     serialRicordato = serial;
                     for (int i = 0; i < kCampiVariante + 2; ++i)

@@ -66,16 +66,9 @@ std::string_view testo(const storage::Value& v) {
     return v.type() == storage::Value::Type::Text ? std::string_view(v.rawText()) : std::string_view();
 }
 
-std::string_view senzaBlank(std::string_view s) {
-    const auto i = s.find_first_not_of(' ');
-    if (i == std::string_view::npos)
-        return {};
-    return s.substr(i, s.find_last_not_of(' ') - i + 1);
-}
-
 // Trimmed of blanks, then compared exactly: case counts.
 bool uguali(std::string_view a, std::string_view b) {
-    return senzaBlank(a) == senzaBlank(b);
+    return core::TrimView(a) == core::TrimView(b);
 }
 
 // The area row a seek lands on; nothing found is trovata false.
@@ -102,7 +95,7 @@ public:
     // The code is sought without its blanks, as it is compared: "001 "
     // finds the rows of "001", not the first row after them.
     const RigaArea& operator()(std::string_view codiceArea) {
-        codiceArea = senzaBlank(codiceArea);
+        codiceArea = core::TrimView(codiceArea);
         const auto it = trovate_.find(codiceArea);
         if (it != trovate_.end())
             return it->second;

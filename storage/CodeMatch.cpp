@@ -76,7 +76,7 @@ Value codeValue(std::string_view code) {
 }
 
 std::string trimmedOrder(std::string_view column) {
-    const std::string t = "trim(" + std::string(column) + ")";
+    const std::string t = "ifnull(trim(" + std::string(column) + "), '')";
     return t + " COLLATE NOCASE, " + t + " COLLATE BINARY";
 }
 

@@ -55,9 +55,9 @@ std::string codeEqualsColumn(std::string_view column, std::string_view other);
 std::string codeNotBlank(std::string_view column);
 
 // The ORDER BY terms for a walk that compares neighbouring rows on
-// `column` with leading and trailing blanks removed and letter case
-// counting: the trimmed value without regard to case, then exactly as the
-// tie-break. Rows of one compared value stay together ('ita', 'ITA  ', 'ITA'
+// `column` with leading and trailing blanks removed, a Null read as "", and
+// letter case counting: the trimmed value without regard to case, then
+// exactly as the tie-break. Rows of one compared value stay together ('ita', 'ITA  ', 'ITA'
 // sort as 'ITA  ', 'ITA', 'ita'), so the walk never sees one value split by
 // another.
 std::string trimmedOrder(std::string_view column);
