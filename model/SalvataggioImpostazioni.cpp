@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTabella = "ImpostazioniInSospeso";
-constexpr std::int64_t kPausaBloccoMs = 20;
 
 // The names of the new files of one settings file start so; the dot keeps
 // them out of the folder listings the system makes.
@@ -101,23 +99,15 @@ bool sistemaNuovi(const fs::path& file) {
 
 SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
     : file_(platform::resolvePath(nomeFile)) {
-    const auto inizio = std::chrono::steady_clock::now();
-    for (;;) {
-        try {
-            blocco_ = bloccoSenzaAttesa(file_);
-            // A store killed after its commit left the file behind the
-            // database: put in place first, so that this store starts from
-            // the committed side whatever becomes of it.
-            sistemaNuovi(file_);
-            return;
-        } catch (const Error& e) {
-            const auto atteso = std::chrono::steady_clock::now() - inizio;
-            if (e.number() != errnum::DatabaseLocked ||
-                atteso > std::chrono::milliseconds(kAttesaMassimaDatabaseMs))
-                throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPausaBloccoMs));
-    }
+    // Another station's store holds the lock until its file is in place:
+    // waited for as a held database is, with the wait shown.
+    AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
+        blocco_ = bloccoSenzaAttesa(file_);
+        // A store killed after its commit left the file behind the
+        // database: put in place first, so that this store starts from the
+        // committed side whatever becomes of it.
+        sistemaNuovi(file_);
+    });
 }
 
 SalvataggioImpostazioni::~SalvataggioImpostazioni() {

@@ -36,8 +36,8 @@ namespace kaldu::model {
 
 class SalvataggioImpostazioni {
 public:
-    // Takes the settings file's lock, waiting up to two minutes while
-    // another station holds it; then the lock's error (3045).
+    // Takes the settings file's lock, waiting up to two minutes, with the
+    // wait shown, while another station holds it; then the lock's error.
     explicit SalvataggioImpostazioni(const std::string& nomeFile);
     // A new file of a unit that did not commit (Concludi never called) is
     // removed.
