@@ -50,8 +50,7 @@ int CmdTerminal(CommandContext& ctx) {
     if (std::find(std::begin(kAzioni), std::end(kAzioni), azione) == std::end(kAzioni))
         throw UsageError{azione.empty() ? "the operation is needed"
                                         : "no operation is named '" + azione + "'"};
-    if (!a.done())
-        ArgReader::unexpected(a.next());
+    a.end();
     // Start-up: settings, data folder, active event; a data root whose
     // companies cannot be read is said as such, not as a busy terminal.
     if (!AvviaApplicazione(ctx))

@@ -85,6 +85,11 @@ struct ArgReader {
     long long integer(const std::string& opt, long long min, long long max);
     // Refuses `arg`: an unknown option or an argument where none belongs.
     [[noreturn]] static void unexpected(const std::string& arg);
+    // Refuses whatever is left: the options end here.
+    void end() {
+        if (!done())
+            unexpected(next());
+    }
     // Refuses a run that lacks `what` ("--company CODE") when `present` is false.
     static void require(bool present, const std::string& what);
 };

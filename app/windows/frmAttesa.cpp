@@ -12,8 +12,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     ui::frmAttesa f;
     f.mostra();
     QTimer::singleShot(3000, &f, [&f] { f.close(); });

@@ -12,8 +12,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     ui::frmAziendaManif d;
     auto aziende = model::Applicazione().Aziende();
     d.scheda.aziende = aziende ? model::VociAziende(*aziende) : std::vector<model::VoceAzienda>{};

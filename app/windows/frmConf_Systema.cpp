@@ -11,8 +11,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     model::Applicazione();
     ui::frmConf_Systema finestra;
     ui::runModal(finestra);

@@ -9,8 +9,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     ui::frmOperatore d;
     const std::string r = d.newOperatore("");
     w.cmd.out << "operator: " << r << "\n";

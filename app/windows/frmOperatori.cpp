@@ -11,8 +11,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     if (!AvviaApplicazione(w.cmd))
         return 1;
     ui::frmOperatori d;

@@ -13,8 +13,7 @@ namespace kaldu::app::windows {
 namespace {
 
 int apri(WindowContext& w) {
-    if (!w.args.done())
-        ArgReader::unexpected(w.args.next());
+    w.args.end();
     auto& app = model::Applicazione();
     const auto& ini = *app.FileINI();
     const auto azienda = app.Azienda();
