@@ -72,7 +72,9 @@ public:
         updateGeometry();
         update();
     }
-    QSize sizeHint() const override { return immagine_.size() + QSize(2 * kBordo, 2 * kBordo); }
+    QSize sizeHint() const override {
+        return immagine_.deviceIndependentSize().toSize() + QSize(2 * kBordo, 2 * kBordo);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -381,7 +383,7 @@ void frmConf_Systema::ShowDocument() {
     funz_[1]->setEnabled(logica.impostazioniAttive());
     // Back home, the icon of the page just closed has the keys again.
     home_->setVisible(!paginaAperta());
-    if (home_->isVisible() && ultimaFunzione_ >= 0) {
+    if (!home_->isHidden() && ultimaFunzione_ >= 0) {
         (funz_[ultimaFunzione_]->isEnabled() ? funz_[ultimaFunzione_] : funz_[0])->setFocus();
         ultimaFunzione_ = -1;
     }
