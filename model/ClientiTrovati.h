@@ -29,6 +29,7 @@ inline constexpr std::string_view kDittaSchedaSuDoppioClic = "MORANDEL";  // a d
 bool NomeDiDitta(std::string_view ragioneSociale, std::string_view ditta);
 
 inline constexpr int kColonneClienti = 10;
+inline constexpr int kColonnaIndirizzo = 7;  // street, a line break, postcode and town
 using RigaClienti = std::array<std::string, kColonneClienti>;
 
 // The customer read from a row.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -159,8 +160,9 @@ protected:
         ControlliTest::SetUp();
         for (const char* a : {"01", "02"})
             db(a).execute(
-                "INSERT INTO clienti (cliente, ragione_sociale1, ragione_sociale2, Localita, Nazione) "
-                "VALUES (?1, ?2, '', 'PRATO', 'ITALIA')",
+                "INSERT INTO clienti (cliente, ragione_sociale1, ragione_sociale2, Localita, Nazione, "
+                "indirizzo, cap) VALUES (?1, ?2, '', 'PRATO', 'ITALIA', 'VIA GIUSEPPE GARIBALDI 124   ', "
+                "'59100')",
                 {std::string(a) + "0000001", std::string("CLIENTE ") + a});
         partecipa("01", "C1");
         partecipa("02", "C1");
@@ -209,6 +211,27 @@ TEST_F(ClientiTrovatiFinestraTest, AClickPicksTheCustomerAndItsCompany) {
     EXPECT_EQ(core::G().AziendaSelezionata, "01");
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_NE(w.ClienteSerial, 0);
+}
+
+TEST_F(ClientiTrovatiFinestraTest, TheWholeAddressShows) {
+    frmClientiTrovati w;
+    w.carica();
+    w.resize(1024, 700);
+    w.show();
+    ASSERT_EQ(w.Griglia->rowCount(), 2);
+    // Street, then postcode and town on a line of their own, without the
+    // host's trailing blanks; the row is as high as the address wrapped in
+    // its column.
+    const QString indirizzo = w.Griglia->item(0, 7)->text();
+    EXPECT_EQ(indirizzo.split('\n'), (QStringList{"VIA GIUSEPPE GARIBALDI 124", "59100 PRATO"}));
+    const int margine = w.Griglia->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.Griglia) + 1;
+    const QRect spazio(0, 0, w.Griglia->columnWidth(7) - 2 * margine, 100000);
+    const QFontMetrics m(w.Griglia->font());
+    const int righe = m.boundingRect(spazio, Qt::TextWordWrap, indirizzo).height() / m.lineSpacing();
+    EXPECT_GE(righe, 2);
+    for (int r = 0; r < w.Griglia->rowCount(); ++r)
+        EXPECT_GE(w.Griglia->rowHeight(r), righe * m.lineSpacing());
+    EXPECT_LE(w.frameGeometry().height(), 768);
 }
 
 TEST_F(ClientiTrovatiFinestraTest, NewCustomerAndNewSearch) {

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kaldu::ui {
 namespace {
@@ -132,9 +133,15 @@ TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
     auto* griglia = child<QTableWidget>(w, "Griglia");
     ASSERT_EQ(griglia->rowCount(), 1);
 
-    click(w, "Command1(1)");  // no row chosen: nothing opens
-    click(w, "Command1(2)");
-    EXPECT_TRUE(box_.calls().empty());
+    // "Modifica" and "Elimina" are greyed while no row is chosen.
+    auto* modifica = child<QPushButton>(w, "Command1(1)");
+    auto* elimina = child<QPushButton>(w, "Command1(2)");
+    const auto abilitati = [&] { return std::pair{modifica->isEnabled(), elimina->isEnabled()}; };
+    EXPECT_EQ(abilitati(), std::pair(false, false));
+    griglia->selectRow(0);
+    EXPECT_EQ(abilitati(), std::pair(true, true));
+    griglia->clearSelection();
+    EXPECT_EQ(abilitati(), std::pair(false, false));
 
     griglia->selectRow(0);
     dialoghi_.expect("frmAziendaManif", [](QDialog& d) {
@@ -149,11 +156,13 @@ TEST_F(FinestreTest, EventWindowShowsHandedInRowsChangesAndRemovesThem) {
     click(w, "Command1(1)");
     ASSERT_EQ(griglia->rowCount(), 1);
     EXPECT_EQ(griglia->item(0, 5)->text(), "Autunno-Inverno");
+    EXPECT_EQ(abilitati(), std::pair(true, true));  // the row changed stays chosen
 
     griglia->selectRow(0);
     box_.queue(IDYES);
     click(w, "Command1(2)");
     EXPECT_EQ(griglia->rowCount(), 0);
+    EXPECT_EQ(abilitati(), std::pair(false, false));  // the list is empty
     click(w, "cmdOK");
     EXPECT_EQ(messaggi(),
               (std::vector<std::string>{"Confermi eliminazione ?", "Inserire almeno un Listino !!!"}));
@@ -171,6 +180,8 @@ TEST_F(FinestreTest, EventWindowWithoutCompaniesAndItsCancel) {
     f.aziende = [] { return std::vector<model::VoceAzienda>{}; };
     frmManifestazione w(in, f);
     w.show();
+    EXPECT_FALSE(child<QPushButton>(w, "Command1(1)")->isEnabled());  // an empty list
+    EXPECT_FALSE(child<QPushButton>(w, "Command1(2)")->isEnabled());
     click(w, "Command1(0)");
     EXPECT_EQ(messaggi(), std::vector<std::string>{"Nessuna Azienda memorizzata sul Sistema!"});
     click(w, "cmdCancel");

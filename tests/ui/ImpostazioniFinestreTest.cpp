@@ -118,7 +118,7 @@ TEST_F(ImpostazioniFinestreTest, HomeScreenIconsAndTheSettingsPage) {
     {
         frmConf_Systema w;
         EXPECT_TRUE(core::G().ConfigurazioneAperta);
-        EXPECT_FALSE(child<QLabel>(w, "lblFunz(1)")->isEnabled());
+        EXPECT_FALSE(child<QWidget>(w, "lblFunz(1)")->isEnabled());
         w.clickFunzione(1);
         EXPECT_TRUE(child<QWidget>(w, "PicFunz(1)")->isHidden());
     }
@@ -146,7 +146,7 @@ TEST_F(ImpostazioniFinestreTest, HomeScreenIconsAndTheSettingsPage) {
     w.evidenzia(-1);
     w.evidenzia(2);
     EXPECT_EQ(w.FunzioneEvidenziata(), 2);
-    EXPECT_EQ(child<QLabel>(w, "lblFunz(2)")->property("Tag").toString(), "ON");
+    EXPECT_EQ(child<QWidget>(w, "lblFunz(2)")->property("Tag").toString(), "ON");
 
     w.clickFunzione(1);
     auto* pagina = child<QWidget>(w, "PicFunz(1)");

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kaldu::ui {
 namespace {
@@ -126,6 +127,37 @@ TEST_F(StampaControlliTest, StampaPrintsEveryRowUnderTheTitle) {
     EXPECT_EQ(stampante_.of(RecordingPrinter::Kind::End).size(), 1U);
     EXPECT_EQ(stampante_.dialogs, 1);
     EXPECT_TRUE(box_.calls().empty());
+}
+
+TEST_F(StampaControlliTest, EnterOnAFocusedButtonClicksIt) {
+    const struct {
+        bool areeVendita;
+        const char* pulsante;
+        int esito;
+        int stampe;
+    } casi[] = {
+        {false, "cmdCorreggi", QDialog::Accepted, 0},
+        {false, "cmdCancel", QDialog::Rejected, 0},
+        {true, "cmdOK", QDialog::Rejected, 1},
+        {true, "cmdCancel", QDialog::Rejected, 0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.pulsante);
+        std::unique_ptr<frmStampaControlli> w(c.areeVendita ? new frmStampaControlliL
+                                                            : new frmStampaControlli);
+        const int primaStampe = stampante_.dialogs;
+        dialoghi_.expect(w->objectName().toStdString(), [&](QDialog& d) {
+            auto* b = child<QPushButton>(d, c.pulsante);
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Return);
+            if (c.stampe > 0) {  // printing leaves the window open
+                EXPECT_TRUE(d.isVisible());
+                click(d, "cmdCancel");
+            }
+        });
+        EXPECT_EQ(w->mostra(), c.esito);
+        EXPECT_EQ(stampante_.dialogs - primaStampe, c.stampe);
+    }
 }
 
 TEST_F(StampaControlliTest, CheckableListKeysWidthsAndPrintedColumns) {

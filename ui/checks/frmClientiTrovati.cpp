@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,15 +41,50 @@ double scala(const QWidget& w) {
     return w.fontMetrics().horizontalAdvance(QLatin1Char('0')) * kTwipsPerPixel / kTwipsCifra;
 }
 
-// An address holds a line break between street and town: one line in a
-// cell. The host's trailing blanks are not shown (they would only push the
-// text past the column's edge).
-std::string inUnaRiga(std::string s) {
-    for (char& c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return core::RTrim(s);
+// The text of a cell: an address holds a line break (CR, LF or CR LF)
+// between street and town, kept as a break of the cell. The host's trailing
+// blanks are not shown on any line (they would only push the text past the
+// column's edge).
+QString testoCella(const std::string& s) {
+    QStringList righe;
+    std::size_t inizio = 0;
+    while (true) {
+        const std::size_t fine = s.find_first_of("\r\n", inizio);
+        righe << QString::fromStdString(core::RTrim(s.substr(inizio, fine - inizio)));
+        if (fine == std::string::npos)
+            break;
+        inizio = fine + (s.compare(fine, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    while (righe.size() > 1 && righe.back().isEmpty())
+        righe.removeLast();
+    return righe.join('\n');
 }
+
+// The address column wraps its words at the column's edge, where the other
+// columns keep one line a cell, so that a long street shows whole; its row
+// grows to it. The view gives a cell's width to the size asked only when
+// every column wraps, so it is given here.
+class CellaACapo : public QStyledItemDelegate {
+public:
+    explicit CellaACapo(QTableView* vista) : QStyledItemDelegate(vista), vista_(vista) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cella(option);
+        cella.rect =
+            QRect(0, 0, std::max(1, vista_->columnWidth(index.column()) - (vista_->showGrid() ? 1 : 0)),
+                  std::max(1, vista_->rowHeight(index.row())));
+        return QStyledItemDelegate::sizeHint(cella, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    QTableView* vista_;
+};
 
 std::string ragioneSociale(const std::string& azienda) {
     auto aziende = model::Applicazione().Aziende();
@@ -67,7 +103,8 @@ frmClientiTrovati::frmClientiTrovati(QWidget* parent) : QDialog(parent) {
     Griglia = new GrigliaSolaLettura(std::vector<ColonnaGriglia>(model::kColonneClienti), this);
     Griglia->setObjectName("Griglia");
     Griglia->setFont(QFont("Courier New", 9));
-    Griglia->setWordWrap(false);  // one line a customer, as the rows are counted
+    Griglia->setWordWrap(false);  // a cell keeps to one line, but for the address
+    Griglia->setItemDelegateForColumn(model::kColonnaIndirizzo, new CellaACapo(Griglia));
     Griglia->verticalHeader()->hide();
     Griglia->horizontalHeader()->setMinimumSectionSize(1);  // column 0 is all but hidden
     // The list's own width, on a screen that has room for it; the columns
@@ -119,9 +156,10 @@ void frmClientiTrovati::carica() {
     for (const auto& r : elenco_->righe()) {
         righe.emplace_back();
         for (const auto& cella : r)
-            righe.back().push_back(inUnaRiga(cella));
+            righe.back().push_back(testoCella(cella).toStdString());
     }
     Griglia->carica(righe);
+    larghezzaIndirizzo_ = -1;
     impostaLarghezze();
     impostaForm(*this);
 }
@@ -163,6 +201,11 @@ void frmClientiTrovati::impostaLarghezze() {
     if (ultima >= 0 && eccesso > 0)
         Griglia->setColumnWidth(ultima,
                                 std::max(Griglia->columnWidth(ultima) - eccesso, larghezzaQ(*Griglia, 4)));
+    // The address wraps at its column's edge: the rows follow its width.
+    if (Griglia->columnWidth(model::kColonnaIndirizzo) != larghezzaIndirizzo_) {
+        larghezzaIndirizzo_ = Griglia->columnWidth(model::kColonnaIndirizzo);
+        Griglia->resizeRowsToContents();
+    }
 }
 
 bool frmClientiTrovati::eventFilter(QObject* o, QEvent* e) {

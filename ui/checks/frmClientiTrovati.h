@@ -4,6 +4,8 @@
 // record), "Visualizza Anagrafico Cliente" opens the record of the customer
 // picked, "Nuovo Cliente" the customer window in new-customer mode, "Nuova
 // Ricerca" goes back with no customer. The opener reads the public fields.
+// Each address shows whole: street, then postcode and town, wrapped in its
+// column, its row as high as it needs.
 #pragma once
 
 #include "model/ClientiTrovati.h"
@@ -58,6 +60,7 @@ private:
     void impostaLarghezze();
 
     std::unique_ptr<model::ElencoClientiTrovati> elenco_;
+    int larghezzaIndirizzo_ = -1;  // the address column's width the rows were fitted to
 };
 
 }  // namespace kaldu::ui

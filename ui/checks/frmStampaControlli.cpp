@@ -10,6 +10,7 @@
 #include "ui/common/Finestre.h"
 #include "ui/common/ListaSpuntabile.h"
 #include "ui/common/Protetto.h"
+#include "ui/common/Tasti.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,10 @@ frmStampaControlli::frmStampaControlli(QWidget* parent, bool conCorreggi) : QDia
     auto* chiudi = pulsante(this, "cmdCancel", "Chiudi");
     connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
     pulsanti->addWidget(chiudi);
+    // Enter clicks the focused button and Escape is "Chiudi", as in every
+    // window; the list keeps Enter for itself.
+    setCloseButton(chiudi);
+    enterMovesOn(*this);
 
     layout_ = new QVBoxLayout(this);
     layout_->addWidget(Label7);

@@ -3,7 +3,8 @@
 // its rows are listed in LV under the query's column names, each ticked.
 // "Stampa" prints the list (every row) on the printer, "Correggi" closes the
 // window handing back the rows still ticked, "Chiudi" (or Escape) closes it
-// handing back nothing. The title goes into the band Label7.
+// handing back nothing; Enter clicks the focused button. The title goes
+// into the band Label7.
 //
 // frmStampaControlliL (the sales-area check) is the same list with "Stampa"
 // and "Chiudi" only and its fixed explanation in Label1.

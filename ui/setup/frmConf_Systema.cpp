@@ -20,6 +20,7 @@
 #include "ui/setup/frmIosParametri.h"
 #include "ui/setup/frmOperatori.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,8 +29,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +57,49 @@ QWidget* banda(QWidget* parent, const char* nome) {
     w->setPalette(p);
     return w;
 }
+
+}  // namespace
+
+// A function icon of the home screen: its picture, which the hover changes,
+// a click or Enter or Space to open its function, and a ring round it while
+// it has the focus, so that the keyboard's place shows.
+class IconaFunzione : public QAbstractButton {
+public:
+    explicit IconaFunzione(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+    void impostaImmagine(const QPixmap& p) {
+        immagine_ = p;
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override {
+        return immagine_.deviceIndependentSize().toSize() + QSize(2 * kBordo, 2 * kBordo);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter pittore(this);
+        QPixmap p = immagine_;
+        if (!isEnabled()) {
+            QStyleOption opzione;
+            opzione.initFrom(this);
+            p = style()->generatedIconPixmap(QIcon::Disabled, p, &opzione);
+        }
+        const QSize lato = p.deviceIndependentSize().toSize();
+        pittore.drawPixmap((width() - lato.width()) / 2, (height() - lato.height()) / 2, p);
+        if (hasFocus()) {
+            pittore.setRenderHint(QPainter::Antialiasing);
+            pittore.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            pittore.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+    }
+
+private:
+    static constexpr int kBordo = 6;
+    QPixmap immagine_;
+};
+
+namespace {
 
 QGroupBox* gruppoOpzioni(QWidget* parent, const QString& titolo, const GruppoOpzioni& g, int colonne = 1) {
     auto* box = new QGroupBox(titolo, parent);
@@ -91,31 +138,35 @@ frmConf_Systema::frmConf_Systema(QWidget* parent) : QDialog(parent) {
 
     sfondo_ = new QWidget(this);
     sfondo_->setObjectName("sfondo");
-    auto* home = new QHBoxLayout;
+    home_ = new QWidget(sfondo_);
+    home_->setObjectName("home");
+    auto* home = new QHBoxLayout(home_);
     home->addStretch();
     for (int i = 0; i < 3; ++i) {
         auto* colonna = new QVBoxLayout;
-        funz_[i] = new QLabel(sfondo_);
+        funz_[i] = new IconaFunzione(home_);
         funz_[i]->setObjectName(QString("lblFunz(%1)").arg(i));
         funz_[i]->setProperty("Tag", "OFF");
-        funz_[i]->setAlignment(Qt::AlignCenter);
+        funz_[i]->setAccessibleName(kTitoliIcone[i]);
         funz_[i]->setMouseTracking(true);
         funz_[i]->installEventFilter(this);
         funz_[i]->setCursor(Qt::PointingHandCursor);
-        auto* titolo = new QLabel(kTitoliIcone[i], sfondo_);
+        connect(funz_[i], &QAbstractButton::clicked, this, protetto([this, i] { clickFunzione(i); }));
+        auto* titolo = new QLabel(kTitoliIcone[i], home_);
         titolo->setAlignment(Qt::AlignCenter);
-        colonna->addWidget(funz_[i]);
+        colonna->addWidget(funz_[i], 0, Qt::AlignHCenter);
         colonna->addWidget(titolo);
         home->addLayout(colonna);
         home->addSpacing(48);
         immagineIcona(i);
     }
     home->addStretch();
+    setCloseButton(funz_[2]);  // Escape at home is "Esci"
 
     pagine_[0] = creaPaginaAziende();
     pagine_[1] = creaPaginaImpostazioni();
     auto* area = new QGridLayout(sfondo_);
-    area->addLayout(home, 0, 0, Qt::AlignCenter);
+    area->addWidget(home_, 0, 0, Qt::AlignCenter);
     // A page covers the icons while it is open.
     for (auto* p : pagine_) {
         p->setAutoFillBackground(true);
@@ -133,7 +184,7 @@ frmConf_Systema::frmConf_Systema(QWidget* parent) : QDialog(parent) {
     layout->addWidget(top_);
     layout->addLayout(corpo, 1);
 
-    for (QWidget* w : {static_cast<QWidget*>(top_), left_, static_cast<QWidget*>(logo_), sfondo_}) {
+    for (QWidget* w : {static_cast<QWidget*>(top_), left_, static_cast<QWidget*>(logo_), sfondo_, home_}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -330,6 +381,12 @@ void frmConf_Systema::ShowDocument() {
     logica.ShowDocument();
     funz_[0]->setFixedWidth(kLarghezzaPrimaIcona);
     funz_[1]->setEnabled(logica.impostazioniAttive());
+    // Back home, the icon of the page just closed has the keys again.
+    home_->setVisible(!paginaAperta());
+    if (!home_->isHidden() && ultimaFunzione_ >= 0) {
+        (funz_[ultimaFunzione_]->isEnabled() ? funz_[ultimaFunzione_] : funz_[0])->setFocus();
+        ultimaFunzione_ = -1;
+    }
     update();
 }
 
@@ -346,7 +403,7 @@ QPixmap frmConf_Systema::immagineLingua(int indice, bool accesa) const {
 void frmConf_Systema::immagineIcona(int indice) {
     const QPixmap p = immagineLingua(indice, funz_[indice]->property("Tag").toString() == "ON");
     if (!p.isNull())
-        funz_[indice]->setPixmap(p);
+        funz_[indice]->impostaImmagine(p);
 }
 
 void frmConf_Systema::evidenzia(int indice) {
@@ -384,6 +441,10 @@ void frmConf_Systema::clickFunzione(int indice) {
         close();
         return;
     }
+    // The page covers the icons: they leave the tab order and Escape's
+    // reach while it is open.
+    ultimaFunzione_ = indice;
+    home_->hide();
     platform::uiServices().processPendingMessages();
 }
 
@@ -396,12 +457,6 @@ bool frmConf_Systema::eventFilter(QObject* o, QEvent* e) {
                 return false;
             }
         evidenzia(-1);
-    } else if (tipo == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < 3; ++i)
-            if (o == funz_[i]) {
-                eseguiProtetto([this, i] { clickFunzione(i); });
-                return true;
-            }
     }
     return QDialog::eventFilter(o, e);
 }

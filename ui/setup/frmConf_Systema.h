@@ -3,7 +3,10 @@
 // and the companies page. The rules are in model::ImpostazioniSistema and
 // model/PaginaAziende.h; this class binds the controls to them.
 //
-// Home means no page visible; the icons do nothing while a page is.
+// Home means no page visible; the icons do nothing while a page is, and
+// are hidden under it. The keyboard reaches them as the mouse does: Tab
+// moves between them (the focused one drawn with a ring), Enter or Space
+// opens one, and Escape at home is "Esci".
 #pragma once
 
 #include "model/ImpostazioniSistema.h"
@@ -25,6 +28,7 @@ namespace kaldu::ui {
 
 class AlberoChiavi;
 class GruppoOpzioni;
+class IconaFunzione;
 
 class frmConf_Systema : public QDialog {
 public:
@@ -65,7 +69,9 @@ private:
     void aggiungiAzienda();
     void modificaAzienda();
 
-    std::array<QLabel*, 3> funz_{};
+    std::array<IconaFunzione*, 3> funz_{};
+    QWidget* home_ = nullptr;  // the icons
+    int ultimaFunzione_ = -1;  // the icon whose page is open, given the focus back
     std::array<QWidget*, 2> pagine_{};
     QLabel* top1_ = nullptr;
     QWidget* top_ = nullptr;

@@ -86,6 +86,7 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
     connect(griglia_, &QTableWidget::itemSelectionChanged, this, protetto([this] {
                 const auto scelte = griglia_->selectionModel()->selectedRows();
                 scheda.rigaCorrente = scelte.isEmpty() ? 0 : scelte.first().row() + 1;
+                abilitaComandi();
             }));
     static const char* const kComandi[] = {"Aggiungi", "Modifica", "Elimina"};
     auto* comandi = new QHBoxLayout;
@@ -93,6 +94,7 @@ frmManifestazione::frmManifestazione(model::ConsegnaManifestazione& consegna,
         auto* b = new QPushButton(kComandi[i], gruppo);
         b->setObjectName(QString("Command1(%1)").arg(i));
         b->setAutoDefault(false);
+        comandi_[std::size_t(i)] = b;
         comandi->addWidget(b);
         connect(b, &QPushButton::clicked, this, protetto([this, i] {
                     if (i == 2)
@@ -170,6 +172,14 @@ void frmManifestazione::mostraGriglia() {
     griglia_->resizeRowsToContents();
     if (scheda.rigaCorrente > 0)
         griglia_->selectRow(scheda.rigaCorrente - 1);
+    abilitaComandi();
+}
+
+void frmManifestazione::abilitaComandi() {
+    // "Modifica" and "Elimina" work on the chosen row: greyed without one.
+    const bool scelta = scheda.puoModificare();
+    comandi_[1]->setEnabled(scelta);
+    comandi_[2]->setEnabled(scelta);
 }
 
 void frmManifestazione::leggiCampi() {

@@ -1,6 +1,7 @@
 // The event window: description, dates, initials, the two per-line options
 // and the grid of participations (company, line, price list), each row
-// entered through the participation dialog. It stores nothing: the opener
+// entered through the participation dialog; "Modifica" and "Elimina" are
+// greyed while no row is chosen. It stores nothing: the opener
 // reads the hand-over values and scheda's confirmed rows once it closed
 // (scheda.UserDataCount >= 1). The rules are in model::SchedaManifestazione;
 // the companies and events it compares with come from `fonti`.
@@ -10,11 +11,13 @@
 #include "model/SchedaManifestazione.h"
 
 #include <QDialog>
+#include <array>
 #include <vector>
 
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace kaldu::ui {
@@ -30,6 +33,7 @@ public:
 private:
     void carica(std::vector<model::RigaPartecipazione> righe);
     void mostraGriglia();
+    void abilitaComandi();
     void leggiCampi();
     void riga(bool aggiungi);
     void elimina();
@@ -44,6 +48,7 @@ private:
     QCheckBox* offerta_ = nullptr;
     QCheckBox* clienti_ = nullptr;
     QTableWidget* griglia_ = nullptr;
+    std::array<QPushButton*, 3> comandi_{};  // Command1(0..2)
 };
 
 }  // namespace kaldu::ui
