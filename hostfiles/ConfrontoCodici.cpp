@@ -7,4 +7,8 @@ std::string ChiaveCodice(std::string_view espressione) {
     return "upper(rtrim(" + std::string(espressione) + "))";
 }
 
+std::string ChiaveCodiceEsatta(std::string_view espressione) {
+    return "ifnull(trim(" + std::string(espressione) + "), '') COLLATE BINARY";
+}
+
 }  // namespace kaldu::hostfiles

@@ -12,4 +12,10 @@ namespace kaldu::hostfiles {
 
 std::string ChiaveCodice(std::string_view espressione);
 
+// The exact form, for the checks that compare codes exactly: blanks removed
+// at both ends, a Null read as "", letter case counting. It is the value on
+// which storage::trimmedOrder breaks its ties, so rows sorted by that order
+// keep each key together.
+std::string ChiaveCodiceEsatta(std::string_view espressione);
+
 }  // namespace kaldu::hostfiles

@@ -118,34 +118,37 @@ SqlControllo IstruzioniControllo(int indice, const std::vector<std::string>& col
                  " WHERE articoli_in_listino.um IS NULL"},
                 {},
                 "SELECT * FROM TMP_AC;"};
-    case 5:
-        // The pairs group spellings of one code together, as check 2's do.
-        // Every pair meets the headers of its price list (trimmed codes,
-        // compared exactly), in header order; a header whose area,
-        // currency and unit hold no row of the pair is a row of TMP_AC.
-        // The rows present are keyed once, so that each look-up is one
-        // seek.
-        return {
-            {"CREATE TABLE TMP_AC AS "
-             "WITH coppie AS (SELECT min(cod_list) AS cod_list, serial FROM articoli_in_listino GROUP BY " +
-             ChiaveCodice("cod_list") +
-             ", serial), "
-             "presenti AS MATERIALIZED (SELECT DISTINCT " +
-             ChiaveCodice("cod_list") + " AS k_list, " + ChiaveCodice("raggr") + " AS k_raggr, " +
-             ChiaveCodice("divisa") + " AS k_divisa, " + ChiaveCodice("um") +
-             " AS k_um, serial FROM articoli_in_listino) "
-             "SELECT coppie.serial AS serial, coppie.cod_list AS Collezione, testata.raggr AS Listino, "
-             "testata.divisa AS divisa, testata.um AS um "
-             "FROM coppie JOIN testata_listini AS testata "
-             "ON trim(testata.cod_list) = trim(coppie.cod_list) COLLATE BINARY "
-             "LEFT JOIN presenti ON presenti.serial = coppie.serial AND presenti.k_list = " +
-             ChiaveCodice("coppie.cod_list") + " AND presenti.k_raggr = " + ChiaveCodice("testata.raggr") +
-             " AND presenti.k_divisa = " + ChiaveCodice("testata.divisa") +
-             " AND presenti.k_um = " + ChiaveCodice("testata.um") +
-             " WHERE presenti.serial IS NULL "
-             "ORDER BY coppie.cod_list, coppie.serial, testata.rowid"},
-            {},
-            "SELECT * FROM TMP_AC;"};
+    case 5: {
+        // A price list is a code compared exactly, trimmed at both ends:
+        // each spelling is one pair, met by the headers of that spelling and
+        // found present by rows of that spelling only. Every pair meets the
+        // headers of its price list in header order; a header whose area,
+        // currency and unit hold no row of the pair is a row of TMP_AC. The
+        // rows present are keyed once, so that each look-up is one seek.
+        const std::string listino = ChiaveCodiceEsatta("cod_list");
+        return {{"CREATE TABLE TMP_AC AS "
+                 "WITH coppie AS (SELECT min(cod_list) AS cod_list, " +
+                 listino +
+                 " AS k_list, serial FROM articoli_in_listino GROUP BY k_list, serial), "
+                 "presenti AS MATERIALIZED (SELECT DISTINCT " +
+                 listino + " AS k_list, " + ChiaveCodice("raggr") + " AS k_raggr, " + ChiaveCodice("divisa") +
+                 " AS k_divisa, " + ChiaveCodice("um") +
+                 " AS k_um, serial FROM articoli_in_listino) "
+                 "SELECT coppie.serial AS serial, coppie.cod_list AS Collezione, testata.raggr AS Listino, "
+                 "testata.divisa AS divisa, testata.um AS um "
+                 "FROM coppie JOIN testata_listini AS testata ON " +
+                 ChiaveCodiceEsatta("testata.cod_list") +
+                 " = coppie.k_list "
+                 "LEFT JOIN presenti ON presenti.serial = coppie.serial AND presenti.k_list = coppie.k_list "
+                 "AND presenti.k_raggr = " +
+                 ChiaveCodice("testata.raggr") + " AND presenti.k_divisa = " +
+                 ChiaveCodice("testata.divisa") + " AND presenti.k_um = " + ChiaveCodice("testata.um") +
+                 " WHERE presenti.serial IS NULL "
+                 "ORDER BY " +
+                 storage::trimmedOrder("coppie.cod_list") + ", coppie.serial, testata.rowid"},
+                {},
+                "SELECT * FROM TMP_AC;"};
+    }
     case 6:
         return {
             {std::string(
@@ -200,16 +203,19 @@ EsitoControllo EseguiControllo(int indice) {
                                                                : std::vector<std::string>{});
         const std::vector<Value> parametri(c.parametri.begin(), c.parametri.end());
         core::G().TestoSql = c.risultato;
-        auto db = apriDatabase();
-        storage::Transaction t(*db);
-        db->execute("DROP TABLE IF EXISTS TMP_AC");
-        for (std::size_t i = 0; i < c.istruzioni.size(); ++i)
-            db->execute(c.istruzioni[i], i == 0 ? parametri : std::vector<Value>{});
-        esito.righe =
-            db->openQuery("SELECT COUNT(*) FROM (" + c.risultato.substr(0, c.risultato.find(';')) + ")")
-                .field(0)
-                .toInt();
-        t.commit();
+        // A database another station holds is waited for, as every write is.
+        model::AttendiDatabaseLibero(kControlli[std::size_t(indice)].operazione, [&] {
+            auto db = apriDatabase();
+            storage::Transaction t(*db);
+            db->execute("DROP TABLE IF EXISTS TMP_AC");
+            for (std::size_t i = 0; i < c.istruzioni.size(); ++i)
+                db->execute(c.istruzioni[i], i == 0 ? parametri : std::vector<Value>{});
+            esito.righe =
+                db->openQuery("SELECT COUNT(*) FROM (" + c.risultato.substr(0, c.risultato.find(';')) + ")")
+                    .field(0)
+                    .toInt();
+            t.commit();
+        });
         esito.eseguito = true;
     } catch (const Error& e) {
         esito.errore = e.what();
@@ -314,8 +320,10 @@ EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali
 
 std::string EliminaTabellaControlli() {
     try {
-        auto db = apriDatabase();
-        db->execute("DROP TABLE IF EXISTS TMP_AC");
+        model::AttendiDatabaseLibero("Controlli", [] {
+            auto db = apriDatabase();
+            db->execute("DROP TABLE IF EXISTS TMP_AC");
+        });
         return {};
     } catch (const std::exception& e) {
         return e.what();

@@ -7,15 +7,17 @@
 // window, or the command line, then shows "Nessun errore riscontrato !!" or
 // the rows. The table is dropped and built again inside one transaction,
 // so another station, or a crash, sees the previous TMP_AC or the new one,
-// never half of it; the rows counted are those this check built.
+// never half of it; the rows counted are those this check built. A company
+// database that another station holds is waited for, with the wait shown
+// (model/AttesaDatabase.h), before a check, or the drop, gives up.
 //
 // A check that could not run (no database, a statement refused) says so in
 // its result: it never passes for a clean database.
 //
 // Codes are compared through the storage rule for codes, except where
 // the checks compare them exactly: the company codes of the participations
-// and the price-list codes of check 5's headers and pairs (trimmed, letter
-// case counting).
+// and check 5's price-list codes, which it groups, matches to the headers
+// and looks up on one key (trimmed at both ends, letter case counting).
 #pragma once
 
 #include <array>

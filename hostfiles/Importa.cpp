@@ -49,7 +49,9 @@ LoadContext LeggiContesto() {
     return context;
 }
 
-LoadReport Importa(const LoaderDef& loader, Progress* progress) {
+namespace {
+
+LoadReport caricaUnaVolta(const LoaderDef& loader, Progress* progress) {
     try {
         auto& g = core::G();
         const auto db = g.DatabaseCorrente;
@@ -72,6 +74,28 @@ LoadReport Importa(const LoaderDef& loader, Progress* progress) {
     } catch (const Error& e) {
         return failedLoad(loader, e.number(), e.what());
     }
+}
+
+}  // namespace
+
+LoadReport Importa(const LoaderDef& loader, Progress* progress, std::int64_t attesaMassimaMs) {
+    // A failed try leaves the table as it was (one transaction), so the
+    // load can simply run again once the database is free.
+    LoadReport report;
+    try {
+        model::AttendiDatabaseLibero(
+            loader.name,
+            [&] {
+                report = caricaUnaVolta(loader, progress);
+                if (report.databaseHeld())
+                    throw Error(report.failureNumber, report.failure);
+            },
+            attesaMassimaMs);
+    } catch (const Error&) {
+        report.failure = "the company database was held by another process longer than the wait (" +
+                         std::to_string(attesaMassimaMs / 1000) + " s): " + report.failure;
+    }
+    return report;
 }
 
 LoadReport ImportaClienti(Progress* progress) {

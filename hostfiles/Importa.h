@@ -1,6 +1,7 @@
 // The host-file loaders by their names, as the import driver calls them:
 // each works on the company database open in DatabaseCorrente and on the
-// staging folder of AziendaSelezionata, and returns its report. None shows a
+// staging folder of AziendaSelezionata, waits for that database while
+// another process holds it, and returns its report. None shows a
 // message except ImportaClienti, whose line check reports the lines a
 // company lacks, and the price-list loaders, whose checks report the price
 // lists the event and the file do not share and which say when they filled
@@ -10,6 +11,7 @@
 #include "hostfiles/Layouts.h"
 #include "hostfiles/LoadReport.h"
 #include "hostfiles/Loader.h"
+#include "model/AttesaDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,8 +51,13 @@ LoadReport ImportaAreeVenditaAgenteZona(Progress* progress = nullptr);
 LoadReport ImportaTaglie(Progress* progress = nullptr);
 
 // Any loader of the table, the same way (ImportaClienti and
-// ImportaTestateListini with their checks).
-LoadReport Importa(const LoaderDef& loader, Progress* progress = nullptr);
+// ImportaTestateListini with their checks). A company database that another
+// process holds is waited for as every write waits (model/AttesaDatabase.h,
+// the wait shown), the whole load tried again after each pause, up to
+// `attesaMassimaMs`; a hold that outlasts the wait fails the load, its table
+// left as it was, and the report says the database was held.
+LoadReport Importa(const LoaderDef& loader, Progress* progress = nullptr,
+                   std::int64_t attesaMassimaMs = model::kAttesaMassimaDatabaseMs);
 
 // What the collection rules know of the company AziendaSelezionata (its
 // name and type), read from the application object once per import.

@@ -49,8 +49,9 @@ struct ChiusuraDatabase {
 
 class Importazione {
 public:
-    Importazione(const std::string& tipo, const Sorgente& sorgente, bool formatoZip, Progress* progress)
-        : tipo_(tipo), sorgente_(sorgente), zip_(formatoZip), progress_(progress) {}
+    Importazione(const std::string& tipo, const Sorgente& sorgente, bool formatoZip, Progress* progress,
+                 std::int64_t attesaMassimaMs)
+        : tipo_(tipo), sorgente_(sorgente), zip_(formatoZip), progress_(progress), attesa_(attesaMassimaMs) {}
 
     EsitoImportazione esegui();
 
@@ -61,9 +62,16 @@ private:
     // The loaders of the kind; false when the run was aborted.
     bool caricaCollezioni();
     bool caricaAnagrafici();
-    LoadReport carica(LoadReport (*loader)(Progress*));
+    LoadReport carica(const char* loader);
     // An abort: with a text, the critical box first.
     void annulla(const char* testo, std::string motivo);
+    // The tables of the kind are all of one run again only when every
+    // loader of this run stored its table: one that failed left its table
+    // old beside the others' new ones.
+    bool tuttiCaricati() const {
+        return std::all_of(esito_.caricamenti.begin(), esito_.caricamenti.end(),
+                           [](const LoadReport& r) { return r.ok; });
+    }
     // A run that ends before its last loader keeps its mark, unless no
     // loader stored a table (a failed loader leaves its table as it was)
     // and no earlier run had left the tables part new.
@@ -82,25 +90,18 @@ private:
     const Sorgente& sorgente_;
     bool zip_;
     Progress* progress_;
+    std::int64_t attesa_;
     std::unique_ptr<CartellaAppoggio> appoggio_;
     EsitoImportazione esito_;
 };
 
 std::optional<Fine> Importazione::controlla(bool& riprova) {
-    riprova = false;
-    const auto& c = appoggio_->codice();
-    if (appoggio_->contiene("ditta")) {
-        const std::string ditta = LeggiDitta(appoggio_->file("ditta"));
-        if (!ditta.empty() && ditta != c) {
-            if (core::Messaggio(testi::kAltraAzienda, platform::MB_OKCANCEL + platform::MB_ICONEXCLAMATION) ==
-                platform::IDCANCEL) {
-                appoggio_->svuota();
-                return Fine{Stato::Rifiutato, "the files belong to company " + ditta + ", not to " + c};
-            }
-            riprova = true;
-            return std::nullopt;
-        }
+    if (auto f = ControllaDitta(*appoggio_, riprova)) {
+        appoggio_->svuota();
+        return f;
     }
+    if (riprova)
+        return std::nullopt;
     const bool anagrafici = tipo_ == kAnagrafici;
     const char* chiave = anagrafici ? "a101" : "f315";
     if (appoggio_->contiene(chiave))
@@ -117,8 +118,8 @@ std::optional<Fine> Importazione::controlla(bool& riprova) {
     return Fine{Stato::Rifiutato, std::string("the key file ") + chiave + " is not among the files"};
 }
 
-LoadReport Importazione::carica(LoadReport (*loader)(Progress*)) {
-    esito_.caricamenti.push_back(loader(progress_));
+LoadReport Importazione::carica(const char* loader) {
+    esito_.caricamenti.push_back(Importa(*findLoader(loader), progress_, attesa_));
     return esito_.caricamenti.back();
 }
 
@@ -155,20 +156,28 @@ bool Importazione::caricaCollezioni() {
                 "a063 holds alphanumeric serials and the company is not set up for alphanumeric series");
         return false;
     }
-    if (const auto r = carica(ImportaTestateListini); !r.ok) {
+    if (const auto r = carica("ImportaTestateListini"); !r.ok) {
         mostraFallimento(r);
         annulla(nullptr, "the price-list headers were refused: " + r.failure);
         return false;
     }
-    for (auto* loader :
-         {ImportaComposizioni, ImportaCodiciCosto, ImportaColori, ImportaColoriAlfanumerici, ImportaArticoli,
-          ImportaArticoliInListino, ImportaGiacenze, ImportaTemi, ImportaAreeVenditaAgenteZona})
+    for (const char* loader : {"ImportaComposizioni", "ImportaCodiciCosto", "ImportaColori",
+                               "ImportaColoriAlfanumerici", "ImportaArticoli", "ImportaArticoliInListino",
+                               "ImportaGiacenze", "ImportaTemi", "ImportaAreeVenditaAgenteZona"})
         carica(loader);
     const auto aziende = model::Applicazione().Aziende();
     const auto azienda = aziende ? aziende->Item(core::G().AziendaSelezionata) : nullptr;
     if (azienda && azienda->Tipologia == 3) {
-        if (const auto r = carica(ImportaTaglie); !r.ok) {
-            annulla(testi::kAnnullataTaglie, "the sizes file a066 is missing or empty: " + r.failure);
+        if (const auto r = carica("ImportaTaglie"); !r.ok) {
+            // The sizes layout is missing only when its file is: a file that
+            // was there and could not be stored (the database held past the
+            // wait, for one) says why instead.
+            if (r.requiredFileMissing) {
+                annulla(testi::kAnnullataTaglie, "the sizes file a066 is missing or empty: " + r.failure);
+            } else {
+                mostraFallimento(r);
+                annulla(nullptr, "the sizes could not be stored: " + r.failure);
+            }
             return false;
         }
     }
@@ -180,14 +189,14 @@ bool Importazione::caricaCollezioni() {
 }
 
 bool Importazione::caricaAnagrafici() {
-    if (const auto r = carica(ImportaClienti); !r.ok) {
+    if (const auto r = carica("ImportaClienti"); !r.ok) {
         mostraFallimento(r);
         annulla(nullptr, "the customers were refused: " + r.failure);
         return false;
     }
-    for (auto* loader :
-         {ImportaPagamenti, ImportaRese, ImportaAgenti, ImportaSpedizionieri, ImportaScadenziario,
-          ImportaEsposizione, ImportaNote, ImportaZone, ImportaDestinazioni})
+    for (const char* loader :
+         {"ImportaPagamenti", "ImportaRese", "ImportaAgenti", "ImportaSpedizionieri", "ImportaScadenziario",
+          "ImportaEsposizione", "ImportaNote", "ImportaZone", "ImportaDestinazioni"})
         carica(loader);
     return true;
 }
@@ -267,7 +276,7 @@ EsitoImportazione Importazione::esegui() {
             if (!caricaAnagrafici())
                 return;
         }
-        if (segno)
+        if (segno && tuttiCaricati())
             segno->togli();  // every table of the kind is of this run
         g.DatabaseCorrente = storage::Database::open(fileDb);
         if (tipo_ == kCollezioni) {
@@ -301,6 +310,9 @@ EsitoImportazione Importazione::esegui() {
         falliti += (falliti.empty() ? "" : "; ") + std::string("sales areas: ") + e;
     if (falliti.empty())
         fine(Stato::Fatto, "");
+    else if (!tuttiCaricati())
+        fine(Stato::Fallito,
+             falliti + "; the import stays marked as interrupted until a run stores every table");
     else
         fine(Stato::Fallito, falliti);
     return esito_;
@@ -324,6 +336,12 @@ std::string LeggiDitta(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string riga;
     std::getline(in, riga);
+    // A file saved as UTF-8 by an editor may open with the byte-order mark:
+    // its text is UTF-8, not Windows-1252.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    const bool utf8 = riga.starts_with(kBom);
+    if (utf8)
+        riga.erase(0, kBom.size());
     std::size_t i = 0;
     while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t'))
         ++i;
@@ -335,12 +353,28 @@ std::string LeggiDitta(const fs::path& file) {
         const auto fineVoce = riga.find_first_of(",\r", i);
         voce = riga.substr(i, fineVoce == std::string::npos ? std::string::npos : fineVoce - i);
     }
-    return core::Trim(platform::cp1252ToUtf8(voce));
+    return core::Trim(utf8 ? voce : platform::cp1252ToUtf8(voce));
+}
+
+std::optional<Fine> ControllaDitta(const CartellaAppoggio& appoggio, bool& riprova) {
+    riprova = false;
+    if (!appoggio.contiene("ditta"))
+        return std::nullopt;
+    const std::string ditta = LeggiDitta(appoggio.file("ditta"));
+    const auto& c = appoggio.codice();
+    if (ditta.empty() || ditta == c)
+        return std::nullopt;
+    if (core::Messaggio(testi::kAltraAzienda, platform::MB_OKCANCEL + platform::MB_ICONEXCLAMATION) ==
+        platform::IDCANCEL)
+        return Fine{Stato::Rifiutato, "the files belong to company " + ditta + ", not to " + c};
+    riprova = true;
+    return std::nullopt;
 }
 
 EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const Sorgente& sorgente,
-                                            bool formatoZip, Progress* progress) {
-    return Importazione(tipo, sorgente, formatoZip, progress).esegui();
+                                            bool formatoZip, Progress* progress,
+                                            std::int64_t attesaMassimaMs) {
+    return Importazione(tipo, sorgente, formatoZip, progress, attesaMassimaMs).esegui();
 }
 
 EsitoImportazione ImportaArchiviDaDischetto(const std::string& tipo, const std::string& percorso,

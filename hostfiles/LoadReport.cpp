@@ -1,6 +1,8 @@
 // Collecting and printing a loader's report.
 #include "hostfiles/LoadReport.h"
 
+#include "platform/Error.h"
+
 namespace kaldu::hostfiles {
 
 void LoadReport::note(Refusal r) {
@@ -15,6 +17,10 @@ bool LoadReport::anyMissing() const {
         if (f.missing)
             return true;
     return false;
+}
+
+bool LoadReport::databaseHeld() const {
+    return !ok && (failureNumber == errnum::RecordLocked || failureNumber == errnum::DatabaseLocked);
 }
 
 namespace {

@@ -53,11 +53,16 @@ struct LoadReport {
     bool flagged = false;
     // The loader's own check refused the file and has already shown why.
     bool failureShown = false;
+    // A file the loader requires was missing or held no whole record.
+    bool requiredFileMissing = false;
 
     // Keeps the first reasons only, so that a report stays small whatever
     // the file holds.
     void note(Refusal r);
     bool anyMissing() const;
+    // The load failed because another process held the database (a lock
+    // met at a write, a commit or an exclusive opening).
+    bool databaseHeld() const;
 };
 
 // The report as readable lines, ending with a line end.

@@ -288,6 +288,7 @@ LoadReport runLoader(storage::Database& db, const LoaderDef& loader, const std::
             translation = openFile(folder, *loader.translation, report);
 
         if (loader.fileRequired && main->size() < loader.main.recordLength) {
+            report.requiredFileMissing = true;
             fail(main->missing() ? errnum::FileNotFound : errnum::PathFileAccess,
                  main->missing() ? "the file is required and missing"
                                  : "the file is required and holds no whole record");

@@ -75,6 +75,16 @@ private:
 };
 
 Verifica::Passo Verifica::controlla() {
+    // A set the import would refuse as another company's does not pass.
+    bool riprova = false;
+    if (auto f = ControllaDitta(*appoggio_, riprova)) {
+        stato_ = f->stato;
+        motivo_ = f->motivo;
+        return Passo::Fine;
+    }
+    if (riprova)
+        return Passo::AlPrompt;
+
     auto& shell = core::Shell();
     presenti_.clear();
     std::string sconosciuti;

@@ -1,6 +1,7 @@
 // The verification of a set of host files before it is imported: the set
 // is fetched into the staging folder as the import fetches it, then checked
-// for unknown files (diskette only), the files each import kind needs, file
+// as the import checks it for the company it belongs to ("ditta"), for
+// unknown files (diskette only), the files each import kind needs, file
 // lengths that are not a whole number of records and articles whose
 // compositions are inconsistent. No database is touched and no setting is
 // written; the staging folder keeps the files for the viewer.

@@ -1,12 +1,13 @@
 // The mark of a host-file import under way: one small file per company and
 // kind ("ANAGRAFICI", "COLLEZIONI") in the company folder, made before the
-// first loader touches a table and removed only once the run has been
-// through the last loader of its kind.
+// first loader touches a table and removed only once a run has been
+// through the last loader of its kind with every loader's table stored.
 //
 // Each loader replaces its table whole in one transaction, but an import is
-// a chain of loaders: a run killed between two of them, or one that stops
-// there for any reason (an abort, an error), leaves some tables of the
-// company new and others old. The mark it leaves behind is how the next
+// a chain of loaders: a run killed between two of them, one that stops
+// there for any reason (an abort, an error), or one that goes on past a
+// loader that could not store its table, leaves some tables of the company
+// new and others old. The mark it leaves behind is how the next
 // import, the verification, the terminal preparation, the mobile export and
 // `info` learn of it. The mark is written to a temporary file, flushed and
 // renamed, and the folder flushed after it is made or removed, so it

@@ -178,6 +178,21 @@ TEST_F(ControlliConcorrenzaTest, PlaceholderPricesWaitForADatabaseAnotherProcess
     EXPECT_EQ(righe("SELECT serial, prezzo FROM articoli_in_listino"), "7|0,00");
 }
 
+// A check's work table is a write as well: it waits for the database too.
+TEST_F(ControlliConcorrenzaTest, AChecksWorkTableWaitsForADatabaseAnotherProcessHolds) {
+    articolo("ART7", 7);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    const pid_t altro = tieniBloccato(6500);
+    ASSERT_GT(altro, 0);
+    const auto esito = EseguiControllo(6);
+    attendiFine(altro);
+    EXPECT_TRUE(esito.eseguito) << esito.errore;
+    EXPECT_EQ(esito.righe, 1);
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(righe("SELECT serial FROM TMP_AC"), "7");
+}
+
 TEST_F(ControlliConcorrenzaTest, DeletesWaitForADatabaseAnotherProcessHolds) {
     partecipa("01", "C1");
     partecipa("01", "C2");

@@ -116,6 +116,29 @@ const Caso kCasi[] = {
          c.prezzo("C1", "DE", "EUR", "MT", 10, "1");
      },
      "10|C1|US     |USD  |YD"},
+    // Spellings that differ in case are two price lists, each matched to its
+    // own headers and present only through its own rows.
+    {"listini mancanti, maiuscole e minuscole", 5,
+     [](ControlliTest& t) {
+         auto& c = static_cast<ControlliDatiTest&>(t);
+         c.testata("c1   ", "IT     ", "EUR  ", "MT", "0001");
+         c.testata("c1   ", "DE     ", "EUR  ", "MT", "0002");
+         c.prezzo("C1   ", "DE     ", "EUR  ", "MT", 10, "1");  // another price list
+         c.prezzo("c1   ", "IT     ", "EUR  ", "MT", 10, "1");
+     },
+     "10|c1   |DE     |EUR  |MT"},
+    // Leading blanks are trimmed as trailing ones are: one pair, found in
+    // both areas its rows hold.
+    {"listini mancanti, spazi in testa", 5,
+     [](ControlliTest& t) {
+         auto& c = static_cast<ControlliDatiTest&>(t);
+         c.testata("C1   ", "IT     ", "EUR  ", "MT", "0001");
+         c.testata(" C1  ", "DE     ", "EUR  ", "MT", "0002");
+         c.testata("C1   ", "US     ", "USD  ", "YD", "0003");
+         c.prezzo(" C1  ", "IT     ", "EUR  ", "MT", 10, "1");
+         c.prezzo("C1   ", "DE     ", "EUR  ", "MT", 10, "1");
+     },
+     "10| C1  |US     |USD  |YD"},
     {"articoli senza prezzo", 6,
      [](ControlliTest& t) {
          auto& c = static_cast<ControlliDatiTest&>(t);

@@ -7,14 +7,19 @@
 #include "hostfiles/TestiImportazione.h"
 #include "model/ImportazioneInCorso.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitNotice.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ZipWriter.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kaldu::hostfiles::test {
@@ -477,12 +482,133 @@ TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoe
     EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
 }
 
+// Another connection's read transaction on the company database, taken when
+// a load reaches `file` (its transaction open, its commit still to come) and
+// kept for `durata`: that load's commit, and those of the loads after it
+// while the hold lasts, meet a database another station holds.
+class LetturaAltrui : public Progress {
+public:
+    LetturaAltrui(std::filesystem::path db, std::string file, std::chrono::milliseconds durata)
+        : db_(std::move(db)), file_(std::move(file)), durata_(durata) {}
+    ~LetturaAltrui() override {
+        if (lettore_.joinable())
+            lettore_.join();
+    }
+    void start(std::string_view file, std::int32_t) override {
+        if (file != file_ || lettore_.joinable())
+            return;
+        lettore_ = std::thread([this] {
+            try {
+                auto d = storage::Database::open(db_);
+                d->execute("BEGIN");
+                d->openQuery("SELECT count(*) FROM Articoli").field(0);
+                presa_ = true;
+                std::this_thread::sleep_for(durata_);
+                d->execute("COMMIT");
+            } catch (...) {
+                fallita_ = true;
+                presa_ = true;
+            }
+        });
+        while (!presa_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void update(std::int32_t) override {}
+    void end() override {}
+    bool presa() const { return presa_ && !fallita_; }
+
+private:
+    std::filesystem::path db_;
+    std::string file_;
+    std::chrono::milliseconds durata_;
+    std::thread lettore_;
+    std::atomic<bool> presa_{false};
+    std::atomic<bool> fallita_{false};
+};
+
+// Held for longer than SQLite's busy time-out but within the wait: the load
+// waits, with the wait shown, and stores; the run ends complete.
+TEST_F(ImportaTest, ALoaderWaitsForADatabaseAnotherProcessHolds) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    auto file = campioni_;
+    file["a300"].resize(9 * 325);
+    scriviSorgente("C:\\HOST", file);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    {
+        LetturaAltrui altro(host(kDbAzienda), "a300", std::chrono::milliseconds(6500));
+        const auto esito =
+            ImportaArchiviDaDischetto(kCollezioni, SorgenteDaPercorso(kSorgente), false, &altro);
+        EXPECT_TRUE(altro.presa());
+        EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    }
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 9);
+    ASSERT_FALSE(notice.texts.empty());
+    EXPECT_EQ(notice.texts[0].rfind("ImportaArticoli:", 0), 0u) << notice.texts[0];
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
+}
+
+// Held for longer than the wait: the articles stay old while the price rows
+// after them are new, so the run keeps its mark, though it went on to its
+// last loader, until a run stores every table.
+TEST_F(ImportaTest, ALoaderThatCannotStoreItsTableKeepsTheMarkUntilACompleteRun) {
+    scriviSorgente("C:\\HOST", campioni_);
+    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+    auto file = campioni_;
+    file["f315"].resize(120 * 49);
+    file["a300"].resize(9 * 325);
+    scriviSorgente("C:\\HOST", file);
+    {
+        LetturaAltrui altro(host(kDbAzienda), "a300", std::chrono::milliseconds(6500));
+        const auto esito =
+            ImportaArchiviDaDischetto(kCollezioni, SorgenteDaPercorso(kSorgente), false, &altro, 1000);
+        EXPECT_TRUE(altro.presa());
+        EXPECT_EQ(esito.stato, Stato::Fallito);
+        EXPECT_NE(esito.motivo.find("ImportaArticoli (Articoli): the company database was held by another "
+                                    "process"),
+                  std::string::npos)
+            << esito.motivo;
+        EXPECT_NE(esito.motivo.find("stays marked as interrupted"), std::string::npos) << esito.motivo;
+    }
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 10) << "left as it was";
+    EXPECT_EQ(righe(kDbAzienda, "Articoli_In_Listino"), 120) << "loaded after the hold";
+    EXPECT_EQ(model::ImportazioniInterrotte("01"), std::vector<std::string>{kCollezioni});
+
+    box_.clear();
+    const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+    EXPECT_EQ(esito.stato, Stato::Fatto) << esito.motivo;
+    EXPECT_EQ(righe(kDbAzienda, "Articoli"), 9);
+    EXPECT_TRUE(model::ImportazioniInterrotte("01").empty());
+}
+
+// The sizes file was there: a database held past the wait is said as such,
+// not as a missing sizes layout.
+TEST_F(ImportaTest, TheSizesOnAHeldDatabaseSayTheDatabaseWasHeld) {
+    scriviSorgente("C:\\HOST", campioni_);
+    LetturaAltrui altro(host(kDbAzienda), "a066", std::chrono::milliseconds(6500));
+    const auto esito =
+        ImportaArchiviDaDischetto(kCollezioni, SorgenteDaPercorso(kSorgente), false, &altro, 1000);
+    EXPECT_TRUE(altro.presa());
+    EXPECT_NE(esito.stato, Stato::Fatto);
+    EXPECT_EQ(esito.motivo.find("missing"), std::string::npos) << esito.motivo;
+    EXPECT_NE(esito.motivo.find("held by another process"), std::string::npos) << esito.motivo;
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text, testi::kAnnullataTaglie);
+    EXPECT_NE(box_.calls()[0].text.find("held by another process"), std::string::npos)
+        << box_.calls()[0].text;
+    EXPECT_EQ(model::ImportazioniInterrotte("01"), std::vector<std::string>{kCollezioni});
+}
+
 TEST(LeggiDitta, FirstItem) {
     const auto file = std::filesystem::temp_directory_path() / "kaldu-ditta-test";
     for (const auto& [testo, atteso] :
          std::vector<std::pair<std::string, std::string>>{{"01\r\n", "01"},
                                                           {"  \" 02 \",\"NOME, SPA\"\r\n", "02"},
                                                           {"03,NOME\n", "03"},
+                                                          {"\xEF\xBB\xBF 04 ,NOME\r\n", "04"},
+                                                          {"\xEF\xBB\xBF\"\xC3\x89\"\r\n", "\xC3\x89"},
+                                                          {"\xC9\r\n", "\xC3\x89"},
                                                           {"   \r\n", ""},
                                                           {"", ""}}) {
         std::ofstream(file, std::ios::binary) << testo;

@@ -1,6 +1,8 @@
 // The verification of a set of host files: the viewer's list, unknown files
 // on a diskette only (the files the import loads are known), the missing
-// files of each kind and the answers, length errors, the composition check.
+// files of each kind and the answers, length errors, the composition check,
+// and the company file read as the import reads it.
+#include "hostfiles/ImportaArchivi.h"
 #include "hostfiles/TestiImportazione.h"
 #include "hostfiles/VerificaDischetto.h"
 #include "platform/MessageBox.h"
@@ -41,6 +43,42 @@ TEST_F(VerificaTest, TheSamplesPassAndEveryFileIsListed) {
               esito.voci.end());
     EXPECT_NE(std::find(esito.voci.begin(), esito.voci.end(), "A064 - Destinazioni"), esito.voci.end());
     EXPECT_EQ(fileInAppoggio(), campioni_.size()) << "the staging folder keeps the files for the viewer";
+}
+
+// The verification reads "ditta" as the import does, so a set passes one
+// exactly when the other takes it: an editor's UTF-8 byte-order mark is no
+// other company, another company's code is refused by both.
+TEST_F(VerificaTest, TheCompanyFileIsCheckedAsTheImportChecksIt) {
+    struct Case {
+        const char* nome;
+        std::string ditta;
+        Stato stato;
+        std::vector<std::string> messaggi;
+    };
+    const std::vector<Case> cases = {
+        {"byte-order mark", "\xEF\xBB\xBF\"01\",\"CONFEZIONI CAMPIONE SPA\"\r\n", Stato::Fatto, {}},
+        {"byte-order mark, unquoted",
+         "\xEF\xBB\xBF"
+         "01\r\n",
+         Stato::Fatto,
+         {}},
+        {"another company", "\"02\"\r\n", Stato::Rifiutato, {testi::kAltraAzienda}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        auto file = campioni_;
+        file["ditta"] = c.ditta;
+        box_.clear();
+        box_.queue(IDCANCEL);  // for the ownership box, if it comes
+        EXPECT_EQ(verifica(file).stato, c.stato);
+        EXPECT_EQ(testi(), c.messaggi);
+
+        box_.clear();
+        box_.queue(IDCANCEL);
+        const auto esito = ImportaArchiviDaDischetto(kCollezioni, kSorgente, false);
+        EXPECT_EQ(esito.stato, c.stato) << esito.motivo;
+        EXPECT_EQ(testi(), c.messaggi);
+    }
 }
 
 TEST_F(VerificaTest, UnknownFilesOnTheDisketteOnly) {
