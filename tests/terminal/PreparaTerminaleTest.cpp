@@ -55,6 +55,20 @@ TEST_F(PreparaTerminaleTest, ALockedTerminalDatabaseIsWaitedFor) {
     EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
 }
 
+// Another process reading the terminal database keeps the commit off for
+// longer than one try's busy wait: the whole preparation is undone and run
+// again until the reader is gone, and then stores.
+TEST_F(PreparaTerminaleTest, AReaderOfTheTerminalDatabaseIsWaitedForUpToTheCommit) {
+    {
+        kaldu::test::BloccoAltroProcesso lettore(host("terminal.mdb"), std::chrono::milliseconds(7000),
+                                                 kaldu::test::BloccoAltroProcesso::Tipo::Lettura);
+        const Esito e = PreparaTerminalMdb();
+        EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+    }
+    EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
+    EXPECT_EQ(righe("SELECT count(*) FROM Prezzi"), "4");
+}
+
 TEST_F(PreparaTerminaleTest, ProgressNamesEachCompanyThenEachTable) {
     struct Registro : ProgressoTerminale {
         std::vector<std::string> voci;
