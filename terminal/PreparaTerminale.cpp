@@ -122,14 +122,18 @@ std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t
     };
 }
 
-// A file another process holds: the attempt ends and is run again.
-bool Bloccato(int numero) {
-    return numero == errnum::RecordLocked || numero == errnum::DatabaseLocked;
+// A step of one company that failed is skipped and reported, unless a file
+// another process holds stopped it: that ends the attempt, which is then
+// run again whole.
+void Salta(const core::SkipOnError& err, const AziendaEvento& azienda, const std::string& cosa,
+           Esito& esito) {
+    if (err.number() == errnum::RecordLocked || err.number() == errnum::DatabaseLocked)
+        throw *err.error();
+    esito.errore("company " + azienda.codice + ": " + cosa + ": " + err.description());
 }
 
 // Runs one copy statement of one company; a failing statement leaves
-// nothing of its own behind and is reported, unless a held file stopped
-// it: that ends the attempt.
+// nothing of its own behind.
 void Copia1(storage::Database& db, const AziendaEvento& azienda, const char* tabella, const std::string& sql,
             const std::vector<storage::Value>& valori, Esito& esito) {
     storage::Transaction passo(db);
@@ -138,9 +142,7 @@ void Copia1(storage::Database& db, const AziendaEvento& azienda, const char* tab
         passo.commit();
         return;
     }
-    if (Bloccato(err.number()))
-        throw *err.error();
-    esito.errore("company " + azienda.codice + ": " + tabella + " not copied: " + err.description());
+    Salta(err, azienda, std::string(tabella) + " not copied", esito);
 }
 
 std::vector<storage::Value> Valori(const AziendaEvento& azienda, bool conCollezioni) {
@@ -156,7 +158,7 @@ bool Attacca(storage::Database& db, const AziendaEvento& azienda, const std::str
     core::SkipOnError err;
     if (err.step([&] { db.attach(DatabaseAzienda(azienda.codice), alias); }))
         return true;
-    esito.errore("company " + azienda.codice + ": database not read: " + err.description());
+    Salta(err, azienda, "database not read", esito);
     return false;
 }
 
