@@ -5,8 +5,9 @@
 // prints the areas written and which companies were rebuilt and which kept
 // their stored areas (their price lists could not be read: exit 1);
 // denso and serial also write the terminal files into the work folder and
-// send them (the questions answered from --answers); check-overlap prints
-// "true" or "false" (and what overlaps) on stdout. Exit status 0 when the
+// send them (the questions answered from --answers); check-overlap says on
+// stdout whether two collections of a company price one article under the
+// same terms ("overlap: " and what overlaps, or "no overlap: "). Exit status 0 when the
 // operation did all it had to, 1 when something failed or was refused (the
 // reasons on stderr), 2 for bad usage.
 #include "app/Command.h"
@@ -65,9 +66,14 @@ int CmdTerminal(CommandContext& ctx) {
         return Riporta(ctx, terminal::CaricaTerminalinoSeriale(mostra));
     if (azione == "check-overlap") {
         const auto r = terminal::LeggiPrezziListini();
-        ctx.out << (r.sovrapposizione ? "true" : "false") << "\n";
-        if (!r.dettaglio.empty())
-            ctx.out << r.dettaglio << "\n";
+        if (r.sovrapposizione)
+            ctx.out << "overlap: " << r.dettaglio << "\n";
+        else
+            ctx.out << (r.errori.empty() ? "no overlap: no company of the event"
+                                         : "no overlap in the companies read: none of them")
+                    << " prices one article in two of its collections under the same grouping, currency, "
+                       "unit of measure, colour type and cost code ("
+                    << r.aziendeLette << (r.aziendeLette == 1 ? " company" : " companies") << " read)\n";
         for (const auto& e : r.errori)
             ctx.err << "kaldu terminal: " << e << "\n";
         return r.errori.empty() ? 0 : 1;

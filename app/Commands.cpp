@@ -128,8 +128,15 @@ const std::vector<Command>& Commands() {
          "areas",
          "  prepare         refills the terminal database for the active event\n"
          "  denso, serial   also writes the terminal files of that variant to the data\n"
-         "                  folder's TMP and hands them to the transfer program\n"
-         "  check-overlap   whether two collections of a company price one article alike\n"
+         "                  folder's TMP and hands them to the transfer program; a\n"
+         "                  preparation that failed in any part writes and sends nothing\n"
+         "  check-overlap   whether two collections of one company of the event price\n"
+         "                  one article under the same grouping, currency, unit of\n"
+         "                  measure, colour type and cost code, whatever the prices (a\n"
+         "                  terminal would get two prices under one sales-area code):\n"
+         "                  prints \"overlap: \" with the company, article, collections\n"
+         "                  and terms of the first found, else \"no overlap: \" with the\n"
+         "                  companies read; a company not read is named on stderr (exit 1)\n"
          "  groups-auto     rebuilds the sales areas from every participation's price lists",
          CmdTerminal},
         {"verify", "--company CODE [--source PATH] [--zip]",

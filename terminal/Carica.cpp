@@ -3,12 +3,17 @@
 // files and then sends them to one terminal after the other for as long as
 // the user answers Yes.
 //
-// Nothing is sent when a value did not fit its field (the load says which
-// row and ends) or a file could not be written or put in place (the load
-// says "Trasferimento non riuscito." with the file and the reason). Each transfer's result is looked at: a
-// Denso result other than 0, a file that is missing, or a transfer program that did not start or ended with a
-// non-zero status is reported in place of "Trasferimento Terminato.". Files of other loads are removed only
-// after this load's files are in place, so the work folder holds old files or new ones.
+// Nothing is written or sent when the preparation of the terminal database
+// failed in any part: a terminal would get a database short of what failed
+// (prices of a company missing, say) as if it were whole. Nothing is sent
+// when a value did not fit its field (the load says which row and ends) or
+// a file could not be written or put in place. A load that ends so says
+// "Trasferimento non riuscito:" with its reasons. Each transfer's result is
+// looked at: a Denso result other than 0, a file that is missing, or a
+// transfer program that did not start or ended with a non-zero status is
+// reported in place of "Trasferimento Terminato.". Files of other loads are
+// removed only after this load's files are in place, so the work folder
+// holds old files or new ones.
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"
@@ -64,6 +69,21 @@ bool AncoraUno(const std::vector<std::string>& problemi) {
     return core::Messaggio(testo, kSiNo) == platform::IDYES;
 }
 
+// A box of `testo` followed by the reasons, one a line, the first ten of them.
+void MostraMotivi(std::string testo, const std::vector<std::string>& motivi) {
+    const std::size_t mostrati = std::min<std::size_t>(motivi.size(), 10);
+    for (std::size_t i = 0; i < mostrati; ++i)
+        testo += "\r" + motivi[i];
+    if (motivi.size() > mostrati)
+        testo += "\r... (" + std::to_string(motivi.size() - mostrati) + ")";
+    core::Messaggio(testo, kOk);
+}
+
+// The end of a load that sent nothing, with its reasons.
+void NonRiuscito(const std::vector<std::string>& motivi) {
+    MostraMotivi(core::Shell().Traduci("Trasferimento non riuscito:"), motivi);
+}
+
 // The files are written and in place, or the load is over: refusals are
 // shown with their rows and nothing is sent.
 bool FileProntiPerInvio(const FileScritti& scritti) {
@@ -71,19 +91,10 @@ bool FileProntiPerInvio(const FileScritti& scritti) {
         return true;
     if (!scritti.guasti.empty()) {
         // A set that is not whole is never sent: the old files stay in place.
-        std::string testo = core::Shell().Traduci("Trasferimento non riuscito.");
-        for (const auto& g : scritti.guasti)
-            testo += "\r" + g;
-        core::Messaggio(testo, kOk);
+        NonRiuscito(scritti.guasti);
         return false;
     }
-    std::string testo = "Terminalino non caricato: valori che non entrano nei loro campi.";
-    const std::size_t mostrati = std::min<std::size_t>(scritti.rifiuti.size(), 10);
-    for (std::size_t i = 0; i < mostrati; ++i)
-        testo += "\r" + scritti.rifiuti[i];
-    if (scritti.rifiuti.size() > mostrati)
-        testo += "\r... (" + std::to_string(scritti.rifiuti.size() - mostrati) + ")";
-    core::Messaggio(testo, kOk);
+    MostraMotivi("Terminalino non caricato: valori che non entrano nei loro campi.", scritti.rifiuti);
     return false;
 }
 
@@ -104,8 +115,11 @@ void TogliAltri(const std::string& schema, const std::vector<std::string>& tenut
     }
 }
 
+// The preparation and the files, under the work folder's lock; nullopt
+// when the load ends there. `avvisato`: the user has been told why.
 template <class Scrivi>
-std::optional<FileScritti> FasePreparazione(Esito& esito, ProgressoTerminale* progresso, Scrivi&& scrivi) {
+std::optional<FileScritti> PreparaEScrivi(Esito& esito, ProgressoTerminale* progresso, Scrivi&& scrivi,
+                                          bool& avvisato) {
     Clessidra clessidra;
     std::filesystem::path cartella;
     try {
@@ -123,6 +137,7 @@ std::optional<FileScritti> FasePreparazione(Esito& esito, ProgressoTerminale* pr
         esito.errore("another station is writing the terminal files: try again when it has finished");
         core::Messaggio("Un'altra postazione sta preparando i file del terminalino. Riprovare fra poco.",
                         kOk);
+        avvisato = true;
         return std::nullopt;
     }
     // What a killed load left is no other load's: this one holds the lock.
@@ -138,11 +153,27 @@ std::optional<FileScritti> FasePreparazione(Esito& esito, ProgressoTerminale* pr
     }
     const std::vector<AziendaEvento> aziende = PreparaTerminale(db, esito, progresso);
     auto& g = core::G();
-    g.DatabaseTerminale = db;
-    FileScritti scritti = scrivi(*db, aziende, cartella);
+    std::optional<FileScritti> scritti;
+    // A preparation that failed in any part writes no file: the old files
+    // stay, and nothing is sent.
+    if (esito.ok) {
+        g.DatabaseTerminale = db;
+        scritti = scrivi(*db, aziende, cartella);
+    }
     db->close();
     g.DatabaseTerminale.reset();
     g.TabellaCorrente.reset();
+    return scritti;
+}
+
+// PreparaEScrivi, then, when the load ends there, the box that says why
+// (once the work folder and the terminal database are free again).
+template <class Scrivi>
+std::optional<FileScritti> FasePreparazione(Esito& esito, ProgressoTerminale* progresso, Scrivi&& scrivi) {
+    bool avvisato = false;
+    auto scritti = PreparaEScrivi(esito, progresso, std::forward<Scrivi>(scrivi), avvisato);
+    if (!scritti && !avvisato)
+        NonRiuscito(esito.errori);
     return scritti;
 }
 
@@ -178,8 +209,10 @@ Esito TrasferisciTerminalino(ProgressoTerminale* progresso) {
             esito.errore(e);
         Attendi();
     }
-    core::Messaggio(
-        core::Shell().Traduci(esito.ok ? "Trasferimento Terminato." : "Trasferimento non riuscito."), kOk);
+    if (esito.ok)
+        core::Messaggio(core::Shell().Traduci("Trasferimento Terminato."), kOk);
+    else
+        NonRiuscito(esito.errori);
     Attendi();
     return esito;
 }

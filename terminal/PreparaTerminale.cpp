@@ -12,6 +12,14 @@
 // minimums, writes one parameters row per company and builds the indexes.
 // Another station sees the old content or the new, never a half-filled
 // database, whatever the number of companies.
+//
+// The reading of the waiting companies and the transaction, up to its
+// commit, are one unit. Another process's hold on a file the unit touches
+// (a reader of the terminal database keeps the commit off, a writer of a
+// company database keeps its rows off) ends the attempt: it is undone
+// whole (rolled back, the companies detached, the waiting tables dropped)
+// and run again after a pause, for as long as the wait for a held database
+// lasts (model/AttesaDatabase.h).
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
@@ -114,16 +122,27 @@ std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t
     };
 }
 
+// A step of one company that failed is skipped and reported, unless a file
+// another process holds stopped it: that ends the attempt, which is then
+// run again whole.
+void Salta(const core::SkipOnError& err, const AziendaEvento& azienda, const std::string& cosa,
+           Esito& esito) {
+    if (err.number() == errnum::RecordLocked || err.number() == errnum::DatabaseLocked)
+        throw *err.error();
+    esito.errore("company " + azienda.codice + ": " + cosa + ": " + err.description());
+}
+
 // Runs one copy statement of one company; a failing statement leaves
-// nothing of its own behind and is reported.
+// nothing of its own behind.
 void Copia1(storage::Database& db, const AziendaEvento& azienda, const char* tabella, const std::string& sql,
             const std::vector<storage::Value>& valori, Esito& esito) {
     storage::Transaction passo(db);
     core::SkipOnError err;
-    if (err.step([&] { db.execute(sql, valori); }))
+    if (err.step([&] { db.execute(sql, valori); })) {
         passo.commit();
-    else
-        esito.errore("company " + azienda.codice + ": " + tabella + " not copied: " + err.description());
+        return;
+    }
+    Salta(err, azienda, std::string(tabella) + " not copied", esito);
 }
 
 std::vector<storage::Value> Valori(const AziendaEvento& azienda, bool conCollezioni) {
@@ -139,22 +158,44 @@ bool Attacca(storage::Database& db, const AziendaEvento& azienda, const std::str
     core::SkipOnError err;
     if (err.step([&] { db.attach(DatabaseAzienda(azienda.codice), alias); }))
         return true;
-    esito.errore("company " + azienda.codice + ": database not read: " + err.description());
+    Salta(err, azienda, "database not read", esito);
     return false;
 }
+
+// Detaches the company databases it names when it goes, after the
+// transaction they were read in has ended.
+class Attaccate {
+public:
+    explicit Attaccate(storage::Database& db) : db_(db) {}
+    ~Attaccate() {
+        for (const auto& a : alias_) {
+            core::SkipOnError err;
+            err.step([&] { db_.detach(a); });
+        }
+    }
+    Attaccate(const Attaccate&) = delete;
+    Attaccate& operator=(const Attaccate&) = delete;
+    void aggiungi(std::string alias) { alias_.push_back(std::move(alias)); }
+
+private:
+    storage::Database& db_;
+    std::vector<std::string> alias_;
+};
 
 // The rows of a company read before the transaction into the waiting tables.
 void MettiInAttesa(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
     if (!Attacca(db, azienda, "azienda", esito))
         return;
+    Attaccate attaccata(db);
+    attaccata.aggiungi("azienda");
     for (const auto& c : Copie("azienda", descrizione, azienda.collezioni.size()))
         Copia1(db, azienda, c.tabella,
                std::string("INSERT INTO temp.carico_") + c.tabella + " (" + c.colonne + ") " + c.select,
                Valori(azienda, c.conCollezioni), esito);
-    core::SkipOnError stacca;
-    stacca.step([&] { db.detach("azienda"); });
 }
 
+// Drops the waiting tables; quiet, as it also runs on the way out of a
+// failed attempt.
 void TogliAttesa(storage::Database& db) {
     std::vector<std::string> tabelle{"Codici"};
     for (const auto& c : Copie("azienda", false, 0))
@@ -194,6 +235,98 @@ std::string SpostaPrezzi(const std::string& righe, const std::string& azienda) {
            righe + " l CROSS JOIN temp.carico_Codici k ON k.Azienda IS " + azienda +
            " AND k.Collezione IS l.cod_list AND k.Raggr IS l.raggr AND k.Divisa IS l.divisa AND k.Um IS l.um "
            "ORDER BY l.rowid";
+}
+
+// One attempt of the unit that writes: the companies beyond those attached
+// inside the transaction are read first, one at a time, then the one
+// transaction fills the tables and commits. Whatever way it ends, the
+// companies are detached and the waiting tables dropped, after the
+// transaction has ended.
+template <class Mostra>
+void Riempi(storage::Database& db, const std::vector<AziendaEvento>& aziende,
+            const std::vector<std::optional<ParametriTerminale>>& parametri,
+            const std::vector<bool>& descrizioni, Esito& esito, const Mostra& mostra) {
+    struct Pulizia {
+        storage::Database& db;
+        ~Pulizia() { TogliAttesa(db); }
+    } pulizia{db};
+    // The connection's temporary database keeps its default place (a
+    // file, cached): in memory, SQLite also keeps every statement journal
+    // there in 1 KiB pieces, and each copy below journals the pages of the
+    // dropped tables it reuses: an allocation per piece.
+    TogliAttesa(db);
+    for (const auto& c : Copie("azienda", false, 0))
+        db.execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
+    for (std::size_t i = kDirette; i < aziende.size(); ++i)
+        MettiInAttesa(db, aziende[i], descrizioni[i], esito);
+
+    Attaccate attaccate(db);
+    storage::Transaction t(db);
+    for (const char* tabella : kTabelle) {
+        db.execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
+        db.execute(Definizione(tabella, false).front());
+    }
+    const std::size_t dirette = std::min(aziende.size(), kDirette);
+    // The copies of each company attached, in the order of Copie().
+    std::vector<std::string> alias(dirette);
+    std::vector<std::vector<Copia>> copie(dirette);
+    for (std::size_t i = 0; i < dirette; ++i) {
+        if (!Attacca(db, aziende[i], "azienda" + std::to_string(i + 1), esito))
+            continue;
+        alias[i] = "azienda" + std::to_string(i + 1);
+        attaccate.aggiungi(alias[i]);
+        copie[i] = Copie(alias[i], descrizioni[i], aziende[i].collezioni.size());
+        const Copia& aree = copie[i].front();
+        Copia1(db, aziende[i], aree.tabella,
+               "INSERT INTO temp.carico_Aree (" + aree.colonne + ") " + aree.select,
+               Valori(aziende[i], false), esito);
+    }
+    CodiciDelleAree(db);
+    // Table by table, the companies in their order: those attached, then
+    // those waiting.
+    const std::vector<Copia> tipi = Copie("azienda", false, 0);
+    for (std::size_t k = 0; k < tipi.size(); ++k) {
+        const std::string tabella = tipi[k].tabella;
+        if (tabella == "Aree")
+            continue;
+        mostra("table " + tabella, k + 1, tipi.size());
+        for (std::size_t i = 0; i < dirette; ++i) {
+            if (copie[i].empty())
+                continue;
+            const Copia& c = copie[i][k];
+            Copia1(db, aziende[i], c.tabella,
+                   tabella == "Prezzi" ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
+                                       : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
+                   Valori(aziende[i], c.conCollezioni), esito);
+        }
+        db.execute(tabella == "Prezzi"
+                       ? SpostaPrezzi("temp.carico_Prezzi", "l.Azienda")
+                       : "INSERT INTO main." + tabella + " (" + tipi[k].colonne + ") SELECT " +
+                             tipi[k].colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
+    }
+
+    db.execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
+               "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
+               "GROUP BY Azienda, Serial, CodiceCosto, des_costo HAVING des_costo <> ''");
+
+    auto ins =
+        db.prepare("INSERT INTO Parametri (Azienda, DescrizioneAzienda, GestioneSerie, GestioneAccoppiati, "
+                   "GestioneCC, GestioneSerieAlfa, SegnalazioneScelte, F1, F2, F3, GestioneCntArtCol, "
+                   "Lingua, Filler, CR, LF) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '0', '0', ?8, ?9, ?10, ?11, ?12, ?13)");
+    for (const auto& p : parametri) {
+        if (!p)
+            continue;
+        ins.bindAll({p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati,
+                     p->gestioneCC, p->gestioneSerieAlfa, core::Format(double(p->segnalazioneScelte), "0000"),
+                     p->f3, std::to_string(p->cntArticoloColore), std::to_string(p->lingua), p->filler, "\r",
+                     "\n"});
+        ins.execute();
+    }
+    for (const char* tabella : kTabelle)
+        for (const auto& sql : Definizione(tabella, true))
+            db.execute(sql);
+    t.commit();
 }
 
 }  // namespace
@@ -253,101 +386,19 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
 
     g.DatabaseTerminale = db;
 
-    // The companies beyond those attached inside the transaction are read
-    // first, one at a time.
-    std::vector<std::string> alias(aziende.size());
+    // What the last attempt found wrong; an attempt that a held file
+    // stopped leaves nothing, neither rows nor reports.
+    Esito tentativo;
     try {
-        // The connection's temporary database keeps its default place (a
-        // file, cached): in memory, SQLite also keeps every statement
-        // journal there in 1 KiB pieces, and each copy below journals the
-        // pages of the dropped tables it reuses: an allocation per piece.
-        TogliAttesa(*db);
-        for (const auto& c : Copie("azienda", false, 0))
-            db->execute(std::string("CREATE TEMP TABLE carico_") + c.tabella + " (" + c.colonne + ")");
-        for (std::size_t i = kDirette; i < aziende.size(); ++i)
-            MettiInAttesa(*db, aziende[i], descrizioni[i], esito);
-    } catch (const Error& e) {
-        esito.errore(std::string("company rows not read: ") + e.what());
+        model::AttendiDatabaseLibero(kAttesaTerminale, [&] {
+            tentativo = Esito{};
+            Riempi(*db, aziende, parametri, descrizioni, tentativo, mostra);
+        });
+    } catch (const std::exception& e) {
+        tentativo.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
     }
-
-    try {
-        // The write lock is taken at once, waiting for another station
-        // that holds the file; the rest of the work then meets no writer.
-        std::optional<storage::Transaction> t;
-        model::AttendiDatabaseLibero(kAttesaTerminale, [&] { t.emplace(*db); });
-        for (const char* tabella : kTabelle) {
-            db->execute(std::string("DROP TABLE IF EXISTS main.") + tabella);
-            db->execute(Definizione(tabella, false).front());
-        }
-        const std::size_t dirette = std::min(aziende.size(), kDirette);
-        // The copies of each company attached, in the order of Copie().
-        std::vector<std::vector<Copia>> copie(dirette);
-        for (std::size_t i = 0; i < dirette; ++i) {
-            if (!Attacca(*db, aziende[i], "azienda" + std::to_string(i + 1), esito))
-                continue;
-            alias[i] = "azienda" + std::to_string(i + 1);
-            copie[i] = Copie(alias[i], descrizioni[i], aziende[i].collezioni.size());
-            const Copia& aree = copie[i].front();
-            Copia1(*db, aziende[i], aree.tabella,
-                   "INSERT INTO temp.carico_Aree (" + aree.colonne + ") " + aree.select,
-                   Valori(aziende[i], false), esito);
-        }
-        CodiciDelleAree(*db);
-        // Table by table, the companies in their order: those attached,
-        // then those waiting.
-        const std::vector<Copia> tipi = Copie("azienda", false, 0);
-        for (std::size_t k = 0; k < tipi.size(); ++k) {
-            const std::string tabella = tipi[k].tabella;
-            if (tabella == "Aree")
-                continue;
-            mostra("table " + tabella, k + 1, tipi.size());
-            for (std::size_t i = 0; i < dirette; ++i) {
-                if (copie[i].empty())
-                    continue;
-                const Copia& c = copie[i][k];
-                Copia1(*db, aziende[i], c.tabella,
-                       tabella == "Prezzi"
-                           ? SpostaPrezzi(alias[i] + ".articoli_in_listino", "?1")
-                           : "INSERT INTO main." + tabella + " (" + c.colonne + ") " + c.select,
-                       Valori(aziende[i], c.conCollezioni), esito);
-            }
-            db->execute(tabella == "Prezzi"
-                            ? SpostaPrezzi("temp.carico_Prezzi", "l.Azienda")
-                            : "INSERT INTO main." + tabella + " (" + tipi[k].colonne + ") SELECT " +
-                                  tipi[k].colonne + " FROM temp.carico_" + tabella + " ORDER BY rowid");
-        }
-
-        db->execute("INSERT INTO Minimi (Azienda, Serial, CodiceCosto, des_costo) "
-                    "SELECT Azienda, Serial, CodiceCosto, des_costo FROM Prezzi "
-                    "GROUP BY Azienda, Serial, CodiceCosto, des_costo HAVING des_costo <> ''");
-
-        auto ins = db->prepare(
-            "INSERT INTO Parametri (Azienda, DescrizioneAzienda, GestioneSerie, GestioneAccoppiati, "
-            "GestioneCC, "
-            "GestioneSerieAlfa, SegnalazioneScelte, F1, F2, F3, GestioneCntArtCol, Lingua, Filler, CR, LF) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '0', '0', ?8, ?9, ?10, ?11, ?12, ?13)");
-        for (const auto& p : parametri) {
-            if (!p)
-                continue;
-            ins.bindAll(
-                {p->azienda, p->descrizioneAzienda, p->gestioneSerie, p->gestioneAccoppiati, p->gestioneCC,
-                 p->gestioneSerieAlfa, core::Format(double(p->segnalazioneScelte), "0000"), p->f3,
-                 std::to_string(p->cntArticoloColore), std::to_string(p->lingua), p->filler, "\r", "\n"});
-            ins.execute();
-        }
-        for (const char* tabella : kTabelle)
-            for (const auto& sql : Definizione(tabella, true))
-                db->execute(sql);
-        t->commit();
-    } catch (const Error& e) {
-        esito.errore(std::string("terminal database not prepared, its old content kept: ") + e.what());
-    }
-    for (const auto& a : alias)
-        if (!a.empty()) {
-            core::SkipOnError err;
-            err.step([&] { db->detach(a); });
-        }
-    TogliAttesa(*db);
+    for (auto& e : tentativo.errori)
+        esito.errore(std::move(e));
     g.DatabaseTerminale.reset();
     if (!aziende.empty())
         g.DatabaseCorrente.reset();

@@ -61,8 +61,13 @@ EsitoSovrapposizione LeggiPrezziListini() {
                     (*precedente)[6] != riga[6] &&
                     std::equal(riga.begin() + 1, riga.begin() + 6, precedente->begin() + 1)) {
                     out.sovrapposizione = true;
-                    out.dettaglio = "company " + a.codice + ", serial " + riga[0] + ": collections " +
+                    out.dettaglio = "company " + a.codice + ", article serial " + riga[0] + ", collections " +
                                     (*precedente)[6] + " and " + riga[6];
+                    constexpr const char* kTermini[] = {"grouping", "currency", "unit of measure",
+                                                        "colour type", "cost code"};
+                    for (int i = 1; i < 6; ++i)
+                        out.dettaglio += std::string(", ") + kTermini[i - 1] + " " +
+                                         (riga[std::size_t(i)].empty() ? "(blank)" : riga[std::size_t(i)]);
                     break;
                 }
                 precedente = std::move(riga);
@@ -70,6 +75,8 @@ EsitoSovrapposizione LeggiPrezziListini() {
         });
         if (err.failed())
             out.errori.push_back("company " + a.codice + ": price rows not read: " + err.description());
+        else
+            ++out.aziendeLette;
         if (g.DatabaseCorrente)
             g.DatabaseCorrente->close();
         g.DatabaseCorrente.reset();

@@ -68,7 +68,8 @@ std::int16_t InviaFileDenso(const std::string& cartella, const std::vector<std::
 
 struct EsitoSovrapposizione {
     bool sovrapposizione = false;
-    std::string dettaglio;            // the company, article and collections found
+    std::string dettaglio;            // the company, article, collections and terms found
+    int aziendeLette = 0;             // companies whose price rows were read
     std::vector<std::string> errori;  // companies that could not be read
 };
 EsitoSovrapposizione LeggiPrezziListini();

@@ -23,10 +23,6 @@ Campo T(const char* nome, int larghezza) {
 Campo Fisso(const char* nome, int larghezza, const char* testo) {
     return {nome, larghezza, Formato::Testo, testo};
 }
-// A free text from the host, which may hold the bytes that end a record.
-Campo TestoLibero(const char* nome, int larghezza) {
-    return {nome, larghezza, Formato::Testo, nullptr, false, true};
-}
 Campo I(const char* nome, Formato f) {
     return {nome, f == Formato::Byte ? 1 : f == Formato::Int16 ? 2 : 4, f};
 }
@@ -39,6 +35,13 @@ std::vector<Campo> taglie() {
     for (const char* n : nomi)
         c.push_back(T(n, 5));
     return c;
+}
+
+// A byte that a reader of the files may take for a record's end or a
+// command: the C0 controls and DEL.
+bool Controllo(char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x20 || b == 0x7F;
 }
 
 void metti(std::string& out, std::int64_t v, int byte) {
@@ -65,7 +68,7 @@ const Tracciato kDensoR3{
     "R3.dat",
     {T("Azienda", 2), T("Serial", 6), T("magazzino", 1), T("CodiceTaglia", 2), T("Descrizione", 30)},
     CRLF};
-const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), TestoLibero("Descrizione", 12)}, CRLF};
+const Tracciato kDensoR4{"R4.dat", {T("Azienda", 2), T("Serial", 9), T("Descrizione", 12)}, CRLF};
 const Tracciato kDensoR6{
     "R6", {{"Serial", 6, Formato::Testo, nullptr, true}, T("Colore", 12), T("tc", 1), T("cc", 1)}, CRLF};
 const Tracciato kDensoR7{
@@ -91,7 +94,7 @@ const Tracciato kSerialeTestata{"@", {Fisso("", 1, "@"), {"Azienda", 2, Formato:
 const Tracciato kSerialeR3{
     "R3.dat", {I("Serial", Formato::Int32), T("magazzino", 1), T("Descrizione", 0)}, CR};
 const Tracciato kSerialeR6{"R6", {I("Serial", Formato::Int32), T("tc", 1), T("cc", 1), T("Colore", 0)}, CR};
-const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), TestoLibero("Descrizione", 0)}, CR};
+const Tracciato kSerialeR4{"R4.dat", {I("Serial", Formato::Int32), T("Descrizione", 0)}, CR};
 
 const std::vector<const Tracciato*>& Tracciati() {
     static const std::vector<const Tracciato*> all = {
@@ -156,10 +159,7 @@ bool ComponiRecord(const Tracciato& t, std::span<const Valore> valori, std::stri
             out.resize(campo + std::max(n, larghezza), ' ');
             char* const inizioCampo = out.data() + campo;
             std::memcpy(inizioCampo, testo.data(), n);
-            if (c.controlliInBianco)
-                std::replace_if(
-                    inizioCampo, inizioCampo + n,
-                    [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, ' ');
+            std::replace_if(inizioCampo, inizioCampo + n, Controllo, ' ');
             continue;
         }
         const std::int64_t n =

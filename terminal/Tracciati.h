@@ -3,12 +3,13 @@
 // record out from them.
 //
 // A field is text (left-aligned, filled, cut on the right; width 0: the
-// whole value; `almeno`: the whole value when longer than the width; a
-// free text that could hold the records' own line ends has its control
-// characters written as blanks) or a
+// whole value; `almeno`: the whole value when longer than the width) or a
 // little-endian two's-complement integer of 1, 2 or 4 bytes. Text goes out
-// in Windows-1252. A value that does not fit an integer field is refused,
-// never cut: the writer says which field, and the caller names the row.
+// in Windows-1252, every control character (CR, LF, TAB, ESC, DEL...) as a
+// blank: a host text may hold the bytes that end a record, and a reader
+// that splits on them must see each record whole and of its own length.
+// A value that does not fit an integer field is refused, never cut: the
+// writer says which field, and the caller names the row.
 //
 // FileTerminale collects a file's bytes in a buffer, writes them to a
 // temporary file in the work folder, and puts the file in place only on
@@ -34,9 +35,8 @@ struct Campo {
     const char* nome;
     int larghezza;  // bytes; 0 for a text of variable length
     Formato formato = Formato::Testo;
-    const char* fisso = nullptr;     // a constant text in place of a value
-    bool almeno = false;             // text: never cut below its own length
-    bool controlliInBianco = false;  // text: control characters (CR, LF, TAB, ESC...) written as blanks
+    const char* fisso = nullptr;  // a constant text in place of a value
+    bool almeno = false;          // text: never cut below its own length
 };
 
 struct Tracciato {

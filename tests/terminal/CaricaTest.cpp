@@ -149,7 +149,7 @@ TEST_F(CaricaTest, AFileThatCannotBePutInPlaceKeepsTheWholeSetBackAndNothingIsSe
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(transfer_.calls().empty());
         EXPECT_EQ(testi(), std::vector<std::string>{
-                               "Trasferimento non riuscito.\rR3.dat: its name is taken by something that "
+                               "Trasferimento non riuscito:\rR3.dat: its name is taken by something that "
                                "is not a file"});
         ASSERT_EQ(e.errori.size(), 1u);
         EXPECT_EQ(file("R0.dat"), "old");
@@ -157,6 +157,35 @@ TEST_F(CaricaTest, AFileThatCannotBePutInPlaceKeepsTheWholeSetBackAndNothingIsSe
         for (const auto& f : std::filesystem::directory_iterator(platform::resolvePath(tmp)))
             EXPECT_NE(f.path().filename().string().rfind(".kaldu-", 0), 0u) << f.path();
         std::filesystem::remove(platform::resolvePath(tmp + "\\R3.DAT"));
+    }
+}
+
+// A preparation that failed in any part writes no terminal file and sends
+// nothing: the old files stay, and the box says why.
+TEST_F(CaricaTest, AFailedPreparationWritesAndSendsNothing) {
+    prezzoFuoriMisura();
+    const std::string tmp = std::string(kCartellaDati) + "\\TMP";
+    using Carica = Esito (*)();
+    for (const auto& [nome, carica] :
+         std::vector<std::pair<const char*, Carica>>{{"Denso", CaricaTerminalinoDenso},
+                                                     {"serial", CaricaTerminalinoSeriale},
+                                                     {"prepare", TrasferisciTerminalino}}) {
+        SCOPED_TRACE(nome);
+        avvia("2");
+        box_.clear();
+        root_.write(tmp + "\\R201.dat", "old");
+        const Esito e = carica();
+        EXPECT_FALSE(e.ok);
+        ASSERT_FALSE(e.errori.empty());
+        EXPECT_NE(e.errori[0].find("company 01: Prezzi not copied"), std::string::npos) << e.errori[0];
+        EXPECT_TRUE(transfer_.calls().empty());
+        EXPECT_TRUE(e.file.empty());
+        EXPECT_EQ(platform::Dir(tmp + "\\*.dat"), std::vector<std::string>{"R201.dat"});
+        EXPECT_EQ(file("R201.dat"), "old");
+        std::string motivi = "Trasferimento non riuscito:";
+        for (const auto& m : e.errori)
+            motivi += "\r" + m;
+        EXPECT_EQ(testi(), std::vector<std::string>{motivi});
     }
 }
 

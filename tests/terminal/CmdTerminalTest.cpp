@@ -1,7 +1,9 @@
-// `kaldu terminal`: the overlap check prints its result, groups-auto the
-// areas it wrote; a bad operation is bad usage.
+// `kaldu terminal`: the overlap check says what it found, a failed
+// preparation sends nothing, groups-auto prints the areas it wrote; a bad
+// operation is bad usage.
 #include "TerminalFixture.h"
 #include "app/Command.h"
+#include "platform/Files.h"
 
 #include <sstream>
 
@@ -20,11 +22,45 @@ protected:
     std::ostringstream out_, err_;
 };
 
-TEST_F(CmdTerminalTest, CheckOverlapPrintsTheResult) {
+// The overlap check says what it found: the company, article, collections
+// and terms of an overlap, or that there is none and how many companies
+// were read; a company not read is named and fails the command.
+TEST_F(CmdTerminalTest, CheckOverlapSaysWhatItFound) {
     EXPECT_EQ(run({"terminal", "check-overlap"}), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "true\ncompany 01, serial 100: collections A23 and B11\n");
+    EXPECT_EQ(out_.str(), "overlap: company 01, article serial 100, collections A23 and B11, grouping ITA, "
+                          "currency EUR, unit of measure MT, colour type 1, cost code 0\n");
+
+    db("01").execute("UPDATE articoli_in_listino SET um = 'YD' WHERE cod_list = 'B11'");
+    EXPECT_EQ(run({"terminal", "check-overlap"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "no overlap: no company of the event prices one article in two of its collections "
+                          "under the same grouping, currency, unit of measure, colour type and cost code "
+                          "(2 companies read)\n");
+
+    aziende_.erase("02");
+    root_.write(std::string(kCartellaDati) + "\\Azienda02\\vorsep.mdb", "not a database");
+    EXPECT_EQ(run({"terminal", "check-overlap"}), 1);
+    EXPECT_EQ(out_.str(), "no overlap in the companies read: none of them prices one article in two of its "
+                          "collections under the same grouping, currency, unit of measure, colour type and "
+                          "cost code (1 company read)\n");
+    EXPECT_NE(err_.str().find("kaldu terminal: company 02: price rows not read"), std::string::npos)
+        << err_.str();
+
     EXPECT_EQ(run({"terminal", "bogus"}), 2);
     EXPECT_EQ(run({"terminal"}), 2);
+}
+
+// A load whose preparation failed sends nothing, says so with the reason
+// and exits 1 with the reason on stderr.
+TEST_F(CmdTerminalTest, ALoadWhosePreparationFailedSendsNothingAndSaysWhy) {
+    prezzoFuoriMisura();
+    EXPECT_EQ(run({"terminal", "serial"}), 1);
+    EXPECT_TRUE(transfer_.calls().empty());
+    EXPECT_EQ(out_.str(), "");
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("Trasferimento non riuscito:"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Trasferimento Terminato."), std::string::npos) << err;
+    EXPECT_NE(err.find("kaldu terminal: company 01: Prezzi not copied"), std::string::npos) << err;
+    EXPECT_FALSE(platform::FileExists(std::string(kCartellaDati) + "\\TMP\\R0.dat"));
 }
 
 TEST_F(CmdTerminalTest, GroupsAutoRebuildsTheAreasAndPrintsThem) {

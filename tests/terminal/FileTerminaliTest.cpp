@@ -104,6 +104,21 @@ TEST_F(FileTerminaliTest, OnlyThisLoadsFilesStayInTheWorkFolder) {
     EXPECT_GE(e.nulli, 2);
 }
 
+// A host text holding line ends (a price-list header's description, which
+// the sales areas copy) reaches the files with blanks in their place: each
+// record keeps its length, and a reader that splits on line ends sees it
+// whole.
+TEST_F(FileTerminaliTest, LineEndsOfAHostTextBecomeBlanksInTheRecords) {
+    ApriTerminale()->execute(
+        "UPDATE AreeDiVendita SET Descrizione = 'ITA' || char(13, 10) || 'EUR' WHERE Codice = '002'");
+    ASSERT_TRUE(CaricaTerminalinoDenso().ok);
+    EXPECT_EQ(file("R1.dat"), "001" + pad("EXPORT", 11) + "USD  YD" + kCRLF + "002" + pad("ITA  EUR", 11) +
+                                  "EUR  MT" + kCRLF);
+    ASSERT_TRUE(CaricaTerminalinoSeriale().ok);
+    EXPECT_EQ(file("R1.dat"),
+              "001" + pad("EXPORT", 11) + "USD  YD" + "002" + pad("ITA  EUR", 11) + "EUR  MT");
+}
+
 TEST(TracciatiTest, FixedLengthsAndFieldsOfTheTemplate) {
     struct Caso {
         const Tracciato* t;
@@ -134,6 +149,24 @@ TEST(TracciatiTest, FixedLengthsAndFieldsOfTheTemplate) {
     out.clear();
     EXPECT_TRUE(ComponiRecord(kSerialeR4, {std::int64_t(12), "N\rERO\n"}, out, errore));
     EXPECT_EQ(out, le(12, 4) + "N ERO \r");
+    // Every text field of every layout writes each control character as a
+    // blank: the record keeps its length, and holds no byte that ends a
+    // record but its own end.
+    for (const Tracciato* t : Tracciati()) {
+        std::vector<Valore> conControlli, conBianchi;
+        for (const auto& c : t->campi) {
+            if (c.fisso)
+                continue;
+            const bool testo = c.formato == Formato::Testo;
+            conControlli.push_back(testo ? Valore(std::string("A\r\nB\tC\x1b\x7f\x01"))
+                                         : Valore(std::int64_t(1)));
+            conBianchi.push_back(testo ? Valore(std::string("A  B C   ")) : Valore(std::int64_t(1)));
+        }
+        std::string attesi, scritti;
+        ASSERT_TRUE(ComponiRecord(*t, conBianchi, attesi, errore)) << t->nome << ": " << errore;
+        ASSERT_TRUE(ComponiRecord(*t, conControlli, scritti, errore)) << t->nome << ": " << errore;
+        EXPECT_EQ(scritti, attesi) << t->nome;
+    }
     // The Denso company record is the row of table Parametri.
     const std::string schema = data::schemaSql("terminal");
     for (const auto& c : kDensoR0.campi)

@@ -55,6 +55,31 @@ TEST_F(PreparaTerminaleTest, ALockedTerminalDatabaseIsWaitedFor) {
     EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
 }
 
+// Another process holding a file of the preparation for longer than one
+// try's busy wait (a reader of the terminal database keeps the commit off,
+// a writer of a company database keeps its rows off): the whole
+// preparation is undone and run again until the hold ends, and then stores.
+TEST_F(PreparaTerminaleTest, AHoldLongerThanOneTryIsWaitedForUpToTheCommit) {
+    using Tipo = kaldu::test::BloccoAltroProcesso::Tipo;
+    struct Caso {
+        const char* file;
+        Tipo tipo;
+    } casi[] = {{"terminal.mdb", Tipo::Lettura}, {"Azienda01\\vorsep.mdb", Tipo::Scrittura}};
+    // Only the other process and the preparation open the files.
+    aziende_.clear();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.file);
+        ApriTerminale()->execute("DELETE FROM Prezzi");
+        {
+            kaldu::test::BloccoAltroProcesso blocco(host(c.file), std::chrono::milliseconds(7000), c.tipo);
+            const Esito e = PreparaTerminalMdb();
+            EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+        }
+        EXPECT_EQ(righe("SELECT count(*) FROM Parametri"), "2");
+        EXPECT_EQ(righe("SELECT count(*) FROM Prezzi"), "4");
+    }
+}
+
 TEST_F(PreparaTerminaleTest, ProgressNamesEachCompanyThenEachTable) {
     struct Registro : ProgressoTerminale {
         std::vector<std::string> voci;

@@ -152,6 +152,18 @@ protected:
             "('02', '001', 'EXPORT', 'C01', 'EXP', 'USD', 'YD')");
     }
 
+    // A price row of company 01 whose collection code is longer than the
+    // terminal's column, written around the rules of the company database
+    // (through another connection that attaches it), as an older program
+    // could have left it: the preparation cannot copy the company's prices.
+    void prezzoFuoriMisura() {
+        db("02").attach(host("Azienda01\\vorsep.mdb"), "altra");
+        db("02").execute(
+            "INSERT INTO altra.articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+            "codi_costo, prezzo, codice) VALUES ('LUNGO7', 'ITA', 'EUR', 'MT', 400, '1', '0', '1', '0012')");
+        db("02").detach("altra");
+    }
+
     // The rows of a query on the terminal database as "a|b;c|d", Nulls as "<null>".
     std::string righe(const std::string& sql) { return kaldu::test::rowsText(*ApriTerminale(), sql); }
 
