@@ -58,6 +58,10 @@ struct UsageError {
     std::string why;
 };
 
+// `kaldu help [COMMAND]`: the general usage, or one command's help. It runs
+// before any data root is touched.
+int CmdHelp(CommandContext& ctx);
+
 // Prints "kaldu COMMAND: why" (when given) and the command's usage line,
 // and returns 2.
 int BadUsage(CommandContext& ctx, std::string_view why = {});
