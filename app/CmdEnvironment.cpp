@@ -48,14 +48,10 @@ int CmdEnvironment(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--company")
-            codice = a.value(opt);
+            codice = a.code(opt);
         else
             ArgReader::unexpected(opt);
     }
-    // An empty code is no company, not every company: without this it would
-    // run the operation of all of them (create moves every company's files).
-    if (codice && codice->empty())
-        throw UsageError{"--company needs a company code, not an empty value"};
 
     auto& app = model::Applicazione();
     const auto aziende = app.Aziende();

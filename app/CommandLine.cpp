@@ -271,6 +271,13 @@ std::string ArgReader::value(const std::string& opt) {
     return next();
 }
 
+std::string ArgReader::code(const std::string& opt) {
+    std::string text = value(opt);
+    if (text.empty())
+        throw UsageError{opt + " needs a company code, not an empty value"};
+    return text;
+}
+
 long long ArgReader::integer(const std::string& opt, long long min, long long max) {
     const std::string text = value(opt);
     if (const auto n = WholeNumber(text, min, max))

@@ -135,6 +135,8 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"copy-from-event", "all", "--company", "01", "--event", "0"}, "--event takes a whole number"},
         {{"environment", "create", "--zip"}, "unknown option '--zip'"},
         {{"environment", "create", "--company", ""}, "--company needs a company code"},
+        {{"window", "frmParametri", "--company", ""}, "--company needs a company code"},
+        {{"window", "frmClientiTrovati", "--company", "", "--name", "X"}, "--company needs a company code"},
         {{"terminal", "dance"}, "no operation is named 'dance'"},
         {{"terminal", "prepare", "now"}, "unexpected argument 'now'"},
         {{"link-params", "--company", "01", "--set", "Nope=1"}, "no link parameter is named 'Nope'"},
