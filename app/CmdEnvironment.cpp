@@ -1,11 +1,11 @@
 // `kaldu environment create|import|export [--company CODE]`: the company
-// environment from the command line. Without --company the application
-// object's operation runs for every company (create first moves the old
-// files of the company folders to a backup folder, printed as
-// "backup<TAB>folder"); with it, only that company's operation. One line
-// per company on stdout: code, operation, "ok" or "failed", what was done
-// or why not. Exit status 0 when every company succeeded, 1 otherwise,
-// 2 for bad usage.
+// environment from the command line. Without --company (an empty one is
+// refused) the application object's operation runs for every company
+// (create first moves the old files of the company folders to a backup
+// folder, printed as "backup<TAB>folder"); with it, only that company's
+// operation. One line per company on stdout: code, operation, "ok" or
+// "failed", what was done or why not; each failure is said on stderr too. Exit status 0 when every
+// company succeeded, 1 otherwise, 2 for bad usage.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "app/TerminalProgress.h"
@@ -13,6 +13,7 @@
 #include "model/CKALDU.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kaldu::app {
@@ -43,11 +44,11 @@ int CmdEnvironment(CommandContext& ctx) {
     if (!operazione)
         throw UsageError{scelta.empty() ? "create, import or export is needed"
                                         : "create, import or export comes first, not '" + scelta + "'"};
-    std::string codice;
+    std::optional<std::string> codice;
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--company")
-            codice = a.value(opt);
+            codice = a.code(opt);
         else
             ArgReader::unexpected(opt);
     }
@@ -56,10 +57,10 @@ int CmdEnvironment(CommandContext& ctx) {
     const auto aziende = app.Aziende();
     std::vector<std::shared_ptr<model::Azienda>> elenco;
     int esito = 0;
-    if (!codice.empty()) {
-        if (!ScegliAzienda(ctx, codice))
+    if (codice) {
+        if (!ScegliAzienda(ctx, *codice))
             return 1;
-        auto azienda = aziende->Item(codice);
+        auto azienda = aziende->Item(*codice);
         (azienda.get()->*operazione->azienda)();
         elenco.push_back(azienda);
     } else {
@@ -81,18 +82,24 @@ int CmdEnvironment(CommandContext& ctx) {
             ctx.err << "kaldu environment: no company is configured\n";
     }
 
+    // The line of a company that failed is a result (stdout) and a reason
+    // (stderr), so that the exit status never stands without its why.
     for (const auto& azienda : elenco) {
         ctx.out << azienda->Azienda << '\t' << operazione->nome << '\t';
-        if (const auto& errore = azienda->lastError()) {
-            ctx.out << "failed\t" << azienda->EsitoAmbiente() << ": " << errore->what() << " (error "
-                    << errore->number() << ")\n";
-            esito = 1;
-        } else if (azienda->EsitoAmbiente().empty()) {
-            ctx.out << "failed\tnot done\n";  // the operation stopped before this company
-            esito = 1;
-        } else {
+        std::string motivo;
+        if (const auto& errore = azienda->lastError())
+            motivo = azienda->EsitoAmbiente() + ": " + errore->what() + " (error " +
+                     std::to_string(errore->number()) + ")";
+        else if (azienda->EsitoAmbiente().empty())
+            motivo = "not done";  // the operation stopped before this company
+        if (motivo.empty()) {
             ctx.out << "ok\t" << azienda->EsitoAmbiente() << "\n";
+            continue;
         }
+        ctx.out << "failed\t" << motivo << "\n";
+        ctx.err << "kaldu environment: " << operazione->nome << " of company " << azienda->Azienda
+                << " failed: " << motivo << "\n";
+        esito = 1;
     }
     return esito;
 }

@@ -10,8 +10,9 @@
 // Questions are answered from --answers, else from the terminal, else with
 // each box's default button.
 //
-// On stdout: per loader its table, rows loaded and records refused (import),
-// or the files found (verify), then "import: done" / "verify: done". Exit
+// On stdout: per loader its table, the rows written and the records read and
+// refused per file (import), or the files found (verify), then
+// "import: done" / "verify: done". Exit
 // status 0 when done; 1 when cancelled, refused or failed, with the reason
 // on stderr; 2 for bad usage.
 #include "app/Command.h"

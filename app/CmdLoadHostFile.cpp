@@ -92,8 +92,11 @@ int CmdLoadHostFile(CommandContext& ctx) {
     for (const auto* loader : caricatori) {
         const auto report = hostfiles::Importa(*loader, progress.ifTerminal());
         ctx.out << hostfiles::describe(report);
-        if (!report.ok)
-            rc = 1;
+        if (report.ok)
+            continue;
+        ctx.err << "kaldu load-host-file: " << report.loader << " (" << report.table
+                << ") failed, its table left as it was: " << report.failure << "\n";
+        rc = 1;
     }
     g.DatabaseCorrente->close();
     g.DatabaseCorrente.reset();

@@ -58,8 +58,10 @@ int CmdWarehouse(CommandContext& ctx) {
         ctx.err << "kaldu warehouse: " << e << "\n";
         return 1;
     }
-    if (!avvio.dopoParametri())
+    if (!avvio.dopoParametri()) {
+        ctx.err << "kaldu warehouse: the link parameters were not confirmed\n";
         return 1;
+    }
     // The start-up's folders and the empty template the database is made from.
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;

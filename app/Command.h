@@ -58,6 +58,10 @@ struct UsageError {
     std::string why;
 };
 
+// `kaldu help [COMMAND]`: the general usage, or one command's help. It runs
+// before any data root is touched.
+int CmdHelp(CommandContext& ctx);
+
 // Prints "kaldu COMMAND: why" (when given) and the command's usage line,
 // and returns 2.
 int BadUsage(CommandContext& ctx, std::string_view why = {});
@@ -81,6 +85,9 @@ struct ArgReader {
     // The value of option `opt` just read; refused when missing or when it
     // is the next option.
     std::string value(const std::string& opt);
+    // The value of option `opt`, refused when empty: a company code, which
+    // empty would read as "not given" (every company, the current one).
+    std::string code(const std::string& opt);
     // The value of `opt` as a whole number from `min` to `max`.
     long long integer(const std::string& opt, long long min, long long max);
     // Refuses `arg`: an unknown option or an argument where none belongs.

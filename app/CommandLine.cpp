@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -28,8 +29,9 @@ constexpr const char* kGlobalHelp =
                   3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No) or names (yes,no,...);
                   without it a terminal is asked, else each box's default
                   button is taken
-  --help          this text; `kaldu COMMAND --help` or `kaldu help COMMAND`
-                  for one command
+  --help          this text; `kaldu COMMAND --help` (or -h) or `kaldu help COMMAND`
+                  for one command; after an option that takes a value, "-h" or
+                  "--help" is that value
 
 Exit status: 0 success, 1 the operation failed or was cancelled (the reason
 on stderr), 2 bad usage. Results go to stdout, messages to stderr.
@@ -65,6 +67,60 @@ const Command* findCommand(std::string_view name) {
         if (name == c.name)
             return &c;
     return nullptr;
+}
+
+// A word of a usage line without the brackets that group it: "[--name" and
+// "[--initial]]" read "--name" and "--initial".
+std::string_view unbracketed(std::string_view word) {
+    while (!word.empty() && word.front() == '[')
+        word.remove_prefix(1);
+    while (!word.empty() && word.back() == ']')
+        word.remove_suffix(1);
+    return word;
+}
+
+// Whether `option` takes a value in the usage line `synopsis`: there the
+// word after it is a placeholder (CODE, TEXT, N), not another option, a
+// choice or the end of its group ("[--all]").
+bool takesValue(std::string_view synopsis, std::string_view option) {
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i < synopsis.size();) {
+        const std::size_t end = std::min(synopsis.find(' ', i), synopsis.size());
+        if (end > i)
+            words.push_back(synopsis.substr(i, end - i));
+        i = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (unbracketed(words[i]) != option || words[i].ends_with(']'))
+            continue;
+        const std::string_view next = unbracketed(words[i + 1]);
+        return !next.empty() && !next.starts_with('-') && next != "|" && next != "...";
+    }
+    return false;
+}
+
+// The options a command reads, as its usage lines name them; for a window,
+// the window's own options too.
+std::string optionsOf(const Command& c, const std::vector<std::string>& args) {
+    std::string options = c.arguments;
+    if (std::string_view(c.name) == "window" && !args.empty())
+        for (const WindowOpener* o : WindowOpeners())
+            if (args[0] == o->nome)
+                options = options + " " + o->arguments;
+    return options;
+}
+
+// "--help" or "-h" where an option may stand asks for the command's help; the
+// same word after an option that takes a value is that value.
+bool asksForHelp(const Command& c, const std::vector<std::string>& args) {
+    const std::string options = optionsOf(c, args);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h")
+            return true;
+        if (args[i].starts_with("--") && takesValue(options, args[i]))
+            ++i;
+    }
+    return false;
 }
 
 // Runs `step`; an error it raises is printed and gives status 1, so that no
@@ -145,35 +201,47 @@ int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
     }
     const std::string name = argv[i++];
     std::vector<std::string> args(argv.begin() + static_cast<long>(i), argv.end());
-    // Help touches no data root: it is answered before any command runs.
-    if (name == "help") {
-        if (args.empty()) {
-            usage(out, true);
-            return 0;
-        }
-        if (const Command* c = findCommand(args[0]); c && args.size() == 1) {
-            commandHelp(out, *c);
-            return 0;
-        }
-        err << "kaldu help: no command is named '" << args[0] << "'\n";
-        usage(err, false);
-        return 2;
-    }
     const Command* c = findCommand(name);
     if (!c) {
         err << "kaldu: unknown command '" << name << "'\n";
         usage(err, false);
         return 2;
     }
-    for (const auto& a : args)
-        if (a == "--help" || a == "-h") {
-            commandHelp(out, *c);
-            return 0;
+    // Help touches no data root: it is answered before any command runs.
+    if (asksForHelp(*c, args)) {
+        commandHelp(out, *c);
+        return 0;
+    }
+    if (c->run == CmdHelp) {
+        CommandContext ctx{*c, std::move(args), out, err};
+        try {
+            return CmdHelp(ctx);
+        } catch (const UsageError& e) {
+            return BadUsage(ctx, e.why);
         }
+    }
     return runCommand(*c, std::move(args), answers, out, err);
 }
 
 }  // namespace
+
+int CmdHelp(CommandContext& ctx) {
+    ArgReader a{ctx.args};
+    if (a.done()) {
+        usage(ctx.out, true);
+        return 0;
+    }
+    const std::string name = a.next();
+    const Command* c = findCommand(name);
+    if (!c) {
+        ctx.err << "kaldu help: no command is named '" << name << "'\n";
+        usage(ctx.err, false);
+        return 2;
+    }
+    a.end();
+    commandHelp(ctx.out, *c);
+    return 0;
+}
 
 int BadUsage(CommandContext& ctx, std::string_view why) {
     if (!why.empty())
@@ -196,9 +264,18 @@ std::optional<long long> WholeNumber(std::string_view text, long long min, long 
 }
 
 std::string ArgReader::value(const std::string& opt) {
-    if (done() || (peek().starts_with("--") && peek().size() > 2))
+    // An option where the value should be means the value was left out;
+    // "--help" there is the value itself, as "-h" is.
+    if (done() || (peek().starts_with("--") && peek().size() > 2 && peek() != "--help"))
         throw UsageError{opt + " needs a value"};
     return next();
+}
+
+std::string ArgReader::code(const std::string& opt) {
+    std::string text = value(opt);
+    if (text.empty())
+        throw UsageError{opt + " needs a company code, not an empty value"};
+    return text;
 }
 
 long long ArgReader::integer(const std::string& opt, long long min, long long max) {

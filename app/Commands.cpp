@@ -48,7 +48,8 @@ const std::vector<Command>& Commands() {
          "  all             the whole company database of an earlier event, its order\n"
          "                  tables emptied (asks first: answer with --answers)\n"
          "  --event POSITION  (all only) the event's position in start-date order, from 1;\n"
-         "                  by default the one before the latest",
+         "                  by default the one before the latest\n"
+         "Prints the rows added and refused (customers, themes), then the outcome.",
          CmdCopyFromEvent},
         {"environment", "create|import|export [--company CODE]",
          "company databases as replicas of their warehouse database",
@@ -56,8 +57,10 @@ const std::vector<Command>& Commands() {
          "                  folder and makes every replica anew\n"
          "  import          brings the warehouse database's changes into the company database\n"
          "  export          the other way\n"
-         "  --company CODE  only this company (default: every company)\n"
-         "One line per company: code, operation, ok/failed, what was done.",
+         "  --company CODE  only this company (default: every company; an empty CODE is\n"
+         "                  refused)\n"
+         "One line per company: code, operation, ok/failed, what was done (create first\n"
+         "prints the backup folder); each company that failed is named on stderr too.",
          CmdEnvironment},
         {"export-mobile", "", "write the mobile-app XML file and copy it to the export path",
          "Writes the XML file of the settings' mobile company for the active event and\n"
@@ -65,6 +68,11 @@ const std::vector<Command>& Commands() {
          "count, where it was copied and what it holds. Prints nothing on stdout when\n"
          "it fails.",
          CmdExportMobile},
+        {"help", "[COMMAND]", "the general usage, or one command's options and what it does",
+         "Without COMMAND: the global options and the list of commands; with it, as\n"
+         "`kaldu COMMAND --help`: the command's usage, its options and what it does.\n"
+         "Touches no data root.",
+         CmdHelp},
         {"import", "ANAGRAFICI|COLLEZIONI --company CODE --source PATH [--zip]",
          "import a set of host files (a folder, \"A:\\\" or trasf.zip) into the company database",
          "  ANAGRAFICI|COLLEZIONI  customer-side master data, or collections and price lists\n"
@@ -72,7 +80,10 @@ const std::vector<Command>& Commands() {
          "  --source PATH   \"A:\\\" (the diskette: the root's folder a), a Windows path on the\n"
          "                  root, or a folder of this machine\n"
          "  --zip           take the archive trasf.zip from the source\n"
-         "Prints per loader its table, rows loaded and records refused, then the outcome.",
+         "Prints per loader its name and table and either \"loaded, N rows written\" (with\n"
+         "the records refused) or \"FAILED\" and why, then per file \"N of N records read\"\n"
+         "and the first reasons for refused records; then the sales areas written and\n"
+         "\"import: done\" (or cancelled, refused, failed: the reason on stderr).",
          CmdImport},
         {"info", "", "start up and print the data folder, companies and events",
          "Runs the start-up on the data root and prints one \"key: value\" line each:\n"
@@ -102,10 +113,25 @@ const std::vector<Command>& Commands() {
          "areas --company CODE | labels articles --company CODE [--article A] [--colour C] [--series S] "
          "[--serial N] [--serial-series N] [--rows R] [--copies K]",
          "check the orders' sales areas into TR_Errori, or build the article label table TR_Etichette",
-         "  areas           every order header of the company against its sales area; the\n"
-         "                  orders that no longer match fill TR_Errori and are printed\n"
-         "  labels articles TR_Etichette of the report work database with R x K identical\n"
-         "                  article label rows (--rows, --copies: whole numbers from 0)",
+         "  --company CODE  the company whose orders are checked, or whose code the\n"
+         "                  label serials may take\n"
+         "  areas           every order header of the company against its sales area in the\n"
+         "                  terminal database; the orders that no longer match rebuild\n"
+         "                  TR_Errori in the company database and are printed\n"
+         "  labels articles rebuilds TR_Etichette of the report work database\n"
+         "                  (c:\\vorsep\\kaldu2000\\report\\workdb.mdb) with R x K identical\n"
+         "                  article label rows, each holding (blank when not given):\n"
+         "  --article A     the article (column Articolo)\n"
+         "  --colour C      the colour (Colore)\n"
+         "  --series S      the series (Serie)\n"
+         "  --serial N      the serial (Serial)\n"
+         "  --serial-series N  the serial of the series (SerialSerie); with a blank colour\n"
+         "                  and more than one company configured, the company code is\n"
+         "                  appended to both serials\n"
+         "  --rows R        label rows per copy (default 1)\n"
+         "  --copies K      copies of those rows (default 1); R and K are whole numbers\n"
+         "                  from 0, R x K at most 500,000\n"
+         "Prints the serials as stored and the rows written (rows: N).",
          CmdReport},
         {"search",
          "--company CODE [--all] [--name TEXT [--initial]] [--keyrag TEXT] [--line L] [--ipod CODE] "
@@ -115,6 +141,7 @@ const std::vector<Command>& Commands() {
          "  --all           every company of the active event\n"
          "  --name TEXT     part of the name (--initial: the start of it)\n"
          "  --keyrag TEXT, --line L, --ipod CODE, --mastro M, --sotconto S  the other criteria\n"
+
          "One tab-separated line per customer: company, code, name, town, country, serial.",
          CmdSearch},
         {"setup-sample", "",

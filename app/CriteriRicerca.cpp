@@ -33,7 +33,7 @@ bool LeggiCriterio(const std::string& opt, ArgReader& a, model::CSearchClient& c
     else if (opt == "--sotconto")
         return valore(criteri.SotConto);
     else if (opt == "--company")
-        return valore(azienda);
+        azienda = a.code(opt);
     else
         return false;
     return true;

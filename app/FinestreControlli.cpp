@@ -65,7 +65,7 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
         if (opt == "--print")
             stampa = true;
         else if (opt == "--company")
-            azienda = w.args.value(opt);
+            azienda = w.args.code(opt);
         else if (opt == "--sql")
             sql = w.args.value(opt);
         else if (opt == "--title")

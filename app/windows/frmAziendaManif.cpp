@@ -16,14 +16,19 @@ int apri(WindowContext& w) {
     ui::frmAziendaManif d;
     auto aziende = model::Applicazione().Aziende();
     d.scheda.aziende = aziende ? model::VociAziende(*aziende) : std::vector<model::VoceAzienda>{};
-    if (!d.carica())
+    // The window says why it cannot open in a box; the command says it too.
+    if (!d.carica()) {
+        w.cmd.err << "kaldu window: no company is configured\n";
         return 1;
+    }
     ui::runModal(d);
     const auto& v = d.scheda.valori;
     auto& out = w.cmd.out;
     out << "MyCmbAziendaListIndex: " << v.MyCmbAziendaListIndex << "\n";
-    if (v.MyCmbAziendaListIndex == -1)
+    if (v.MyCmbAziendaListIndex == -1) {
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
+    }
     out << "MyCmbAzienda: " << v.MyCmbAzienda << "\nMyCmbLinea: " << v.MyCmbLinea
         << "\nMytxtCollezione: " << v.MytxtCollezione << "\nMytxtDescrColl: " << v.MytxtDescrColl << "\n";
     return 0;

@@ -34,7 +34,10 @@ int apri(WindowContext& w) {
     w.cmd.out << "ClienteSerial: " << d.ClienteSerial << "\nCliente: " << d.Cliente
               << "\nClienteMastro: " << d.ClienteMastro << "\nClienteCodice: " << d.ClienteCodice
               << "\nAziendaSelezionata: " << core::G().AziendaSelezionata << "\n";
-    return d.ClienteSerial != 0 ? 0 : 1;
+    if (d.ClienteSerial != 0)
+        return 0;
+    w.cmd.err << "kaldu window: no customer chosen\n";
+    return 1;
 }
 
 }  // namespace

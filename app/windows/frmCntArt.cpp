@@ -19,6 +19,8 @@ int apri(WindowContext& w) {
               << "\nOperazioneAnnullata: " << (core::G().OperazioneAnnullata ? "True" : "False") << "\n";
     for (const auto& e : d.articoli.errori)
         w.cmd.err << "kaldu window: " << e << "\n";
+    if (core::G().OperazioneAnnullata)
+        w.cmd.err << "kaldu window: left with Chiudi\n";
     return core::G().OperazioneAnnullata || !d.articoli.errori.empty() ? 1 : 0;
 }
 

@@ -18,7 +18,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company")
-            azienda = w.args.value(opt);
+            azienda = w.args.code(opt);
         else if (opt == "--check")
             controllo = int(w.args.integer(opt, 0, 6));
         else

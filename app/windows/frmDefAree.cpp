@@ -25,7 +25,7 @@ int apri(WindowContext& w) {
         f.PreparaForm();
         std::string motivo;
         if (!f.stampa(&motivo)) {
-            w.cmd.err << "kaldu: nothing printed: " << motivo << "\n";
+            w.cmd.err << "kaldu window: nothing printed: " << motivo << "\n";
             return 1;
         }
         w.cmd.out << "groups printed\n";

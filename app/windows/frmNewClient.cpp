@@ -19,7 +19,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company")
-            azienda = w.args.value(opt);
+            azienda = w.args.code(opt);
         else if (opt == "--serial")
             serial = std::int32_t(w.args.integer(opt, 0, INT32_MAX));
         else

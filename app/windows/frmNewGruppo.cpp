@@ -14,6 +14,7 @@ int apri(WindowContext& w) {
     d.mostra();
     if (d.OperazioneAnnullata) {
         w.cmd.out << "new group: cancelled\n";
+        w.cmd.err << "kaldu window: nothing confirmed\n";
         return 1;
     }
     w.cmd.out << "new group: " << d.NomeGruppo << "\n";

@@ -13,7 +13,10 @@ int apri(WindowContext& w) {
     ui::frmOperatore d;
     const std::string r = d.newOperatore("");
     w.cmd.out << "operator: " << r << "\n";
-    return r.empty() ? 1 : 0;
+    if (!r.empty())
+        return 0;
+    w.cmd.err << "kaldu window: no operator given\n";
+    return 1;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company")
-            azienda = core::Trim(w.args.value(opt));
+            azienda = core::Trim(w.args.code(opt));
         else if (opt == "--event")
             evento = static_cast<int32_t>(w.args.integer(opt, 1, INT32_MAX));
         else

@@ -21,7 +21,10 @@ int apri(WindowContext& w) {
         ini.AppCodiceLDAP, ini.AppEmailMittenteBrondavisse, azienda ? azienda->Ditta : "",
         ini.AppPrefissoTestDitta);
     w.cmd.out << "result: " << r << "\n";
-    return r.rfind("ANNULLA", 0) == 0 ? 1 : 0;
+    if (r.rfind("ANNULLA", 0) != 0)
+        return 0;
+    w.cmd.err << "kaldu window: nothing confirmed\n";
+    return 1;
 }
 
 }  // namespace

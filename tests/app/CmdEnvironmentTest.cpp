@@ -68,11 +68,31 @@ TEST_F(CmdEnvironmentTest, FailuresAndBadUsageAreReported) {
     // No replica made yet: each company's import fails, and says why.
     EXPECT_EQ(run({"import"}), 1);
     EXPECT_NE(out_.str().find("01\timport\tfailed\tnot imported: "), std::string::npos) << out_.str();
+    EXPECT_NE(err_.str().find("kaldu environment: import of company 01 failed: not imported: "),
+              std::string::npos)
+        << err_.str();
     EXPECT_EQ(run({"import", "--company", "09"}), 1);
     EXPECT_NE(err_.str().find("company 09 is not configured"), std::string::npos);
     for (std::vector<std::string> bad :
          {std::vector<std::string>{}, {"destroy"}, {"create", "--company"}, {"create", "--bogus", "x"}})
         EXPECT_EQ(run(bad), 2);
+}
+
+// An empty code names no company: it is refused before anything is
+// touched, not taken for every company.
+TEST_F(CmdEnvironmentTest, AnEmptyCompanyIsRefused) {
+    ASSERT_EQ(run({"create"}), 0) << err_.str();
+    const auto replica = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb");
+    const auto prima = std::filesystem::last_write_time(replica);
+    for (const char* operazione : {"create", "import", "export"}) {
+        SCOPED_TRACE(operazione);
+        EXPECT_EQ(run({operazione, "--company", ""}), 2);
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_NE(err_.str().find("--company needs a company code"), std::string::npos) << err_.str();
+    }
+    EXPECT_TRUE(std::filesystem::exists(replica));
+    EXPECT_EQ(std::filesystem::last_write_time(replica), prima);
+    EXPECT_EQ(run({"import", "--company", "01"}), 0) << err_.str();
 }
 
 }  // namespace

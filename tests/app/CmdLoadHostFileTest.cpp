@@ -90,6 +90,14 @@ TEST_F(CmdLoadHostFileTest, FailuresAndBadUsage) {
     }
     EXPECT_EQ(storage::Database::open(db)->openQuery("SELECT COUNT(*) FROM zone").field(0).toInt(), 1);
     EXPECT_EQ(storage::Database::open(db)->openQuery("SELECT COUNT(*) FROM rese").field(0).toInt(), 0);
+    // A loader that cannot store its table: the report on stdout, the reason
+    // on stderr.
+    storage::Database::open(db)->execute("DROP TABLE rese");
+    EXPECT_EQ(run({"--company", "01", "a051"}), 1);
+    EXPECT_NE(out.str().find("ImportaRese (rese): FAILED"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("kaldu load-host-file: ImportaRese (rese) failed, its table left as it was: "),
+              std::string::npos)
+        << err.str();
     std::filesystem::remove_all(platform::resolvePath(std::string(kCartella) + "\\TMP01"));
     EXPECT_EQ(run({"--company", "01", "a051"}), 1);
     EXPECT_NE(err.str().find("is not in the staging folder"), std::string::npos) << err.str();

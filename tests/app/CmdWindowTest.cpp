@@ -71,7 +71,12 @@ TEST_F(CmdWindowTest, OffscreenEveryWindowOpensAndCloses) {
         std::vector<std::string> a{o->nome};
         if (std::string_view(o->arguments).rfind("--company", 0) == 0)
             a.insert(a.end(), {"--company", "01"});
-        EXPECT_NE(window(a), 2) << o->nome << err_.str();
+        const int esito = window(a);
+        EXPECT_NE(esito, 2) << o->nome << err_.str();
+        // Closed unconfirmed or refused: the reason is on stderr.
+        if (esito == 1) {
+            EXPECT_NE(err_.str().find("kaldu window: "), std::string::npos) << o->nome << err_.str();
+        }
     }
     EXPECT_EQ(window({"Param", "--company", "01"}), 1);  // closed unconfirmed: no file made
     EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini")));

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
+#include "storage/Templates.h"
 #include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 
@@ -56,6 +57,59 @@ TEST_F(CommandLineTest, HelpTouchesNoDataRoot) {
     ASSERT_EQ(RunCommandLine({"--help"}, out, err), 0);
     for (const char* voce : {"--root DIR", "KALDU_ROOT", "--answers LIST", "6 Yes", "Exit status"})
         EXPECT_NE(out.str().find(voce), std::string::npos) << voce;
+    EXPECT_NE(out.str().find("\n  help [COMMAND]\n"), std::string::npos) << out.str();
+}
+
+// "-h" and "--help" ask for help where an option may stand; after an option
+// that takes a value they are that value, for the commands and the windows
+// alike.
+TEST_F(CommandLineTest, HelpIsAskedWhereAnOptionStandsNotInAValue) {
+    campione();
+    root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
+    storage::CreateFromSchema("vorsep",
+                              platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
+    struct Caso {
+        std::vector<std::string> argv;
+        bool aiuto;
+    } casi[] = {
+        {{"search", "--company", "01", "--name", "-h"}, false},
+        {{"search", "--company", "01", "--name", "--help"}, false},
+        {{"search", "--company", "01", "--keyrag", "-h", "--initial"}, false},
+        {{"report", "labels", "articles", "--company", "01", "--article", "-h"}, false},
+        {{"link-params", "--company", "-h"}, false},
+        {{"window", "frmStampaControlli", "--check", "-h"}, false},
+        {{"window", "frmClientiTrovati", "--name", "--help"}, false},
+        {{"search", "--company", "01", "--all", "-h"}, true},
+        {{"search", "--company", "01", "--name", "X", "--initial", "--help"}, true},
+        {{"check", "-h"}, true},
+        {{"environment", "--help"}, true},
+        {{"window", "frmStampaControlliL", "--check", "-h"}, true},
+        {{"window", "frmClientiTrovati", "--initial", "-h"}, true},
+        {{"window", "Param", "--company", "01", "--help"}, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        const int rc = run(c.argv);
+        EXPECT_EQ(out.str().rfind("usage: kaldu", 0) == 0, c.aiuto) << out.str() << err.str();
+        if (c.aiuto) {
+            EXPECT_EQ(rc, 0);
+        }
+    }
+    // The value was taken: the search ran on it, the label row holds it.
+    EXPECT_EQ(run({"search", "--company", "01", "--name", "-h"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "kaldu search: no customers found\n");
+    EXPECT_EQ(run({"report", "labels", "articles", "--company", "01", "--article", "--help"}), 0)
+        << err.str();
+    auto lavoro = storage::Database::open(platform::resolvePath("c:\\vorsep\\kaldu2000\\report\\workdb.mdb"));
+    EXPECT_EQ(test::rowsText(*lavoro, "SELECT TRIM(Articolo) FROM TR_Etichette"), "--help");
+
+    // `help` is a command with its own help, and says what is wrong.
+    EXPECT_EQ(run({"help", "help"}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("usage: kaldu [--root DIR] [--answers LIST] help [COMMAND]\n", 0), 0u)
+        << out.str();
+    EXPECT_EQ(run({"help", "search", "extra"}), 2);
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n')), "kaldu help: unexpected argument 'extra'");
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
@@ -80,6 +134,9 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"copy-from-event", "themes", "--company", "01", "--event", "1"}, "--event goes with all only"},
         {{"copy-from-event", "all", "--company", "01", "--event", "0"}, "--event takes a whole number"},
         {{"environment", "create", "--zip"}, "unknown option '--zip'"},
+        {{"environment", "create", "--company", ""}, "--company needs a company code"},
+        {{"window", "frmParametri", "--company", ""}, "--company needs a company code"},
+        {{"window", "frmClientiTrovati", "--company", "", "--name", "X"}, "--company needs a company code"},
         {{"terminal", "dance"}, "no operation is named 'dance'"},
         {{"terminal", "prepare", "now"}, "unexpected argument 'now'"},
         {{"link-params", "--company", "01", "--set", "Nope=1"}, "no link parameter is named 'Nope'"},
@@ -228,6 +285,28 @@ TEST_F(CommandLineTest, MessagesSayWhatIsWrongOnLinesOfTheirOwn) {
         run({"import", "ANAGRAFICI", "--company", "01", "--source", doppi.string()}, {"--answers", "no"}), 1);
     EXPECT_EQ(err.str().find('\r'), std::string::npos);
     EXPECT_NE(err.str().find("case-folded\nA300: another file"), std::string::npos) << err.str();
+}
+
+// A run that fails says why on stderr, whatever else it printed: closed
+// windows, companies whose operation failed.
+TEST_F(CommandLineTest, EveryFailureSaysWhyOnStderr) {
+    campione();
+    const std::vector<std::vector<std::string>> casi = {
+        {"environment", "import"},
+        {"environment", "export", "--company", "01"},
+        {"window", "frmClientiTrovati", "--company", "01"},
+        {"window", "frmClientiTrovati", "--company", "01", "--name", "NESSUNO"},
+        {"window", "frmAziendaManif"},
+        {"window", "frmNewGruppo"},
+        {"window", "frmOperatore"},
+        {"window", "frmParametriCommerciale"},
+        {"window", "frmCntArt"},
+    };
+    for (const auto& argv : casi) {
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        EXPECT_EQ(run(argv), 1) << out.str();
+        EXPECT_NE(err.str().find("kaldu " + argv.front() + ": "), std::string::npos) << err.str();
+    }
 }
 
 // The check-results windows open on a check they run themselves, so that
