@@ -23,12 +23,15 @@
 //      only puts Load's defaults, "Lingua=0" read as 1, a missing key given
 //      its default, in place of the text read: it never overwrites a change
 //      another process made since).
-// So the end of a process that changed nothing leaves a complete file as it
-// was, byte for byte; the current company is written when it changed; a
-// missing file, or a missing key, gets the key as the writing rules give it
-// unless another process wrote it meanwhile; and where nobody else changed
-// the file, it ends up with every key as the fields hold them, as a save of
-// the whole section would leave it. Once written, a key counts as read
+// So the end of a process that changed nothing leaves a file that holds
+// every key as the writing rules give it exactly as it was, byte for byte,
+// whatever its encoding and line ends (platform/IniFile.h keeps both); the
+// current company is written when it changed; a missing file, or a missing
+// key, gets the key as the writing rules give it unless another process
+// wrote it meanwhile (so a file that lacks keys gets them once); a key
+// removed by hand since stays removed unless this process changed it; and
+// where nobody else changed the file, it ends up with every key as the
+// fields hold them, as a save of the whole section would leave it. Once written, a key counts as read
 // (Scritto), so that a later save of the same object never puts it back
 // over another process's later change. An object never loaded has read no
 // key and changed every field: its save writes every key.

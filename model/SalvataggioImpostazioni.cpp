@@ -156,6 +156,9 @@ void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db)
                " (File TEXT(255) COLLATE NOCASE PRIMARY KEY, Testo TEXT, Prima TEXT)");
     if (!haPrima(db))
         db.addColumn(kTabella, kColonnaPrima, "TEXT");
+    // With the lock held and the marks settled, a row still there lost its
+    // mark before marks outlived their rows: its keys are in the file.
+    db.execute(std::string("DELETE FROM ") + kTabella);
     db.execute(std::string("INSERT OR REPLACE INTO ") + kTabella + " (File, Testo, Prima) VALUES (?, ?, ?)",
                {storage::Value(nuovo.filename().string()), storage::Value(dopo.text()),
                 storage::Value(prima.text())});

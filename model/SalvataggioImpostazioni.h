@@ -28,7 +28,9 @@
 // later save); without a row, the mark goes. Then every row goes, and the
 // marks after them, so that no row outlives its mark. A row of the kind
 // made before Prima was kept (no Prima) holds the whole file: its keys are
-// set whatever the file holds.
+// set whatever the file holds; one of that time whose mark is gone (its
+// store killed between the rename and the row's deletion) is in the file
+// already, and goes with the next settling or the next store.
 //
 // One store at a time: the lock file of the settings file ("Kaldu.ini.lck")
 // is held, exclusively, from before the unit opens until the file is in

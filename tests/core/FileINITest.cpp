@@ -1,5 +1,8 @@
 // The settings file: Load's reading rules and defaults, Save's writing rules,
-// the round trip, the 126-character cut and the missing file name.
+// the round trip, the 126-character cut and the missing file name; a save
+// beside other writers (only the keys that differ from what was read, the
+// file's encoding and line ends kept) and its wait for another writer's
+// lock.
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"

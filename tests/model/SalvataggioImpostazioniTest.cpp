@@ -223,7 +223,12 @@ TEST_F(SalvataggioImpostazioniTest, RowsOfTheEarlierKindAreSettledAndCleared) {
     EXPECT_TRUE(nuovi().empty());
     EXPECT_EQ(righeInSospeso(), 0);
 
-    // The next store gives the table its column for the text before.
+    // The next store gives the table its column for the text before, and
+    // clears a row of that time whose mark is gone.
+    {
+        auto db = storage::Database::open(platform::resolvePath(kConfig));
+        db->execute("INSERT INTO ImpostazioniInSospeso VALUES ('.Kaldu.ini.nuovo-c', '[GENERAL]\r\n')");
+    }
     core::ResetGlobals();
     core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
     auto ini = impostazioni(4);
