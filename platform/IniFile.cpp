@@ -174,21 +174,23 @@ std::optional<IniDocument::KeyLine> IniDocument::findKey(std::size_t header, std
     return std::nullopt;
 }
 
-std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+std::optional<IniDocument::KeyLine> IniDocument::findKey(std::string_view section,
+                                                         std::string_view key) const {
     const auto header = findSection(section);
     if (!header)
         return std::nullopt;
-    const auto found = findKey(*header, key);
+    return findKey(*header, key);
+}
+
+std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    const auto found = findKey(section, key);
     if (!found)
         return std::nullopt;
     return found->value;
 }
 
 std::optional<std::string> IniDocument::rawValue(std::string_view section, std::string_view key) const {
-    const auto header = findSection(section);
-    if (!header)
-        return std::nullopt;
-    const auto found = findKey(*header, key);
+    const auto found = findKey(section, key);
     if (!found)
         return std::nullopt;
     const std::string& line = lines_[found->index].text;
@@ -238,10 +240,7 @@ bool IniDocument::set(std::string_view sectionText, std::string_view keyText, st
 }
 
 bool IniDocument::remove(std::string_view section, std::string_view key) {
-    const auto header = findSection(section);
-    if (!header)
-        return false;
-    const auto found = findKey(*header, key);
+    const auto found = findKey(section, key);
     if (!found)
         return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->index));

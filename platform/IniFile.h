@@ -107,6 +107,7 @@ private:
     std::optional<std::size_t> findSection(std::string_view section) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::optional<KeyLine> findKey(std::size_t header, std::string_view key) const;
+    std::optional<KeyLine> findKey(std::string_view section, std::string_view key) const;
     void insertLine(std::size_t at, std::string text);
 
     std::vector<Line> lines_;

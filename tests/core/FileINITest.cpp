@@ -115,6 +115,12 @@ protected:
         ResetGlobals();
         root_.makeFolder("C:\\VORSEP\\KALDU2000");
     }
+    // The settings file with `contenuto`, or none.
+    void metti(const std::optional<std::string>& contenuto) {
+        std::filesystem::remove(platform::resolvePath(kIni));
+        if (contenuto)
+            root_.write(kIni, *contenuto);
+    }
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService usaBox_{box_};
 };
@@ -254,10 +260,7 @@ TEST_F(FileINITest, LoadReadsEveryKeyWithItsDefaults) {
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        const auto file = platform::resolvePath(kIni);
-        std::filesystem::remove(file);
-        if (caso.file)
-            root_.write(kIni, *caso.file);
+        metti(caso.file);
         FileINI f(kIni);
         if (caso.prima)
             caso.prima(f);
@@ -597,15 +600,12 @@ TEST_F(FileINITest, ASaveWritesOnlyWhatDiffersFromWhatItRead) {
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        const auto file = platform::resolvePath(kIni);
-        std::filesystem::remove(file);
-        if (caso.file)
-            root_.write(kIni, *caso.file);
+        metti(caso.file);
         FileINI f(kIni);
         f.Load();
         if (caso.altri)
             caso.altri();
-        const std::string primaDelSave = std::filesystem::exists(file) ? root_.read(kIni) : "";
+        const std::string primaDelSave = root_.read(kIni);
         if (caso.questo)
             caso.questo(f);
         EXPECT_TRUE(f.Save());
