@@ -95,7 +95,11 @@ int CmdSetupSample(CommandContext& ctx) {
         // A price list's barcode is its sales-area code, three digits: a
         // longer barcode names no list of the terminal database.
         ini->AppLungBarcodeListino = "3";
-        ini->Save();
+        if (!ini->Save()) {
+            ctx.err << "kaldu setup-sample: the settings file " << ini->NomeFile()
+                    << " could not be written\n";
+            return 1;
+        }
     }
     if (!platform::FolderExists(kCartellaMobile))
         platform::MkDir(kCartellaMobile);

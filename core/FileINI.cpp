@@ -1,14 +1,17 @@
 // Reading and writing the station settings, key by key, through the INI
-// layer with the Windows profile functions' semantics.
+// layer with the Windows profile functions' semantics, and the one way the
+// file is written (see FileINI.h).
 #include "core/FileINI.h"
 
 #include "core/Messaggio.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
+#include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WaitNotice.h"
 
 #include <filesystem>
 #include <optional>
@@ -208,56 +211,91 @@ void FileINI::ScriviChiave(platform::IniDocument& documento, std::string_view se
     documento.set(sezione, chiave, valore);  // a value the file cannot hold leaves the key
 }
 
-std::string FileINI::LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
-                                 std::string_view chiave) {
+std::optional<std::string> FileINI::LeggiChiave(const platform::IniDocument* documento,
+                                                std::string_view sezione, std::string_view chiave) {
     if (nomeFile_.empty()) {
         platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
-        return {};
+        return std::nullopt;
     }
     if (!documento)
-        return {};  // no file, or one that cannot be read: every key is missing
-    return Left(documento->get(sezione, chiave).value_or(std::string()), kLunghezzaMassima);
+        return std::nullopt;  // no file, or one that cannot be read: every key is missing
+    const auto valore = documento->get(sezione, chiave);
+    if (!valore)
+        return std::nullopt;
+    return Left(*valore, kLunghezzaMassima);
 }
 
-std::optional<std::string> FileINI::TestoDaSalvare() {
-    std::optional<std::filesystem::path> file;
-    auto documento = documentoDaSalvare(file);
-    if (!documento)
-        return std::nullopt;
-    return documento->text();
+bool FileINI::daScrivere(const platform::IniDocument& documento, std::size_t i,
+                         const std::string& testo) const {
+    if (testo.empty())
+        return false;
+    const std::optional<std::string> letto = i < letti_.size() ? letti_[i] : std::nullopt;
+    const std::string comeLetto = documento.readBack(testo);
+    if (letto == comeLetto)
+        return false;  // what this process read: nothing of its own to write
+    const auto ora = documento.get(kSezione, chiavi()[i].chiave);
+    if (ora == comeLetto)
+        return false;  // the file holds it already
+    const bool cambiato = i >= caricati_.size() || testo != caricati_[i];
+    return cambiato || ora == letto;
+}
+
+bool FileINI::Unisci(platform::IniDocument& documento) {
+    if (Lingua == 0)
+        Lingua = 1;
+    daConfermare_.clear();
+    const auto& elenco = chiavi();
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        const std::string testo = testoCampo(*this, elenco[i]);
+        if (!daScrivere(documento, i, testo))
+            continue;
+        ScriviChiave(documento, kSezione, elenco[i].chiave, testo);
+        daConfermare_.push_back({i, Left(documento.readBack(testo), kLunghezzaMassima), testo});
+    }
+    return !daConfermare_.empty();
+}
+
+void FileINI::Scritto() {
+    const auto& elenco = chiavi();
+    if (letti_.size() < elenco.size())
+        letti_.resize(elenco.size());
+    if (caricati_.size() < elenco.size())
+        caricati_.resize(elenco.size());
+    for (const auto& k : daConfermare_) {
+        letti_[k.chiave] = k.letto;
+        caricati_[k.chiave] = k.scritto;
+    }
+    daConfermare_.clear();
 }
 
 bool FileINI::Save() {
-    std::optional<std::filesystem::path> file;
-    const auto documento = documentoDaSalvare(file);
-    bool scritto = false;
-    if (file && documento)
-        SkipOnError().step([&] { scritto = documento->save(*file); });
-    return scritto;
-}
-
-std::optional<platform::IniDocument> FileINI::documentoDaSalvare(std::optional<std::filesystem::path>& file) {
     if (Lingua == 0)
         Lingua = 1;
-    // The file is read once, every key set in memory, and the file replaced
-    // once: a reader never sees half the keys written, and a file that is
-    // there but cannot be read is never replaced blindly.
-    std::optional<platform::IniDocument> documento;
-    SkipOnError err;
-    if (!nomeFile_.empty()) {
-        err.step([&] {
-            file = platform::resolvePath(nomeFile_);
-            std::error_code ec;
-            if (std::filesystem::exists(*file, ec))
-                documento = platform::IniDocument::load(*file);
-            else if (!ec)
-                documento = platform::IniDocument{};
-        });
+    if (nomeFile_.empty()) {
+        platform::IniDocument scartato;  // an empty file name still shows its box for every key
+        for (const auto& k : chiavi())
+            ScriviChiave(scartato, kSezione, k.chiave, testoCampo(*this, k));
+        return false;
     }
-    platform::IniDocument scartato;  // an empty file name still shows its box for every key
-    for (const auto& k : chiavi())
-        ScriviChiave(documento ? *documento : scartato, kSezione, k.chiave, testoCampo(*this, k));
-    return documento;
+    // Read, set and replaced under the lock: no other writer comes between
+    // this reading of the file and its replacement.
+    bool scritto = false;
+    SkipOnError().step([&] {
+        const auto file = platform::resolvePath(nomeFile_);
+        const auto blocco = BloccoImpostazioni(file);
+        auto documento = platform::IniDocument::loadOrNew(file);
+        if (!documento)
+            return;  // there but unreadable: never replaced blindly
+        if (!Unisci(*documento)) {
+            scritto = true;
+            return;
+        }
+        if (!documento->save(file))
+            return;
+        Scritto();
+        scritto = true;
+    });
+    return scritto;
 }
 
 void FileINI::Load() {
@@ -267,9 +305,12 @@ void FileINI::Load() {
         err.step([&] { documento = platform::IniDocument::load(platform::resolvePath(nomeFile_)); });
     // Each conversion that fails leaves its field as it was, and the next key
     // is read all the same.
-    for (const auto& k : chiavi()) {
-        const std::string valore = LeggiChiave(documento ? &*documento : nullptr, kSezione, k.chiave);
-        err.step([&] { leggiCampo(*this, k, valore); });
+    const auto& elenco = chiavi();
+    letti_.assign(elenco.size(), std::nullopt);
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        letti_[i] = LeggiChiave(documento ? &*documento : nullptr, kSezione, elenco[i].chiave);
+        const std::string valore = letti_[i].value_or(std::string());
+        err.step([&] { leggiCampo(*this, elenco[i], valore); });
     }
 
     // The rules that follow from what was read.
@@ -291,6 +332,29 @@ void FileINI::Load() {
         AppComSpeed = "115200";
     if (!AppIOSDevice)
         AppPathExportApache = " ";
+
+    // What this process has read: a save writes only what differs from it.
+    caricati_.clear();
+    for (const auto& k : elenco)
+        caricati_.push_back(testoCampo(*this, k));
+    daConfermare_.clear();
+}
+
+storage::FileLock BloccoImpostazioni(const std::filesystem::path& file) {
+    storage::FileLock blocco;
+    const std::string nome = file.filename().string();
+    try {
+        platform::waitWhileHeld(
+            "Salvataggio impostazioni: file delle impostazioni " + nome +
+                " occupato da un altro processo, attendo",
+            [&] { blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false); });
+    } catch (const Error& e) {
+        if (e.number() != errnum::DatabaseLocked)
+            throw;
+        throw Error(errnum::DatabaseLocked,
+                    "the settings file " + file.string() + " is being saved by another process");
+    }
+    return blocco;
 }
 
 }  // namespace kaldu::core

@@ -3,14 +3,54 @@
 // colours, host-file import, handheld terminal, order entry, back office,
 // mobile-app export). The application object creates one at start-up and
 // loads it; set-up windows change its fields and save it.
+//
+// Several processes of one station share the file (a command left at a
+// question, the settings window, the general parameters, a hand edit), so
+// a save never writes back what this object only read. Every writer takes
+// the file's lock ("Kaldu.ini.lck", BloccoImpostazioni below: waited for
+// with the wait shown, as a held database is), reads the file as it is now,
+// sets into it only the keys this object has to write (Unisci) and replaces
+// it in one step; when there is no such key it writes nothing at all. A key
+// is written when the text the writing rules give for its field now
+//   1. is not empty (an empty text leaves the key as the file holds it),
+//   2. reads back as another text than the one Load read for the key (a key
+//      that was missing differs from every text; the read text is what the
+//      profile functions gave, cut to 126 characters),
+//   3. is not what the file already holds for the key now, and
+//   4. either differs from the text the writing rules gave right after
+//      Load (this process changed the field, and its change is the latest
+//      one), or the file still holds for the key what Load read (the text
+//      only puts Load's defaults, "Lingua=0" read as 1, a missing key given
+//      its default, in place of the text read: it never overwrites a change
+//      another process made since).
+// So the end of a process that changed nothing leaves a file that holds
+// every key as the writing rules give it exactly as it was, byte for byte,
+// whatever its encoding and line ends (platform/IniFile.h keeps both); the
+// current company is written when it changed; a missing file, or a missing
+// key, gets the key as the writing rules give it unless another process
+// wrote it meanwhile (so a file that lacks keys gets them once); a key
+// removed by hand since stays removed unless this process changed it; and
+// where nobody else changed the file, it ends up with every key as the
+// fields hold them, as a save of the whole section would leave it. Once written, a key counts as read
+// (Scritto), so that a later save of the same object never puts it back
+// over another process's later change. An object never loaded has read no
+// key and changed every field: its save writes every key.
+//
+// The general parameters put the file in place together with a unit of the
+// configuration database (model/SalvataggioImpostazioni.h): the same lock,
+// the same Unisci on the file as it is then.
 #pragma once
 
+#include "storage/FileLock.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace kaldu::platform {
 class IniDocument;
@@ -85,17 +125,23 @@ public:
     std::string AppCodiceLDAP;
     std::string AppPrefissoTestDitta;
 
-    // Writes every key from its field, in one replacement of the file. A
-    // field whose text is empty leaves its key as the file holds it; the
-    // keys that must be cleared get one blank. Changes no field but Lingua
-    // (0 becomes 1). A file that exists but cannot be read is left as it
-    // is. True when the file was written; the system's own callers ignore
-    // it, a window that must not report a failure as success reads it.
+    // Writes the keys of this object that the file must take (see above)
+    // into the file as it is now, under its lock, in one replacement of the
+    // file; nothing when there is none. A field whose text is empty leaves
+    // its key as the file holds it; the keys that must be cleared get one
+    // blank. Changes no field but Lingua (0 becomes 1). A file that exists
+    // but cannot be read is left as it is. True when the file holds this
+    // object's keys (written now, or nothing to write); the system's own
+    // callers ignore it, a window that must not report a failure as success
+    // reads it.
     bool Save();
-    // The whole text Save would write (UTF-8; the file holds it in
-    // Windows-1252), without writing it: for a caller that puts the file in
-    // place together with another store. None when Save would write nothing.
-    std::optional<std::string> TestoDaSalvare();
+    // The keys Save would write, set into `documento` (the file as the
+    // caller, holding the lock, read it now); true when one was set. For a
+    // caller that puts the file in place itself: it calls Scritto once the
+    // document is in place.
+    bool Unisci(platform::IniDocument& documento);
+    // The keys the last Unisci set are in the file: they count as read.
+    void Scritto();
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
     // value that cannot be converted leaves its field as it was.
@@ -104,21 +150,39 @@ public:
     const std::string& NomeFile() const { return nomeFile_; }
 
 private:
-    // The file's document with every key set, and its host path; none when
-    // the file is there but cannot be read (or has no usable name).
-    std::optional<platform::IniDocument> documentoDaSalvare(std::optional<std::filesystem::path>& file);
+    // Whether key `i` of the list, whose field's text is now `testo`, goes
+    // into `documento` (rules 1 to 4 above).
+    bool daScrivere(const platform::IniDocument& documento, std::size_t i, const std::string& testo) const;
 
     // Every key goes through these two, on the file's content read once by
     // Load or Save. An empty file name shows "Manca Nome File Ini" for each
     // key and reads or writes nothing; an empty key or value writes nothing;
     // a value read is cut to its first 126 characters, what the 128-byte
-    // buffer of the profile functions has always held.
+    // buffer of the profile functions has always held (none for a missing
+    // key).
     void ScriviChiave(platform::IniDocument& documento, std::string_view sezione, std::string_view chiave,
                       const std::string& valore);
-    std::string LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
-                            std::string_view chiave);
+    std::optional<std::string> LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
+                                           std::string_view chiave);
 
     std::string nomeFile_;
+    // By key, in the list's order; empty until Load. The text Load read (none
+    // for a missing key), and the text the writing rules gave after Load.
+    std::vector<std::optional<std::string>> letti_;
+    std::vector<std::string> caricati_;
+    // The keys the last Unisci set, with the text each now reads as.
+    struct Impostata {
+        std::size_t chiave;
+        std::string letto;
+        std::string scritto;
+    };
+    std::vector<Impostata> daConfermare_;
 };
+
+// The settings file's lock, held by every writer of the file from before it
+// reads the file until the file is in place: taken at once when free, else
+// waited for up to two minutes with the wait shown (its notice names the
+// file); then kaldu::Error 3045.
+storage::FileLock BloccoImpostazioni(const std::filesystem::path& file);
 
 }  // namespace kaldu::core

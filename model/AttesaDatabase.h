@@ -4,8 +4,11 @@
 // longer than SQLite's busy time-out: an order registration or a customer
 // search that meets it then waits, with the wait shown (the hourglass and
 // the wait notice, platform/WaitNotice.h), up to two minutes in all before
-// it gives up with the lock's own error.
+// it gives up with the lock's own error. The loop is platform's
+// waitWhileHeld; here its notice says that a database is waited for.
 #pragma once
+
+#include "platform/WaitNotice.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +16,8 @@
 
 namespace kaldu::model {
 
-inline constexpr std::int64_t kAttesaMassimaDatabaseMs = 120'000;
-inline constexpr std::int64_t kPausaAttesaDatabaseMs = 1'000;
+inline constexpr std::int64_t kAttesaMassimaDatabaseMs = platform::kLongestWaitMs;
+inline constexpr std::int64_t kPausaAttesaDatabaseMs = platform::kWaitPauseMs;
 
 // Runs `lavoro`; while it fails because the database is locked by another
 // process (3260, or 3045 for an exclusive opening), runs it again after a

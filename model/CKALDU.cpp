@@ -225,7 +225,8 @@ std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
 }
 
 // A store of the settings file killed half-way is settled on the side the
-// configuration database committed, and the file read again.
+// configuration database committed, and the file read again when that
+// wrote it.
 void CKALDU::settleSettings() {
     if (ConcludiImpostazioniInSospeso(presente(fileIni_, "settings").NomeFile()))
         fileIni_->Load();

@@ -2,7 +2,8 @@
 // ApplicazioneGlobale and created on first use. Its construction is the data
 // side of start-up (settings, folders, templates, companies, events, the
 // current company and event); its destruction the data side of shutdown
-// (the current company stored in the settings, the settings written).
+// (the current company stored in the settings, the settings saved: only
+// what this process changed is written, core/FileINI.h).
 //
 // Object properties hand out shared references to the held objects;
 // replacing one drops the previous object unless somebody else holds it.
@@ -115,8 +116,9 @@ public:
     void ExportaDati() {}
 
 private:
-    // Start-up: a settings file left behind the configuration database by
-    // a store killed half-way is put in place (model/SalvataggioImpostazioni.h).
+    // Start-up: the settings keys a store killed half-way left waiting
+    // beside the file are set into it, and its row cleared
+    // (model/SalvataggioImpostazioni.h).
     void settleSettings();
 
     std::shared_ptr<model::Parametri> parametri_;

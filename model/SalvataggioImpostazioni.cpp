@@ -1,17 +1,18 @@
 // The settings file put in place with the configuration database's commit.
 #include "model/SalvataggioImpostazioni.h"
 
+#include "core/FileINI.h"
 #include "model/AttesaDatabase.h"
 #include "model/ConfigDb.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
-#include "platform/cp1252.h"
+#include "platform/TextCase.h"
 #include "storage/Database.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTabella = "ImpostazioniInSospeso";
+constexpr const char* kColonnaPrima = "Prima";
 
-// The names of the new files of one settings file start so; the dot keeps
+// The names of the marks of one settings file start so; the dot keeps
 // them out of the folder listings the system makes.
 std::string prefissoNuovo(const fs::path& file) {
     return "." + file.filename().string() + ".nuovo-";
@@ -48,8 +50,13 @@ void scriviFile(const fs::path& destinazione, const std::string& byte) {
                     "the settings file " + destinazione.string() + " could not be written");
 }
 
-storage::FileLock bloccoSenzaAttesa(const fs::path& file) {
-    return storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
+// The settings file as it is now (empty when there is none), or an error
+// when it is there but cannot be read.
+platform::IniDocument leggiFile(const fs::path& file) {
+    auto documento = platform::IniDocument::loadOrNew(file);
+    if (!documento)
+        throw Error(errnum::PathFileAccess, "the settings file " + file.string() + " could not be read");
+    return std::move(*documento);
 }
 
 std::vector<fs::path> nuoviPresenti(const fs::path& file) {
@@ -62,50 +69,69 @@ std::vector<fs::path> nuoviPresenti(const fs::path& file) {
     return trovati;
 }
 
-// With the lock held, so that no store is between its commit and its
-// rename: every new file there was left by a store that ended. One whose
-// row the database holds committed, and the row's text (the file itself
-// may not have reached the disk whole) becomes the settings file; the
-// others never committed and go. True when the settings file was replaced.
+bool haPrima(storage::Database& db) {
+    const auto campi = db.fieldNames(kTabella);
+    return std::any_of(campi.begin(), campi.end(),
+                       [](const std::string& c) { return platform::equalsNoCase(c, kColonnaPrima); });
+}
+
+// With the lock held, so that no store is between its row and the removal
+// of its mark: every mark there was left by a store that ended. The rows
+// of those whose unit committed are set into the file in commit order (see
+// the header); a row whose mark is gone is already in the file. True when
+// the settings file was written.
 bool sistemaNuovi(const fs::path& file) {
     const auto nuovi = nuoviPresenti(file);
     if (nuovi.empty())
         return false;
+    const auto haMarca = [&](const std::string& nome) {
+        return std::any_of(nuovi.begin(), nuovi.end(),
+                           [&](const fs::path& n) { return n.filename().string() == nome; });
+    };
     auto db = openConfigDatabase();
-    const bool tabella = db->tableExists(kTabella);
-    bool sostituito = false;
+    bool scritto = false;
+    if (db->tableExists(kTabella)) {
+        const std::string colonne = haPrima(*db) ? "File, Testo, Prima" : "File, Testo, NULL";
+        auto documento = leggiFile(file);
+        bool cambiato = false;
+        auto rs = db->openQuery("SELECT " + colonne + " FROM " + kTabella + " ORDER BY rowid");
+        for (; !rs.eof(); rs.moveNext()) {
+            if (!haMarca(rs.field(0).textOr()))
+                continue;
+            const auto dopo = platform::IniDocument::parse(rs.field(1).textOr());
+            if (rs.field(2).isNull())
+                cambiato |= documento.applyChanges(platform::IniDocument{}, dopo, false);
+            else
+                cambiato |=
+                    documento.applyChanges(platform::IniDocument::parse(rs.field(2).textOr()), dopo, true);
+        }
+        rs.close();
+        if (cambiato) {
+            scriviFile(file, documento.bytes());
+            scritto = true;
+        }
+        db->execute(std::string("DELETE FROM ") + kTabella);
+    }
+    db->close();
     for (const auto& nuovo : nuovi) {
-        std::optional<std::string> testo;
-        if (tabella) {
-            auto rs = db->openQuery(std::string("SELECT Testo FROM ") + kTabella + " WHERE File = ?",
-                                    {storage::Value(nuovo.filename().string())});
-            if (!rs.eof())
-                testo = rs.field(0).textOr();
-        }
-        if (testo) {
-            scriviFile(file, platform::utf8ToCp1252(*testo));
-            sostituito = true;
-        }
         std::error_code ec;
         fs::remove(nuovo, ec);
     }
-    if (tabella)
-        db->execute(std::string("DELETE FROM ") + kTabella);
-    db->close();
-    return sostituito;
+    return scritto;
 }
 
 }  // namespace
 
 SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
     : file_(platform::resolvePath(nomeFile)) {
-    // Another station's store holds the lock until its file is in place:
-    // waited for as a held database is, with the wait shown.
+    // The settling may meet the configuration database held by another
+    // process: waited for as every write does, this store's own lock
+    // released before each new try, so that no try waits for itself.
     AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
-        blocco_ = bloccoSenzaAttesa(file_);
-        // A store killed after its commit left the file behind the
-        // database: put in place first, so that this store starts from the
-        // committed side whatever becomes of it.
+        blocco_.release();
+        blocco_ = core::BloccoImpostazioni(file_);
+        // What an earlier store left waiting is set first, so that this
+        // store starts from it and a later save always wins.
         sistemaNuovi(file_);
     });
 }
@@ -117,36 +143,55 @@ SalvataggioImpostazioni::~SalvataggioImpostazioni() {
     }
 }
 
-void SalvataggioImpostazioni::Prepara(const std::string& testo, storage::Database& db) {
+void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db) {
+    ini_ = &ini;
+    platform::IniDocument prima = leggiFile(file_);
+    platform::IniDocument dopo = prima;
+    if (!ini.Unisci(dopo))
+        return;  // nothing to write: no mark, no row
     const fs::path nuovo = file_.parent_path() / nomeNuovo(file_);
+    scriviFile(nuovo, dopo.bytes());
     nuovo_ = nuovo;
-    scriviFile(nuovo, platform::utf8ToCp1252(testo));
     db.execute(std::string("CREATE TABLE IF NOT EXISTS ") + kTabella +
-               " (File TEXT(255) COLLATE NOCASE PRIMARY KEY, Testo TEXT)");
-    db.execute(std::string("INSERT OR REPLACE INTO ") + kTabella + " (File, Testo) VALUES (?, ?)",
-               {storage::Value(nuovo.filename().string()), storage::Value(testo)});
+               " (File TEXT(255) COLLATE NOCASE PRIMARY KEY, Testo TEXT, Prima TEXT)");
+    if (!haPrima(db))
+        db.addColumn(kTabella, kColonnaPrima, "TEXT");
+    // With the lock held and the marks settled, a row still there lost its
+    // mark before marks outlived their rows: its keys are in the file.
+    db.execute(std::string("DELETE FROM ") + kTabella);
+    db.execute(std::string("INSERT OR REPLACE INTO ") + kTabella + " (File, Testo, Prima) VALUES (?, ?, ?)",
+               {storage::Value(nuovo.filename().string()), storage::Value(dopo.text()),
+                storage::Value(prima.text())});
+    prima_ = std::move(prima);
+    dopo_ = std::move(dopo);
 }
 
 bool SalvataggioImpostazioni::Concludi() {
     if (nuovo_.empty())
-        return false;
-    // The unit has committed: from here the new file is the settings
-    // file's committed side, kept for the next start-up if it cannot be
-    // put in place now.
+        return true;  // no key to write
+    // The unit has committed: from here the mark and its row are the
+    // settings' committed side, kept for the next store or start-up when
+    // the file cannot be written now.
     concluso_ = true;
-    std::error_code ec;
-    fs::rename(nuovo_, file_, ec);
-    if (ec)
+    auto documento = platform::IniDocument::loadOrNew(file_);
+    if (!documento)
         return false;
-    // The row has done its work; one left by a failure here is only
-    // cleared by a later start-up that settles a new file.
+    if (documento->applyChanges(*prima_, *dopo_, false) && !documento->save(file_))
+        return false;
+    if (ini_)
+        ini_->Scritto();
+    // The row has done its work; when it cannot be deleted now, the mark
+    // stays with it and the next store or start-up deletes it.
     try {
         auto db = openConfigDatabase();
         db->execute(std::string("DELETE FROM ") + kTabella + " WHERE File = ?",
                     {storage::Value(nuovo_.filename().string())});
         db->close();
     } catch (const Error&) {
+        return true;
     }
+    std::error_code ec;
+    fs::remove(nuovo_, ec);
     return true;
 }
 
@@ -156,7 +201,7 @@ bool ConcludiImpostazioniInSospeso(const std::string& nomeFile) {
         return false;
     storage::FileLock blocco;
     try {
-        blocco = bloccoSenzaAttesa(file);
+        blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error&) {
         return false;  // a store is under way: it settles what it finds first
     }

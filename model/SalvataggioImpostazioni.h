@@ -4,66 +4,93 @@
 // A store that changes both (the general parameters window) cannot replace
 // the settings file before its transaction commits (a kill in between
 // leaves the file one confirmation ahead of the database), nor after it
-// with nothing on disk (a kill leaves it one behind). So:
-//   1. the new settings text is written, whole and flushed, to a file of
-//      its own beside the settings file (".Kaldu.ini.nuovo-<unique>");
-//   2. inside the unit, table ImpostazioniInSospeso of the configuration
-//      database receives that file's name with the text;
-//   3. the unit commits;
-//   4. the new file is renamed over the settings file and the row deleted.
-// A start-up that finds a new file still beside the settings file settles
-// on the side that committed: with its row in the database, the row's text
-// becomes the settings file; without it, the file is thrown away.
+// with nothing on disk (a kill leaves it one behind). So, holding the
+// settings file's lock (core/FileINI.h, BloccoImpostazioni) from before the
+// unit opens until the end, as every writer of the file does:
+//   1. the file is read as it is now and the settings' keys are set into
+//      it (FileINI::Unisci); when no key is to be written, the store writes
+//      nothing of the file and leaves no trace;
+//   2. a mark is written, whole and flushed, beside the settings file
+//      (".Kaldu.ini.nuovo-<unique>", holding the new text);
+//   3. inside the unit, table ImpostazioniInSospeso of the configuration
+//      database receives the mark's name with the text before (Prima) and
+//      after (Testo) step 1;
+//   4. the unit commits;
+//   5. the file is read again, the keys that differ between the two texts
+//      are set into it and it is replaced in one step; then the row is
+//      deleted, and the mark removed last.
+// So a mark beside the settings file is there whenever a row may be. Every
+// store settles what marks it finds first, and so does a start-up: with its
+// row in the database (the unit committed) the row's keys are set into the
+// file as it is now, each one only where the file does not hold another
+// text than Prima's (a key changed since, by a later save of the file or by
+// hand, keeps its later text: an older waiting text never overwrites a
+// later save); without a row, the mark goes. Then every row goes, and the
+// marks after them, so that no row outlives its mark. A row of the kind
+// made before Prima was kept (no Prima) holds the whole file: its keys are
+// set whatever the file holds; one of that time whose mark is gone (its
+// store killed between the rename and the row's deletion) is in the file
+// already, and goes with the next settling or the next store.
 //
 // One store at a time: the lock file of the settings file ("Kaldu.ini.lck")
 // is held, exclusively, from before the unit opens until the file is in
 // place, so stations sharing the file put it in place in commit order, and
-// a start-up never takes away a new file that is still to commit. The
-// table is made the first time it is needed (databases made before it
-// existed lack it).
+// a start-up never takes away a mark that is still to commit. The table is
+// made the first time it is needed (databases made before it existed lack
+// it), and given its column Prima when it was made without.
 #pragma once
 
+#include "platform/IniFile.h"
 #include "storage/FileLock.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kaldu::storage {
 class Database;
 }
 
+namespace kaldu::core {
+class FileINI;
+}
+
 namespace kaldu::model {
 
 class SalvataggioImpostazioni {
 public:
-    // Takes the settings file's lock, waiting up to two minutes, with the
-    // wait shown, while another station holds it; then the lock's error.
+    // Takes the settings file's lock (waited for, shown) and settles the
+    // marks of earlier stores. While the configuration database is held by
+    // another process during the settling, waits for it as every write does,
+    // releasing the lock between tries; then the error.
     explicit SalvataggioImpostazioni(const std::string& nomeFile);
-    // A new file of a unit that did not commit (Concludi never called) is
+    // A mark of a unit that did not commit (Concludi never called) is
     // removed.
     ~SalvataggioImpostazioni();
     SalvataggioImpostazioni(const SalvataggioImpostazioni&) = delete;
     SalvataggioImpostazioni& operator=(const SalvataggioImpostazioni&) = delete;
 
-    // Steps 1 and 2 with the text Save would write (UTF-8), on the open
-    // unit's connection `db`. Errors reach the caller; nothing is in place.
-    void Prepara(const std::string& testo, storage::Database& db);
-    // Step 4, after the unit committed: false when the new file could not
-    // be renamed (it stays beside the settings file, with its row, for the
-    // next start-up to put in place).
+    // Steps 1 to 3 for the settings `ini`, on the open unit's connection
+    // `db`. Errors reach the caller; nothing is in place.
+    void Prepara(core::FileINI& ini, storage::Database& db);
+    // Step 5, after the unit committed: true when the file holds the keys
+    // (written now, or none to write); false when it could not be read or
+    // replaced (mark and row stay, for the next store or start-up to set).
     bool Concludi();
 
 private:
     std::filesystem::path file_;
-    std::filesystem::path nuovo_;  // empty until Prepara wrote it
+    std::filesystem::path nuovo_;  // the mark; empty until Prepara wrote it
     storage::FileLock blocco_;
+    core::FileINI* ini_ = nullptr;
+    std::optional<platform::IniDocument> prima_, dopo_;
     bool concluso_ = false;
 };
 
 // At start-up, once the data folder is known: settles what a store killed
 // half-way left beside `nomeFile` (see above). True when the settings file
-// was replaced, so that the caller reads it again. Does nothing (and opens
-// no database) when no new file is there, or while another station stores.
+// was written, so that the caller reads it again. Does nothing (and opens
+// no database) when no mark is there, or while another station stores.
 bool ConcludiImpostazioniInSospeso(const std::string& nomeFile);
 
 }  // namespace kaldu::model

@@ -7,6 +7,7 @@
 #include "core/OnError.h"
 #include "core/Shell.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
@@ -406,37 +407,46 @@ bool SchedaParametri::salva() {
     std::optional<Mastri> mastriPrima;
     if (g.MastriCorrenti)
         mastriPrima = *g.MastriCorrenti;
-    bool fileInAttesa = false;
-    try {
-        // The settings file follows the unit's commit (model/SalvataggioImpostazioni.h).
-        SalvataggioImpostazioni impostazioni(i.NomeFile());
-        {
-            UnitaDiLavoro unita;
-            if (!g.MastriCorrenti)
-                throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
-            griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
-            impostaParametri();
-            parametri().Update();
-            impostaStazione();
-            scriviDitta();
-            const auto testo = i.TestoDaSalvare();
-            if (!testo)
-                throw Error(errnum::PathFileAccess,
-                            "the settings file " + i.NomeFile() + " could not be read");
-            impostazioni.Prepara(*testo, *UnitaDiLavoro::Connessione());
-            unita.Conferma();
-        }
-        fileInAttesa = !impostazioni.Concludi();
-    } catch (const std::exception& e) {
+    const auto ripristina = [&] {
         i = iniPrima;
         parametri() = parametriPrima;
         if (mastriPrima)
             *g.MastriCorrenti = *mastriPrima;
+    };
+    bool fileInAttesa = false;
+    try {
+        // A configuration database held by another process is waited for,
+        // as every write does: each try is the whole store, undone when it
+        // fails, and its lock of the settings file is released before the
+        // next one.
+        AttendiDatabaseLibero("Salvataggio parametri", [&] {
+            try {
+                // The settings file follows the unit's commit (model/SalvataggioImpostazioni.h).
+                SalvataggioImpostazioni impostazioni(i.NomeFile());
+                {
+                    UnitaDiLavoro unita;
+                    if (!g.MastriCorrenti)
+                        throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
+                    griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
+                    impostaParametri();
+                    parametri().Update();
+                    impostaStazione();
+                    scriviDitta();
+                    impostazioni.Prepara(i, *UnitaDiLavoro::Connessione());
+                    unita.Conferma();
+                }
+                fileInAttesa = !impostazioni.Concludi();
+            } catch (...) {
+                ripristina();
+                throw;
+            }
+        });
+    } catch (const std::exception& e) {
         core::Messaggio(kMsgSalvataggio + std::string(e.what()), platform::MB_ICONSTOP);
         return false;
     }
-    // Everything is stored; only the rename of the settings file failed,
-    // and the next start puts the new file in place.
+    // Everything is stored; only the settings file could not be written
+    // now, and the next store or start-up writes it.
     if (fileInAttesa)
         core::Messaggio(kMsgFileInAttesa + i.NomeFile(), platform::MB_ICONEXCLAMATION);
     if (auto aziende = Applicazione().Aziende())

@@ -14,12 +14,15 @@
 //
 // "Conferma" stores the master accounts, the parameters and the host
 // company code in one unit of work of the configuration database, with the
-// new settings file written beside the old one before the unit commits and
-// put in place right after it (model/SalvataggioImpostazioni.h): either
-// everything is stored, or nothing is (the settings file as it was, the
-// shared objects as they were), the failure is shown and the window stays
-// open. A process killed between the commit and the rename leaves the new
-// file for the next start-up, which puts it in place.
+// station settings it changed set into the settings file as it is then,
+// recorded before the unit commits and written right after it
+// (model/SalvataggioImpostazioni.h): either everything is stored, or
+// nothing is (the settings file as it was, the shared objects as they
+// were), the failure is shown and the window stays open. A configuration
+// database held by another process is waited for, shown, up to two
+// minutes, as every write does. A process killed between the commit and
+// the writing of the file leaves its keys waiting for the next store or
+// start-up, which sets them.
 #pragma once
 
 #include "model/GrigliaMastri.h"

@@ -37,12 +37,6 @@ std::string_view unquote(std::string_view s) noexcept {
     return s;
 }
 
-// A text as it will read back from the file: names and values are checked
-// on this form, since the conversion to Windows-1252 is what reaches the disk.
-std::string asWritten(std::string_view utf8) {
-    return cp1252ToUtf8(utf8ToCp1252(utf8));
-}
-
 bool hasLineBreak(std::string_view s) noexcept {
     return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
 }
@@ -82,26 +76,54 @@ std::optional<Entry> keyEntry(std::string_view line) {
     return Entry{trim(line.substr(0, eq)), unquote(trim(line.substr(eq + 1)))};
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
+
+// A text as it will read back from the file: names and values are checked
+// on this form, since the conversion to the file's encoding is what reaches
+// the disk.
+std::string IniDocument::asWritten(std::string_view utf8) const {
+    if (utf8_ && isWellFormedUtf8(utf8))
+        return std::string(utf8);
+    return cp1252ToUtf8(utf8ToCp1252(utf8));
+}
 
 IniDocument IniDocument::parse(std::string_view text) {
     IniDocument doc;
-    const std::size_t firstBreak = text.find('\n');
-    doc.lineEnd_ = (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
-                       ? "\r\n"
-                       : (firstBreak == std::string_view::npos ? "\r\n" : "\n");
+    bool firstEnd = true;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        doc.lines_.emplace_back(line);
-        start = end + 1;
+        const std::size_t at = text.find_first_of("\r\n", start);
+        if (at == std::string_view::npos) {
+            doc.lines_.push_back({std::string(text.substr(start)), ""});
+            break;
+        }
+        const std::size_t endSize =
+            (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+        doc.lines_.push_back(
+            {std::string(text.substr(start, at - start)), std::string(text.substr(at, endSize))});
+        if (firstEnd)
+            doc.lineEnd_ = doc.lines_.back().end;
+        firstEnd = false;
+        start = at + endSize;
     }
     return doc;
+}
+
+IniDocument IniDocument::fromBytes(std::string_view bytes) {
+    // A file saved by an editor as UTF-8 may begin with the byte-order
+    // mark: it is no part of the first line (else the first section header
+    // would not be recognised), and the text after it is UTF-8.
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        const std::string_view rest = bytes.substr(kByteOrderMark.size());
+        const bool utf8 = isWellFormedUtf8(rest);
+        IniDocument doc = parse(utf8 ? std::string(rest) : cp1252ToUtf8(rest));
+        doc.byteOrderMark_ = true;
+        doc.utf8_ = utf8;
+        return doc;
+    }
+    return parse(cp1252ToUtf8(bytes));
 }
 
 std::optional<IniDocument> IniDocument::load(const fs::path& file) {
@@ -111,21 +133,23 @@ std::optional<IniDocument> IniDocument::load(const fs::path& file) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return std::nullopt;
-    // A file saved by an editor as UTF-8 may begin with the byte-order
-    // mark: it is no part of the first line (else the first section header
-    // would not be recognised), and the text after it is UTF-8.
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (std::string_view(bytes).substr(0, kBom.size()) == kBom) {
-        const std::string_view resto = std::string_view(bytes).substr(kBom.size());
-        return parse(isWellFormedUtf8(resto) ? std::string(resto) : cp1252ToUtf8(resto));
-    }
-    return parse(cp1252ToUtf8(bytes));
+    return fromBytes(bytes);
+}
+
+std::optional<IniDocument> IniDocument::loadOrNew(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (fs::exists(status))
+        return fs::is_regular_file(status) ? load(file) : std::nullopt;
+    if (ec && status.type() != fs::file_type::not_found)
+        return std::nullopt;
+    return IniDocument{};
 }
 
 std::optional<std::size_t> IniDocument::findSection(std::string_view section) const {
     const std::string wanted = asWritten(trim(section));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = headerName(lines_[i]);
+        const auto name = headerName(lines_[i].text);
         if (name && equalsNoCase(*name, wanted))
             return i;
     }
@@ -134,7 +158,7 @@ std::optional<std::size_t> IniDocument::findSection(std::string_view section) co
 
 std::size_t IniDocument::sectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
-    while (i < lines_.size() && !headerName(lines_[i]))
+    while (i < lines_.size() && !headerName(lines_[i].text))
         ++i;
     return i;
 }
@@ -143,21 +167,46 @@ std::optional<IniDocument::KeyLine> IniDocument::findKey(std::size_t header, std
     const std::string wanted = asWritten(trim(key));
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        const auto entry = keyEntry(lines_[i]);
+        const auto entry = keyEntry(lines_[i].text);
         if (entry && equalsNoCase(entry->key, wanted))
             return KeyLine{i, std::string(entry->key), std::string(entry->value)};
     }
     return std::nullopt;
 }
 
-std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+std::optional<IniDocument::KeyLine> IniDocument::findKey(std::string_view section,
+                                                         std::string_view key) const {
     const auto header = findSection(section);
     if (!header)
         return std::nullopt;
-    const auto found = findKey(*header, key);
+    return findKey(*header, key);
+}
+
+std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    const auto found = findKey(section, key);
     if (!found)
         return std::nullopt;
     return found->value;
+}
+
+std::optional<std::string> IniDocument::rawValue(std::string_view section, std::string_view key) const {
+    const auto found = findKey(section, key);
+    if (!found)
+        return std::nullopt;
+    const std::string& line = lines_[found->index].text;
+    return line.substr(line.find('=') + 1);
+}
+
+std::string IniDocument::readBack(std::string_view value) const {
+    const std::string written = asWritten(value);
+    return std::string(unquote(trim(written)));
+}
+
+void IniDocument::insertLine(std::size_t at, std::string text) {
+    // A last line without a line end gets one before a line goes after it.
+    if (at > 0 && lines_[at - 1].end.empty())
+        lines_[at - 1].end = lineEnd_;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), lineEnd_});
 }
 
 bool IniDocument::addSection(std::string_view sectionText) {
@@ -166,7 +215,7 @@ bool IniDocument::addSection(std::string_view sectionText) {
         return false;
     if (findSection(section))
         return true;
-    lines_.push_back("[" + std::string(trim(section)) + "]");
+    insertLine(lines_.size(), "[" + std::string(trim(section)) + "]");
     return true;
 }
 
@@ -178,24 +227,20 @@ bool IniDocument::set(std::string_view sectionText, std::string_view keyText, st
     addSection(section);
     const std::size_t header = *findSection(section);
     if (const auto found = findKey(header, key)) {
-        lines_[found->index] = found->key + "=" + std::string(value);
+        lines_[found->index].text = found->key + "=" + std::string(value);
         return true;
     }
     // After the last non-blank line of the section, so blank lines that
     // separate it from the next section stay where they are.
     std::size_t at = sectionEnd(header);
-    while (at > header + 1 && trim(lines_[at - 1]).empty())
+    while (at > header + 1 && trim(lines_[at - 1].text).empty())
         --at;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                  std::string(trim(key)) + "=" + std::string(value));
+    insertLine(at, std::string(trim(key)) + "=" + std::string(value));
     return true;
 }
 
 bool IniDocument::remove(std::string_view section, std::string_view key) {
-    const auto header = findSection(section);
-    if (!header)
-        return false;
-    const auto found = findKey(*header, key);
+    const auto found = findKey(section, key);
     if (!found)
         return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->index));
@@ -208,8 +253,8 @@ bool IniDocument::hasSection(std::string_view section) const {
 
 std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> out;
-    for (const std::string& line : lines_)
-        if (const auto name = headerName(line))
+    for (const Line& line : lines_)
+        if (const auto name = headerName(line.text))
             out.emplace_back(*name);
     return out;
 }
@@ -221,24 +266,48 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
         return out;
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i)
-        if (const auto entry = keyEntry(lines_[i]))
+        if (const auto entry = keyEntry(lines_[i].text))
             out.emplace_back(entry->key);
     return out;
 }
 
+bool IniDocument::applyChanges(const IniDocument& before, const IniDocument& after, bool onlyWhereUnchanged) {
+    bool changed = false;
+    for (const std::string& section : after.sections()) {
+        for (const std::string& key : after.keys(section)) {
+            const auto was = before.get(section, key);
+            if (after.get(section, key) == was)
+                continue;
+            const auto now = get(section, key);
+            if (onlyWhereUnchanged && now && now != was)
+                continue;  // changed here since: the later text stays
+            const auto value = after.rawValue(section, key);
+            if (rawValue(section, key) == value)
+                continue;
+            changed |= set(section, key, *value);
+        }
+    }
+    return changed;
+}
+
 std::string IniDocument::text() const {
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
-        out += lineEnd_;
+    for (const Line& line : lines_) {
+        out += line.text;
+        out += line.end;
     }
     return out;
+}
+
+std::string IniDocument::bytes() const {
+    const std::string body = utf8_ ? text() : utf8ToCp1252(text());
+    return byteOrderMark_ ? std::string(kByteOrderMark) + body : body;
 }
 
 bool IniDocument::save(const fs::path& file) const {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     ReplacementFile out(folder);
-    return out.write(utf8ToCp1252(text())) && out.commit(file);
+    return out.write(bytes()) && out.commit(file);
 }
 
 std::string readIniString(const fs::path& file, std::string_view section, std::string_view key,
@@ -253,18 +322,8 @@ std::string readIniString(const fs::path& file, std::string_view section, std::s
 
 bool writeIniString(const fs::path& file, std::string_view section, std::string_view key,
                     std::string_view value) {
-    std::error_code ec;
-    std::optional<IniDocument> doc;
-    if (fs::exists(file, ec)) {
-        doc = IniDocument::load(file);
-        if (!doc)
-            return false;  // present but unreadable: never replace it blindly
-    } else {
-        if (ec)
-            return false;
-        doc = IniDocument{};
-    }
-    if (!doc->set(section, key, value))
+    auto doc = IniDocument::loadOrNew(file);
+    if (!doc || !doc->set(section, key, value))
         return false;
     return doc->save(file);
 }

@@ -11,10 +11,15 @@
 // - The file is created when missing, but not its folder. It is written as a
 //   whole to a temporary file beside it and renamed over it, so a reader
 //   never sees half a file.
-// - On disk the file is Windows-1252 with CR LF line ends (an existing
-//   file's line ends are kept); in this API every text is UTF-8. A file
-//   that begins with the UTF-8 byte-order mark is read as UTF-8 without it,
-//   and written back in Windows-1252.
+// - CR, LF and CR LF each end a line. Every line keeps its own end when the
+//   file is written again; a new line takes the file's first line end (CR LF
+//   in a new file), so a line that is not changed keeps its bytes.
+// - On disk the file is Windows-1252; in this API every text is UTF-8. A
+//   file that begins with the UTF-8 byte-order mark is read as UTF-8 without
+//   it and written back as UTF-8 with it, so that no character is lost (a
+//   mark followed by bytes that are no UTF-8 is read as Windows-1252 and
+//   written back so). All 256 bytes of Windows-1252 come back as they were:
+//   a file read and written unchanged keeps its bytes.
 // - Names or values with a line break (and a key with "=", a section with
 //   "]") are refused: they would write lines of their own into the file.
 //
@@ -45,10 +50,23 @@ class IniDocument {
 public:
     // The file's content; nullopt when it is missing or cannot be read.
     static std::optional<IniDocument> load(const std::filesystem::path& file);
-    // A document from UTF-8 text.
+    // The file's content as load() gives it, or an empty document when there
+    // is no file; nullopt when it is there but cannot be read (a writer then
+    // never replaces it blindly).
+    static std::optional<IniDocument> loadOrNew(const std::filesystem::path& file);
+    // A document from UTF-8 text; written in Windows-1252.
     static IniDocument parse(std::string_view utf8Text);
+    // A document from the bytes of a file (see above for the encodings).
+    static IniDocument fromBytes(std::string_view bytes);
 
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
+    // The value as it stands after "=" (blanks and quotes kept), for a caller
+    // that copies a key to another document exactly.
+    std::optional<std::string> rawValue(std::string_view section, std::string_view key) const;
+    // What get() would give after set() of `value`: the text trimmed of
+    // blanks and one pair of quotes, after the conversion to this file's
+    // encoding.
+    std::string readBack(std::string_view value) const;
     // False (and no change) when the names or the value cannot be stored.
     bool set(std::string_view section, std::string_view key, std::string_view value);
     // Removes a key's line; false when it was not there.
@@ -60,23 +78,42 @@ public:
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
 
+    // Sets here the keys whose values differ between `before` and `after`
+    // (every section), with after's value as it stands. With
+    // `onlyWhereUnchanged`, a key that holds here another value than
+    // before's is left, so that a change made here since `before` is kept (a
+    // key missing here is set: there is no later text to keep). A key that
+    // `after` lacks is left. True when a key was set.
+    bool applyChanges(const IniDocument& before, const IniDocument& after, bool onlyWhereUnchanged);
+
     // The whole text, UTF-8, with the document's line ends.
     std::string text() const;
-    // Writes the file atomically in Windows-1252; false on failure.
+    // The file's bytes in the document's encoding, with its byte-order mark.
+    std::string bytes() const;
+    // Writes the file atomically in the document's encoding; false on failure.
     bool save(const std::filesystem::path& file) const;
 
 private:
+    struct Line {
+        std::string text;
+        std::string end;  // "\r\n", "\n", "\r", or "" for a last line without one
+    };
     struct KeyLine {
         std::size_t index;
         std::string key;
         std::string value;
     };
+    std::string asWritten(std::string_view utf8) const;
     std::optional<std::size_t> findSection(std::string_view section) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::optional<KeyLine> findKey(std::size_t header, std::string_view key) const;
+    std::optional<KeyLine> findKey(std::string_view section, std::string_view key) const;
+    void insertLine(std::size_t at, std::string text);
 
-    std::vector<std::string> lines_;
-    std::string lineEnd_ = "\r\n";
+    std::vector<Line> lines_;
+    std::string lineEnd_ = "\r\n";  // for new lines: the file's first line end
+    bool byteOrderMark_ = false;
+    bool utf8_ = false;  // the text after the mark is UTF-8
 };
 
 }  // namespace kaldu::platform

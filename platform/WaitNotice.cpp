@@ -1,9 +1,68 @@
-// The console notice of a wait.
+// The console notice of a wait, and the wait loop.
 #include "platform/WaitNotice.h"
+
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/UiServices.h"
 
 #include <iostream>
 
 namespace kaldu::platform {
+
+namespace {
+
+bool heldByAnother(const Error& e) {
+    return e.number() == errnum::RecordLocked || e.number() == errnum::DatabaseLocked;
+}
+
+// The wait as the user sees it: the hourglass and the notice from its first
+// failure to its end, whatever the end is.
+class ShownWait {
+public:
+    explicit ShownWait(const std::string& text) : text_(text) {}
+    ~ShownWait() {
+        if (!shown_)
+            return;
+        waitNotice().done(text_);
+        uiServices().setPointer(pointerBefore_);
+    }
+    ShownWait(const ShownWait&) = delete;
+    ShownWait& operator=(const ShownWait&) = delete;
+    void show(std::int64_t elapsedMs) {
+        if (!shown_) {
+            shown_ = true;
+            pointerBefore_ = uiServices().pointer();
+            uiServices().setPointer(POINTER_HOURGLASS);
+        }
+        waitNotice().waiting(text_, elapsedMs);
+    }
+
+private:
+    const std::string& text_;
+    bool shown_ = false;
+    int pointerBefore_ = POINTER_DEFAULT;
+};
+
+}  // namespace
+
+void waitWhileHeld(const std::string& notice, const std::function<void()>& job, std::int64_t limitMs) {
+    auto& clock = currentClock();
+    const std::int64_t start = clock.steadyMs();
+    ShownWait wait(notice);
+    for (;;) {
+        try {
+            job();
+            return;
+        } catch (const Error& e) {
+            const std::int64_t elapsed = clock.steadyMs() - start;
+            if (!heldByAnother(e) || elapsed >= limitMs)
+                throw;
+            wait.show(elapsed);
+        }
+        uiServices().processPendingMessages();
+        clock.sleepMs(kWaitPauseMs);
+    }
+}
 
 void ConsoleWaitNotice::waiting(const std::string& what, std::int64_t elapsedMs) {
     if (lastShownMs_ >= 0 && elapsedMs - lastShownMs_ < 10'000)

@@ -1,13 +1,21 @@
 // The notice that a job waits for something another process holds (a
-// database that a synchronisation is writing): shown while the wait lasts,
-// so that the user sees why nothing happens yet. A replaceable service
-// (platform/Service.h); by default a line on stderr when a wait begins and
-// about every ten seconds of it, and one when it ends.
+// database that a synchronisation is writing, the settings file another
+// station is saving): shown while the wait lasts, so that the user sees why
+// nothing happens yet. A replaceable service (platform/Service.h); by
+// default a line on stderr when a wait begins and about every ten seconds
+// of it, and one when it ends.
+//
+// waitWhileHeld is the one wait loop: every job that meets something held
+// by another process tries again through it, up to two minutes, shown. Its
+// notice names what is waited for; the callers build it
+// (model/AttesaDatabase.h for a database, core/FileINI.h for the settings
+// file).
 #pragma once
 
 #include "platform/Service.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kaldu::platform {
@@ -36,5 +44,19 @@ inline WaitNotice& waitNotice() {
     return service<WaitNotice>();
 }
 using ScopedWaitNotice = ScopedService<WaitNotice>;
+
+inline constexpr std::int64_t kLongestWaitMs = 120'000;
+inline constexpr std::int64_t kWaitPauseMs = 1'000;
+
+// Runs `job`; while it fails because another process holds what it needs
+// (kaldu::Error 3260, a locked database, or 3045, a file in use), runs it
+// again after a pause, until `limitMs` have gone since the call; then the
+// last error is raised. Any other error is raised at once. `job` must leave
+// nothing behind when it fails (one transaction rolled back, its locks
+// released), so that a try never waits for what the one before it still
+// holds. From the first failure to the end the wait is shown: the
+// hourglass, and `notice` through waitNotice().
+void waitWhileHeld(const std::string& notice, const std::function<void()>& job,
+                   std::int64_t limitMs = kLongestWaitMs);
 
 }  // namespace kaldu::platform

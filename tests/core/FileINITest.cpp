@@ -1,20 +1,29 @@
 // The settings file: Load's reading rules and defaults, Save's writing rules,
-// the round trip, the 126-character cut and the missing file name.
+// the round trip, the 126-character cut and the missing file name; a save
+// beside other writers (only the keys that differ from what was read, the
+// file's encoding and line ends kept) and its wait for another writer's
+// lock.
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "tests/storage/ChildProcesses.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kaldu::core {
@@ -86,16 +95,13 @@ std::map<std::string, std::string> campi(const FileINI& f) {
     };
 }
 
-// The value of a key exactly as the file holds it (blanks kept), or nullopt.
+// The value of a key exactly as the file holds it (blanks kept), in the
+// first section that has it, or nullopt.
 std::optional<std::string> grezzo(const std::string& testo, const std::string& chiave) {
-    std::istringstream in(testo);
-    std::string riga;
-    while (std::getline(in, riga)) {
-        if (!riga.empty() && riga.back() == '\r')
-            riga.pop_back();
-        if (riga.rfind(chiave + "=", 0) == 0)
-            return riga.substr(chiave.size() + 1);
-    }
+    const auto documento = platform::IniDocument::fromBytes(testo);
+    for (const auto& sezione : documento.sections())
+        if (auto valore = documento.rawValue(sezione, chiave))
+            return valore;
     return std::nullopt;
 }
 
@@ -108,6 +114,12 @@ protected:
     void SetUp() override {
         ResetGlobals();
         root_.makeFolder("C:\\VORSEP\\KALDU2000");
+    }
+    // The settings file with `contenuto`, or none.
+    void metti(const std::optional<std::string>& contenuto) {
+        std::filesystem::remove(platform::resolvePath(kIni));
+        if (contenuto)
+            root_.write(kIni, *contenuto);
     }
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService usaBox_{box_};
@@ -248,10 +260,7 @@ TEST_F(FileINITest, LoadReadsEveryKeyWithItsDefaults) {
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        const auto file = platform::resolvePath(kIni);
-        std::filesystem::remove(file);
-        if (caso.file)
-            root_.write(kIni, *caso.file);
+        metti(caso.file);
         FileINI f(kIni);
         if (caso.prima)
             caso.prima(f);
@@ -464,22 +473,195 @@ TEST_F(FileINITest, RoundTripGivesBackEveryKeyedField) {
 }
 
 // A file an editor saved as UTF-8 with its byte-order mark: its keys are
-// read, and a save keeps its one section, now in Windows-1252.
+// read, and a save keeps its one section, its mark and every character.
 TEST_F(FileINITest, AFileWithAByteOrderMarkIsReadAndKeepsItsSections) {
     root_.write(kIni, "\xEF\xBB\xBF[GENERAL]\r\nAppPath=C:\\VORSEP\\Città\r\nNumeroCopie=4\r\n"
-                      "[ALTRO]\r\nx=1\r\n");
+                      "Nota=Łódź ő\r\n[ALTRO]\r\nx=1\r\n");
     FileINI f(kIni);
     f.Load();
     EXPECT_EQ(f.INIApp_Path, "C:\\VORSEP\\Città");
     EXPECT_EQ(f.AppNumeroCopie, 4);
+    f.AppCodiceLinea = "Łł";
     ASSERT_TRUE(f.Save());
 
-    std::ifstream in(platform::resolvePath(kIni), std::ios::binary);
-    const std::string scritto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(scritto.rfind("[GENERAL]\r\n", 0), 0u) << scritto;
-    EXPECT_EQ(scritto.find("[GENERAL]", 1), std::string::npos) << scritto;
-    EXPECT_NE(scritto.find("AppPath=C:\\VORSEP\\Citt\xE0\r\n"), std::string::npos) << scritto;
+    const std::string scritto = root_.read(kIni);
+    EXPECT_EQ(scritto.rfind("\xEF\xBB\xBF[GENERAL]\r\n", 0), 0u) << scritto;
+    EXPECT_EQ(scritto.find("[GENERAL]", 4), std::string::npos) << scritto;
+    EXPECT_NE(scritto.find("AppPath=C:\\VORSEP\\Città\r\n"), std::string::npos) << scritto;
+    EXPECT_NE(scritto.find("Nota=Łódź ő\r\n"), std::string::npos) << scritto;
+    EXPECT_NE(scritto.find("CodiceLinea=Łł\r\n"), std::string::npos) << scritto;
     EXPECT_NE(scritto.find("[ALTRO]\r\nx=1\r\n"), std::string::npos) << scritto;
+}
+
+// ---- Save with other writers -------------------------------------------------
+
+// The file as a save of every key leaves it: each key written by its rule.
+std::string completo(const std::function<void(FileINI&)>& campi = nullptr) {
+    std::filesystem::remove(platform::resolvePath(kIni));
+    FileINI f(kIni);
+    f.Load();
+    if (campi)
+        campi(f);
+    EXPECT_TRUE(f.Save());
+    std::ifstream in(platform::resolvePath(kIni), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Another writer's change of one key, made between this object's Load and
+// its Save (a hand edit, another process's save).
+void cambia(const char* chiave, const char* valore) {
+    ASSERT_TRUE(platform::writeIniString(platform::resolvePath(kIni), "GENERAL", chiave, valore));
+}
+
+struct CasoUnione {
+    const char* nome;
+    std::optional<std::string> file;       // before Load; nullopt: none
+    std::function<void()> altri;           // other writers, between Load and Save
+    std::function<void(FileINI&)> questo;  // this process's changes
+    std::vector<std::pair<std::string, std::optional<std::string>>> attesi;  // raw values after Save
+    bool immutato = false;  // the file's bytes as the other writers left them
+};
+
+TEST_F(FileINITest, ASaveWritesOnlyWhatDiffersFromWhatItRead) {
+    const std::string base = completo([](FileINI& f) {
+        f.Azienda = "01";
+        f.AppCodiceDitta = "01";
+    });
+    const std::vector<CasoUnione> casi = {
+        {"nothing changed: nothing written", base, nullptr, nullptr, {}, true},
+        {"the same values set again: nothing written",
+         base,
+         nullptr,
+         [](FileINI& f) {
+             f.AppNumeroCopie = 2;
+             f.Azienda = "1";
+         },
+         {},
+         true},
+        {"another writer's change survives a save that changed nothing",
+         base,
+         [] { cambia("NumeroCopie", "5"); },
+         nullptr,
+         {{"NumeroCopie", "5"}},
+         true},
+        {"each writer's own key survives",
+         base,
+         [] { cambia("NumeroCopie", "5"); },
+         [](FileINI& f) { f.Azienda = "02"; },
+         {{"NumeroCopie", "5"}, {"Azienda", "002"}}},
+        {"the same key changed by both: this later save wins",
+         base,
+         [] { cambia("NumeroCopie", "5"); },
+         [](FileINI& f) { f.AppNumeroCopie = 7; },
+         {{"NumeroCopie", "7"}}},
+        {"a key added and one removed by hand stay so",
+         base,
+         [] {
+             cambia("Nota", "mano");
+             auto d = platform::IniDocument::load(platform::resolvePath(kIni));
+             d->remove("GENERAL", "CodiceDitta");
+             d->save(platform::resolvePath(kIni));
+         },
+         [](FileINI& f) { f.AppTipoTerm = "3"; },
+         {{"Nota", "mano"}, {"CodiceDitta", std::nullopt}, {"TipoTerm", "3"}}},
+        {"Load's defaults are written where nobody else changed the key",
+         ini("Lingua=0\r\nNumeroCopie=0\r\nComSpeed=0\r\nIOSDevice=true\r\n"),
+         nullptr,
+         nullptr,
+         {{"Lingua", " 1"}, {"NumeroCopie", "2"}, {"ComSpeed", "115200"}, {"IOSDevice", "False"}}},
+        {"Load's defaults never overwrite another writer's change",
+         ini("Lingua=0\r\nNumeroCopie=0\r\n"),
+         [] {
+             cambia("Lingua", "3");
+             cambia("NumeroCopie", "4");
+         },
+         nullptr,
+         {{"Lingua", "3"}, {"NumeroCopie", "4"}, {"ComSpeed", "115200"}}},
+        {"a missing file gets every key",
+         std::nullopt,
+         nullptr,
+         nullptr,
+         {{"Lingua", " 1"}, {"FontName", "Ms Sans Serif"}, {"PathApache", " "}, {"TipoTerm", "1"}}},
+        {"a missing key another writer wrote meanwhile keeps its text",
+         std::nullopt,
+         [] { cambia("TipoTerm", "4"); },
+         nullptr,
+         {{"TipoTerm", "4"}, {"ComPort", "0"}}},
+        {"a missing key this process set is written over another writer's",
+         std::nullopt,
+         [] { cambia("TipoTerm", "4"); },
+         [](FileINI& f) { f.AppTipoTerm = "2"; },
+         {{"TipoTerm", "2"}}},
+        {"a CR-only file is read, and written with its own line ends",
+         std::string("[GENERAL]\rNumeroCopie=4\rAppPath=C:\\X\r"),
+         nullptr,
+         [](FileINI& f) { EXPECT_EQ(f.AppNumeroCopie, 4); },
+         {{"NumeroCopie", "4"}, {"AppPath", "C:\\X"}, {"Lingua", " 1"}}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        metti(caso.file);
+        FileINI f(kIni);
+        f.Load();
+        if (caso.altri)
+            caso.altri();
+        const std::string primaDelSave = root_.read(kIni);
+        if (caso.questo)
+            caso.questo(f);
+        EXPECT_TRUE(f.Save());
+        const std::string scritto = root_.read(kIni);
+        if (caso.immutato) {
+            EXPECT_EQ(scritto, primaDelSave);
+        }
+        for (const auto& [chiave, atteso] : caso.attesi)
+            EXPECT_EQ(grezzo(scritto, chiave), atteso) << chiave;
+        // One section, whatever the line ends.
+        EXPECT_EQ(platform::IniDocument::parse(scritto).sections(), std::vector<std::string>{"GENERAL"});
+    }
+}
+
+// Once written, a key counts as read: a second save of the same object does
+// not put it back over a later change of another writer.
+TEST_F(FileINITest, AKeyWrittenOnceIsNotWrittenAgainOverALaterChange) {
+    root_.write(kIni, completo());
+    FileINI f(kIni);
+    f.Load();
+    f.AppNumeroCopie = 7;
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "7");
+    cambia("NumeroCopie", "9");
+    const std::string prima = root_.read(kIni);
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(root_.read(kIni), prima);
+}
+
+// Another process saving the file holds its lock: a save waits for it, with
+// a notice that names the settings file, and writes once it is free.
+TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
+    const auto file = platform::resolvePath(kIni);
+    auto altro = test::startChild([file](int out, int) {
+        const auto blocco = BloccoImpostazioni(file);
+        test::report(out, "held");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        return 0;
+    });
+    char c = 0;
+    while (::read(altro.output, &c, 1) == 1 && c != '\n') {
+    }
+    test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scoped(notice);
+    FileINI f(kIni);
+    f.Load();
+    f.AppNumeroCopie = 6;
+    EXPECT_TRUE(f.Save());
+    std::vector<std::string> righe;
+    EXPECT_EQ(test::finishChild(altro, righe), 0);
+    ASSERT_FALSE(notice.texts.empty());
+    EXPECT_EQ(
+        notice.texts[0],
+        "Salvataggio impostazioni: file delle impostazioni Kaldu.ini occupato da un altro processo, attendo");
+    EXPECT_EQ(notice.ended.size(), 1u);
+    EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "6");
 }
 
 TEST_F(FileINITest, EmptyFileNameShowsItsBoxForEveryKeyAndTouchesNothing) {

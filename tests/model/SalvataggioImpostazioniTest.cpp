@@ -2,16 +2,20 @@
 // database: what a start-up does with the new files a killed store left
 // beside the settings file (committed or not), and a second store while
 // the first one holds the settings file.
+#include "core/FileINI.h"
 #include "core/Globals.h"
 #include "model/CKALDU.h"
 #include "model/SalvataggioImpostazioni.h"
 #include "model/UnitaDiLavoro.h"
 #include "platform/IniFile.h"
+#include "storage/Database.h"
 #include "tests/model/ApplicazioneFixture.h"
 #include "tests/storage/ChildProcesses.h"
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -31,10 +35,10 @@ protected:
     // A store of `copie` killed after its new file was written: with
     // `commit` after the unit committed, else before.
     void salvaInterrotto(int copie, bool commit) {
+        auto ini = impostazioni(copie);
         SalvataggioImpostazioni s(kIni);
         UnitaDiLavoro unita;
-        s.Prepara("[GENERAL]\r\nNumeroCopie=" + std::to_string(copie) + "\r\n",
-                  *UnitaDiLavoro::Connessione());
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
         if (commit)
             unita.Conferma();
         nuovi_ = nuovi();
@@ -54,10 +58,24 @@ protected:
                 trovati.push_back(v.path());
         return trovati;
     }
+    // The settings as read now, with `copie` copies.
+    static core::FileINI impostazioni(int copie) {
+        core::FileINI ini(kIni);
+        ini.Load();
+        ini.AppNumeroCopie = copie;
+        return ini;
+    }
     std::string copie() const {
         return platform::IniDocument::load(platform::resolvePath(kIni))
             ->get("GENERAL", "NumeroCopie")
             .value_or("");
+    }
+
+    std::int64_t righeInSospeso() const {
+        auto db = storage::Database::open(platform::resolvePath(kConfig), {.readOnly = true});
+        if (!db->tableExists("ImpostazioniInSospeso"))
+            return 0;
+        return db->openQuery("SELECT COUNT(*) FROM ImpostazioniInSospeso").field(0).intOr(-1);
     }
 
     std::vector<std::filesystem::path> nuovi_;
@@ -81,6 +99,7 @@ TEST_F(SalvataggioImpostazioniTest, AStartUpSettlesOnTheCommittedSide) {
         EXPECT_EQ(copie(), c.copie);
         EXPECT_EQ(app.FileINI()->AppNumeroCopie, std::stoi(c.copie));  // read again once settled
         EXPECT_TRUE(nuovi().empty());
+        EXPECT_EQ(righeInSospeso(), 0);
         core::ResetGlobals();
         core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
     }
@@ -93,11 +112,12 @@ TEST_F(SalvataggioImpostazioniTest, AStoreSettlesWhatAnEarlierOneLeftFirst) {
     salvaInterrotto(7, true);
     ripristinaNuovi();
     {
+        auto ini = impostazioni(8);
         SalvataggioImpostazioni s(kIni);
         EXPECT_EQ(copie(), "7");
         EXPECT_TRUE(nuovi().empty());
         UnitaDiLavoro unita;
-        s.Prepara("[GENERAL]\r\nNumeroCopie=8\r\n", *UnitaDiLavoro::Connessione());
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
         // not confirmed: rolled back, and its new file goes
     }
     EXPECT_EQ(copie(), "7");
@@ -109,9 +129,10 @@ TEST_F(SalvataggioImpostazioniTest, AStoreSettlesWhatAnEarlierOneLeftFirst) {
 TEST_F(SalvataggioImpostazioniTest, ANewFileNotPutInPlaceWaitsForTheNextStartUp) {
     const auto file = platform::resolvePath(kIni);
     {
+        auto ini = impostazioni(6);
         SalvataggioImpostazioni s(kIni);
         UnitaDiLavoro unita;
-        s.Prepara("[GENERAL]\r\nNumeroCopie=6\r\n", *UnitaDiLavoro::Connessione());
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
         unita.Conferma();
         std::filesystem::remove(file);
         std::filesystem::create_directories(file / "occupato");
@@ -140,9 +161,10 @@ TEST_F(SalvataggioImpostazioniTest, AStoreUnderWayIsLeftAloneAndWaitedFor) {
         test::report(out, "stored");
         return 0;
     });
+    auto ini = impostazioni(5);
     auto s = std::make_unique<SalvataggioImpostazioni>(kIni);
     auto unita = std::make_unique<UnitaDiLavoro>();
-    s->Prepara("[GENERAL]\r\nNumeroCopie=5\r\n", *UnitaDiLavoro::Connessione());
+    s->Prepara(ini, *UnitaDiLavoro::Connessione());
     altro.go();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(nuovi().size(), 1u);
@@ -154,6 +176,71 @@ TEST_F(SalvataggioImpostazioniTest, AStoreUnderWayIsLeftAloneAndWaitedFor) {
     EXPECT_EQ(test::finishChild(altro, righe), 0);
     EXPECT_EQ(righe, (std::vector<std::string>{"left", "stored"}));
     EXPECT_EQ(copie(), "5");
+}
+
+// A store killed after its file was written and before its row was
+// deleted: the start-up finds the file holding the row's keys already,
+// leaves its bytes as they are and clears the row and the mark.
+TEST_F(SalvataggioImpostazioniTest, ARowWhoseKeysTheFileHoldsIsClearedAtStartUp) {
+    salvaInterrotto(7, true);
+    ripristinaNuovi();
+    ASSERT_EQ(righeInSospeso(), 1);
+    ASSERT_EQ(nuovi().size(), 1u);
+    // The file as the store wrote it (its mark holds the same text), and a
+    // line added by hand since.
+    std::ifstream in(nuovi()[0], std::ios::binary);
+    const std::string scritto =
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) +
+        "Nota=a mano\r\n";
+    ASSERT_NE(scritto.find("NumeroCopie=7\r\n"), std::string::npos);
+    root_.write(kIni, scritto);
+    core::ResetGlobals();
+    core::G().ModalitaSilenziosa = true;
+    Applicazione();
+    EXPECT_EQ(root_.read(kIni), scritto);
+    EXPECT_TRUE(nuovi().empty());
+    EXPECT_EQ(righeInSospeso(), 0);
+}
+
+// Rows of the kind made before the text the file held was kept: the one of
+// a mark still there holds the whole file, set whatever the file holds;
+// one whose mark is gone is in the file already, and goes.
+TEST_F(SalvataggioImpostazioniTest, RowsOfTheEarlierKindAreSettledAndCleared) {
+    {
+        auto db = storage::Database::open(platform::resolvePath(kConfig));
+        db->execute(
+            "CREATE TABLE ImpostazioniInSospeso (File TEXT(255) COLLATE NOCASE PRIMARY KEY, Testo TEXT)");
+        db->execute("INSERT INTO ImpostazioniInSospeso VALUES ('.Kaldu.ini.nuovo-a', ?), "
+                    "('.Kaldu.ini.nuovo-b', '[GENERAL]\r\nNumeroCopie=3\r\n')",
+                    {storage::Value(std::string("[GENERAL]\r\nNumeroCopie=9\r\nLingua= 2\r\n"))});
+    }
+    root_.write("C:\\VORSEP\\KALDU2000\\.Kaldu.ini.nuovo-a", "[GENERAL]\r\nNumeroCopie=9\r\nLingua= 2\r\n");
+    root_.write(kIni, "[GENERAL]\r\nNumeroCopie=1\r\nNota=x\r\n");
+    core::G().ModalitaSilenziosa = true;
+    auto& app = Applicazione();
+    EXPECT_EQ(app.FileINI()->AppNumeroCopie, 9);
+    EXPECT_EQ(root_.read(kIni), "[GENERAL]\r\nNumeroCopie=9\r\nNota=x\r\nLingua= 2\r\n");
+    EXPECT_TRUE(nuovi().empty());
+    EXPECT_EQ(righeInSospeso(), 0);
+
+    // The next store gives the table its column for the text before, and
+    // clears a row of that time whose mark is gone.
+    {
+        auto db = storage::Database::open(platform::resolvePath(kConfig));
+        db->execute("INSERT INTO ImpostazioniInSospeso VALUES ('.Kaldu.ini.nuovo-c', '[GENERAL]\r\n')");
+    }
+    core::ResetGlobals();
+    core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
+    auto ini = impostazioni(4);
+    {
+        SalvataggioImpostazioni s(kIni);
+        UnitaDiLavoro unita;
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
+        unita.Conferma();
+        EXPECT_TRUE(s.Concludi());
+    }
+    EXPECT_EQ(copie(), "4");
+    EXPECT_EQ(righeInSospeso(), 0);
 }
 
 }  // namespace

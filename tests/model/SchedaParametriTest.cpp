@@ -376,7 +376,7 @@ TEST(TastiNumero, DigitsAndEnterPassEverythingElseBeeps) {
 // to the settings file, and is killed at a random moment. The database then
 // holds the accounts of one confirmation whole, with its parameters; once
 // the next start-up has run, the settings file holds that same
-// confirmation, and no new settings file is left beside it.
+// confirmation, and neither a mark beside it nor a row of the store is left.
 TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFiles) {
     prepara(0, "TipoImportazione=1\r\n");
     core::ResetGlobals();
@@ -421,6 +421,9 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFile
         for (const auto& voce : std::filesystem::directory_iterator(cartella))
             EXPECT_EQ(voce.path().filename().string().find(".Kaldu.ini"), std::string::npos)
                 << voce.path().filename();
+        // No row of the store is left behind it.
+        if (righe("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'ImpostazioniInSospeso'") == "1")
+            EXPECT_EQ(righe("SELECT COUNT(*) FROM ImpostazioniInSospeso"), "0") << "round " << giro;
         core::ResetGlobals();
     }
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace kaldu::platform {
 namespace {
@@ -114,6 +116,106 @@ TEST_F(IniFileTest, MalformedTextIsWrittenAsQuestionMarksAndAddsNoLine) {
                        "[S???????GENERAL]\r\n"
                        "K=2\r\n");
     EXPECT_EQ(readIniString(file_, "GENERAL", "AppPath"), "C:\\x");
+}
+
+// CR, LF and CR LF each end a line; each line keeps its own end, a new line
+// takes the file's first one, and a last line without an end gets one only
+// when a line goes after it.
+TEST_F(IniFileTest, EveryLineEndIsReadAndEachLineKeepsItsOwn) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // after NumeroCopie=5 and Nuova=x are written
+    } cases[] = {
+        {"CR only", "[GENERAL]\rLingua=3\rNumeroCopie=2\r", "[GENERAL]\rLingua=3\rNumeroCopie=5\rNuova=x\r"},
+        {"LF only", "[GENERAL]\nLingua=3\nNumeroCopie=2\n", "[GENERAL]\nLingua=3\nNumeroCopie=5\nNuova=x\n"},
+        {"mixed", "[GENERAL]\r\nLingua=3\rNumeroCopie=2\n; c\r\n",
+         "[GENERAL]\r\nLingua=3\rNumeroCopie=5\n; c\r\nNuova=x\r\n"},
+        {"no end on the last line", "[GENERAL]\rLingua=3\rNumeroCopie=2",
+         "[GENERAL]\rLingua=3\rNumeroCopie=5\rNuova=x\r"},
+        {"CR then CR LF", "[GENERAL]\r\r\nLingua=3\r\r\nNumeroCopie=2\r\n",
+         "[GENERAL]\r\r\nLingua=3\r\r\nNumeroCopie=5\r\nNuova=x\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.before);
+        EXPECT_EQ(readIniString(file_, "GENERAL", "Lingua"), "3");
+        EXPECT_EQ(readIniString(file_, "GENERAL", "NumeroCopie"), "2");
+        const auto doc = IniDocument::load(file_);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->sections(), std::vector<std::string>{"GENERAL"});
+        EXPECT_EQ(doc->bytes(), c.before);  // read and written unchanged: the same bytes
+        EXPECT_TRUE(writeIniString(file_, "GENERAL", "NumeroCopie", "5"));
+        EXPECT_TRUE(writeIniString(file_, "GENERAL", "Nuova", "x"));
+        EXPECT_EQ(bytes(), c.after);
+    }
+}
+
+// A file read as UTF-8 (it begins with the byte-order mark) is written back
+// as UTF-8 with its mark; a Windows-1252 file keeps every byte; a mark
+// followed by text that is no UTF-8 is read as Windows-1252 and keeps its
+// bytes too.
+TEST_F(IniFileTest, EachEncodingIsWrittenBackAsItWasRead) {
+    std::string all1252;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        all1252 += char(c);
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* nota;  // the value of Nota as read, UTF-8
+        std::string after;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[GENERAL]\r\nNota=\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x91\r\n",
+         "Łódź ő", "\xEF\xBB\xBF[GENERAL]\r\nNota=\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x91\r\nK=\xC5\x81\r\n"},
+        {"Windows-1252", "[GENERAL]\r\n; " + all1252 + "\r\nNota=Citt\xE0\r\n", "Città",
+         "[GENERAL]\r\n; " + all1252 + "\r\nNota=Citt\xE0\r\nK=?\r\n"},
+        {"a mark before Windows-1252", "\xEF\xBB\xBF[GENERAL]\r\nNota=Citt\xE0\r\n", "Città",
+         "\xEF\xBB\xBF[GENERAL]\r\nNota=Citt\xE0\r\nK=?\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.before);
+        EXPECT_EQ(readIniString(file_, "GENERAL", "Nota"), c.nota);
+        EXPECT_EQ(IniDocument::load(file_)->bytes(), c.before);
+        EXPECT_TRUE(writeIniString(file_, "GENERAL", "K", "Ł"));
+        EXPECT_EQ(bytes(), c.after);
+    }
+}
+
+TEST_F(IniFileTest, ReadBackIsWhatAReadGivesAfterTheWrite) {
+    const IniDocument cp1252;
+    const IniDocument utf8 = IniDocument::fromBytes("\xEF\xBB\xBF[GENERAL]\r\n");
+    EXPECT_EQ(cp1252.readBack(" 1"), "1");
+    EXPECT_EQ(cp1252.readBack(" "), "");
+    EXPECT_EQ(cp1252.readBack("'x '"), "x ");
+    EXPECT_EQ(cp1252.readBack("Łódź"), "?ód?");
+    EXPECT_EQ(utf8.readBack("Łódź"), "Łódź");
+}
+
+// The changes between two texts of a file, set into the file as it is now:
+// with onlyWhereUnchanged a key that another writer changed since keeps
+// its later value.
+TEST_F(IniFileTest, ApplyChangesSetsWhatChangedBetweenTwoTexts) {
+    const auto before = IniDocument::parse("[GENERAL]\r\nA=1\r\nB=1\r\nC=1\r\nD=1\r\n[X]\r\nY=1\r\n");
+    const auto after =
+        IniDocument::parse("[GENERAL]\r\nA=2\r\nB=2\r\nC=1\r\nD=1\r\nE= 5\r\n[X]\r\nY=2\r\n[Z]\r\nW=1\r\n");
+    struct Case {
+        bool onlyWhereUnchanged;
+        const char* now;
+        const char* result;
+    } cases[] = {
+        {true, "[GENERAL]\r\nA=1\r\nB=9\r\nC=7\r\nD=1\r\n[X]\r\nY=1\r\n",
+         "[GENERAL]\r\nA=2\r\nB=9\r\nC=7\r\nD=1\r\nE= 5\r\n[X]\r\nY=2\r\n[Z]\r\nW=1\r\n"},
+        {false, "[GENERAL]\r\nA=1\r\nB=9\r\nC=7\r\nD=1\r\n[X]\r\nY=1\r\n",
+         "[GENERAL]\r\nA=2\r\nB=2\r\nC=7\r\nD=1\r\nE= 5\r\n[X]\r\nY=2\r\n[Z]\r\nW=1\r\n"},
+        {true, "", "[GENERAL]\r\nA=2\r\nB=2\r\nE= 5\r\n[X]\r\nY=2\r\n[Z]\r\nW=1\r\n"},  // a file gone
+    };
+    for (const Case& c : cases) {
+        auto now = IniDocument::parse(c.now);
+        EXPECT_TRUE(now.applyChanges(before, after, c.onlyWhereUnchanged));
+        EXPECT_EQ(now.text(), c.result) << c.onlyWhereUnchanged << " " << c.now;
+        EXPECT_FALSE(now.applyChanges(before, after, c.onlyWhereUnchanged));  // nothing left to set
+    }
 }
 
 }  // namespace

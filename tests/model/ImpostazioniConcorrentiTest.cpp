@@ -1,0 +1,315 @@
+// The settings file with several processes of one station on it, each a
+// real process of its own (fork): a command left at a question that ends
+// after others wrote the file, a hand edit, a confirmation of the general
+// parameters, a read-only command, a store killed after its commit, and a
+// confirmation while another process holds the configuration database.
+// Every interleaving is made explicit: each process reports when it has
+// read the file and waits to be told to go on.
+#include "core/FileINI.h"
+#include "core/Globals.h"
+#include "model/Azienda.h"
+#include "model/CKALDU.h"
+#include "model/ConfigDb.h"
+#include "model/SalvataggioImpostazioni.h"
+#include "model/SchedaParametri.h"
+#include "model/UnitaDiLavoro.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/cp1252.h"
+#include "tests/model/ParametriFixture.h"
+#include "tests/storage/ChildProcesses.h"
+#include "tests/support/BloccoAltroProcesso.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kaldu::model {
+namespace {
+
+constexpr int kGiri = 100;  // runs of each pair
+
+// The next line a child reports: it has reached that point.
+std::string rigaDi(const test::Child& c) {
+    std::string riga;
+    char ch = 0;
+    while (::read(c.output, &ch, 1) == 1 && ch != '\n')
+        riga += ch;
+    return riga;
+}
+
+int fine(test::Child& c) {
+    std::vector<std::string> righe;
+    return test::finishChild(c, righe);
+}
+
+// A command that is not silent (as `kaldu terminal denso` is), left at a
+// question: its start-up reads the file, it makes `azienda` the current
+// company, and it ends (its shutdown saves the settings) when told to go on.
+test::Child comandoInAttesa(const std::string& azienda) {
+    return test::startChild([azienda](int out, int go) {
+        core::ResetGlobals();
+        auto& app = Applicazione();
+        if (auto a = app.Aziende()->Item(azienda))
+            app.Azienda(a);
+        test::report(out, "alla domanda");
+        test::waitForGo(go);
+        core::ResetGlobals();
+        test::report(out, "finito");
+        return 0;
+    });
+}
+
+SchedaParametri caricata() {
+    SchedaParametri s;
+    s.carica();
+    s.caricaGriglia();
+    return s;
+}
+
+// The general parameters window opened (the file read), then confirmed
+// with `quantita` as the standard quantity when told to go on.
+test::Child conferma(const std::string& quantita) {
+    return test::startChild([quantita](int out, int go) {
+        core::ResetGlobals();
+        apriSessione();
+        platform::ScriptedMessageBox box;
+        platform::ScopedMessageBoxService scoped(box);
+        auto s = caricata();
+        test::report(out, "aperta");
+        test::waitForGo(go);
+        s.qtaStd = quantita;
+        const bool ok = s.conferma();
+        test::report(out, ok ? "confermata" : "rifiutata");
+        return ok ? 0 : 1;
+    });
+}
+
+// A hand edit: an editor reads the whole file and writes it back with one
+// line changed or added.
+void modificaAMano(const char* chiave, const std::string& valore) {
+    ASSERT_TRUE(platform::writeIniString(platform::resolvePath(kIni), "GENERAL", chiave, valore));
+}
+
+class ImpostazioniConcorrentiTest : public DatiParametriTest {
+protected:
+    void SetUp() override {
+        DatiParametriTest::SetUp();
+        prepara(0, "TipoImportazione=1\r\n");
+        core::ResetGlobals();  // no connection of this process is open while children run
+        // Every key as the writing rules give it, company 01 current, as the
+        // end of any command leaves the file.
+        std::filesystem::remove(platform::resolvePath(kIni));
+        core::FileINI completo(kIni);
+        completo.Load();
+        completo.Azienda = "01";
+        completo.AppCodiceDitta = "01";
+        completo.AppNumeroCopie = 4;
+        completo.AppTipoImportazione = 1;
+        ASSERT_TRUE(completo.Save());
+    }
+    std::string righeInSospeso() {
+        if (righe("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'ImpostazioniInSospeso'") == "0")
+            return "0";
+        return righe("SELECT COUNT(*) FROM ImpostazioniInSospeso");
+    }
+};
+
+// A command waiting at its question and a confirmation, each reading the
+// file before the other writes it, in both orders of their writes: neither
+// loses the other's key.
+TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionAndAConfirmationKeepEachOthersKeys) {
+    for (int giro = 0; giro < kGiri; ++giro) {
+        SCOPED_TRACE(giro);
+        const std::string azienda = giro % 3 ? "02" : "01";
+        const std::string quantita = std::to_string(1000 + giro);
+        auto comando = comandoInAttesa(azienda);
+        ASSERT_EQ(rigaDi(comando), "alla domanda");
+        auto finestra = conferma(quantita);
+        ASSERT_EQ(rigaDi(finestra), "aperta");
+        if (giro % 2) {
+            finestra.go();
+            ASSERT_EQ(rigaDi(finestra), "confermata");
+            comando.go();
+            ASSERT_EQ(rigaDi(comando), "finito");
+        } else {
+            comando.go();
+            ASSERT_EQ(rigaDi(comando), "finito");
+            finestra.go();
+            ASSERT_EQ(rigaDi(finestra), "confermata");
+        }
+        EXPECT_EQ(fine(comando), 0);
+        EXPECT_EQ(fine(finestra), 0);
+        EXPECT_EQ(chiave("GestioneTirFCQta"), quantita);
+        EXPECT_EQ(chiave("Azienda"), "0" + azienda);
+    }
+}
+
+// A hand edit made while a command waits at its question: the command's
+// end writes its own key and keeps the edit.
+TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionKeepsAHandEdit) {
+    for (int giro = 0; giro < kGiri; ++giro) {
+        SCOPED_TRACE(giro);
+        const std::string azienda = giro % 2 ? "02" : "01";
+        auto comando = comandoInAttesa(azienda);
+        ASSERT_EQ(rigaDi(comando), "alla domanda");
+        modificaAMano("NumeroCopie", std::to_string(3 + giro));
+        modificaAMano("Nota", "giro " + std::to_string(giro));
+        comando.go();
+        EXPECT_EQ(fine(comando), 0);
+        EXPECT_EQ(chiave("NumeroCopie"), std::to_string(3 + giro));
+        EXPECT_EQ(chiave("Nota"), "giro " + std::to_string(giro));
+        EXPECT_EQ(chiave("Azienda"), "0" + azienda);
+    }
+}
+
+// A hand edit made while the general parameters window is open: the
+// confirmation writes its keys and keeps the edit.
+TEST_F(ImpostazioniConcorrentiTest, AConfirmationKeepsAHandEdit) {
+    for (int giro = 0; giro < kGiri; ++giro) {
+        SCOPED_TRACE(giro);
+        const std::string quantita = std::to_string(2000 + giro);
+        auto finestra = conferma(quantita);
+        ASSERT_EQ(rigaDi(finestra), "aperta");
+        modificaAMano("NumeroCopie", std::to_string(3 + giro));
+        modificaAMano("Lingua", std::to_string(1 + giro % 6));
+        finestra.go();
+        EXPECT_EQ(fine(finestra), 0);
+        EXPECT_EQ(chiave("NumeroCopie"), std::to_string(3 + giro));
+        EXPECT_EQ(chiave("Lingua"), std::to_string(1 + giro % 6));
+        EXPECT_EQ(chiave("GestioneTirFCQta"), quantita);
+    }
+}
+
+// A read-only command (the start-up and shutdown of `kaldu info`) leaves
+// the file's bytes as they were, whatever its encoding and line ends.
+TEST_F(ImpostazioniConcorrentiTest, AReadOnlyCommandLeavesTheFilesBytesAsTheyWere) {
+    const std::string testo = platform::IniDocument::load(platform::resolvePath(kIni))->text();
+    ASSERT_NE(testo.find("AppPath=C:\\VORSEP\\KALDU2000\r\n"), std::string::npos) << testo;
+
+    std::string soloCR = testo;
+    for (std::size_t at; (at = soloCR.find("\r\n")) != std::string::npos;)
+        soloCR.erase(at + 1, 1);
+    std::string utf8 = testo + "Nota=Łódź ő\r\n";
+    utf8.replace(utf8.find("C:\\VORSEP\\KALDU2000\r\n"), 19, "C:\\Dati\\Łódź");
+    struct Caso {
+        const char* nome;
+        std::string byte;
+    } casi[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"CR only", soloCR + "Nota=x\r"},
+        {"Windows-1252", platform::utf8ToCp1252(testo + "Nota=Città € ÿ\r\n[ALTRO]\r\nK=1\r\n")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        root_.write(kIni, c.byte);
+        auto info = test::startChild([](int out, int) {
+            core::ResetGlobals();
+            auto& app = Applicazione();
+            test::report(out, std::to_string(app.FileINI()->AppNumeroCopie));
+            core::ResetGlobals();
+            return 0;
+        });
+        std::vector<std::string> righe;
+        EXPECT_EQ(test::finishChild(info, righe), 0);
+        EXPECT_EQ(righe, std::vector<std::string>{"4"});  // every line read
+        EXPECT_EQ(root_.read(kIni), c.byte);
+    }
+}
+
+// A confirmation while another process holds the configuration database
+// for 7 s, with or without the keys of an interrupted store waiting to be
+// settled first: it waits, and stores well within the two minutes.
+TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitsForAHeldConfigurationDatabase) {
+    for (const bool inSospeso : {false, true}) {
+        SCOPED_TRACE(inSospeso);
+        const std::string quantita = inSospeso ? "77" : "76";
+        auto finestra = conferma(quantita);
+        ASSERT_EQ(rigaDi(finestra), "aperta");
+        if (inSospeso) {
+            // A store killed right after its commit: its keys wait beside the file.
+            auto interrotto = test::startChild([](int, int) {
+                core::ResetGlobals();
+                apriSessione();
+                auto& ini = *Applicazione().FileINI();
+                ini.AppGestioneTirFC = "1";
+                SalvataggioImpostazioni s(ini.NomeFile());
+                UnitaDiLavoro unita;
+                s.Prepara(ini, *UnitaDiLavoro::Connessione());
+                unita.Conferma();
+                ::_exit(0);
+                return 0;
+            });
+            ASSERT_EQ(fine(interrotto), 0);
+            ASSERT_EQ(righeInSospeso(), "1");
+        }
+        const auto inizio = std::chrono::steady_clock::now();
+        {
+            test::BloccoAltroProcesso blocco(platform::resolvePath(kConfig), std::chrono::seconds(7));
+            finestra.go();
+            EXPECT_EQ(rigaDi(finestra), "confermata");
+        }
+        EXPECT_EQ(fine(finestra), 0);
+        const auto durata = std::chrono::steady_clock::now() - inizio;
+        EXPECT_GT(durata, std::chrono::seconds(6));  // it did meet the hold
+        EXPECT_LT(durata, std::chrono::seconds(60));
+        EXPECT_EQ(chiave("GestioneTirFCQta"), quantita);
+        EXPECT_EQ(righe("SELECT COUNT(*) FROM \"ParametriPerAzienda/Manifestazione\""), "1");
+        if (inSospeso)
+            EXPECT_EQ(chiave("GestioneTirFC"), "1");
+        EXPECT_EQ(righeInSospeso(), "0");
+    }
+}
+
+// A confirmation killed after its commit leaves its keys waiting; a later
+// save of the file another way (the settings of a process started before)
+// writes Lingua=3 and its own standard quantity. The next start-up sets
+// the waiting keys, and the later save keeps every key it wrote.
+TEST_F(ImpostazioniConcorrentiTest, AnOlderWaitingTextNeverOverwritesALaterSave) {
+    auto finestra = test::startChild([](int out, int go) {
+        core::ResetGlobals();
+        auto& ini = *Applicazione().FileINI();
+        test::report(out, "letto");
+        test::waitForGo(go);
+        ini.Lingua = 3;
+        ini.AppGestioneTirFCQta = "9";
+        test::report(out, ini.Save() ? "salvato" : "non salvato");
+        return 0;
+    });
+    ASSERT_EQ(rigaDi(finestra), "letto");
+    auto interrotto = test::startChild([](int, int) {
+        core::ResetGlobals();
+        apriSessione();
+        auto& ini = *Applicazione().FileINI();
+        ini.AppGestioneTirFCQta = "7";
+        ini.AppGestioneCodiceOperatore = "1";
+        SalvataggioImpostazioni s(ini.NomeFile());
+        UnitaDiLavoro unita;
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
+        unita.Conferma();
+        ::_exit(0);  // killed before the file is written
+        return 0;
+    });
+    ASSERT_EQ(fine(interrotto), 0);
+    EXPECT_EQ(chiave("GestioneCodiceOperatore"), "0");  // not written yet
+    finestra.go();
+    EXPECT_EQ(rigaDi(finestra), "salvato");
+    EXPECT_EQ(fine(finestra), 0);
+
+    auto avvio = test::startChild([](int, int) {
+        core::ResetGlobals();
+        core::G().ModalitaSilenziosa = true;
+        Applicazione();
+        return 0;
+    });
+    EXPECT_EQ(fine(avvio), 0);
+    EXPECT_EQ(chiave("Lingua"), "3");
+    EXPECT_EQ(chiave("GestioneTirFCQta"), "9");
+    EXPECT_EQ(chiave("GestioneCodiceOperatore"), "1");
+    EXPECT_EQ(righeInSospeso(), "0");
+}
+
+}  // namespace
+}  // namespace kaldu::model
