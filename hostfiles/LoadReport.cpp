@@ -20,7 +20,7 @@ bool LoadReport::anyMissing() const {
 }
 
 bool LoadReport::databaseHeld() const {
-    return !ok && (failureNumber == errnum::RecordLocked || failureNumber == errnum::DatabaseLocked);
+    return !ok && errnum::isHeldByAnother(failureNumber);
 }
 
 namespace {

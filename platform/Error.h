@@ -59,6 +59,12 @@ inline constexpr int DatabaseExists = 3204;         // Jet: database already exi
 inline constexpr int InvalidPropertyValue = 380;    // VB: a property given a value it cannot take
 inline constexpr int InvalidPicture = 481;          // VB
 inline constexpr int PrinterError = 482;            // VB
+
+// Whether a number says that another process holds the database or the
+// file: the refusals a wait tries again (platform/WaitNotice.h).
+constexpr bool isHeldByAnother(int number) noexcept {
+    return number == RecordLocked || number == DatabaseLocked;
+}
 }  // namespace errnum
 
 class Error : public std::runtime_error {

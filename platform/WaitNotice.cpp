@@ -11,10 +11,6 @@ namespace kaldu::platform {
 
 namespace {
 
-bool heldByAnother(const Error& e) {
-    return e.number() == errnum::RecordLocked || e.number() == errnum::DatabaseLocked;
-}
-
 // The wait as the user sees it: the hourglass and the notice from its first
 // failure to its end, whatever the end is.
 class ShownWait {
@@ -55,7 +51,7 @@ void waitWhileHeld(const std::string& notice, const std::function<void()>& job, 
             return;
         } catch (const Error& e) {
             const std::int64_t elapsed = clock.steadyMs() - start;
-            if (!heldByAnother(e) || elapsed >= limitMs)
+            if (!errnum::isHeldByAnother(e.number()) || elapsed >= limitMs)
                 throw;
             wait.show(elapsed);
         }

@@ -127,7 +127,7 @@ std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t
 // run again whole.
 void Salta(const core::SkipOnError& err, const AziendaEvento& azienda, const std::string& cosa,
            Esito& esito) {
-    if (err.number() == errnum::RecordLocked || err.number() == errnum::DatabaseLocked)
+    if (errnum::isHeldByAnother(err.number()))
         throw *err.error();
     esito.errore("company " + azienda.codice + ": " + cosa + ": " + err.description());
 }
