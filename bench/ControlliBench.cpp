@@ -34,7 +34,6 @@ using bench::Stopwatch;
 
 constexpr const char* kCartella = "C:\\VORSEP\\KALDU2000";
 constexpr const char* kDatabase = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
-constexpr int kRounds = 5;
 constexpr int kCollezioni = 20;
 
 std::string collezione(int i) {
@@ -127,48 +126,54 @@ void shellStatements(const std::vector<std::string>& statements, const std::vect
     bench::shell(argv);
 }
 
-void reportLoad(benchmark::State& state) {
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) > 0)
-        state.counters["load_avg_1m"] = load[0];
-}
-
+// The seven checks, each against the shell building the same TMP_AC on the
+// same file and counting its result. Every round runs each check and its
+// shell in turn, the order swapped from round to round, so that both find
+// the file as the other left it equally often; each check's ratio (check /
+// shell) is the median of its rounds, printed with its lowest and highest.
 void BM_ControlliVsShell(benchmark::State& state) {
     const long articoli = bench::sizeFromEnvironment("KALDU_BENCH_ARTICOLI", 20000);
     for (auto _ : state) {
         bench::TempRoot root;
         avvia(articoli);
         const auto collezioni = hostfiles::CollezioniAziendaSelezionata();
+        const double caricoPrima = bench::loadAverage();
 
-        std::vector<std::vector<double>> rapporti(7);
-        double totale = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            for (int i = 0; i < 7; ++i) {
-                Stopwatch nostro;
-                const auto esito = hostfiles::EseguiControllo(i);
-                const double tNostro = nostro.seconds();
-                if (!esito.eseguito)
-                    throw std::runtime_error("check " + std::to_string(i) + ": " + esito.errore);
-                const auto sql = hostfiles::IstruzioniControllo(i, collezioni);
-                std::vector<std::string> statements{"DROP TABLE IF EXISTS TMP_AC", "BEGIN"};
-                statements.insert(statements.end(), sql.istruzioni.begin(), sql.istruzioni.end());
-                statements.push_back("SELECT COUNT(*) FROM (" +
-                                     sql.risultato.substr(0, sql.risultato.find(';')) + ")");
-                statements.push_back("COMMIT");
-                Stopwatch limite;
-                shellStatements(statements, i == 2 ? sql.parametri : std::vector<std::string>{});
-                const double tLimite = limite.seconds();
-                rapporti[std::size_t(i)].push_back(tNostro / tLimite);
-                totale += tNostro;
-                if (round == 0)
+        constexpr int kControlli = int(hostfiles::kControlli.size());
+        std::vector<std::vector<double>> nostri(kControlli), limiti(kControlli);
+        for (int round = 0; round < bench::kRoundsAlternati; ++round)
+            for (int i = 0; i < kControlli; ++i) {
+                const auto nostro = [&] {
+                    Stopwatch s;
+                    const auto esito = hostfiles::EseguiControllo(i);
+                    nostri[std::size_t(i)].push_back(s.seconds());
+                    if (!esito.eseguito)
+                        throw std::runtime_error("check " + std::to_string(i) + ": " + esito.errore);
                     state.counters["rows_check" + std::to_string(i)] = double(esito.righe);
+                };
+                const auto limite = [&] {
+                    const auto sql = hostfiles::IstruzioniControllo(i, collezioni);
+                    std::vector<std::string> statements{"DROP TABLE IF EXISTS TMP_AC", "BEGIN"};
+                    statements.insert(statements.end(), sql.istruzioni.begin(), sql.istruzioni.end());
+                    statements.push_back("SELECT COUNT(*) FROM (" +
+                                         sql.risultato.substr(0, sql.risultato.find(';')) + ")");
+                    statements.push_back("COMMIT");
+                    Stopwatch s;
+                    shellStatements(statements, sql.parametri);
+                    limiti[std::size_t(i)].push_back(s.seconds());
+                };
+                bench::inTurn(round, {nostro, limite});
             }
+        double totale = 0;
+        for (int i = 0; i < kControlli; ++i) {
+            bench::putRatio(state, "check" + std::to_string(i) + "_to_shell",
+                            bench::ratioPerRound(nostri[std::size_t(i)], limiti[std::size_t(i)]));
+            totale += bench::median(nostri[std::size_t(i)]);
         }
-        for (int i = 0; i < 7; ++i)
-            state.counters["check" + std::to_string(i) + "_to_shell"] =
-                bench::median(rapporti[std::size_t(i)]);
-        reportLoad(state);
-        state.SetIterationTime(totale / kRounds);
+        state.counters["rounds"] = bench::kRoundsAlternati;
+        state.counters["load_avg_start"] = caricoPrima;
+        state.counters["load_avg_end"] = bench::loadAverage();
+        state.SetIterationTime(totale);
         core::ResetGlobals();
     }
 }
@@ -254,19 +259,20 @@ void BM_ClientiTrovatiVsRicerca(benchmark::State& state) {
     for (auto _ : state) {
         bench::TempRoot root;
         avvia(clienti);
-        std::vector<double> rapporti;
+        const double caricoPrima = bench::loadAverage();
+        std::vector<double> tempiElenco, tempiRicerca;
         std::size_t a = 0, b = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            const double tElenco = ricercaEdElenco(a);
-            const double tRicerca = soloRicerca(b);
-            if (a != b)
-                throw std::runtime_error("the two roads read different rows");
-            rapporti.push_back(tElenco / tRicerca);
-        }
+        for (int round = 0; round < bench::kRoundsAlternati; ++round)
+            bench::inTurn(round, {[&] { tempiElenco.push_back(ricercaEdElenco(a)); },
+                                  [&] { tempiRicerca.push_back(soloRicerca(b)); }});
+        if (a != b)
+            throw std::runtime_error("the two roads read different rows");
         state.counters["rows"] = double(a);
-        state.counters["list_to_search"] = bench::median(rapporti);
-        reportLoad(state);
-        state.SetIterationTime(1);
+        bench::putRatio(state, "list_to_search", bench::ratioPerRound(tempiElenco, tempiRicerca));
+        state.counters["rounds"] = bench::kRoundsAlternati;
+        state.counters["load_avg_start"] = caricoPrima;
+        state.counters["load_avg_end"] = bench::loadAverage();
+        state.SetIterationTime(bench::median(tempiElenco));
         core::ResetGlobals();
     }
 }

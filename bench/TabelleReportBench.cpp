@@ -2,9 +2,10 @@
 // an area that no longer matches, so TR_Errori is rebuilt with 20,000 rows)
 // against the raw limit: the sqlite3 shell doing the same look-up per order
 // (the row-value ">=" on AreeDiVendita's index, ordered, LIMIT 1) and
-// writing the orders that differ into a table. Rounds alternate the two
-// roads; the median of check time / shell time is reported (the goal is at
-// most 1.5), with the load average of the machine.
+// writing the orders that differ into a table. The two roads take turns,
+// the order swapped from round to round; the median of the per-round ratios
+// check time / shell time is reported (the goal is at most 1.5) with its
+// lowest and highest and the load average of the machine.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -100,27 +101,25 @@ void BM_ControllaAreeDiVenditaVsShell(benchmark::State& state) {
     procedure.eseguiSql = true;
     core::ScopedShell scoped(procedure);
     prepara(state.range(0));
-    std::vector<double> ratios;
-    double controlloTotale = 0, shellTotale = 0;
-    const int rounds = 5;
     for (auto _ : state) {
-        controllo();  // files in the page cache for both roads
-        for (int round = 0; round < rounds; ++round) {
+        controllo();  // files in the page cache and TR_Errori made once, for both roads
+        const double caricoPrima = bench::loadAverage();
+        std::vector<double> controlli, limiti;
+        const auto nostro = [&] {
             procedure.azzera();
-            const double a = controllo();
-            const double b = shell();
-            ratios.push_back(a / b);
-            controlloTotale += a;
-            shellTotale += b;
-        }
-        state.SetIterationTime(controlloTotale + shellTotale);
+            controlli.push_back(controllo());
+        };
+        const auto limite = [&] { limiti.push_back(shell()); };
+        for (int round = 0; round < bench::kRoundsAlternati; ++round)
+            bench::inTurn(round, {nostro, limite});
+        state.SetIterationTime(bench::median(controlli));
+        state.counters["check_ms"] = bench::median(controlli) * 1e3;
+        state.counters["shell_ms"] = bench::median(limiti) * 1e3;
+        bench::putRatio(state, "check_to_shell", bench::ratioPerRound(controlli, limiti));
+        state.counters["rounds"] = bench::kRoundsAlternati;
+        state.counters["load_avg_start"] = caricoPrima;
+        state.counters["load_avg_end"] = bench::loadAverage();
     }
-    double carico[1] = {0};
-    getloadavg(carico, 1);
-    state.counters["check_ms"] = controlloTotale / rounds * 1e3;
-    state.counters["shell_ms"] = shellTotale / rounds * 1e3;
-    state.counters["check_to_shell_median"] = bench::median(ratios);
-    state.counters["loadavg"] = carico[0];
     core::ResetGlobals();
 }
 
