@@ -437,13 +437,7 @@ private:
 };
 
 TEST_F(ImportaTest, AnImportKilledMidwayLeavesEveryTableOldOrNewAndTheNextRunGoesThrough) {
-    scriviSorgente("C:\\HOST", campioni_);
-    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
-    // The next set: half the price rows, one article less.
-    auto file = campioni_;
-    file["f315"].resize(120 * 49);
-    file["a300"].resize(9 * 325);
-    scriviSorgente("C:\\HOST", file);
+    ASSERT_NO_FATAL_FAILURE(importaCampioniPoiUnSetRidotto(true));
 
     int tubo[2];
     ASSERT_EQ(::pipe(tubo), 0);
@@ -529,11 +523,7 @@ private:
 // Held for longer than SQLite's busy time-out but within the wait: the load
 // waits, with the wait shown, and stores; the run ends complete.
 TEST_F(ImportaTest, ALoaderWaitsForADatabaseAnotherProcessHolds) {
-    scriviSorgente("C:\\HOST", campioni_);
-    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
-    auto file = campioni_;
-    file["a300"].resize(9 * 325);
-    scriviSorgente("C:\\HOST", file);
+    ASSERT_NO_FATAL_FAILURE(importaCampioniPoiUnSetRidotto(false));
     kaldu::test::RecordingWaitNotice notice;
     platform::ScopedWaitNotice scopedNotice(notice);
     {
@@ -553,12 +543,7 @@ TEST_F(ImportaTest, ALoaderWaitsForADatabaseAnotherProcessHolds) {
 // after them are new, so the run keeps its mark, though it went on to its
 // last loader, until a run stores every table.
 TEST_F(ImportaTest, ALoaderThatCannotStoreItsTableKeepsTheMarkUntilACompleteRun) {
-    scriviSorgente("C:\\HOST", campioni_);
-    ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
-    auto file = campioni_;
-    file["f315"].resize(120 * 49);
-    file["a300"].resize(9 * 325);
-    scriviSorgente("C:\\HOST", file);
+    ASSERT_NO_FATAL_FAILURE(importaCampioniPoiUnSetRidotto(true));
     {
         LetturaAltrui altro(host(kDbAzienda), "a300", std::chrono::milliseconds(6500));
         const auto esito =

@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "core/Shell.h"
+#include "hostfiles/ImportaArchivi.h"
 #include "model/CKALDU.h"
 #include "model/CaricaCorrenti.h"
 #include "platform/Paths.h"
@@ -108,6 +109,19 @@ protected:
     std::int64_t righe(const std::string& database, const std::string& tabella) {
         auto db = storage::Database::open(host(database));
         return db->openQuery("SELECT COUNT(*) FROM " + tabella).field(0).toInt();
+    }
+
+    // The samples imported once, then the next set written to the source
+    // with one article less and, when asked, half the price rows: what a
+    // second run stores differs from the first in both tables.
+    void importaCampioniPoiUnSetRidotto(bool ancheMetaPrezzi) {
+        scriviSorgente("C:\\HOST", campioni_);
+        ASSERT_EQ(ImportaArchiviDaDischetto(kCollezioni, kSorgente, false).stato, Stato::Fatto);
+        auto file = campioni_;
+        if (ancheMetaPrezzi)
+            file["f315"].resize(120 * 49);
+        file["a300"].resize(9 * 325);
+        scriviSorgente("C:\\HOST", file);
     }
 
     std::map<std::string, std::string> campioni_;
