@@ -304,10 +304,8 @@ std::string IniDocument::bytes() const {
     return byteOrderMark_ ? std::string(kByteOrderMark) + body : body;
 }
 
-bool IniDocument::save(const fs::path& file) const {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    ReplacementFile out(folder);
-    return out.write(bytes()) && out.commit(file);
+bool IniDocument::save(const fs::path& file, std::string* why) const {
+    return replaceFile(file, bytes(), why);
 }
 
 std::string readIniString(const fs::path& file, std::string_view section, std::string_view key,

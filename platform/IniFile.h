@@ -8,9 +8,13 @@
 // - A write replaces the key's line in place and keeps every other line
 //   (comments, blank lines, order, other sections). A new key goes after the
 //   last non-blank line of its section; a new section goes at the end.
-// - The file is created when missing, but not its folder. It is written as a
-//   whole to a temporary file beside it and renamed over it, so a reader
-//   never sees half a file.
+// - The file is created when missing, but not its folder. It is replaced
+//   whole through platform/ReplacementFile.h's replaceFile: a reader never
+//   sees half a file, and the new file is on disk, its folder included,
+//   when a save returns true. A file that is a symbolic link (to a file
+//   inside the data root) keeps its link: the link's target is replaced in
+//   its own folder. A file without any write bit (read-only) is not
+//   replaced, as the profile functions refuse it.
 // - CR, LF and CR LF each end a line. Every line keeps its own end when the
 //   file is written again; a new line takes the file's first line end (CR LF
 //   in a new file), so a line that is not changed keeps its bytes.
@@ -90,8 +94,9 @@ public:
     std::string text() const;
     // The file's bytes in the document's encoding, with its byte-order mark.
     std::string bytes() const;
-    // Writes the file atomically in the document's encoding; false on failure.
-    bool save(const std::filesystem::path& file) const;
+    // Writes the file atomically in the document's encoding (see above);
+    // false on failure, with a one-line reason in `why` when given.
+    bool save(const std::filesystem::path& file, std::string* why = nullptr) const;
 
 private:
     struct Line {

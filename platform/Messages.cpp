@@ -36,6 +36,12 @@ constexpr Entry kTexts[] = {
     {Message::PathDriveInRelative, "Bad file name: a drive in a relative path: \"%1\""},
     {Message::PathAbsoluteForRelative,
      "Bad file name: an absolute path where a relative one is expected: \"%1\""},
+    {Message::ReplaceReadOnly, "\"%1\" is read-only: it was left as it is"},
+    {Message::ReplaceNotWritten, "\"%1\" could not be written: %2"},
+    {Message::ReplaceNotDurable, "\"%1\" is in place, but its folder could not be flushed to disk, so it may "
+                                 "not survive a power cut: %2"},
+    {Message::LinkLeavesRoot, "the link \"%1\" leads to \"%2\", which leaves the data root"},
+    {Message::LinkUnresolved, "the link \"%1\" cannot be followed"},
     {Message::ProcessNoProgram, "no program given"},
     {Message::ProcessNotFound, "program not found or not executable: %1"},
     {Message::ProcessCaptureFile, "cannot create the capture file: %1"},

@@ -34,6 +34,12 @@ enum class Message {
     PathWithoutDrive,
     PathDriveInRelative,
     PathAbsoluteForRelative,
+    // Files replaced whole (error 75 where raised); %1 the file or link.
+    ReplaceReadOnly,
+    ReplaceNotWritten,  // %2 the system's text
+    ReplaceNotDurable,  // %2 the system's text
+    LinkLeavesRoot,     // %2 where the link leads
+    LinkUnresolved,
     // Processes; %1 the program or the system's text.
     ProcessNoProgram,
     ProcessNotFound,

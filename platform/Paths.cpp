@@ -63,19 +63,14 @@ fs::path resolveComponents(fs::path folder, const std::vector<std::string>& comp
 // resolved (a loop, a folder we may not read) cannot be shown to stay inside
 // and is refused as well.
 void refuseLinkOut(std::string_view whole, const fs::path& boundary, const fs::path& resolved) {
-    std::error_code ec;
-    const fs::path inside = fs::weakly_canonical(boundary, ec);
-    if (ec)
+    switch (containment(boundary, resolved)) {
+    case Containment::Inside:
+        return;
+    case Containment::Outside:
+        refuse(whole, Message::PathLinkOut);
+    case Containment::Unresolved:
         refuse(whole, Message::PathLinkUnresolved);
-    const fs::path real = fs::weakly_canonical(resolved, ec);
-    if (ec)
-        refuse(whole, Message::PathLinkUnresolved);
-    auto r = real.begin();
-    for (auto b = inside.begin(); b != inside.end(); ++b, ++r)
-        if (b->empty())
-            break;  // the trailing separator of a folder
-        else if (r == real.end() || *r != *b)
-            refuse(whole, Message::PathLinkOut);
+    }
 }
 
 void refuseNul(std::string_view path) {
@@ -84,6 +79,23 @@ void refuseNul(std::string_view path) {
 }
 
 }  // namespace
+
+Containment containment(const fs::path& folder, const fs::path& path) {
+    std::error_code ec;
+    const fs::path inside = fs::weakly_canonical(folder, ec);
+    if (ec)
+        return Containment::Unresolved;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec)
+        return Containment::Unresolved;
+    auto r = real.begin();
+    for (auto b = inside.begin(); b != inside.end(); ++b, ++r)
+        if (b->empty())
+            break;  // the trailing separator of a folder
+        else if (r == real.end() || *r != *b)
+            return Containment::Outside;
+    return Containment::Inside;
+}
 
 bool hasDrive(std::string_view path) noexcept {
     if (path.size() < 2 || path[1] != ':')

@@ -41,6 +41,14 @@ std::string matchEntryName(const std::filesystem::path& folder, std::string_view
 // window that lets the user choose a folder or a file.
 std::string windowsPath(const std::filesystem::path& hostPath);
 
+// Where host path `path` lies with respect to host folder `folder`, both
+// with their links resolved, as every file operation follows them: the
+// one judgement of "inside" for the resolvers above and for writers that
+// follow a link (platform/ReplacementFile.h). Unresolved when the links
+// cannot be followed (a loop, a folder we may not read).
+enum class Containment { Inside, Outside, Unresolved };
+Containment containment(const std::filesystem::path& folder, const std::filesystem::path& path);
+
 // Joins two Windows path parts with exactly one "\" between them.
 std::string joinWindowsPath(std::string_view folder, std::string_view name);
 

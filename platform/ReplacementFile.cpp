@@ -1,14 +1,148 @@
-// Whole-file replacement through a temporary file and a rename.
+// Whole-file replacement through a temporary file, a rename and a folder
+// flush (ReplacementFile.h).
 #include "platform/ReplacementFile.h"
 
+#include "platform/DataRoot.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kaldu::platform {
 
-ReplacementFile::ReplacementFile(const std::filesystem::path& folder, std::string_view prefix)
+namespace fs = std::filesystem;
+
+namespace {
+
+class NoSteps : public ReplacementSteps {
+public:
+    void step(Step, const fs::path&) override {}
+};
+
+// Linux follows at most 40 links in one path; a chain longer than that is
+// a loop for us too.
+constexpr int kMostLinks = 40;
+
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Sets `why`, when given, to the reason of a failure that errno describes,
+// and keeps errno for the caller.
+bool failed(std::string* why, Message what, const fs::path& file) {
+    const int error = errno;
+    if (why)
+        *why = messageText(what, {file.string(), std::strerror(error)});
+    errno = error;
+    return false;
+}
+
+std::string prefixFor(const fs::path& finalFile) {
+    return "." + finalFile.filename().string() + ".tmp-";
+}
+
+}  // namespace
+
+template <> ReplacementSteps& defaultService<ReplacementSteps>() {
+    static NoSteps none;
+    return none;
+}
+
+bool syncFolder(const fs::path& folder) {
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    if (ok)
+        replacementSteps().step(ReplacementSteps::Step::FolderSynced, path);
+    return ok;
+}
+
+fs::path finalTarget(const fs::path& file) {
+    fs::path at = file;
+    bool followed = false;
+    for (int links = 0;; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            break;
+        if (links == kMostLinks)
+            throw Error(errnum::PathFileAccess, messageText(Message::LinkUnresolved, {file.string()}));
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            throw Error(errnum::PathFileAccess, messageText(Message::LinkUnresolved, {file.string()}));
+        at = next.is_absolute() ? next : folderOf(at) / next;
+        followed = true;
+    }
+    if (!followed)
+        return file;
+    // The folders on the way may be links too: the file's real place is
+    // judged, and given, with them resolved.
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(at, ec);
+    if (ec)
+        throw Error(errnum::PathFileAccess, messageText(Message::LinkUnresolved, {file.string()}));
+    switch (containment(DataRoot::current(), real)) {
+    case Containment::Inside:
+        return real;
+    case Containment::Outside:
+        throw Error(errnum::PathFileAccess,
+                    messageText(Message::LinkLeavesRoot, {file.string(), real.string()}));
+    case Containment::Unresolved:
+        break;
+    }
+    throw Error(errnum::PathFileAccess, messageText(Message::LinkUnresolved, {file.string()}));
+}
+
+std::string replacementPrefix(const fs::path& target) {
+    return prefixFor(finalTarget(target));
+}
+
+bool replaceFile(const fs::path& target, std::string_view bytes, std::string* why) {
+    fs::path file;
+    try {
+        file = finalTarget(target);
+    } catch (const Error& e) {
+        if (why)
+            *why = e.what();
+        return false;
+    }
+    // The read-only attribute of Windows is a file without any write bit;
+    // its owner (or root) could still write it, but the profile functions
+    // refuse it, and so do we.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        if (why)
+            *why = messageText(Message::ReplaceReadOnly, {target.string()});
+        errno = EACCES;
+        return false;
+    }
+    ReplacementFile out(folderOf(file), prefixFor(file));
+    if (!out.opened() || !out.write(bytes.data(), bytes.size()))
+        return failed(why, Message::ReplaceNotWritten, file);
+    return out.commit(file, why);
+}
+
+int removeReplacementLeftovers(const fs::path& target) {
+    fs::path file;
+    try {
+        file = finalTarget(target);
+    } catch (const Error&) {
+        return 0;  // never replaced through that link: nothing of ours to remove
+    }
+    return ReplacementFile::removeLeftovers(folderOf(file), prefixFor(file));
+}
+
+ReplacementFile::ReplacementFile(const fs::path& folder, std::string_view prefix)
     : path_((folder / (std::string(prefix) + "XXXXXX")).string()) {
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     created_ = fd_ >= 0;
@@ -28,6 +162,8 @@ bool ReplacementFile::write(const char* data, std::size_t size) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         data += n;
@@ -36,31 +172,70 @@ bool ReplacementFile::write(const char* data, std::size_t size) {
     return true;
 }
 
-bool ReplacementFile::commit(const std::filesystem::path& target) {
-    if (fd_ < 0)
-        return false;
+bool ReplacementFile::commit(const fs::path& target, std::string* why) {
+    return putInPlace(target, true, why);
+}
+
+bool ReplacementFile::commitAsNew(const fs::path& target, std::string* why) {
+    return putInPlace(target, false, why);
+}
+
+bool ReplacementFile::putInPlace(const fs::path& target, bool over, std::string* why) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return failed(why, Message::ReplaceNotWritten, target);
+    }
     struct stat st {};
     const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
-    ok = ::close(fd_) == 0 && ok;
-    fd_ = -1;
-    committed_ = ok && ::rename(path_.c_str(), target.c_str()) == 0;
-    return committed_;
+    int error = errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        errno = error;
+        return failed(why, Message::ReplaceNotWritten, target);
+    }
+
+    using Step = ReplacementSteps::Step;
+    replacementSteps().step(Step::FileSynced, target);
+    if (over) {
+        if (::rename(path_.c_str(), target.c_str()) != 0)
+            return failed(why, Message::ReplaceNotWritten, target);
+    } else {
+        // A hard link fails where the name is taken, as rename never does;
+        // the temporary name goes once the file has its own.
+        if (::link(path_.c_str(), target.c_str()) != 0)
+            return failed(why, Message::ReplaceNotWritten, target);
+        ::unlink(path_.c_str());
+    }
+    committed_ = true;
+    replacementSteps().step(Step::Renamed, target);
+
+    // The temporary file's folder lost a name too; only the target's
+    // matters to a reader, but both are flushed when they differ.
+    const fs::path folder = folderOf(target);
+    const fs::path temporaryFolder = folderOf(path_);
+    std::error_code ec;
+    if (!syncFolder(folder) || (!fs::equivalent(folder, temporaryFolder, ec) && !syncFolder(temporaryFolder)))
+        return failed(why, Message::ReplaceNotDurable, target);
+    return true;
 }
 
-int ReplacementFile::removeLeftovers(const std::filesystem::path& folder, std::string_view prefix) {
+int ReplacementFile::removeLeftovers(const fs::path& folder, std::string_view prefix) {
     int removed = 0;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         // The six characters mkostemp adds, and nothing more.
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         std::error_code kind;
-        if (it->symlink_status(kind).type() != std::filesystem::file_type::regular)
+        if (it->symlink_status(kind).type() != fs::file_type::regular)
             continue;
         std::error_code gone;
-        if (std::filesystem::remove(it->path(), gone))
+        if (fs::remove(it->path(), gone))
             ++removed;
     }
     return removed;

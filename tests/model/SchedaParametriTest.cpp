@@ -14,6 +14,8 @@
 #include "model/ParametriGenerali.h"
 #include "model/SchedaParametri.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "tests/model/ApplicazioneFixture.h"
 #include "tests/model/ParametriFixture.h"
 #include "tests/storage/ChildProcesses.h"
@@ -418,9 +420,16 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFile
         EXPECT_EQ(ini->get("GENERAL", "GestioneTirFCQta").value_or("none"),
                   righe("SELECT SegnalazioneScelte FROM \"ParametriPerAzienda/Manifestazione\""))
             << "round " << giro;
-        for (const auto& voce : std::filesystem::directory_iterator(cartella))
-            EXPECT_EQ(voce.path().filename().string().find(".Kaldu.ini"), std::string::npos)
-                << voce.path().filename();
+        // No mark of a store is left. The temporary file of a settings save
+        // killed before its rename is another matter: it goes when the next
+        // save, under the settings lock, removes such leftovers.
+        const std::string temporaneo = platform::replacementPrefix(platform::resolvePath(kIni));
+        for (const auto& voce : std::filesystem::directory_iterator(cartella)) {
+            const std::string nome = voce.path().filename().string();
+            if (nome.rfind(temporaneo, 0) != 0 || nome.size() != temporaneo.size() + 6) {
+                EXPECT_EQ(nome.find(".Kaldu.ini"), std::string::npos) << nome;
+            }
+        }
         // No row of the store is left behind it.
         if (righe("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'ImpostazioniInSospeso'") == "1")
             EXPECT_EQ(righe("SELECT COUNT(*) FROM ImpostazioniInSospeso"), "0") << "round " << giro;
