@@ -4,7 +4,7 @@
 // SQLite calls: the same copies into the terminal database, its tables made
 // anew and indexed, in one transaction, then the same rows read once with
 // prepared statements and written as fixed-width records into the same
-// files (temporary file, fsync, rename). The roads alternate, seven rounds
+// files (temporary file, fsync, rename, folder fsync). The roads alternate, seven rounds
 // each; the ratio terminal road / minimal road (the goal being at most 1.1)
 // is taken per round, by elapsed and by processor time, and reported as its
 // median with the lowest and highest, beside the medians of the times and
@@ -278,6 +278,11 @@ void fileMinimo(sqlite3* db, const fs::path& file, const terminal::Tracciato& t,
         throw std::runtime_error("minimal road: write failed");
     ::close(fd);
     fs::rename(tmp, file);
+    // The folder flushed too, as the road's files are: the name lasts.
+    const int cartella = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cartella < 0 || ::fsync(cartella) != 0)
+        throw std::runtime_error("minimal road: folder flush failed");
+    ::close(cartella);
 }
 
 // Gives the seconds spent on the files.

@@ -249,8 +249,10 @@ void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::pat
     const bool conPrima = fs::exists(fileDb, ec);
     if (conPrima)
         fs::create_hard_link(fileDb, prima);
-    storage::replaceDatabaseFile(copia, fileDb);
     try {
+        // In the try too: a folder that cannot be flushed leaves the new
+        // file in place, which goes back like a failed commit.
+        storage::replaceDatabaseFile(copia, fileDb);
         t.commit();
     } catch (...) {
         // The participations stay as they were: so does the company database.

@@ -7,12 +7,13 @@
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "terminal/Terminale.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
+#include <vector>
 
 namespace kaldu::hostfiles {
 
@@ -24,40 +25,26 @@ bool CreaDatabaseAziendaSeManca(const fs::path& target) {
     std::ifstream in(modello, std::ios::binary);
     if (!in)
         throw Error(errnum::FileNotFound, "The template " + modello.string() + " cannot be read");
-    std::string temp = (target.parent_path() / ".vorsep.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    platform::ReplacementFile copia(target.parent_path(), ".vorsep.");
+    if (!copia.opened())
         throw Error(errnum::PathFileAccess,
                     "Cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
+    std::vector<char> buffer(1 << 16);
     bool scritto = true;
-    char buffer[1 << 16];
     while (scritto && in) {
-        in.read(buffer, sizeof buffer);
-        const char* p = buffer;
-        std::streamsize resto = in.gcount();
-        while (scritto && resto > 0) {
-            const ssize_t n = ::write(fd, p, std::size_t(resto));
-            if (n < 0 && errno == EINTR)
-                continue;
-            scritto = n > 0;
-            p += n;
-            resto -= n;
-        }
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        scritto = copia.write(buffer.data(), static_cast<std::size_t>(in.gcount()));
     }
-    scritto = scritto && !in.bad() && ::fsync(fd) == 0;
-    ::close(fd);
-    int errore = 0;
-    if (scritto && ::link(temp.c_str(), target.c_str()) != 0)
-        errore = errno;
-    ::unlink(temp.c_str());
-    if (!scritto)
+    if (!scritto || in.bad())
         throw Error(errnum::PathFileAccess, "Cannot copy the template to " + target.string());
-    if (errore == EEXIST)
+    // Linked in only under a free name: a database another station has
+    // just made stays, and this copy goes.
+    std::string perche;
+    if (copia.commitAsNew(target, &perche))
+        return true;
+    if (errno == EEXIST)
         return false;
-    if (errore)
-        throw Error(errnum::PathFileAccess,
-                    "Cannot copy the template to " + target.string() + ": " + std::strerror(errore));
-    return true;
+    throw Error(errnum::PathFileAccess, "Cannot copy the template: " + perche);
 }
 
 std::string PercorsoCartellaAzienda(const std::string& azienda) {

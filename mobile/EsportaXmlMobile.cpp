@@ -22,6 +22,7 @@
 #include "storage/FileLock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -120,8 +121,10 @@ void apri(ConnessioneLettura& c, const std::string& percorso, const char* cosa, 
 
 // Copying the file and deleting it is moving it: on one file system a
 // rename puts the complete file in place at once (a file there is
-// replaced) without writing it twice. False when it cannot, for a plain
-// copy to try and to report.
+// replaced) without writing it twice, and the destination's folder flushed
+// makes it last. False when it cannot rename, for a plain copy to try and
+// to report; kaldu::Error when the file moved but its folder could not be
+// flushed.
 bool sposta(const std::string& da, const std::string& a) {
     std::error_code ec;
     const auto origine = platform::resolvePath(da);
@@ -129,7 +132,13 @@ bool sposta(const std::string& da, const std::string& a) {
     if (std::filesystem::is_directory(destinazione, ec))
         return false;
     std::filesystem::rename(origine, destinazione, ec);
-    return !ec;
+    if (ec)
+        return false;
+    if (!platform::syncFolder(destinazione.parent_path()))
+        throw Error(errnum::PathFileAccess,
+                    "the file was moved there, but the folder could not be flushed to disk: " +
+                        std::error_code(errno, std::generic_category()).message());
+    return true;
 }
 
 }  // namespace
@@ -253,8 +262,9 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
             err.step([&] { platform::Kill(locale); });
         }
     } catch (const std::exception& e) {
-        esito.errori.push_back("copy to '" + destinazione + "' failed: " + e.what() + "; " + locale +
-                               " is kept");
+        const bool tenuto = platform::FileExists(locale);
+        esito.errori.push_back("copy to '" + destinazione + "' failed: " + e.what() +
+                               (tenuto ? "; " + locale + " is kept" : std::string()));
         return esito;
     }
     esito.destinazione = destinazione;

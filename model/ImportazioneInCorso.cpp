@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -36,16 +35,6 @@ fs::path cartellaAzienda(const std::string& azienda) {
     }
 }
 
-// A new or removed entry lasts only once its folder is on disk.
-bool flushFolder(const fs::path& cartella) {
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::string& tipo) {
@@ -58,7 +47,8 @@ SegnoImportazione::SegnoImportazione(const std::string& azienda, const std::stri
     precedente_ = fs::exists(file_, ec);
     platform::ReplacementFile segno(cartella);
     const std::string testo = "pid " + std::to_string(::getpid()) + "\n";
-    if (!segno.opened() || !segno.write(testo) || !segno.commit(file_) || !flushFolder(cartella))
+    // The commit flushes the folder: the mark lasts before the import touches a table.
+    if (!segno.opened() || !segno.write(testo) || !segno.commit(file_))
         throw Error(errnum::PathFileAccess, "the mark of the import could not be written in " +
                                                 cartella.string() + ": " + std::strerror(errno));
 }
@@ -68,7 +58,8 @@ void SegnoImportazione::togli() {
         return;
     std::error_code ec;
     fs::remove(file_, ec);
-    flushFolder(fs::path(file_).parent_path());
+    // A removed entry, too, lasts only once its folder is on disk.
+    platform::syncFolder(fs::path(file_).parent_path());
     file_.clear();
 }
 

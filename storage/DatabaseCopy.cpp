@@ -2,6 +2,7 @@
 #include "storage/DatabaseCopy.h"
 
 #include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "storage/ColumnRules.h"
 #include "storage/Database.h"
@@ -12,6 +13,7 @@
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
 
+#include <cerrno>
 #include <future>
 #include <sqlite3.h>
 #include <string>
@@ -106,6 +108,12 @@ void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
     if (ec)
         throw Error(errnum::PathFileAccess,
                     "Cannot put the new database in place as '" + to.string() + "': " + ec.message());
+    // SQLite flushed the file at its last commit; the new name lasts once
+    // the folder is flushed too, before whatever the caller commits next.
+    if (!platform::syncFolder(to.parent_path()))
+        throw Error(errnum::PathFileAccess, "The new database is in place as '" + to.string() +
+                                                "', but its folder could not be flushed to disk: " +
+                                                std::error_code(errno, std::generic_category()).message());
 }
 
 namespace {

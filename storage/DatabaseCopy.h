@@ -11,7 +11,7 @@
 // exclusive lock on the target proves that nobody has it open through this
 // layer; a journal the old file left behind is settled first, so it can
 // never be applied to the new file. A crash at any point leaves the target
-// old or new, whole.
+// old or new, whole; once the call returns, new.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,11 @@ namespace kaldu::storage {
 void copyDatabase(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Renames the finished database file `replacement` over `target` (a
-// database file or nothing). 3045 when someone has the target open; on any
-// failure the target is as it was and `replacement` stays for the caller.
+// database file or nothing), then flushes the folder, so that the new file
+// survives a power cut once this returns. 3045 when someone has the target
+// open. On a failure the target is as it was and `replacement` stays for
+// the caller, except when only the folder flush failed (75): the new file
+// is in place then, but may not last.
 void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
 
 // Removes a database file kept under a private name that no other opener

@@ -315,11 +315,6 @@ void removeQuietly(const fs::path& p) {
     fs::remove(p, ec);
 }
 
-fs::path withSuffix(fs::path p, std::string_view suffix) {
-    p += std::string(suffix);
-    return p;
-}
-
 // Marks the tables of `master` to exchange and captures their changes; gives
 // the list. Runs inside the caller's transaction.
 std::vector<std::string> prepareMaster(Database& master) {
@@ -425,22 +420,6 @@ void fillReplica(Database& master, const std::vector<std::string>& tables, std::
                        "\"table\" IN (SELECT name FROM " +
                        n + "_kaldu_replica_tables)");
     t.commit();
-}
-
-// Where the old replica left a journal behind (a writer died), SQLite
-// rolls it back when the file is next opened; do that now, so the journal
-// cannot be applied to the new file that takes the old one's name.
-void settleOldReplica(const fs::path& replicaFile) {
-    const fs::path journal = withSuffix(replicaFile, "-journal");
-    std::error_code ec;
-    if (!fs::exists(journal, ec))
-        return;
-    try {
-        Database::open(replicaFile)->close();
-    } catch (const Error& e) {
-        if (e.number() == errnum::DatabaseLocked)
-            throw;
-    }
 }
 
 // The winning entries of one table during an exchange, in the order the
@@ -622,13 +601,7 @@ void makeReplica(Database& master, const fs::path& replicaFile, std::string_view
             t.commit();
             replica->close();
         }
-        settleOldReplica(target);
-        FileLock nobodyElse(target, FileLock::Mode::Exclusive, false);
-        removeQuietly(withSuffix(target, "-journal"));
-        fs::rename(temporary, target, ec);
-        if (ec)
-            throw Error(errnum::PathFileAccess,
-                        "Cannot put the new replica in place as '" + target.string() + "': " + ec.message());
+        replaceDatabaseFile(temporary, target);
         discard();
     } catch (...) {
         discard();

@@ -17,7 +17,6 @@
 #include "warehouse/BloccoCaricamentoDwh.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,14 +58,6 @@ void rimuoviNuoviAbbandonati(const fs::path& db) {
     for (const auto& e : fs::directory_iterator(db.parent_path(), ec))
         if (e.path().filename().string().starts_with(prefisso))
             fs::remove(e.path(), ec);
-}
-
-void sincronizzaCartella(const fs::path& cartella) {
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -407,8 +398,8 @@ fs::path CaricamentoDwh::preparaDatabase(const fs::path& destinazione) {
     if (!fs::exists(destinazione, ec)) {
         try {
             storage::copyDatabase(percorsoModello(), nuovo);
+            // Durable, its folder flushed, when this returns.
             storage::replaceDatabaseFile(nuovo, destinazione);
-            sincronizzaCartella(cartella);
         } catch (const Error& e) {
             dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
         }
@@ -450,7 +441,6 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
     if (motivo.empty()) {
         try {
             storage::replaceDatabaseFile(nuovo, destinazione);
-            sincronizzaCartella(destinazione.parent_path());
         } catch (const Error& e) {
             dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
             motivo = "nuovo database non installato";

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/ReplacementFile.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -68,16 +69,15 @@ bool scriviSuDisco(const std::filesystem::path& file) {
     return ok;
 }
 
-void scriviCartellaSuDisco(const std::filesystem::path& cartella) {
-    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 [[noreturn]] void nonConsegnato(const std::filesystem::path& dove, const std::string& perche) {
     throw Error(errnum::PrinterError, messageText(Message::PrinterCannotDeliver, {dove.string(), perche}));
+}
+
+// The document's new name lasts once its folder is on disk; until then a
+// power cut may take it away, so the document is not reported delivered.
+void cartellaSuDisco(const std::filesystem::path& documento) {
+    if (!syncFolder(documento.parent_path()))
+        nonConsegnato(documento, std::strerror(errno));
 }
 
 }  // namespace
@@ -267,8 +267,7 @@ std::string QtPrinter::consegnaPdf() {
     if (destinazione_.tipo == DestinazioneStampa::Tipo::FilePdf) {
         if (::rename(temporaneo.c_str(), destinazione_.percorso.c_str()) != 0)
             nonConsegnato(destinazione_.percorso, std::strerror(errno));
-        scriviCartellaSuDisco(
-            destinazione_.percorso.parent_path().empty() ? "." : destinazione_.percorso.parent_path());
+        cartellaSuDisco(destinazione_.percorso);
         return destinazione_.percorso.string();
     }
     const LocalDateTime t = currentClock().now();
@@ -280,7 +279,7 @@ std::string QtPrinter::consegnaPdf() {
         // A link never replaces an existing name: two stations printing the
         // same title in the same second get two files.
         if (::link(temporaneo.c_str(), finale.c_str()) == 0) {
-            scriviCartellaSuDisco(destinazione_.percorso);
+            cartellaSuDisco(finale);
             return finale.string();
         }
         if (errno != EEXIST || n > 1000)

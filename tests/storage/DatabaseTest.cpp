@@ -1,7 +1,9 @@
 // Execute with bound parameters, transactions, attached files, the saved
 // query catalogue, properties, and column rules for statements.
 #include "StorageFixture.h"
+#include "storage/DatabaseCopy.h"
 #include "storage/Transaction.h"
+#include "tests/support/RecordingReplacementSteps.h"
 
 #include <fstream>
 
@@ -26,6 +28,25 @@ TEST_F(StorageTest, ExecuteBindsValuesAndCountsRows) {
               hostile);
     expectError(errnum::TooFewParameters, [&] { db->execute("DELETE FROM Aziende WHERE Azienda = ?"); });
     expectError(errnum::SqlError, [&] { db->execute("DELETE FROM Aziende; DELETE FROM Linee"); });
+}
+
+// The rename alone lasts only once the folder is on disk: replacing a
+// database flushes it before returning, so that what the caller commits
+// next never outlives the new file in a power cut.
+TEST_F(StorageTest, ADatabasePutInPlaceHasItsFolderFlushed) {
+    db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
+    db->close();
+    const auto nuovo = dir / ".copia.mdb.nuovo";
+    const auto target = dir / "copia.mdb";
+    Database::createEmpty(target, ExampleSchema);
+    copyDatabase(file, nuovo);
+    kaldu::test::RecordingReplacementSteps steps;
+    platform::ScopedReplacementSteps recording(steps);
+    replaceDatabaseFile(nuovo, target);
+    EXPECT_EQ(steps.steps, (std::vector<kaldu::test::RecordingReplacementSteps::Entry>{
+                               {platform::ReplacementSteps::Step::FolderSynced, dir.path()}}));
+    EXPECT_FALSE(std::filesystem::exists(nuovo));
+    EXPECT_EQ(count(*Database::open(target), "Aziende"), 1);
 }
 
 TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers) {

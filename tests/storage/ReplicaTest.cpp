@@ -10,7 +10,9 @@
 #include "storage/Transaction.h"
 #include "tests/storage/StorageFixture.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/RecordingReplacementSteps.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -93,6 +95,15 @@ TEST_F(ReplicaTest, ReplicaHoldsTheListedTablesWithTheirRowsAndKeys) {
     EXPECT_EQ(replicatedTables(*db), (std::vector<std::string>{"Clienti", "TestateOrdiniFiera"}));
     // The unique index came along.
     expectError(errnum::DuplicateKey, [&] { db->execute("INSERT INTO Clienti (cliente) VALUES ('c1')"); });
+}
+
+TEST_F(ReplicaTest, ANewReplicaHasItsFolderFlushed) {
+    kaldu::test::RecordingReplacementSteps steps;
+    platform::ScopedReplacementSteps recording(steps);
+    makeReplicaOf(master, replica);
+    const kaldu::test::RecordingReplacementSteps::Entry flushed{
+        platform::ReplacementSteps::Step::FolderSynced, dir.path()};
+    EXPECT_NE(std::find(steps.steps.begin(), steps.steps.end(), flushed), steps.steps.end());
 }
 
 TEST_F(ReplicaTest, InsertsUpdatesAndDeletesTravelBothWays) {
