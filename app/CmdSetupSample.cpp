@@ -97,7 +97,7 @@ int CmdSetupSample(CommandContext& ctx) {
         ini->AppLungBarcodeListino = "3";
         if (!ini->Save()) {
             ctx.err << "kaldu setup-sample: the settings file " << ini->NomeFile()
-                    << " could not be written\n";
+                    << " could not be written: " << ini->ErroreSalvataggio() << "\n";
             return 1;
         }
     }

@@ -5,6 +5,7 @@
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Risorse.h"
+#include "model/CKALDU.h"
 #include "platform/ConsoleMessageBox.h"
 #include "platform/DataRoot.h"
 #include "platform/Error.h"
@@ -155,8 +156,15 @@ int runCommand(const Command& c, std::vector<std::string> args, const std::vecto
         }
     });
     // The application object's shutdown, while the command's shell and
-    // message box are still in force; a failure there fails the command.
+    // message box are still in force; a failure there (the settings not
+    // saved) fails the command, with its reason.
     const int shutdown = reported(err, who, [] {
+        try {
+            model::ChiudiApplicazione();
+        } catch (...) {
+            core::ResetGlobals();
+            throw;
+        }
         core::ResetGlobals();
         return 0;
     });

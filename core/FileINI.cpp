@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/WaitNotice.h"
 
 #include <filesystem>
@@ -157,8 +158,9 @@ void leggiCampo(FileINI& ini, const ChiaveINI& k, const std::string& valore) {
         k.campo);
 }
 
-// The text Save writes for one key.
-std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
+// The text of a field by its own writing rule, before the mobile-export
+// switch decides whether its keys are written at all.
+std::string testoProprio(const FileINI& ini, const ChiaveINI& k) {
     std::string testo = std::visit(
         [&](auto campo) -> std::string {
             const auto& f = ini.*campo;
@@ -181,11 +183,54 @@ std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
     }
     case Scrittura::UnBlankSeVuoto:
         return Trim(testo).empty() ? " " : testo;
-    case Scrittura::SeIOS:
-        return ini.AppIOSDevice ? testo : " ";
     default:
         return testo;
     }
+}
+
+// The text Save writes for one key.
+std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
+    if (k.scrittura == Scrittura::SeIOS && !ini.AppIOSDevice)
+        return " ";
+    return testoProprio(ini, k);
+}
+
+// The settings whose field or written text follows from another key's
+// setting rather than from their own key alone:
+// - an empty FontName gives the whole default font, size and style too;
+// - the mobile export's keys are written only while IOSDevice is on, and
+//   the export path reads as blank while it is off;
+// - the current company, written to Azienda at the end, is the one the
+//   start-up picked by CodiceDitta.
+// When the file holds another text for the key followed than the one this
+// process read, and this save does not write that key itself, the text this
+// process would derive from it is stale: the dependent key is then written
+// only where this process changed its field, and with the writing rules
+// applied to the other setting as the file holds it now.
+struct Dipendenza {
+    std::string_view chiave;
+    std::string_view segue;
+};
+constexpr Dipendenza kDipendenze[] = {
+    {"FontSize", "FontName"},
+    {"FontBold", "FontName"},
+    {"FontItalic", "FontName"},
+    {"PathApache", "IOSDevice"},
+    {"IOSLungBarcodeArticolo", "IOSDevice"},
+    {"IOSLungBarcodeColore", "IOSDevice"},
+    {"IOSLungBarcodeCliente", "IOSDevice"},
+    {"IOSLungBarcodeListino", "IOSDevice"},
+    {"IOSLungBarcodeSerie", "IOSDevice"},
+    {"IOSAziendaMobile", "IOSDevice"},
+    {"Azienda", "CodiceDitta"},
+};
+
+std::size_t indiceChiave(std::string_view chiave) {
+    const auto& elenco = chiavi();
+    for (std::size_t i = 0; i < elenco.size(); ++i)
+        if (elenco[i].chiave == chiave)
+            return i;
+    throw Error(errnum::InvalidProcedureCall, "no settings key " + std::string(chiave));
 }
 
 }  // namespace
@@ -200,15 +245,15 @@ std::string TestoColore(const ValoreColore& colore) {
 
 FileINI::FileINI(std::string nomeFile) : nomeFile_(std::move(nomeFile)) {}
 
-void FileINI::ScriviChiave(platform::IniDocument& documento, std::string_view sezione,
+bool FileINI::ScriviChiave(platform::IniDocument& documento, std::string_view sezione,
                            std::string_view chiave, const std::string& valore) {
     if (nomeFile_.empty()) {
         platform::showMessageBox(kMancaNome, kTitoloApplicazione, platform::MB_OK);
-        return;
+        return false;
     }
     if (chiave.empty() || valore.empty())
-        return;
-    documento.set(sezione, chiave, valore);  // a value the file cannot hold leaves the key
+        return true;                                // nothing to write: the key stays as the file holds it
+    return documento.set(sezione, chiave, valore);  // false for a value the file cannot hold
 }
 
 std::optional<std::string> FileINI::LeggiChiave(const platform::IniDocument* documento,
@@ -225,17 +270,22 @@ std::optional<std::string> FileINI::LeggiChiave(const platform::IniDocument* doc
     return Left(*valore, kLunghezzaMassima);
 }
 
-bool FileINI::daScrivere(const platform::IniDocument& documento, std::size_t i,
-                         const std::string& testo) const {
+bool FileINI::campoCambiato(std::size_t i) const {
+    return i >= propri_.size() || testoProprio(*this, chiavi()[i]) != propri_[i];
+}
+
+bool FileINI::daScrivere(const platform::IniDocument& documento, const std::optional<std::string>& ora,
+                         std::size_t i, const std::string& testo, bool segueCambiato) const {
     if (testo.empty())
         return false;
     const std::optional<std::string> letto = i < letti_.size() ? letti_[i] : std::nullopt;
     const std::string comeLetto = documento.readBack(testo);
     if (letto == comeLetto)
         return false;  // what this process read: nothing of its own to write
-    const auto ora = documento.get(kSezione, chiavi()[i].chiave);
     if (ora == comeLetto)
         return false;  // the file holds it already
+    if (segueCambiato)
+        return campoCambiato(i);  // derived from a stale setting: only this process's own change
     const bool cambiato = i >= caricati_.size() || testo != caricati_[i];
     return cambiato || ora == letto;
 }
@@ -244,13 +294,51 @@ bool FileINI::Unisci(platform::IniDocument& documento) {
     if (Lingua == 0)
         Lingua = 1;
     daConfermare_.clear();
+    rifiutate_.clear();
     const auto& elenco = chiavi();
+    // The file as it is now, before anything is set into it.
+    std::vector<std::optional<std::string>> ora(elenco.size());
+    for (std::size_t i = 0; i < elenco.size(); ++i)
+        ora[i] = documento.get(kSezione, elenco[i].chiave);
+    std::vector<std::string> testi(elenco.size());
+    std::vector<char> scrivi(elenco.size());
     for (std::size_t i = 0; i < elenco.size(); ++i) {
-        const std::string testo = testoCampo(*this, elenco[i]);
-        if (!daScrivere(documento, i, testo))
+        testi[i] = testoCampo(*this, elenco[i]);
+        scrivi[i] = daScrivere(documento, ora[i], i, testi[i], false);
+    }
+
+    // The keys that follow another setting that changed in the file since
+    // this process read it, and that this save leaves as the file holds it:
+    // their texts are taken again with that setting as the file has it.
+    FileINI vista = *this;
+    std::vector<char> segueCambiato(elenco.size());
+    for (const auto& d : kDipendenze) {
+        const std::size_t seguita = indiceChiave(d.segue);
+        const std::optional<std::string> letto = seguita < letti_.size() ? letti_[seguita] : std::nullopt;
+        std::optional<std::string> adesso = ora[seguita];
+        if (adesso)
+            adesso = Left(*adesso, kLunghezzaMassima);
+        if (scrivi[seguita] || adesso == letto || seguita >= letti_.size())
             continue;
-        ScriviChiave(documento, kSezione, elenco[i].chiave, testo);
-        daConfermare_.push_back({i, Left(documento.readBack(testo), kLunghezzaMassima), testo});
+        segueCambiato[indiceChiave(d.chiave)] = true;
+        SkipOnError().step([&] { leggiCampo(vista, elenco[seguita], adesso.value_or(std::string())); });
+    }
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        if (!segueCambiato[i])
+            continue;
+        testi[i] = testoCampo(vista, elenco[i]);
+        scrivi[i] = daScrivere(documento, ora[i], i, testi[i], true);
+    }
+
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        if (!scrivi[i])
+            continue;
+        if (!ScriviChiave(documento, kSezione, elenco[i].chiave, testi[i])) {
+            rifiutate_.push_back(elenco[i].chiave);
+            continue;
+        }
+        daConfermare_.push_back({i, Left(documento.readBack(testi[i]), kLunghezzaMassima), testi[i],
+                                 testoProprio(*this, elenco[i])});
     }
     return !daConfermare_.empty();
 }
@@ -261,40 +349,76 @@ void FileINI::Scritto() {
         letti_.resize(elenco.size());
     if (caricati_.size() < elenco.size())
         caricati_.resize(elenco.size());
+    if (propri_.size() < elenco.size())
+        propri_.resize(elenco.size());
     for (const auto& k : daConfermare_) {
         letti_[k.chiave] = k.letto;
         caricati_[k.chiave] = k.scritto;
+        propri_[k.chiave] = k.proprio;
     }
     daConfermare_.clear();
+}
+
+void FileINI::ComeLetto(std::string_view chiave) {
+    const std::size_t i = indiceChiave(chiave);
+    if (i >= caricati_.size() || i >= propri_.size())
+        return;  // never loaded: every field counts as changed
+    caricati_[i] = testoCampo(*this, chiavi()[i]);
+    propri_[i] = testoProprio(*this, chiavi()[i]);
+}
+
+std::string FileINI::ValoriRifiutati() const {
+    if (rifiutate_.empty())
+        return {};
+    std::string elenco;
+    for (const auto& chiave : rifiutate_)
+        elenco += (elenco.empty() ? "" : ", ") + chiave;
+    return "the settings file cannot hold the value of " + elenco + " (a line break or a NUL character)";
 }
 
 bool FileINI::Save() {
     if (Lingua == 0)
         Lingua = 1;
+    erroreSalvataggio_.clear();
     if (nomeFile_.empty()) {
         platform::IniDocument scartato;  // an empty file name still shows its box for every key
         for (const auto& k : chiavi())
             ScriviChiave(scartato, kSezione, k.chiave, testoCampo(*this, k));
+        erroreSalvataggio_ = "the settings file has no name";
         return false;
     }
     // Read, set and replaced under the lock: no other writer comes between
-    // this reading of the file and its replacement.
+    // this reading of the file and its replacement, and the file is on disk,
+    // folder included, before the next writer reads it.
     bool scritto = false;
-    SkipOnError().step([&] {
-        const auto file = platform::resolvePath(nomeFile_);
+    SkipOnError err;
+    err.step([&] {
+        const auto file = platform::finalTarget(platform::resolvePath(nomeFile_));
         const auto blocco = BloccoImpostazioni(file);
+        // What a save of this file killed before its rename left: no live
+        // save can own it while the lock is held.
+        platform::removeReplacementLeftovers(file);
         auto documento = platform::IniDocument::loadOrNew(file);
-        if (!documento)
+        if (!documento) {
+            erroreSalvataggio_ = "the settings file " + file.string() + " could not be read";
             return;  // there but unreadable: never replaced blindly
-        if (!Unisci(*documento)) {
-            scritto = true;
-            return;
         }
-        if (!documento->save(file))
+        const bool daScrivere = Unisci(*documento);
+        if (daScrivere) {
+            std::string perche;
+            if (!documento->save(file, &perche)) {
+                erroreSalvataggio_ = perche;
+                return;
+            }
+            Scritto();
+        }
+        erroreSalvataggio_ = ValoriRifiutati();
+        if (!erroreSalvataggio_.empty())
             return;
-        Scritto();
         scritto = true;
     });
+    if (err.number() != 0 && erroreSalvataggio_.empty())
+        erroreSalvataggio_ = err.description();
     return scritto;
 }
 
@@ -302,7 +426,9 @@ void FileINI::Load() {
     std::optional<platform::IniDocument> documento;
     SkipOnError err;  // a path that cannot be read reads as a missing file
     if (!nomeFile_.empty())
-        err.step([&] { documento = platform::IniDocument::load(platform::resolvePath(nomeFile_)); });
+        err.step([&] {
+            documento = platform::IniDocument::load(platform::finalTarget(platform::resolvePath(nomeFile_)));
+        });
     // Each conversion that fails leaves its field as it was, and the next key
     // is read all the same.
     const auto& elenco = chiavi();
@@ -335,25 +461,30 @@ void FileINI::Load() {
 
     // What this process has read: a save writes only what differs from it.
     caricati_.clear();
-    for (const auto& k : elenco)
+    propri_.clear();
+    for (const auto& k : elenco) {
         caricati_.push_back(testoCampo(*this, k));
+        propri_.push_back(testoProprio(*this, k));
+    }
     daConfermare_.clear();
 }
 
-storage::FileLock BloccoImpostazioni(const std::filesystem::path& file) {
-    storage::FileLock blocco;
-    const std::string nome = file.filename().string();
+storage::FileLock ProvaBloccoImpostazioni(const std::filesystem::path& file) {
     try {
-        platform::waitWhileHeld(
-            "Salvataggio impostazioni: file delle impostazioni " + nome +
-                " occupato da un altro processo, attendo",
-            [&] { blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false); });
+        return storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error& e) {
         if (e.number() != errnum::DatabaseLocked)
             throw;
         throw Error(errnum::DatabaseLocked,
                     "the settings file " + file.string() + " is being saved by another process");
     }
+}
+
+storage::FileLock BloccoImpostazioni(const std::filesystem::path& file) {
+    storage::FileLock blocco;
+    platform::waitWhileHeld("Salvataggio impostazioni: file delle impostazioni " + file.filename().string() +
+                                " occupato da un altro processo, attendo",
+                            [&] { blocco = ProvaBloccoImpostazioni(file); });
     return blocco;
 }
 

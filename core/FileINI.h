@@ -23,6 +23,15 @@
 //      only puts Load's defaults, "Lingua=0" read as 1, a missing key given
 //      its default, in place of the text read: it never overwrites a change
 //      another process made since).
+// A key whose field or text follows from another key's setting (the font
+// defaults from FontName, the mobile export's keys from IOSDevice, the
+// current company from CodiceDitta; listed in FileINI.cpp) is a text derived
+// from that setting: when the file holds another text for it than this
+// process read, and this save does not write it, rule 4 becomes "this
+// process changed the field itself", and the text is the writing rules'
+// with that setting as the file holds it now. So a process never writes a
+// text that follows from a setting another process changed since.
+//
 // So the end of a process that changed nothing leaves a file that holds
 // every key as the writing rules give it exactly as it was, byte for byte,
 // whatever its encoding and line ends (platform/IniFile.h keeps both); the
@@ -31,10 +40,17 @@
 // wrote it meanwhile (so a file that lacks keys gets them once); a key
 // removed by hand since stays removed unless this process changed it; and
 // where nobody else changed the file, it ends up with every key as the
-// fields hold them, as a save of the whole section would leave it. Once written, a key counts as read
-// (Scritto), so that a later save of the same object never puts it back
-// over another process's later change. An object never loaded has read no
-// key and changed every field: its save writes every key.
+// fields hold them, as a save of the whole section would leave it. Once
+// written, a key counts as read (Scritto), so that a later save of the same
+// object never puts it back over another process's later change. An object
+// never loaded has read no key and changed every field: its save writes
+// every key.
+//
+// A settings file that is a symbolic link stays one: the lock, the reading
+// and the replacement are those of the file it names (inside the data
+// root), so stations sharing the file through links take turns on it. A
+// file without write permission is not replaced, and a save killed part
+// way leaves a temporary file that the next save, under the lock, removes.
 //
 // The general parameters put the file in place together with a unit of the
 // configuration database (model/SalvataggioImpostazioni.h): the same lock,
@@ -127,14 +143,17 @@ public:
 
     // Writes the keys of this object that the file must take (see above)
     // into the file as it is now, under its lock, in one replacement of the
-    // file; nothing when there is none. A field whose text is empty leaves
-    // its key as the file holds it; the keys that must be cleared get one
-    // blank. Changes no field but Lingua (0 becomes 1). A file that exists
-    // but cannot be read is left as it is. True when the file holds this
-    // object's keys (written now, or nothing to write); the system's own
-    // callers ignore it, a window that must not report a failure as success
-    // reads it.
+    // file, flushed to disk before the lock is let go; nothing when there is
+    // none. A field whose text is empty leaves its key as the file holds it;
+    // the keys that must be cleared get one blank. Changes no field but
+    // Lingua (0 becomes 1). A file that exists but cannot be read, or is
+    // read-only, is left as it is. True when the file holds this object's
+    // keys (written now, or nothing to write); false, with the reason in
+    // ErroreSalvataggio(), when it could not be written or refused a value
+    // (a line break or a NUL: that key is not written, the others are).
     bool Save();
+    // Why the last Save failed; empty after one that succeeded.
+    const std::string& ErroreSalvataggio() const { return erroreSalvataggio_; }
     // The keys Save would write, set into `documento` (the file as the
     // caller, holding the lock, read it now); true when one was set. For a
     // caller that puts the file in place itself: it calls Scritto once the
@@ -142,6 +161,13 @@ public:
     bool Unisci(platform::IniDocument& documento);
     // The keys the last Unisci set are in the file: they count as read.
     void Scritto();
+    // The field of `chiave` now holds what follows from the file as Load read
+    // it (the current company the start-up picked), not a change of this
+    // process: rule 4 treats it as read. Nothing for an object never loaded.
+    void ComeLetto(std::string_view chiave);
+    // Why the last Unisci left keys out because the file cannot hold their
+    // values (a line break or a NUL), naming them; empty when it set all.
+    std::string ValoriRifiutati() const;
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
     // value that cannot be converted leaves its field as it was.
@@ -150,33 +176,45 @@ public:
     const std::string& NomeFile() const { return nomeFile_; }
 
 private:
-    // Whether key `i` of the list, whose field's text is now `testo`, goes
-    // into `documento` (rules 1 to 4 above).
-    bool daScrivere(const platform::IniDocument& documento, std::size_t i, const std::string& testo) const;
+    // Whether key `i` of the list, whose field's text is now `testo` and
+    // which the file now holds as `ora`, goes into `documento` (rules 1 to 4
+    // above); `segueCambiato`: the setting it follows changed in the file.
+    bool daScrivere(const platform::IniDocument& documento, const std::optional<std::string>& ora,
+                    std::size_t i, const std::string& testo, bool segueCambiato) const;
+    // Whether this process changed the field of key `i` since Load, judged
+    // on its own text (before the mobile-export switch).
+    bool campoCambiato(std::size_t i) const;
 
     // Every key goes through these two, on the file's content read once by
     // Load or Save. An empty file name shows "Manca Nome File Ini" for each
     // key and reads or writes nothing; an empty key or value writes nothing;
-    // a value read is cut to its first 126 characters, what the 128-byte
+    // ScriviChiave is false when the key is not written as asked (no file
+    // name, or a value the file cannot hold: the key then stays as the file
+    // holds it); a value read is cut to its first 126 characters, what the 128-byte
     // buffer of the profile functions has always held (none for a missing
     // key).
-    void ScriviChiave(platform::IniDocument& documento, std::string_view sezione, std::string_view chiave,
+    bool ScriviChiave(platform::IniDocument& documento, std::string_view sezione, std::string_view chiave,
                       const std::string& valore);
     std::optional<std::string> LeggiChiave(const platform::IniDocument* documento, std::string_view sezione,
                                            std::string_view chiave);
 
     std::string nomeFile_;
     // By key, in the list's order; empty until Load. The text Load read (none
-    // for a missing key), and the text the writing rules gave after Load.
+    // for a missing key), the text the writing rules gave after Load, and the
+    // field's own text then.
     std::vector<std::optional<std::string>> letti_;
     std::vector<std::string> caricati_;
+    std::vector<std::string> propri_;
     // The keys the last Unisci set, with the text each now reads as.
     struct Impostata {
         std::size_t chiave;
         std::string letto;
         std::string scritto;
+        std::string proprio;
     };
     std::vector<Impostata> daConfermare_;
+    std::vector<std::string> rifiutate_;
+    std::string erroreSalvataggio_;
 };
 
 // The settings file's lock, held by every writer of the file from before it
@@ -184,5 +222,8 @@ private:
 // waited for up to two minutes with the wait shown (its notice names the
 // file); then kaldu::Error 3045.
 storage::FileLock BloccoImpostazioni(const std::filesystem::path& file);
+// The same lock taken only when it is free at once, else kaldu::Error 3045:
+// for a caller that holds something else and waits only with nothing held.
+storage::FileLock ProvaBloccoImpostazioni(const std::filesystem::path& file);
 
 }  // namespace kaldu::core

@@ -131,6 +131,9 @@ CKALDU::CKALDU() {
             return;
         azienda_ = presente(aziende_, "company list").Item(ini.AppCodiceDitta);
     });
+    // The company the settings give at start-up: written back at the end as
+    // read, not as a change of this process (core/FileINI.h).
+    err.step([&] { codiceAziendaAvvio_ = presente(azienda_, "current company").Azienda; });
 
     err.step([&] { ordine_ = std::make_shared<model::Ordine>(); });
     err.step([&] { mastro_ = std::make_shared<model::mastro>(); });
@@ -154,6 +157,14 @@ CKALDU::CKALDU() {
 }
 
 CKALDU::~CKALDU() {
+    Chiudi();
+}
+
+std::string CKALDU::Chiudi() {
+    if (chiuso_)
+        return {};
+    chiuso_ = true;
+    std::string erroreImpostazioni;
     core::SkipOnError err;
     err.step([&] { parametri_.reset(); });
     err.step([&] { mastro_.reset(); });
@@ -161,13 +172,18 @@ CKALDU::~CKALDU() {
     err.step([&] {
         if (!azienda_)
             throw Error(errnum::InvalidProcedureCall, "No current company");
-        if (fileIni_)
-            fileIni_->Azienda = azienda_->Azienda;
+        if (!fileIni_)
+            return;
+        fileIni_->Azienda = azienda_->Azienda;
+        // Still the company the start-up picked: it follows the settings as
+        // read, and is not written over a later change of them.
+        if (codiceAziendaAvvio_ && core::Trim(*codiceAziendaAvvio_) == core::Trim(azienda_->Azienda))
+            fileIni_->ComeLetto("Azienda");
     });
     if (!core::G().ModalitaSilenziosa)
         err.step([&] {
-            if (fileIni_)
-                fileIni_->Save();
+            if (fileIni_ && !fileIni_->Save())
+                erroreImpostazioni = fileIni_->ErroreSalvataggio();
         });
     fileIni_.reset();
     ordine_.reset();
@@ -176,6 +192,7 @@ CKALDU::~CKALDU() {
     manifestazioni_.reset();
     manifestazione_.reset();
     cronometro_.reset();
+    return erroreImpostazioni;
 }
 
 std::shared_ptr<model::AziendaManifestazione> CKALDU::AziendaManifestazione() {
@@ -237,6 +254,16 @@ CKALDU& Applicazione() {
     if (!g.ApplicazioneGlobale)
         g.ApplicazioneGlobale = std::make_shared<CKALDU>();
     return *g.ApplicazioneGlobale;
+}
+
+void ChiudiApplicazione() {
+    auto& g = core::G();
+    if (!g.ApplicazioneGlobale)
+        return;
+    const std::string errore = g.ApplicazioneGlobale->Chiudi();
+    g.ApplicazioneGlobale.reset();
+    if (!errore.empty())
+        throw Error(errnum::PathFileAccess, "the settings could not be saved: " + errore);
 }
 
 CKALDU& RinnovaApplicazione() {

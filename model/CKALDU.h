@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,12 @@ public:
     void RipristinoSalvataggio() {}
     void ExportaDati() {}
 
+    // The data side of shutdown, which the destruction runs when nobody ran
+    // it before: the held objects released, the current company stored in
+    // the settings and the settings saved (unless in no-user mode). Gives why
+    // the settings could not be saved, empty when they were; runs once.
+    std::string Chiudi();
+
 private:
     // Start-up: the settings keys a store killed half-way left waiting
     // beside the file are set into it, and its row cleared
@@ -133,10 +140,18 @@ private:
     std::shared_ptr<core::FileINI> fileIni_;
     bool isManifestazioneAttiva_ = false;
     std::string copiaAmbiente_;
+    // The code of the company the start-up made current, when it made one.
+    std::optional<std::string> codiceAziendaAvvio_;
+    bool chiuso_ = false;
 };
 
 // ApplicazioneGlobale, created on first use.
 CKALDU& Applicazione();
+
+// Releases the application object, running its shutdown where a failure
+// is heard: kaldu::Error when the settings could not be saved (the object is
+// released all the same). Nothing when there is no application object.
+void ChiudiApplicazione();
 
 // Releases the application object (running its shutdown) and creates a new
 // one at once, so that settings, companies and events are read again.

@@ -326,7 +326,7 @@ bool ImpostazioniSistema::conferma(const PaginaImpostazioni& p) {
     // file that was not written keeps the window open and the application
     // object as it is, since a new one would read the old file.
     if (!nuovo.Save()) {
-        core::Messaggio(kImpostazioniNonSalvate + nuovo.NomeFile());
+        core::Messaggio(kImpostazioniNonSalvate + nuovo.NomeFile() + " (" + nuovo.ErroreSalvataggio() + ")");
         return false;
     }
     *ini = nuovo;

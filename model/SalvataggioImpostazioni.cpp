@@ -4,6 +4,7 @@
 #include "core/FileINI.h"
 #include "model/AttesaDatabase.h"
 #include "model/ConfigDb.h"
+#include "model/UnitaDiLavoro.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
@@ -42,12 +43,22 @@ std::string nomeNuovo(const fs::path& file) {
            std::to_string(++serie);
 }
 
-// Writes `byte` as a file of its own, whole and flushed, or throws.
-void scriviFile(const fs::path& destinazione, const std::string& byte) {
-    platform::ReplacementFile f(destinazione.parent_path());
-    if (!f.opened() || !f.write(byte) || !f.commit(destinazione))
+// Puts the settings file in place with `byte`, whole and on disk (folder
+// included), or throws with the reason.
+void scriviFile(const fs::path& file, const std::string& byte) {
+    std::string perche;
+    if (!platform::replaceFile(file, byte, &perche))
+        throw Error(errnum::PathFileAccess, perche);
+}
+
+// Writes the mark `nuovo` beside the settings file `file`, whole and on
+// disk; its temporary file is one of the settings file's own, so that the
+// next store removes it when a kill left it.
+void scriviNuovo(const fs::path& file, const fs::path& nuovo, const std::string& byte) {
+    platform::ReplacementFile f(nuovo.parent_path(), platform::replacementPrefix(file));
+    if (!f.opened() || !f.write(byte) || !f.commit(nuovo))
         throw Error(errnum::PathFileAccess,
-                    "the settings file " + destinazione.string() + " could not be written");
+                    "the settings file's mark " + nuovo.string() + " could not be written");
 }
 
 // The settings file as it is now (empty when there is none), or an error
@@ -123,16 +134,34 @@ bool sistemaNuovi(const fs::path& file) {
 }  // namespace
 
 SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
-    : file_(platform::resolvePath(nomeFile)) {
-    // The settling may meet the configuration database held by another
-    // process: waited for as every write does, this store's own lock
-    // released before each new try, so that no try waits for itself.
-    AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
-        blocco_.release();
-        blocco_ = core::BloccoImpostazioni(file_);
-        // What an earlier store left waiting is set first, so that this
-        // store starts from it and a later save always wins.
+    : file_(platform::finalTarget(platform::resolvePath(nomeFile))) {
+    // Inside a unit of work the configuration database is this process's
+    // already: the lock is only tried, and when another writer of the file
+    // holds it the unit fails (3045) and its caller tries it again after a
+    // pause in which this process holds neither.
+    if (UnitaDiLavoro::Connessione()) {
+        blocco_ = core::ProvaBloccoImpostazioni(file_);
+        platform::removeReplacementLeftovers(file_);
         sistemaNuovi(file_);
+        return;
+    }
+    // The settling may meet the configuration database held by another
+    // process: waited for as every write does, and this store's lock let go
+    // as soon as a try fails, so that every other writer of the settings
+    // file gets its turn during the pause.
+    AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
+        blocco_ = core::BloccoImpostazioni(file_);
+        try {
+            // A save of the file killed before its rename left this; no
+            // live save can own it while the lock is held.
+            platform::removeReplacementLeftovers(file_);
+            // What an earlier store left waiting is set first, so that this
+            // store starts from it and a later save always wins.
+            sistemaNuovi(file_);
+        } catch (...) {
+            blocco_.release();
+            throw;
+        }
     });
 }
 
@@ -147,10 +176,13 @@ void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db)
     ini_ = &ini;
     platform::IniDocument prima = leggiFile(file_);
     platform::IniDocument dopo = prima;
-    if (!ini.Unisci(dopo))
+    const bool daScrivere = ini.Unisci(dopo);
+    if (const std::string rifiutati = ini.ValoriRifiutati(); !rifiutati.empty())
+        throw Error(errnum::PathFileAccess, rifiutati);
+    if (!daScrivere)
         return;  // nothing to write: no mark, no row
     const fs::path nuovo = file_.parent_path() / nomeNuovo(file_);
-    scriviFile(nuovo, dopo.bytes());
+    scriviNuovo(file_, nuovo, dopo.bytes());
     nuovo_ = nuovo;
     db.execute(std::string("CREATE TABLE IF NOT EXISTS ") + kTabella +
                " (File TEXT(255) COLLATE NOCASE PRIMARY KEY, Testo TEXT, Prima TEXT)");
@@ -196,7 +228,7 @@ bool SalvataggioImpostazioni::Concludi() {
 }
 
 bool ConcludiImpostazioniInSospeso(const std::string& nomeFile) {
-    const fs::path file = platform::resolvePath(nomeFile);
+    const fs::path file = platform::finalTarget(platform::resolvePath(nomeFile));
     if (nuoviPresenti(file).empty())
         return false;
     storage::FileLock blocco;

@@ -6,7 +6,7 @@
 // leaves the file one confirmation ahead of the database), nor after it
 // with nothing on disk (a kill leaves it one behind). So, holding the
 // settings file's lock (core/FileINI.h, BloccoImpostazioni) from before the
-// unit opens until the end, as every writer of the file does:
+// file is read until the end, as every writer of the file does:
 //   1. the file is read as it is now and the settings' keys are set into
 //      it (FileINI::Unisci); when no key is to be written, the store writes
 //      nothing of the file and leaves no trace;
@@ -33,9 +33,15 @@
 // already, and goes with the next settling or the next store.
 //
 // One store at a time: the lock file of the settings file ("Kaldu.ini.lck")
-// is held, exclusively, from before the unit opens until the file is in
-// place, so stations sharing the file put it in place in commit order, and
-// a start-up never takes away a mark that is still to commit. The table is
+// is held, exclusively, from before the unit reads anything until the file
+// is in place, so stations sharing the file put it in place in commit
+// order, and a start-up never takes away a mark that is still to commit.
+// The unit takes the configuration database first and then only tries the
+// lock (no wait for one while holding the other): a try that finds the
+// lock held fails, and the caller's wait tries the unit again after a pause
+// in which nothing is held. Settled inside the unit, an earlier store's
+// rows go with its commit; a unit that fails after settling leaves rows
+// whose marks are gone, whose keys the file already holds. The table is
 // made the first time it is needed (databases made before it existed lack
 // it), and given its column Prima when it was made without.
 #pragma once
@@ -62,7 +68,9 @@ public:
     // Takes the settings file's lock (waited for, shown) and settles the
     // marks of earlier stores. While the configuration database is held by
     // another process during the settling, waits for it as every write does,
-    // releasing the lock between tries; then the error.
+    // with the lock let go during each pause, so that other writers of the
+    // file are not kept waiting by this wait; then the error. A settings
+    // file that is a link is the file it names.
     explicit SalvataggioImpostazioni(const std::string& nomeFile);
     // A mark of a unit that did not commit (Concludi never called) is
     // removed.
@@ -71,7 +79,8 @@ public:
     SalvataggioImpostazioni& operator=(const SalvataggioImpostazioni&) = delete;
 
     // Steps 1 to 3 for the settings `ini`, on the open unit's connection
-    // `db`. Errors reach the caller; nothing is in place.
+    // `db`. Errors reach the caller, a value the file cannot hold among
+    // them; nothing is in place.
     void Prepara(core::FileINI& ini, storage::Database& db);
     // Step 5, after the unit committed: true when the file holds the keys
     // (written now, or none to write); false when it could not be read or

@@ -417,14 +417,17 @@ bool SchedaParametri::salva() {
     try {
         // A configuration database held by another process is waited for,
         // as every write does: each try is the whole store, undone when it
-        // fails, and its lock of the settings file is released before the
-        // next one.
+        // fails. A try takes the database first and then the settings
+        // file's lock, never waiting for the lock while it holds the
+        // database: a lock held by another writer fails the try, and the
+        // pause before the next one holds neither.
         AttendiDatabaseLibero("Salvataggio parametri", [&] {
             try {
                 // The settings file follows the unit's commit (model/SalvataggioImpostazioni.h).
-                SalvataggioImpostazioni impostazioni(i.NomeFile());
+                std::optional<SalvataggioImpostazioni> impostazioni;
                 {
                     UnitaDiLavoro unita;
+                    impostazioni.emplace(i.NomeFile());
                     if (!g.MastriCorrenti)
                         throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
                     griglia.SalvaGrigliaMastri(*g.MastriCorrenti);
@@ -432,10 +435,10 @@ bool SchedaParametri::salva() {
                     parametri().Update();
                     impostaStazione();
                     scriviDitta();
-                    impostazioni.Prepara(i, *UnitaDiLavoro::Connessione());
+                    impostazioni->Prepara(i, *UnitaDiLavoro::Connessione());
                     unita.Conferma();
                 }
-                fileInAttesa = !impostazioni.Concludi();
+                fileInAttesa = !impostazioni->Concludi();
             } catch (...) {
                 ripristina();
                 throw;

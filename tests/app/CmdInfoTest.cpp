@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -209,6 +210,27 @@ TEST_F(CmdInfoTest, AFailedPreparationIsReportedAsAFailure) {
             << err.str();
         EXPECT_EQ(out.str(), "") << command;
     }
+}
+
+// The end of a command saves the settings; a save that fails (here a
+// read-only settings file that still lacks keys) fails the command, with
+// why on stderr, and leaves the file as it was.
+TEST_F(CmdInfoTest, ASettingsSaveThatFailsAtTheEndFailsTheCommand) {
+    configurazione("C:\\VORSEP\\KALDU2000");
+    ini({{"Lingua", "1"}});
+    const auto file = platform::resolvePath(kIni);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    std::ifstream in(file, std::ios::binary);
+    const std::string prima((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine({"--root", root_.path().string(), "info"}, out, err), 1);
+    EXPECT_NE(err.str().find("kaldu info: the settings could not be saved: "), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("read-only"), std::string::npos) << err.str();
+    std::ifstream dopo(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(dopo)), std::istreambuf_iterator<char>()), prima);
 }
 
 }  // namespace

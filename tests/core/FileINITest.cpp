@@ -9,7 +9,10 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
+#include "storage/FileLock.h"
 #include "tests/storage/ChildProcesses.h"
+#include "tests/support/RecordingReplacementSteps.h"
 #include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempRoot.h"
@@ -121,6 +124,9 @@ protected:
         if (contenuto)
             root_.write(kIni, *contenuto);
     }
+    // Each case: the file, Load, the other writers, this process's changes,
+    // Save; then the raw values it expects.
+    template <class Casi> void provaUnioni(const Casi& casi);
     platform::ScriptedMessageBox box_;
     platform::ScopedMessageBoxService usaBox_{box_};
 };
@@ -522,6 +528,29 @@ struct CasoUnione {
     bool immutato = false;  // the file's bytes as the other writers left them
 };
 
+template <class Casi> void FileINITest::provaUnioni(const Casi& casi) {
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        metti(caso.file);
+        FileINI f(kIni);
+        f.Load();
+        if (caso.altri)
+            caso.altri();
+        const std::string primaDelSave = root_.read(kIni);
+        if (caso.questo)
+            caso.questo(f);
+        EXPECT_TRUE(f.Save());
+        const std::string scritto = root_.read(kIni);
+        if (caso.immutato) {
+            EXPECT_EQ(scritto, primaDelSave);
+        }
+        for (const auto& [chiave, atteso] : caso.attesi)
+            EXPECT_EQ(grezzo(scritto, chiave), atteso) << chiave;
+        // One section, whatever the line ends.
+        EXPECT_EQ(platform::IniDocument::parse(scritto).sections(), std::vector<std::string>{"GENERAL"});
+    }
+}
+
 TEST_F(FileINITest, ASaveWritesOnlyWhatDiffersFromWhatItRead) {
     const std::string base = completo([](FileINI& f) {
         f.Azienda = "01";
@@ -598,25 +627,117 @@ TEST_F(FileINITest, ASaveWritesOnlyWhatDiffersFromWhatItRead) {
          [](FileINI& f) { EXPECT_EQ(f.AppNumeroCopie, 4); },
          {{"NumeroCopie", "4"}, {"AppPath", "C:\\X"}, {"Lingua", " 1"}}},
     };
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        metti(caso.file);
+    provaUnioni(casi);
+}
+
+// A key whose field or text follows another setting (the font from
+// FontName, the mobile export's keys from IOSDevice, the current company
+// from CodiceDitta) is derived from this process's copy of that setting:
+// when another process changed the setting in the file meanwhile, the
+// derived keys keep the file's text, unless this process changed them.
+TEST_F(FileINITest, AKeyDerivedFromASettingChangedMeanwhileKeepsTheFilesText) {
+    using Attesi = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const std::vector<std::pair<std::string, std::string>> mobile = {
+        {"PathApache", "C:\\VORSEP\\MOBILE\\kaldu.xml"},
+        {"IOSLungBarcodeArticolo", "6"},
+        {"IOSLungBarcodeColore", "6"},
+        {"IOSLungBarcodeCliente", "6"},
+        {"IOSLungBarcodeListino", "3"},
+        {"IOSLungBarcodeSerie", "6"},
+        {"IOSAziendaMobile", "01"},
+    };
+    // As after a hand edit: the export off, its keys still filled.
+    std::string righeMobile = "IOSDevice=False\r\n";
+    for (const auto& [chiave, valore] : mobile)
+        righeMobile += chiave + "=" + valore + "\r\n";
+    const std::string fileMobile = ini(righeMobile);
+    const std::string fileFont = ini("FontName=\r\nFontSize=12\r\nFontBold=True\r\nFontItalic=True\r\n");
+    const std::string fileDitta = ini("Azienda=001\r\nCodiceDitta=02\r\n");
+    // Every mobile key as the file holds it, with the export turned on;
+    // `chiave` with `valore` in place of its text.
+    const auto mobileTenuti = [&](const std::string& chiave = "", const std::string& valore = "") {
+        Attesi attesi = {{"IOSDevice", "True"}};
+        for (const auto& [k, v] : mobile)
+            attesi.emplace_back(k, k == chiave ? valore : v);
+        return attesi;
+    };
+    Attesi mobilePuliti = {{"IOSDevice", "False"}};
+    for (const auto& m : mobile)
+        mobilePuliti.emplace_back(m.first, " ");
+    // The start-up makes the company CodiceDitta names current, and the end
+    // of the process stores it as Azienda: as read, not as a change.
+    const auto dittaDellAvvio = [](FileINI& f) {
+        f.Azienda = f.AppCodiceDitta;
+        f.ComeLetto("Azienda");
+    };
+    const std::vector<CasoUnione> casi = {
+        {"IOSDevice turned on meanwhile: every mobile key keeps the file's text", fileMobile,
+         [] { cambia("IOSDevice", "True"); }, nullptr, mobileTenuti()},
+        {"IOSDevice turned on meanwhile: a mobile key this process changed is written as with the export on",
+         fileMobile, [] { cambia("IOSDevice", "True"); }, [](FileINI& f) { f.AppLungBarcodeArticolo = "8"; },
+         mobileTenuti("IOSLungBarcodeArticolo", "8")},
+        {"IOSDevice unchanged: the mobile keys are cleared as the writing rules say", fileMobile, nullptr,
+         nullptr, mobilePuliti},
+        {"FontName set meanwhile: the size and style keep the file's text",
+         fileFont,
+         [] { cambia("FontName", "Arial"); },
+         nullptr,
+         {{"FontName", "Arial"}, {"FontSize", "12"}, {"FontBold", "True"}, {"FontItalic", "True"}}},
+        {"FontName set meanwhile: a size this process changed is written",
+         fileFont,
+         [] { cambia("FontName", "Arial"); },
+         [](FileINI& f) { f.AppFontSize = "10"; },
+         {{"FontName", "Arial"}, {"FontSize", "10"}, {"FontBold", "True"}, {"FontItalic", "True"}}},
+        {"FontName unchanged: the default font is written whole",
+         fileFont,
+         nullptr,
+         nullptr,
+         {{"FontName", "Ms Sans Serif"}, {"FontSize", "8"}, {"FontBold", "False"}, {"FontItalic", "False"}}},
+        {"CodiceDitta changed meanwhile: the company the start-up derived from it is not written",
+         fileDitta,
+         [] { cambia("CodiceDitta", "03"); },
+         dittaDellAvvio,
+         {{"Azienda", "001"}, {"CodiceDitta", "03"}}},
+        {"CodiceDitta unchanged: the company the start-up picked is written",
+         fileDitta,
+         nullptr,
+         dittaDellAvvio,
+         {{"Azienda", "002"}, {"CodiceDitta", "02"}}},
+        {"CodiceDitta changed meanwhile: a company this process chose is written",
+         fileDitta,
+         [] { cambia("CodiceDitta", "03"); },
+         [](FileINI& f) { f.Azienda = "4"; },
+         {{"Azienda", "004"}, {"CodiceDitta", "03"}}},
+        {"this process turned the export off: its own setting wins and the keys are cleared",
+         ini("IOSDevice=True\r\nPathApache=C:\\A\\kaldu.xml\r\nIOSAziendaMobile=01\r\n"),
+         [] { cambia("PathApache", "C:\\B\\kaldu.xml"); },
+         [](FileINI& f) { f.AppIOSDevice = false; },
+         {{"IOSDevice", "False"}, {"PathApache", " "}, {"IOSAziendaMobile", " "}}},
+    };
+    provaUnioni(casi);
+}
+
+// A value the file cannot hold (a line break, a NUL) is not written and
+// fails the save, naming its key; the other keys are written, and the key
+// is not counted as written: the next save of it fails again.
+TEST_F(FileINITest, AValueTheFileCannotHoldFailsTheSaveAndIsNotCountedAsWritten) {
+    for (const std::string cattivo :
+         {std::string("U1\rD1"), std::string("U1\nD1"), std::string("U1\0D1", 5)}) {
+        SCOPED_TRACE(cattivo.size());
+        root_.write(kIni, completo([](FileINI& f) { f.AppCodiceLinea = "U1"; }));
         FileINI f(kIni);
         f.Load();
-        if (caso.altri)
-            caso.altri();
-        const std::string primaDelSave = root_.read(kIni);
-        if (caso.questo)
-            caso.questo(f);
+        f.AppCodiceLinea = cattivo;
+        f.AppNumeroCopie = 7;
+        EXPECT_FALSE(f.Save());
+        EXPECT_NE(f.ErroreSalvataggio().find("CodiceLinea"), std::string::npos) << f.ErroreSalvataggio();
+        EXPECT_EQ(grezzo(root_.read(kIni), "CodiceLinea"), "U1");
+        EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "7");
+        EXPECT_FALSE(f.Save());
+        f.AppCodiceLinea = "D1";
         EXPECT_TRUE(f.Save());
-        const std::string scritto = root_.read(kIni);
-        if (caso.immutato) {
-            EXPECT_EQ(scritto, primaDelSave);
-        }
-        for (const auto& [chiave, atteso] : caso.attesi)
-            EXPECT_EQ(grezzo(scritto, chiave), atteso) << chiave;
-        // One section, whatever the line ends.
-        EXPECT_EQ(platform::IniDocument::parse(scritto).sections(), std::vector<std::string>{"GENERAL"});
+        EXPECT_TRUE(f.ErroreSalvataggio().empty());
+        EXPECT_EQ(grezzo(root_.read(kIni), "CodiceLinea"), "D1");
     }
 }
 
@@ -662,6 +783,114 @@ TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
         "Salvataggio impostazioni: file delle impostazioni Kaldu.ini occupato da un altro processo, attendo");
     EXPECT_EQ(notice.ended.size(), 1u);
     EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "6");
+}
+
+// The settings file as stations keep it: a link to a shared file stays a
+// link, the shared file takes the keys and its lock is beside it (so that
+// stations linked to it take turns); a read-only file is not replaced and
+// the save says why; what a save killed before its rename left is removed
+// by the next save, and nothing of other writers.
+TEST_F(FileINITest, TheSettingsFileAsStationsKeepIt) {
+    namespace fs = std::filesystem;
+    const auto file = platform::resolvePath(kIni);
+    {
+        SCOPED_TRACE("a link to a shared file");
+        metti(std::nullopt);
+        root_.makeFolder("C:\\CONDIVISO");
+        const auto condiviso = platform::resolvePath("C:\\CONDIVISO\\Kaldu.ini");
+        root_.write("C:\\CONDIVISO\\Kaldu.ini", ini("NumeroCopie=3\r\n"));
+        fs::create_symlink(condiviso, file);
+        FileINI f(kIni);
+        f.Load();
+        EXPECT_EQ(f.AppNumeroCopie, 3);
+        f.AppNumeroCopie = 9;
+        EXPECT_TRUE(f.Save()) << f.ErroreSalvataggio();
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(grezzo(root_.read("C:\\CONDIVISO\\Kaldu.ini"), "NumeroCopie"), "9");
+        EXPECT_TRUE(fs::exists(storage::FileLock::lockFileFor(condiviso)));
+        fs::remove(file);
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        root_.write(kIni, completo());
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string prima = root_.read(kIni);
+        FileINI f(kIni);
+        f.Load();
+        f.AppNumeroCopie = 9;
+        EXPECT_FALSE(f.Save());
+        EXPECT_NE(f.ErroreSalvataggio().find("read-only"), std::string::npos) << f.ErroreSalvataggio();
+        EXPECT_EQ(root_.read(kIni), prima);
+        fs::permissions(file, fs::perms::owner_write, std::filesystem::perm_options::add);
+    }
+    {
+        SCOPED_TRACE("leftovers of a killed save");
+        root_.write(kIni, completo());
+        const auto avanzo = file.parent_path() / (platform::replacementPrefix(file) + "Ab12Cd");
+        const auto altrui = file.parent_path() / ".kaldu-Xy12Zw";
+        for (const auto& p : {avanzo, altrui})
+            std::ofstream(p) << "[GENERAL]\r\nNumeroCopie=1";
+        FileINI f(kIni);
+        f.Load();
+        f.AppNumeroCopie = 8;
+        EXPECT_TRUE(f.Save());
+        EXPECT_FALSE(fs::exists(avanzo));
+        EXPECT_TRUE(fs::exists(altrui));
+    }
+}
+
+// Two processes save different keys at the same time: the second reads the
+// file while the first is between its reading and its rename (held there
+// through the replacement's steps). The lock makes the second wait for the
+// first's rename, so the file ends with both keys; without it, the first
+// rename would put back the file without the second's key.
+TEST_F(FileINITest, TwoSavesOfDifferentKeysThatOverlapKeepBothKeys) {
+    root_.write(kIni, completo());
+    // The next line a child reports.
+    const auto riga = [](const test::Child& c) {
+        std::string testo;
+        char ch = 0;
+        while (::read(c.output, &ch, 1) == 1 && ch != '\n')
+            testo += ch;
+        return testo;
+    };
+    auto primo = test::startChild([](int out, int go) {
+        test::RecordingReplacementSteps passi;
+        passi.during = [&](platform::ReplacementSteps::Step passo, const std::filesystem::path& percorso) {
+            if (passo == platform::ReplacementSteps::Step::FileSynced && percorso.filename() == "Kaldu.ini") {
+                test::report(out, "prima del rename");
+                test::waitForGo(go);
+            }
+        };
+        platform::ScopedReplacementSteps usaPassi(passi);
+        FileINI f(kIni);
+        f.Load();
+        f.AppNumeroCopie = 5;
+        return f.Save() ? 0 : 1;
+    });
+    ASSERT_EQ(riga(primo), "prima del rename");
+    auto secondo = test::startChild([](int out, int) {
+        test::RecordingWaitNotice attesa;
+        attesa.during = [&](const std::string&) {
+            if (attesa.texts.size() == 1)
+                test::report(out, "in attesa");
+        };
+        platform::ScopedWaitNotice usaAttesa(attesa);
+        FileINI f(kIni);
+        f.Load();
+        f.AppTipoTerm = "4";
+        const bool salvato = f.Save();
+        test::report(out, salvato ? "salvato" : "non salvato");
+        return 0;
+    });
+    EXPECT_EQ(riga(secondo), "in attesa");  // not "salvato": the first still holds the file
+    primo.go();
+    EXPECT_EQ(riga(secondo), "salvato");
+    std::vector<std::string> righe;
+    EXPECT_EQ(test::finishChild(primo, righe), 0);
+    EXPECT_EQ(test::finishChild(secondo, righe), 0);
+    EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "5");
+    EXPECT_EQ(grezzo(root_.read(kIni), "TipoTerm"), "4");
 }
 
 TEST_F(FileINITest, EmptyFileNameShowsItsBoxForEveryKeyAndTouchesNothing) {

@@ -19,10 +19,12 @@
 #include "tests/model/ParametriFixture.h"
 #include "tests/storage/ChildProcesses.h"
 #include "tests/support/BloccoAltroProcesso.h"
+#include "tests/support/RecordingWaitNotice.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,30 @@ test::Child conferma(const std::string& quantita) {
 // line changed or added.
 void modificaAMano(const char* chiave, const std::string& valore) {
     ASSERT_TRUE(platform::writeIniString(platform::resolvePath(kIni), "GENERAL", chiave, valore));
+}
+
+// A store killed right after its commit: its keys wait beside the file
+// (a mark and a row) for the next store or start-up to set them.
+void storeInterrotto(const char* tirFC) {
+    auto interrotto = test::startChild([tirFC](int, int) {
+        core::ResetGlobals();
+        apriSessione();
+        auto& ini = *Applicazione().FileINI();
+        ini.AppGestioneTirFC = tirFC;
+        SalvataggioImpostazioni s(ini.NomeFile());
+        UnitaDiLavoro unita;
+        s.Prepara(ini, *UnitaDiLavoro::Connessione());
+        unita.Conferma();
+        ::_exit(0);
+        return 0;
+    });
+    ASSERT_EQ(fine(interrotto), 0);
+}
+
+// Whether the child has reported something that was not read yet.
+bool haRiferito(const test::Child& c) {
+    pollfd p{c.output, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 class ImpostazioniConcorrentiTest : public DatiParametriTest {
@@ -165,6 +191,39 @@ TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionKeepsAHandEdit) {
     }
 }
 
+// A hand edit that turns the mobile export on and names a font while a
+// command waits at its question: the command's end writes nothing that it
+// derived from its older copy of those settings, and the file keeps the
+// export's keys and the font size as the edit left them.
+TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionWritesNothingDerivedFromSettingsChangedMeanwhile) {
+    const std::vector<std::pair<const char*, std::string>> mobile = {
+        {"PathApache", "C:\\VORSEP\\MOBILE\\kaldu.xml"},
+        {"IOSLungBarcodeArticolo", "6"},
+        {"IOSLungBarcodeColore", "6"},
+        {"IOSLungBarcodeCliente", "6"},
+        {"IOSLungBarcodeListino", "3"},
+        {"IOSLungBarcodeSerie", "6"},
+        {"IOSAziendaMobile", "01"},
+    };
+    modificaAMano("IOSDevice", "False");
+    for (const auto& [k, v] : mobile)
+        modificaAMano(k, v);
+    modificaAMano("FontName", "");
+    modificaAMano("FontSize", "12");
+    auto comando = comandoInAttesa("01");
+    ASSERT_EQ(rigaDi(comando), "alla domanda");
+    modificaAMano("IOSDevice", "True");
+    modificaAMano("FontName", "Arial");
+    comando.go();
+    EXPECT_EQ(fine(comando), 0);
+    EXPECT_EQ(chiave("IOSDevice"), "True");
+    for (const auto& [k, v] : mobile)
+        EXPECT_EQ(chiave(k), v) << k;
+    EXPECT_EQ(chiave("FontName"), "Arial");
+    EXPECT_EQ(chiave("FontSize"), "12");
+    EXPECT_EQ(chiave("Azienda"), "001");
+}
+
 // A hand edit made while the general parameters window is open: the
 // confirmation writes its keys and keeps the edit.
 TEST_F(ImpostazioniConcorrentiTest, AConfirmationKeepsAHandEdit) {
@@ -229,20 +288,7 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitsForAHeldConfigurationDatab
         auto finestra = conferma(quantita);
         ASSERT_EQ(rigaDi(finestra), "aperta");
         if (inSospeso) {
-            // A store killed right after its commit: its keys wait beside the file.
-            auto interrotto = test::startChild([](int, int) {
-                core::ResetGlobals();
-                apriSessione();
-                auto& ini = *Applicazione().FileINI();
-                ini.AppGestioneTirFC = "1";
-                SalvataggioImpostazioni s(ini.NomeFile());
-                UnitaDiLavoro unita;
-                s.Prepara(ini, *UnitaDiLavoro::Connessione());
-                unita.Conferma();
-                ::_exit(0);
-                return 0;
-            });
-            ASSERT_EQ(fine(interrotto), 0);
+            storeInterrotto("1");
             ASSERT_EQ(righeInSospeso(), "1");
         }
         const auto inizio = std::chrono::steady_clock::now();
@@ -261,6 +307,53 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitsForAHeldConfigurationDatab
             EXPECT_EQ(chiave("GestioneTirFC"), "1");
         EXPECT_EQ(righeInSospeso(), "0");
     }
+}
+
+// A confirmation waiting for a held configuration database (with an
+// interrupted store to settle as well) holds no lock of the settings file
+// while it waits: a command that ends meanwhile saves its key at once,
+// before the confirmation stores; then the confirmation settles the
+// interrupted store and stores its own key beside the command's.
+TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitingForTheDatabaseLetsOtherWritersSave) {
+    auto finestra = test::startChild([](int out, int go) {
+        core::ResetGlobals();
+        apriSessione();
+        platform::ScriptedMessageBox box;
+        platform::ScopedMessageBoxService scoped(box);
+        test::RecordingWaitNotice attesa;
+        attesa.during = [&](const std::string&) {
+            if (attesa.texts.size() == 1)
+                test::report(out, "in attesa");
+        };
+        platform::ScopedWaitNotice notice(attesa);
+        auto s = caricata();
+        test::report(out, "aperta");
+        test::waitForGo(go);
+        s.qtaStd = "79";
+        const bool ok = s.conferma();
+        test::report(out, ok ? "confermata" : "rifiutata");
+        return ok ? 0 : 1;
+    });
+    ASSERT_EQ(rigaDi(finestra), "aperta");
+    auto comando = comandoInAttesa("02");
+    ASSERT_EQ(rigaDi(comando), "alla domanda");
+    storeInterrotto("1");
+    {
+        test::BloccoAltroProcesso blocco(platform::resolvePath(kConfig), std::chrono::seconds(8));
+        finestra.go();
+        ASSERT_EQ(rigaDi(finestra), "in attesa");
+        comando.go();
+        EXPECT_EQ(rigaDi(comando), "finito");
+        EXPECT_FALSE(haRiferito(finestra));  // still waiting for the database
+        EXPECT_EQ(chiave("Azienda"), "002");
+    }
+    EXPECT_EQ(rigaDi(finestra), "confermata");
+    EXPECT_EQ(fine(finestra), 0);
+    EXPECT_EQ(fine(comando), 0);
+    EXPECT_EQ(chiave("Azienda"), "002");
+    EXPECT_EQ(chiave("GestioneTirFCQta"), "79");
+    EXPECT_EQ(chiave("GestioneTirFC"), "1");
+    EXPECT_EQ(righeInSospeso(), "0");
 }
 
 // A confirmation killed after its commit leaves its keys waiting; a later

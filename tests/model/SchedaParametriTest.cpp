@@ -15,7 +15,6 @@
 #include "model/SchedaParametri.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/ReplacementFile.h"
 #include "tests/model/ApplicazioneFixture.h"
 #include "tests/model/ParametriFixture.h"
 #include "tests/storage/ChildProcesses.h"
@@ -378,7 +377,8 @@ TEST(TastiNumero, DigitsAndEnterPassEverythingElseBeeps) {
 // to the settings file, and is killed at a random moment. The database then
 // holds the accounts of one confirmation whole, with its parameters; once
 // the next start-up has run, the settings file holds that same
-// confirmation, and neither a mark beside it nor a row of the store is left.
+// confirmation, and neither a mark beside it nor a row of the store is left;
+// the next save of the file removes what a save killed part way left.
 TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFiles) {
     prepara(0, "TipoImportazione=1\r\n");
     core::ResetGlobals();
@@ -420,19 +420,17 @@ TEST_F(SchedaParametriTest, AKillAtAnyMomentLeavesOneConfirmationWholeInBothFile
         EXPECT_EQ(ini->get("GENERAL", "GestioneTirFCQta").value_or("none"),
                   righe("SELECT SegnalazioneScelte FROM \"ParametriPerAzienda/Manifestazione\""))
             << "round " << giro;
-        // No mark of a store is left. The temporary file of a settings save
-        // killed before its rename is another matter: it goes when the next
-        // save, under the settings lock, removes such leftovers.
-        const std::string temporaneo = platform::replacementPrefix(platform::resolvePath(kIni));
-        for (const auto& voce : std::filesystem::directory_iterator(cartella)) {
-            const std::string nome = voce.path().filename().string();
-            if (nome.rfind(temporaneo, 0) != 0 || nome.size() != temporaneo.size() + 6) {
-                EXPECT_EQ(nome.find(".Kaldu.ini"), std::string::npos) << nome;
-            }
-        }
+        for (const auto& voce : std::filesystem::directory_iterator(cartella))
+            EXPECT_EQ(voce.path().filename().string().find(".Kaldu.ini.nuovo-"), std::string::npos)
+                << voce.path().filename();
         // No row of the store is left behind it.
         if (righe("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'ImpostazioniInSospeso'") == "1")
             EXPECT_EQ(righe("SELECT COUNT(*) FROM ImpostazioniInSospeso"), "0") << "round " << giro;
+        // What the killed save of the file left, the next save removes.
+        EXPECT_TRUE(Applicazione().FileINI()->Save());
+        for (const auto& voce : std::filesystem::directory_iterator(cartella))
+            EXPECT_EQ(voce.path().filename().string().find(".Kaldu.ini"), std::string::npos)
+                << voce.path().filename();
         core::ResetGlobals();
     }
 }
