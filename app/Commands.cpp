@@ -91,7 +91,9 @@ const std::vector<Command>& Commands() {
          CmdInfo},
         {"init", "", "prepare the data root: templates, folders, and the data folder's databases",
          "Makes the fixed folders and empty templates of the data root, then runs the\n"
-         "start-up so that the data folder holds its databases; lists what it made.",
+         "start-up so that the data folder holds its databases; lists what it made.\n"
+         "A database the data folder holds that does not open as one is reported and\n"
+         "nothing is made (exit 1).",
          CmdInit},
         {"link-params", "--company CODE [--set NAME=VALUE ...]",
          "print the company's link parameters, or change and store them",
