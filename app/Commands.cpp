@@ -172,7 +172,7 @@ const std::vector<Command>& Commands() {
          "check a set of host files before import and list the files found",
          "  --company CODE  the company the files are for\n"
          "  --source PATH   as for import; without it the source and the zip option come\n"
-         "                  from the settings (AppPathImportazione, AppZipFormat)\n"
+         "                  from the settings (ImportPath, ImportZipFormat)\n"
          "  --zip           take the archive trasf.zip from the source",
          CmdVerify},
         {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",
