@@ -3,9 +3,9 @@
 // import and its verification for one configured company.
 //
 // PATH is "A:\" (the diskette, the data root's folder a), a Windows path
-// on the data root, or a folder of this machine. Without --source, verify
-// takes the source and the zip option from the settings
-// (AppPathImportazione, AppZipFormat); the options hold for this run only
+// on the data root, or a folder of this machine; an empty PATH is bad usage.
+// Without --source, verify takes the source and the zip option from the
+// settings (ImportPath, ImportZipFormat); the options hold for this run only
 // and are not saved.
 // Questions are answered from --answers, else from the terminal, else with
 // each box's default button.
@@ -57,9 +57,9 @@ Opzioni leggiOpzioni(const std::vector<std::string>& args, bool conTipo) {
         if (arg == "--zip")
             o.zip = true;
         else if (arg == "--company")
-            o.azienda = a.value(arg);
+            o.azienda = a.code(arg);
         else if (arg == "--source")
-            o.sorgente = a.value(arg);
+            o.sorgente = a.path(arg);
         else
             ArgReader::unexpected(arg);
     }
@@ -124,7 +124,7 @@ int CmdVerify(CommandContext& ctx) {
         zip = zip || ini->AppZipFormat;
     }
     if (percorso.empty()) {
-        ctx.err << "kaldu verify: no source given and none in the settings (AppPathImportazione)\n";
+        ctx.err << "kaldu verify: no source given and none in the settings (ImportPath)\n";
         return 1;
     }
     const auto esito = hostfiles::VerificaDischetto(sorgenteDa(percorso), zip);

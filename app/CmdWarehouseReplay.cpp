@@ -38,7 +38,7 @@ int CmdWarehouseReplay(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--db")
-            db = a.value(opt);
+            db = a.path(opt);
         else if (file.empty() && !opt.starts_with("-"))
             file = opt;
         else

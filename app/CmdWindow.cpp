@@ -98,7 +98,7 @@ int CmdWindow(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--grab")
-            immagine = a.value(opt);
+            immagine = a.path(opt);
         else
             proprie.args.push_back(opt);
     }

@@ -88,6 +88,9 @@ struct ArgReader {
     // The value of option `opt`, refused when empty: a company code, which
     // empty would read as "not given" (every company, the current one).
     std::string code(const std::string& opt);
+    // The value of option `opt`, refused when empty: a path, which empty
+    // would read as the working folder or as "not given".
+    std::string path(const std::string& opt);
     // The value of `opt` as a whole number from `min` to `max`.
     long long integer(const std::string& opt, long long min, long long max);
     // Refuses `arg`: an unknown option or an argument where none belongs.

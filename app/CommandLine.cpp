@@ -30,7 +30,7 @@ constexpr const char* kGlobalHelp =
                   3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No) or names (yes,no,...);
                   without it a terminal is asked, else each box's default
                   button is taken
-  --help          this text; `kaldu COMMAND --help` (or -h) or `kaldu help COMMAND`
+  --help, -h      this text; `kaldu COMMAND --help` (or -h) or `kaldu help COMMAND`
                   for one command; after an option that takes a value, "-h" or
                   "--help" is that value
 
@@ -174,7 +174,8 @@ int runCommand(const Command& c, std::vector<std::string> args, const std::vecto
 int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     std::size_t i = 0;
     std::vector<int> answers;
-    while (i < argv.size() && argv[i].rfind("--", 0) == 0) {
+    // The global options come before the command; "-h" is "--help".
+    while (i < argv.size() && argv[i].starts_with("-")) {
         const std::string& opt = argv[i];
         // An empty root would stand for the working folder: refused, not guessed.
         if ((opt == "--root" || opt == "--answers") &&
@@ -192,7 +193,7 @@ int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std:
                 return 2;
             }
             answers = *parsed;
-        } else if (opt == "--help") {
+        } else if (opt == "--help" || opt == "-h") {
             usage(out, true);
             return 0;
         } else {
@@ -279,11 +280,24 @@ std::string ArgReader::value(const std::string& opt) {
     return next();
 }
 
-std::string ArgReader::code(const std::string& opt) {
-    std::string text = value(opt);
+namespace {
+
+// The value of `opt`, refused when empty; `what` says what it must be.
+std::string filled(ArgReader& a, const std::string& opt, const char* what) {
+    std::string text = a.value(opt);
     if (text.empty())
-        throw UsageError{opt + " needs a company code, not an empty value"};
+        throw UsageError{opt + " needs " + what + ", not an empty value"};
     return text;
+}
+
+}  // namespace
+
+std::string ArgReader::code(const std::string& opt) {
+    return filled(*this, opt, "a company code");
+}
+
+std::string ArgReader::path(const std::string& opt) {
+    return filled(*this, opt, "a path");
 }
 
 long long ArgReader::integer(const std::string& opt, long long min, long long max) {

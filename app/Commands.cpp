@@ -91,7 +91,9 @@ const std::vector<Command>& Commands() {
          CmdInfo},
         {"init", "", "prepare the data root: templates, folders, and the data folder's databases",
          "Makes the fixed folders and empty templates of the data root, then runs the\n"
-         "start-up so that the data folder holds its databases; lists what it made.",
+         "start-up so that the data folder holds its databases; lists what it made.\n"
+         "A database the data folder holds that does not open as one is reported and\n"
+         "nothing is made (exit 1).",
          CmdInit},
         {"link-params", "--company CODE [--set NAME=VALUE ...]",
          "print the company's link parameters, or change and store them",
@@ -170,7 +172,7 @@ const std::vector<Command>& Commands() {
          "check a set of host files before import and list the files found",
          "  --company CODE  the company the files are for\n"
          "  --source PATH   as for import; without it the source and the zip option come\n"
-         "                  from the settings (AppPathImportazione, AppZipFormat)\n"
+         "                  from the settings (ImportPath, ImportZipFormat)\n"
          "  --zip           take the archive trasf.zip from the source",
          CmdVerify},
         {"warehouse", "--company CODE [--prices-only] [--reset] [--host-port N]",

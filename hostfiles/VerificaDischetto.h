@@ -36,8 +36,8 @@ struct FileConosciuto {
 };
 const std::vector<FileConosciuto>& FileConosciuti();
 
-// The source and zip option from the settings (AppPathImportazione,
-// AppZipFormat).
+// The source and zip option from the settings (ImportPath and
+// ImportZipFormat of Kaldu.ini).
 EsitoVerifica VerificaDischetto();
 EsitoVerifica VerificaDischetto(const Sorgente& sorgente, bool formatoZip);
 

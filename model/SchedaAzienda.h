@@ -65,7 +65,7 @@ public:
     std::string MyLblPathDWH;
     int16_t MyOptTipologia = 0;
     int32_t LineeCount = 0;
-    std::vector<std::string> Linee;  // Linee[0] is the Part's Linee(1)
+    std::vector<std::string> Linee;  // the entries of ListLinee as confirmed, LineeCount of them
 
     // Whether the host-code box is hidden for the import kind; an empty box
     // then receives "000" (called each time the window becomes active).

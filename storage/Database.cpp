@@ -76,6 +76,43 @@ bool startsLikeDatabase(sqlite3* db, const char* schema, bool* rollbackJournal =
     return std::memcmp(header, magic, sizeof magic) == 0;
 }
 
+// A connection on `path` that has proved the file a database: its header
+// first, then its catalogue, read throughout (which also rolls back a hot
+// journal). `queryOnly` makes it refuse writes; `rollbackJournal` as for
+// startsLikeDatabase. On a refusal the connection is closed again.
+sqlite3* openConnection(const std::filesystem::path& path, bool trulyReadOnly, bool queryOnly,
+                        bool* rollbackJournal) {
+    const int flags = (trulyReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        sqlite3_close_v2(h);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && !std::filesystem::exists(path))
+            refuseMissingFile(path);
+        throw Error(jetNumberFor(rc, message), "Cannot open '" + path.string() + "': " + message);
+    }
+    try {
+        if (!startsLikeDatabase(h, "main", rollbackJournal))
+            refuseNotADatabase(path);
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_timeout(h, kBusyTimeoutMs);
+        if (queryOnly)
+            runSql(h, "PRAGMA query_only = 1");
+        try {
+            runSql(h, "SELECT count(*) FROM sqlite_schema");
+        } catch (const Error& e) {
+            if (e.number() == errnum::NotADatabase)
+                refuseNotADatabase(path);
+            throw;
+        }
+    } catch (...) {
+        sqlite3_close_v2(h);
+        throw;
+    }
+    return h;
+}
+
 // ------------------------------------------------ registered functions
 
 struct FunctionList {
@@ -189,6 +226,13 @@ void registerTextFunction(std::string_view name, TextFunction function) {
     list.byName[std::string(name)] = std::make_shared<const TextFunction>(std::move(function));
 }
 
+void checkOpensAsDatabase(const std::filesystem::path& file) {
+    const std::filesystem::path path = std::filesystem::absolute(file);
+    checkDatabaseFile(path);
+    const bool canWrite = isWritable(path) && isWritable(path.parent_path());
+    sqlite3_close_v2(openConnection(path, !canWrite, canWrite, nullptr));
+}
+
 void checkDatabaseFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
@@ -222,36 +266,9 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& file, Open
     // refuses writes itself: SQLite can then roll back a hot journal a
     // crashed writer left, which a read-only connection cannot.
     const bool trulyReadOnly = options.readOnly && !canWrite;
-    const int flags = (trulyReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
-        sqlite3_close_v2(h);
-        if ((rc & 0xff) == SQLITE_CANTOPEN && !std::filesystem::exists(path))
-            refuseMissingFile(path);
-        throw Error(jetNumberFor(rc, message), "Cannot open '" + path.string() + "': " + message);
-    }
-    db->db_ = h;
     bool rollbackJournal = false;
-    if (!startsLikeDatabase(h, "main", &rollbackJournal)) {
-        db->close();
-        refuseNotADatabase(path);
-    }
-    sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
-    if (options.readOnly && !trulyReadOnly)
-        runSql(h, "PRAGMA query_only = 1");
-    // Reading the catalogue proves the file is a database throughout (and
-    // rolls back a hot journal).
-    try {
-        runSql(h, "SELECT count(*) FROM sqlite_schema");
-    } catch (const Error& e) {
-        db->close();
-        if (e.number() == errnum::NotADatabase)
-            refuseNotADatabase(path);
-        throw;
-    }
+    sqlite3* h = openConnection(path, trulyReadOnly, options.readOnly && !trulyReadOnly, &rollbackJournal);
+    db->db_ = h;
     runSql(h, "PRAGMA foreign_keys = ON");
     // DELETE is a new connection's journal mode; only a file left in
     // write-ahead-log mode needs telling.

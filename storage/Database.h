@@ -191,4 +191,10 @@ private:
 // missing. Whether it is a database is seen once SQLite has it open.
 void checkDatabaseFile(const std::filesystem::path& file);
 
+// Checks that `file` opens as a database, refused as open() refuses it
+// (3024, a folder, 3343, ...), without holding it: no lock file is made, so
+// a command may look before it changes anything. A hot journal is rolled
+// back, as by any opening.
+void checkOpensAsDatabase(const std::filesystem::path& file);
+
 }  // namespace kaldu::storage

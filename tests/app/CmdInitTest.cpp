@@ -1,11 +1,19 @@
-// `kaldu init` prepares a data root and says when it could not.
+// `kaldu init` prepares a data root and says when it could not; a root
+// whose databases it would have to keep but cannot read it leaves as it was.
 #include "app/Command.h"
 #include "platform/Files.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kaldu::app {
 namespace {
@@ -39,6 +47,62 @@ TEST_F(CmdInitTest, AFolderThatCannotBeMadeIsAFailure) {
     EXPECT_NE(err.str().find("cannot make c:\\windows"), std::string::npos) << err.str();
     // The other folders were made all the same.
     EXPECT_TRUE(platform::FolderExists("c:\\vorsep\\kaldu2000"));
+}
+
+// Every file and folder under `root`, with the bytes of each file (a long
+// file by its size and hash, so that a difference stays readable).
+std::map<std::string, std::string> albero(const std::filesystem::path& root) {
+    std::map<std::string, std::string> voci;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        std::string contenuto = "<folder>";
+        if (!e.is_directory()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            contenuto.assign(std::istreambuf_iterator<char>(in), {});
+            if (contenuto.size() > 200)
+                contenuto = std::to_string(contenuto.size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>{}(contenuto));
+        }
+        voci[std::filesystem::relative(e.path(), root).string()] = contenuto;
+    }
+    return voci;
+}
+
+// A database the data folder holds that is no database would be kept by the
+// start-up and fail every command after: init refuses the root as it finds
+// it, with the engine's reason, and makes nothing.
+TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> file;
+        const char* guasto;  // the database named on stderr
+    } casi[] = {
+        {"the configuration database",
+         {{"C:\\VORSEP\\KALDU2000\\Configurazione.mdb", "not a database"}},
+         "C:\\VORSEP\\KALDU2000\\Configurazione.mdb"},
+        {"the terminal database",
+         {{"C:\\VORSEP\\KALDU2000\\TERMINAL.MDB", "not a database"}},
+         "C:\\VORSEP\\KALDU2000\\terminal.mdb"},
+        {"in the data folder the settings name",
+         {{"C:\\VORSEP\\KALDU2000\\Kaldu.ini", "[GENERAL]\r\nAppPath=C:\\DATI\r\n"},
+          {"C:\\DATI\\configurazione.mdb", ""}},
+         "C:\\DATI\\Configurazione.mdb"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::filesystem::remove_all(root_.path());
+        std::filesystem::create_directories(root_.path());
+        for (const auto& [percorso, contenuto] : c.file)
+            root_.write(percorso, contenuto);
+        const auto prima = albero(root_.path());
+
+        EXPECT_EQ(init(), 1);
+        EXPECT_NE(err.str().find(std::string("kaldu init: ") + c.guasto + " cannot be read: "),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find("(error 3343)"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(albero(root_.path()), prima);
+    }
 }
 
 }  // namespace

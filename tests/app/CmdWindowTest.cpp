@@ -205,6 +205,35 @@ TEST_F(CmdWindowTest, CheckResultsHandBackTheColumnAndPrintToAPdf) {
     EXPECT_EQ(window({"frmStampaControlli", "--company", "09"}), 1);  // no database for company 09
 }
 
+// The customer's card hands back the customer it shows and no other: a
+// serial nobody has, a card that cannot be read and a new customer hand
+// back none, and say why.
+TEST_F(CmdWindowTest, TheCustomerCardHandsBackOnlyACustomerItShows) {
+    const auto cartella = root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda01");
+    storage::CreateFromSchema("vorsep", cartella / "vorsep.mdb");
+    storage::Database::open(cartella / "vorsep.mdb")
+        ->execute("INSERT INTO Clienti (cliente, ragione_sociale1) VALUES ('010000001', 'TESSILE BIANCHI')");
+    struct Caso {
+        std::vector<std::string> argv;
+        int esito;
+        const char* uscita;  // stdout
+        const char* motivo;  // on stderr
+    } casi[] = {
+        {{"--company", "01", "--serial", "1"}, 0, "ClienteSerial: 1\n", ""},
+        {{"--company", "01", "--serial", "999"}, 1, "", "no customer of company 01 has serial 999"},
+        {{"--company", "01"}, 1, "", "creating a customer is not part of this system"},
+        {{"--company", "02", "--serial", "1"}, 1, "", "the customer with serial 1 cannot be read: "},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(::testing::PrintToString(c.argv));
+        std::vector<std::string> argv{"frmNewClient"};
+        argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+        EXPECT_EQ(window(argv), c.esito) << err_.str();
+        EXPECT_EQ(out_.str(), c.uscita);
+        EXPECT_NE(err_.str().find(c.motivo), std::string::npos) << err_.str();
+    }
+}
+
 // A groups print that cannot be written is said as such, with the reason.
 TEST_F(CmdWindowTest, AGroupsPrintThatCannotBeWrittenPrintsNothing) {
     const auto nonCartella = platform::DataRoot::current() / "non-una-cartella";

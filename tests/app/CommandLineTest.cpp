@@ -52,6 +52,15 @@ TEST_F(CommandLineTest, HelpTouchesNoDataRoot) {
     EXPECT_NE(out.str().find("staging folder"), std::string::npos) << out.str();
     EXPECT_EQ(run({"window", "--help"}), 0);
     EXPECT_NE(out.str().find("  frmPiePagina --company CODE\n"), std::string::npos) << out.str();
+    // The settings keys as the settings file spells them.
+    EXPECT_EQ(run({"verify", "--help"}), 0);
+    EXPECT_NE(out.str().find("(ImportPath, ImportZipFormat)"), std::string::npos) << out.str();
+    // "-h" is "--help" before the command too.
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string aiuto = out.str();
+    EXPECT_EQ(run({"-h"}), 0) << err.str();
+    EXPECT_EQ(out.str(), aiuto);
+    EXPECT_EQ(err.str(), "");
     EXPECT_FALSE(std::filesystem::exists(root_.path()));
 
     ASSERT_EQ(RunCommandLine({"--help"}, out, err), 0);
@@ -126,6 +135,10 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"import", "ANAGRAFICI", "--company", "01"}, "--source PATH is needed"},
         {{"import", "FATTURE", "--company", "01", "--source", "/x"}, "not 'FATTURE'"},
         {{"verify", "--source", "/x"}, "--company CODE is needed"},
+        {{"import", "ANAGRAFICI", "--company", "01", "--source", ""},
+         "--source needs a path, not an empty value"},
+        {{"import", "ANAGRAFICI", "--company", "", "--source", "/x"}, "--company needs a company code"},
+        {{"verify", "--company", "01", "--source", ""}, "--source needs a path, not an empty value"},
         {{"report", "areas", "--company", "01", "--extra"}, "unknown option '--extra'"},
         {{"report", "labels", "articles", "--company", "01", "--rows", "-1"}, "--rows takes a whole number"},
         {{"report", "labels", "articles", "--company", "01", "--copies", "x"},
@@ -146,6 +159,7 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"search", "--company", "01"}, "at least one criterion"},
         {{"warehouse", "--company", "01", "--host-port", "0"}, "--host-port takes a whole number"},
         {{"warehouse-replay", "--db"}, "--db needs a value"},
+        {{"warehouse-replay", "--db", "", "replies.txt"}, "--db needs a path, not an empty value"},
         {{"window", "frmManifestazione", "--event", "x"}, "--event takes a whole number"},
         {{"window", "frmPiePagina"}, "--company CODE is needed"},
         {{"window", "frmOptStampa", "--company"}, "--company needs a value"},
@@ -153,10 +167,12 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
         {{"window", "frmControlli", "--check", "9"}, "--check takes a whole number from 0 to 6"},
         {{"window", "frmStampaControlli", "--column", "-2"}, "--column takes a whole number"},
         {{"window", "frmAttesa", "--grab", "/nonexistent/x.png"}, "--grab: the folder /nonexistent"},
+        {{"window", "frmAttesa", "--grab", ""}, "--grab needs a path, not an empty value"},
         {{"window", "frmOperatore", "--event", "1"}, "unknown option '--event'"},
         {{"window", "frmNessuna"}, "unknown window frmNessuna"},
         {{"help", "nosuch"}, "no command is named 'nosuch'"},
         {{"nosuch"}, "unknown command 'nosuch'"},
+        {{"-x"}, "unknown option '-x'"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.argv.front() + " " + (c.argv.size() > 1 ? c.argv[1] : ""));

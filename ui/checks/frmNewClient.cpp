@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "model/ClientiTrovati.h"
+#include "platform/Error.h"
 #include "ui/common/Finestre.h"
 #include "ui/common/Protetto.h"
 #include "ui/common/Tasti.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <string>
 
 namespace kaldu::ui {
 
@@ -49,6 +51,7 @@ frmNewClient::frmNewClient(QWidget* parent) : QDialog(parent) {
 void frmNewClient::carica() {
     impostaForm(*this);
     Scheda->setRowCount(0);
+    erroreLettura.clear();
     if (!MODIFICA || ClienteSerial == 0) {
         ClienteSerial = 0;
         Label1->setText("La creazione di un nuovo cliente non e' gestita da questo programma.");
@@ -59,6 +62,7 @@ void frmNewClient::carica() {
         const auto campi = model::LeggiSchedaCliente(ClienteSerial);
         if (campi.empty()) {
             Label1->setText(QString("Nessun cliente con serial %1.").arg(ClienteSerial));
+            ClienteSerial = 0;
             return;
         }
         Label1->setText(QString("Cliente %1 (sola lettura)").arg(ClienteSerial));
@@ -85,6 +89,9 @@ void frmNewClient::carica() {
                                std::min(altezza, altezzaUtile(*Scheda) - 3 * Label1->sizeHint().height()));
     } catch (const std::exception& e) {
         Label1->setText("Cliente non leggibile: " + testoErrore(e));
+        const auto* errore = dynamic_cast<const Error*>(&e);
+        erroreLettura = e.what() + (errore ? " (error " + std::to_string(errore->number()) + ")" : "");
+        ClienteSerial = 0;
     }
 }
 

@@ -1,8 +1,11 @@
 // The shell's customer window as the list of customers found opens it. In
 // change mode (MODIFICA with a serial) it shows the customer's stored row,
 // read-only. Creating a customer is not part of this system: opened
-// without a serial it says so and hands back serial 0. Either way it leaves
-// EsitoSchedaCliente 1 when it closes, so the list stays open.
+// without a serial it says so and hands back serial 0. A serial that no
+// customer has, or whose row cannot be read, is said in the window too and
+// hands back serial 0 as well: ClienteSerial is never a customer it did not
+// show. Either way it leaves EsitoSchedaCliente 1 when it closes, so the
+// list stays open.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +26,9 @@ public:
     std::string ClienteCodice;
     std::string ClienteMastro;
     bool MODIFICA = false;
+    // Why the customer's row could not be read; empty when it was, or when
+    // no customer has the serial.
+    std::string erroreLettura;
 
     // Fills the window from the fields above; runModal shows it.
     void carica();
