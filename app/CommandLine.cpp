@@ -159,16 +159,14 @@ int runCommand(const Command& c, std::vector<std::string> args, const std::vecto
     // message box are still in force; a failure there (the settings not
     // saved) fails the command, with its reason.
     const int shutdown = reported(err, who, [] {
-        try {
-            model::ChiudiApplicazione();
-        } catch (...) {
-            core::ResetGlobals();
-            throw;
-        }
+        model::ChiudiApplicazione();
+        return 0;
+    });
+    const int reset = reported(err, who, [] {
         core::ResetGlobals();
         return 0;
     });
-    return rc != 0 ? rc : shutdown;
+    return rc != 0 ? rc : (shutdown != 0 ? shutdown : reset);
 }
 
 int runCommandLine(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {

@@ -395,9 +395,6 @@ bool FileINI::Save() {
     err.step([&] {
         const auto file = platform::finalTarget(platform::resolvePath(nomeFile_));
         const auto blocco = BloccoImpostazioni(file);
-        // What a save of this file killed before its rename left: no live
-        // save can own it while the lock is held.
-        platform::removeReplacementLeftovers(file);
         auto documento = platform::IniDocument::loadOrNew(file);
         if (!documento) {
             erroreSalvataggio_ = "the settings file " + file.string() + " could not be read";
@@ -470,14 +467,19 @@ void FileINI::Load() {
 }
 
 storage::FileLock ProvaBloccoImpostazioni(const std::filesystem::path& file) {
+    storage::FileLock blocco;
     try {
-        return storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
+        blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error& e) {
         if (e.number() != errnum::DatabaseLocked)
             throw;
         throw Error(errnum::DatabaseLocked,
                     "the settings file " + file.string() + " is being saved by another process");
     }
+    // What a save of the file killed before its rename left: no live save
+    // can own it while the lock is held.
+    platform::removeReplacementLeftovers(file);
+    return blocco;
 }
 
 storage::FileLock BloccoImpostazioni(const std::filesystem::path& file) {

@@ -220,7 +220,9 @@ private:
 // The settings file's lock, held by every writer of the file from before it
 // reads the file until the file is in place: taken at once when free, else
 // waited for up to two minutes with the wait shown (its notice names the
-// file); then kaldu::Error 3045.
+// file); then kaldu::Error 3045. `file` is the file itself, a link already
+// followed (platform::finalTarget). Once it is held, the temporary files a
+// save killed before its rename left beside the file are removed.
 storage::FileLock BloccoImpostazioni(const std::filesystem::path& file);
 // The same lock taken only when it is free at once, else kaldu::Error 3045:
 // for a caller that holds something else and waits only with nothing held.

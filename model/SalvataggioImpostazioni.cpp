@@ -141,7 +141,6 @@ SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
     // pause in which this process holds neither.
     if (UnitaDiLavoro::Connessione()) {
         blocco_ = core::ProvaBloccoImpostazioni(file_);
-        platform::removeReplacementLeftovers(file_);
         sistemaNuovi(file_);
         return;
     }
@@ -152,9 +151,6 @@ SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
     AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
         blocco_ = core::BloccoImpostazioni(file_);
         try {
-            // A save of the file killed before its rename left this; no
-            // live save can own it while the lock is held.
-            platform::removeReplacementLeftovers(file_);
             // What an earlier store left waiting is set first, so that this
             // store starts from it and a later save always wins.
             sistemaNuovi(file_);
@@ -233,7 +229,7 @@ bool ConcludiImpostazioniInSospeso(const std::string& nomeFile) {
         return false;
     storage::FileLock blocco;
     try {
-        blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
+        blocco = core::ProvaBloccoImpostazioni(file);
     } catch (const Error&) {
         return false;  // a store is under way: it settles what it finds first
     }

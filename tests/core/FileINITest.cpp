@@ -766,9 +766,7 @@ TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         return 0;
     });
-    char c = 0;
-    while (::read(altro.output, &c, 1) == 1 && c != '\n') {
-    }
+    test::nextLine(altro);
     test::RecordingWaitNotice notice;
     platform::ScopedWaitNotice scoped(notice);
     FileINI f(kIni);
@@ -846,14 +844,6 @@ TEST_F(FileINITest, TheSettingsFileAsStationsKeepIt) {
 // rename would put back the file without the second's key.
 TEST_F(FileINITest, TwoSavesOfDifferentKeysThatOverlapKeepBothKeys) {
     root_.write(kIni, completo());
-    // The next line a child reports.
-    const auto riga = [](const test::Child& c) {
-        std::string testo;
-        char ch = 0;
-        while (::read(c.output, &ch, 1) == 1 && ch != '\n')
-            testo += ch;
-        return testo;
-    };
     auto primo = test::startChild([](int out, int go) {
         test::RecordingReplacementSteps passi;
         passi.during = [&](platform::ReplacementSteps::Step passo, const std::filesystem::path& percorso) {
@@ -868,7 +858,7 @@ TEST_F(FileINITest, TwoSavesOfDifferentKeysThatOverlapKeepBothKeys) {
         f.AppNumeroCopie = 5;
         return f.Save() ? 0 : 1;
     });
-    ASSERT_EQ(riga(primo), "prima del rename");
+    ASSERT_EQ(test::nextLine(primo), "prima del rename");
     auto secondo = test::startChild([](int out, int) {
         test::RecordingWaitNotice attesa;
         attesa.during = [&](const std::string&) {
@@ -883,9 +873,9 @@ TEST_F(FileINITest, TwoSavesOfDifferentKeysThatOverlapKeepBothKeys) {
         test::report(out, salvato ? "salvato" : "non salvato");
         return 0;
     });
-    EXPECT_EQ(riga(secondo), "in attesa");  // not "salvato": the first still holds the file
+    EXPECT_EQ(test::nextLine(secondo), "in attesa");  // not "salvato": the first still holds the file
     primo.go();
-    EXPECT_EQ(riga(secondo), "salvato");
+    EXPECT_EQ(test::nextLine(secondo), "salvato");
     std::vector<std::string> righe;
     EXPECT_EQ(test::finishChild(primo, righe), 0);
     EXPECT_EQ(test::finishChild(secondo, righe), 0);

@@ -33,15 +33,6 @@ namespace {
 
 constexpr int kGiri = 100;  // runs of each pair
 
-// The next line a child reports: it has reached that point.
-std::string rigaDi(const test::Child& c) {
-    std::string riga;
-    char ch = 0;
-    while (::read(c.output, &ch, 1) == 1 && ch != '\n')
-        riga += ch;
-    return riga;
-}
-
 int fine(test::Child& c) {
     std::vector<std::string> righe;
     return test::finishChild(c, righe);
@@ -152,19 +143,19 @@ TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionAndAConfirmationKeepEachO
         const std::string azienda = giro % 3 ? "02" : "01";
         const std::string quantita = std::to_string(1000 + giro);
         auto comando = comandoInAttesa(azienda);
-        ASSERT_EQ(rigaDi(comando), "alla domanda");
+        ASSERT_EQ(test::nextLine(comando), "alla domanda");
         auto finestra = conferma(quantita);
-        ASSERT_EQ(rigaDi(finestra), "aperta");
+        ASSERT_EQ(test::nextLine(finestra), "aperta");
         if (giro % 2) {
             finestra.go();
-            ASSERT_EQ(rigaDi(finestra), "confermata");
+            ASSERT_EQ(test::nextLine(finestra), "confermata");
             comando.go();
-            ASSERT_EQ(rigaDi(comando), "finito");
+            ASSERT_EQ(test::nextLine(comando), "finito");
         } else {
             comando.go();
-            ASSERT_EQ(rigaDi(comando), "finito");
+            ASSERT_EQ(test::nextLine(comando), "finito");
             finestra.go();
-            ASSERT_EQ(rigaDi(finestra), "confermata");
+            ASSERT_EQ(test::nextLine(finestra), "confermata");
         }
         EXPECT_EQ(fine(comando), 0);
         EXPECT_EQ(fine(finestra), 0);
@@ -180,7 +171,7 @@ TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionKeepsAHandEdit) {
         SCOPED_TRACE(giro);
         const std::string azienda = giro % 2 ? "02" : "01";
         auto comando = comandoInAttesa(azienda);
-        ASSERT_EQ(rigaDi(comando), "alla domanda");
+        ASSERT_EQ(test::nextLine(comando), "alla domanda");
         modificaAMano("NumeroCopie", std::to_string(3 + giro));
         modificaAMano("Nota", "giro " + std::to_string(giro));
         comando.go();
@@ -211,7 +202,7 @@ TEST_F(ImpostazioniConcorrentiTest, ACommandAtAQuestionWritesNothingDerivedFromS
     modificaAMano("FontName", "");
     modificaAMano("FontSize", "12");
     auto comando = comandoInAttesa("01");
-    ASSERT_EQ(rigaDi(comando), "alla domanda");
+    ASSERT_EQ(test::nextLine(comando), "alla domanda");
     modificaAMano("IOSDevice", "True");
     modificaAMano("FontName", "Arial");
     comando.go();
@@ -231,7 +222,7 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationKeepsAHandEdit) {
         SCOPED_TRACE(giro);
         const std::string quantita = std::to_string(2000 + giro);
         auto finestra = conferma(quantita);
-        ASSERT_EQ(rigaDi(finestra), "aperta");
+        ASSERT_EQ(test::nextLine(finestra), "aperta");
         modificaAMano("NumeroCopie", std::to_string(3 + giro));
         modificaAMano("Lingua", std::to_string(1 + giro % 6));
         finestra.go();
@@ -286,7 +277,7 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitsForAHeldConfigurationDatab
         SCOPED_TRACE(inSospeso);
         const std::string quantita = inSospeso ? "77" : "76";
         auto finestra = conferma(quantita);
-        ASSERT_EQ(rigaDi(finestra), "aperta");
+        ASSERT_EQ(test::nextLine(finestra), "aperta");
         if (inSospeso) {
             storeInterrotto("1");
             ASSERT_EQ(righeInSospeso(), "1");
@@ -295,7 +286,7 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitsForAHeldConfigurationDatab
         {
             test::BloccoAltroProcesso blocco(platform::resolvePath(kConfig), std::chrono::seconds(7));
             finestra.go();
-            EXPECT_EQ(rigaDi(finestra), "confermata");
+            EXPECT_EQ(test::nextLine(finestra), "confermata");
         }
         EXPECT_EQ(fine(finestra), 0);
         const auto durata = std::chrono::steady_clock::now() - inizio;
@@ -334,20 +325,20 @@ TEST_F(ImpostazioniConcorrentiTest, AConfirmationWaitingForTheDatabaseLetsOtherW
         test::report(out, ok ? "confermata" : "rifiutata");
         return ok ? 0 : 1;
     });
-    ASSERT_EQ(rigaDi(finestra), "aperta");
+    ASSERT_EQ(test::nextLine(finestra), "aperta");
     auto comando = comandoInAttesa("02");
-    ASSERT_EQ(rigaDi(comando), "alla domanda");
+    ASSERT_EQ(test::nextLine(comando), "alla domanda");
     storeInterrotto("1");
     {
         test::BloccoAltroProcesso blocco(platform::resolvePath(kConfig), std::chrono::seconds(8));
         finestra.go();
-        ASSERT_EQ(rigaDi(finestra), "in attesa");
+        ASSERT_EQ(test::nextLine(finestra), "in attesa");
         comando.go();
-        EXPECT_EQ(rigaDi(comando), "finito");
+        EXPECT_EQ(test::nextLine(comando), "finito");
         EXPECT_FALSE(haRiferito(finestra));  // still waiting for the database
         EXPECT_EQ(chiave("Azienda"), "002");
     }
-    EXPECT_EQ(rigaDi(finestra), "confermata");
+    EXPECT_EQ(test::nextLine(finestra), "confermata");
     EXPECT_EQ(fine(finestra), 0);
     EXPECT_EQ(fine(comando), 0);
     EXPECT_EQ(chiave("Azienda"), "002");
@@ -371,7 +362,7 @@ TEST_F(ImpostazioniConcorrentiTest, AnOlderWaitingTextNeverOverwritesALaterSave)
         test::report(out, ini.Save() ? "salvato" : "non salvato");
         return 0;
     });
-    ASSERT_EQ(rigaDi(finestra), "letto");
+    ASSERT_EQ(test::nextLine(finestra), "letto");
     auto interrotto = test::startChild([](int, int) {
         core::ResetGlobals();
         apriSessione();
@@ -388,7 +379,7 @@ TEST_F(ImpostazioniConcorrentiTest, AnOlderWaitingTextNeverOverwritesALaterSave)
     ASSERT_EQ(fine(interrotto), 0);
     EXPECT_EQ(chiave("GestioneCodiceOperatore"), "0");  // not written yet
     finestra.go();
-    EXPECT_EQ(rigaDi(finestra), "salvato");
+    EXPECT_EQ(test::nextLine(finestra), "salvato");
     EXPECT_EQ(fine(finestra), 0);
 
     auto avvio = test::startChild([](int, int) {

@@ -75,6 +75,16 @@ inline void report(int fd, const std::string& line) {
     }
 }
 
+// The next line the child reports (without its end): it has reached the
+// point that line names. Empty when the child ended without one.
+inline std::string nextLine(const Child& c) {
+    std::string line;
+    char ch = 0;
+    while (::read(c.output, &ch, 1) == 1 && ch != '\n')
+        line += ch;
+    return line;
+}
+
 // Reads the child's whole report, then waits for it; gives its exit status
 // (-1 when it did not exit normally).
 inline int finishChild(Child& c, std::vector<std::string>& lines) {
@@ -100,9 +110,7 @@ inline int finishChild(Child& c, std::vector<std::string>& lines) {
 // test needs), lets it run on for `after`, then kills it with SIGKILL, as a
 // power loss would stop it.
 inline void killAfterFirstReport(Child& c, std::chrono::microseconds after = {}) {
-    char ch = 0;
-    while (::read(c.output, &ch, 1) == 1 && ch != '\n') {
-    }
+    nextLine(c);
     std::this_thread::sleep_for(after);
     ::kill(c.pid, SIGKILL);
     ::close(c.output);

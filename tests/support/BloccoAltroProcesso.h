@@ -36,9 +36,7 @@ public:
             db->close();
             return 0;
         });
-        char c = 0;
-        while (::read(figlio_.output, &c, 1) == 1 && c != '\n') {
-        }
+        nextLine(figlio_);
     }
     ~BloccoAltroProcesso() {
         std::vector<std::string> righe;
