@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WaitNotice.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "tests/support/DatabaseBloccato.h"
 #include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ZipWriter.h"
 
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -484,40 +486,20 @@ class LetturaAltrui : public Progress {
 public:
     LetturaAltrui(std::filesystem::path db, std::string file, std::chrono::milliseconds durata)
         : db_(std::move(db)), file_(std::move(file)), durata_(durata) {}
-    ~LetturaAltrui() override {
-        if (lettore_.joinable())
-            lettore_.join();
-    }
     void start(std::string_view file, std::int32_t) override {
-        if (file != file_ || lettore_.joinable())
+        if (file != file_ || lettura_)
             return;
-        lettore_ = std::thread([this] {
-            try {
-                auto d = storage::Database::open(db_);
-                d->execute("BEGIN");
-                d->openQuery("SELECT count(*) FROM Articoli").field(0);
-                presa_ = true;
-                std::this_thread::sleep_for(durata_);
-                d->execute("COMMIT");
-            } catch (...) {
-                fallita_ = true;
-                presa_ = true;
-            }
-        });
-        while (!presa_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        lettura_.emplace(db_, durata_, kaldu::test::DatabaseBloccato::Tipo::Lettura);
     }
     void update(std::int32_t) override {}
     void end() override {}
-    bool presa() const { return presa_ && !fallita_; }
+    bool presa() const { return lettura_ && !lettura_->failed(); }
 
 private:
     std::filesystem::path db_;
     std::string file_;
     std::chrono::milliseconds durata_;
-    std::thread lettore_;
-    std::atomic<bool> presa_{false};
-    std::atomic<bool> fallita_{false};
+    std::optional<kaldu::test::DatabaseBloccato> lettura_;
 };
 
 // Held for longer than SQLite's busy time-out but within the wait: the load

@@ -1,6 +1,7 @@
 // Another process's hold on a database, as a long synchronisation keeps it:
 // a thread with a connection of its own holds an exclusive transaction (no
-// other connection reads or writes) for a given time, then commits.
+// other connection reads or writes), or a read transaction (others read, no
+// writer commits), for a given time, then commits.
 #pragma once
 
 #include "storage/Database.h"
@@ -14,12 +15,20 @@ namespace kaldu::test {
 
 class DatabaseBloccato {
 public:
-    // Returns once the lock is held.
-    DatabaseBloccato(const std::filesystem::path& file, std::chrono::milliseconds durata) {
-        thread_ = std::thread([this, file, durata] {
+    enum class Tipo { Scrittura, Lettura };
+
+    // Returns once the lock is held (or could not be taken: failed()).
+    DatabaseBloccato(const std::filesystem::path& file, std::chrono::milliseconds durata,
+                     Tipo tipo = Tipo::Scrittura) {
+        thread_ = std::thread([this, file, durata, tipo] {
             try {
                 auto db = storage::Database::open(file);
-                db->execute("BEGIN EXCLUSIVE");
+                if (tipo == Tipo::Scrittura) {
+                    db->execute("BEGIN EXCLUSIVE");
+                } else {
+                    db->execute("BEGIN");
+                    db->openQuery("SELECT count(*) FROM sqlite_schema").field(0);
+                }
                 held_ = true;
                 std::this_thread::sleep_for(durata);
                 db->execute("COMMIT");
