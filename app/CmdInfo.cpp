@@ -1,6 +1,7 @@
 // `kaldu info`: the data side of start-up, then what it found, one
 // "key: value" line each (a company's "interrupted-import" line only when an
-// import of it was killed part-way).
+// import of it was killed part-way, its "interrupted-rebuild" line, naming
+// where its files are, only when a rebuild of its environment was).
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "core/FileINI.h"
@@ -40,6 +41,14 @@ void stampaAzienda(std::ostream& out, model::Azienda& a) {
         interrotte += (interrotte.empty() ? "" : ",") + tipo;
     if (!interrotte.empty())
         out << "company." << codice << ".interrupted-import: " << interrotte << "\n";
+    // Only when a rebuild of its environment was killed: where its files are.
+    if (const auto copie = model::RicostruzioneInterrotta(codice)) {
+        std::string dove;
+        for (const auto& c : *copie)
+            dove += (dove.empty() ? "" : ",") + c;
+        out << "company." << codice << ".interrupted-rebuild: " << (dove.empty() ? "CopieAmbiente" : dove)
+            << "\n";
+    }
 }
 
 void stampaManifestazione(std::ostream& out, model::Manifestazione& m) {

@@ -14,6 +14,7 @@
 #include "hostfiles/Importa.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"
@@ -84,6 +85,7 @@ int CmdLoadHostFile(CommandContext& ctx) {
     }
     if (mancanti)
         return 1;
+    model::RifiutaSeRicostruzioneInterrotta(azienda);
     g.DatabaseCorrente = storage::Database::open(
         platform::resolvePath(platform::joinWindowsPath(scelta->GetPath(), "vorsep.mdb")));
 

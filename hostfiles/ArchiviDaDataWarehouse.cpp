@@ -9,6 +9,7 @@
 #include "core/Vb.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "hostfiles/TestiImportazione.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/FixedFolders.h"
@@ -134,6 +135,11 @@ EsitoArchiviDwh Archivi::esegui() {
     auto& g = core::G();
     auto& ui = platform::uiServices();
     const std::string azienda = g.AziendaSelezionata;
+
+    // A company whose rebuild was interrupted has its database in the
+    // backup: no new one is made in its place.
+    if (const auto ricostruzione = model::DescriviRicostruzioneInterrotta(azienda); !ricostruzione.empty())
+        return rifiuta(ricostruzione, Stato::Rifiutato, ricostruzione);
 
     bool trovato = false;
     try {

@@ -12,6 +12,7 @@
 #include "hostfiles/ConfrontoCodici.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "model/AttesaDatabase.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/CodeMatch.h"
@@ -31,7 +32,17 @@ namespace {
 using storage::Value;
 
 std::shared_ptr<storage::Database> apriDatabase() {
+    model::RifiutaSeRicostruzioneInterrotta(core::G().AziendaSelezionata);
     return storage::Database::open(platform::resolvePath(PercorsoDatabaseControlli()));
+}
+
+// Tables part new, part old (an import that did not end) or a database left
+// in the backup (a rebuild that did not end) would give a check's answer
+// about data that is not the company's: the check does not run.
+void rifiutaSeInterrotta() {
+    if (const auto interrotta = model::DescriviImportazioniInterrotte(core::G().AziendaSelezionata);
+        !interrotta.empty())
+        throw Error(errnum::InvalidProcedureCall, interrotta);
 }
 
 std::string uguale(const std::string& colonna, const std::string& altra) {
@@ -208,6 +219,9 @@ EsitoControllo EseguiControllo(int indice) {
             auto db = apriDatabase();
             storage::Transaction t(*db);
             db->execute("DROP TABLE IF EXISTS TMP_AC");
+            // Asked with the write lock held: an import that has stored a
+            // table has left its mark before it.
+            rifiutaSeInterrotta();
             for (std::size_t i = 0; i < c.istruzioni.size(); ++i)
                 db->execute(c.istruzioni[i], i == 0 ? parametri : std::vector<Value>{});
             esito.righe =
@@ -276,6 +290,9 @@ EsitoPrezziFittizi AssegnaPrezzoFittizio(const std::vector<std::string>& seriali
                      db->openQuery(std::string("SELECT DISTINCT articoli.serial ") + kArticoliSenzaPrezzo);
                  !rs.eof(); rs.moveNext())
                 senzaPrezzo.insert(rs.field(0).intOr(0));
+            // Asked once the transaction reads: an import whose tables it
+            // sees has left its mark before them.
+            rifiutaSeInterrotta();
             auto inserisci =
                 db->prepare("INSERT INTO Articoli_in_listino (Cod_list, raggr, divisa, Um, Serial, "
                             "tipo_colore, codi_costo, des_costo, Codice, Prezzo) "

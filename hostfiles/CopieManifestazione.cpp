@@ -12,6 +12,7 @@
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
 #include "model/ConfigDb.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
@@ -66,6 +67,7 @@ EsitoCopia aggiungiRighe(const char* query, const char* tabella, const char* esc
     fs::path fileSorgente, fileDb;
     std::shared_ptr<storage::Database> sorgente;
     try {
+        model::RifiutaSeRicostruzioneInterrotta(core::G().AziendaSelezionata);
         const std::string cartella = PercorsoCartellaAzienda(core::G().AziendaSelezionata);
         fileSorgente = platform::resolvePath(percorsoArchivioEvento(cartella, precedente->codice));
         fileDb = platform::resolvePath(cartella + "\\vorsep.mdb");

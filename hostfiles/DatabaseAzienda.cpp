@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "hostfiles/Prelievo.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
@@ -20,6 +21,17 @@ namespace kaldu::hostfiles {
 namespace fs = std::filesystem;
 
 bool CreaDatabaseAziendaSeManca(const fs::path& target) {
+    // Where a rebuild was interrupted the company's database is in the
+    // backup, not gone: an empty one in its place would hide it.
+    if (const auto copie = model::RicostruzioneInterrottaIn(target.parent_path())) {
+        std::string dove;
+        for (const auto& c : *copie)
+            dove += (dove.empty() ? "" : ", ") + c;
+        throw Error(errnum::CannotFindFile, "the rebuild of the environment of " +
+                                                target.parent_path().string() + " was interrupted" +
+                                                (dove.empty() ? "" : ": its files are in " + dove) +
+                                                "; no new company database is made in their place");
+    }
     const fs::path modello =
         platform::resolvePath(platform::joinWindowsPath(platform::kTemplateFolder, "vorsep.mdb"));
     std::ifstream in(modello, std::ios::binary);

@@ -78,8 +78,10 @@ private:
     void togliSeNullaCambiato(model::SegnoImportazione& segno) const {
         const bool cambiato = std::any_of(esito_.caricamenti.begin(), esito_.caricamenti.end(),
                                           [](const LoadReport& r) { return r.ok; });
+        // A mark that cannot be taken away stays, and only repeats the
+        // warning: this run is ending without its tables anyway.
         if (!cambiato && !segno.precedente())
-            segno.togli();
+            core::SkipOnError().step([&] { segno.togli(); });
     }
     void fine(Stato stato, std::string motivo) {
         esito_.stato = stato;
@@ -210,6 +212,15 @@ EsitoImportazione Importazione::esegui() {
     if (!appoggio_) {
         ui.setPointer(platform::POINTER_DEFAULT);
         fine(rifiuto.stato, rifiuto.motivo);
+        return esito_;
+    }
+    // A company whose rebuild was interrupted has its database in the
+    // backup: nothing is loaded into its place, nor made there.
+    if (const auto ricostruzione = model::DescriviRicostruzioneInterrotta(appoggio_->codice());
+        !ricostruzione.empty()) {
+        ui.setPointer(platform::POINTER_DEFAULT);
+        platform::showMessageBox(ricostruzione, core::kTitoloApplicazione, platform::MB_SYSTEMMODAL);
+        fine(Stato::Rifiutato, ricostruzione);
         return esito_;
     }
     esito_.interrotta = AvvisaImportazioneInterrotta(appoggio_->codice());

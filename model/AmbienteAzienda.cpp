@@ -4,15 +4,22 @@
 //
 // The rebuild never destroys what it replaces: the files of the company
 // folders are moved to a dated backup folder of the data folder (each one
-// only once an exclusive lock proves nobody has it open), the folders of
-// earlier events stay where they are, and each new replica takes its
-// place only when complete. Companies share one orders folder only when
-// they name the same, non-empty, warehouse database.
+// only once an exclusive lock proves nobody has it open, waiting for a
+// holder as every writer does), the folders of earlier events stay where
+// they are, and each new replica takes its place only when complete. A
+// company whose files could not all be moved (no backup folder, a holder
+// that does not let go) gets them back and no replica, and says why. From
+// the first file moved until its new replica is in place, a company folder
+// carries the rebuild mark (model/ImportazioneInCorso.h). Companies share
+// one orders folder only when they name the same, non-empty, warehouse
+// database.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Replicas.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -21,9 +28,13 @@
 #include "platform/TextCase.h"
 #include "storage/Database.h"
 #include "storage/FileLock.h"
+#include "storage/SuperJournal.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -111,32 +122,49 @@ struct Spostamento {
     std::string destinazione;
 };
 
-// Moves the plain files of `cartella` into `copia`\<its name>; subfolders,
-// hidden files and lock files stay. Each step may fail on its own; the
-// files moved are listed in `spostati`.
-void spostaFile(const std::string& cartella, const std::string& nome, const std::string& copia,
-                core::SkipOnError& passi, std::vector<Spostamento>& spostati) {
-    const std::string destinazione = platform::joinWindowsPath(copia, nome);
-    for (const auto& file : platform::Dir(cartella + "\\")) {
-        if (nascosto(file) || fileDiBlocco(file))
-            continue;
-        passi.step([&] {
-            const std::string origine = platform::joinWindowsPath(cartella, file);
-            // A database somebody has open is not taken from under them.
+// The files of `cartella` a rebuild moves: the plain ones; subfolders,
+// hidden files (the marks), lock files and super-journals stay. A
+// super-journal is never copied: one still in use belongs where its
+// database's journal names it, an orphaned one is removed before the move.
+std::vector<std::string> fileDaSpostare(const std::string& cartella) {
+    std::vector<std::string> elenco;
+    for (const auto& file : platform::Dir(cartella + "\\"))
+        if (!nascosto(file) && !fileDiBlocco(file) && !storage::isSuperJournalName(file))
+            elenco.push_back(file);
+    return elenco;
+}
+
+// Moves `file` of `cartella` into `destinazione`, listing each one moved in
+// `spostati`; kaldu::Error, with the reason, at the first that cannot be
+// moved. A file another process has open is waited for, as every writer
+// waits for a held database, up to two minutes: it is never taken from
+// under its holder, and never left behind while the others go.
+void spostaFile(const std::string& cartella, const std::vector<std::string>& file,
+                const std::string& destinazione, std::vector<Spostamento>& spostati) {
+    for (const auto& nome : file) {
+        const std::string origine = platform::joinWindowsPath(cartella, nome);
+        const std::string arrivo = platform::joinWindowsPath(destinazione, nome);
+        try {
             const auto percorso = platform::resolvePath(origine);
-            const auto blocco = storage::FileLock::lockFileFor(percorso);
-            std::error_code ec;
-            const bool bloccoNuovo = !std::filesystem::exists(blocco, ec);
-            storage::FileLock nessunAltro(percorso, storage::FileLock::Mode::Exclusive, false);
-            creaCartella(destinazione);
-            const std::string arrivo = platform::joinWindowsPath(destinazione, file);
-            platform::Name(origine, arrivo);
-            spostati.push_back({origine, arrivo});
-            // A lock file that only this move made goes with it; the others
-            // stay, as every lock file does.
-            if (bloccoNuovo)
-                std::filesystem::remove(blocco, ec);
-        });
+            AttendiDatabaseLibero("CreaAmbiente " + origine, [&] {
+                const auto blocco = storage::FileLock::lockFileFor(percorso);
+                std::error_code ec;
+                const bool bloccoNuovo = !std::filesystem::exists(blocco, ec);
+                storage::FileLock nessunAltro(percorso, storage::FileLock::Mode::Exclusive, false);
+                // Nobody has the database open: a super-journal of it that
+                // no journal names is a killed commit's leftover.
+                storage::removeOrphanSuperJournals(percorso);
+                creaCartella(destinazione);
+                platform::Name(origine, arrivo);
+                spostati.push_back({origine, arrivo});
+                // A lock file that only this move made goes with it; the
+                // others stay, as every lock file does.
+                if (bloccoNuovo)
+                    std::filesystem::remove(blocco, ec);
+            });
+        } catch (const Error& e) {
+            throw Error(e.number(), origine + " could not be moved to the backup: " + e.what());
+        }
     }
 }
 
@@ -180,6 +208,10 @@ std::optional<Error> verificaMaster(const std::string& master) {
 // company folder when missing, runs the synchronisation and says what it did.
 std::string scambia(const Azienda& azienda, void (Replicas::*sincronizza)(), const char* fatto,
                     const char* nonFatto, core::SkipOnError& passi) {
+    // A company whose rebuild was interrupted has its database in the
+    // backup: there is nothing here to exchange with.
+    if (!passi.step([&] { RifiutaSeRicostruzioneInterrotta(azienda.Azienda); }))
+        return nonFatto;
     passi.step([&] { creaCartella(azienda.GetPath()); });
     Replicas replica;
     replica.DatabaseName = azienda.PathDataWareHouse;
@@ -269,11 +301,18 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
             return platform::equalsNoCase(s.first->GetPath(), cartella);
         });
     };
+    const auto riceveReplica = [&](const std::string& cartella) {
+        return std::any_of(elenco.begin(), elenco.end(), [&](const Aziende::Pointer& a) {
+            return platform::equalsNoCase(a->GetPath(), cartella);
+        });
+    };
 
     struct CartellaSpostata {
         std::string cartella;  // the company folder
-        std::string copia;     // where its files went
+        std::string copia;     // where its files go
         std::vector<Spostamento> file;
+        std::optional<Error> errore;  // why not all of them could go
+        std::unique_ptr<SegnoRicostruzione> segno;
     };
     std::string copia;
     std::vector<CartellaSpostata> spostate;
@@ -287,29 +326,75 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
                     nome.find('.') == std::string::npos && !tenuta(platform::joinWindowsPath(dati, nome)))
                     cartelle.push_back(nome);
         });
-        if (!cartelle.empty())
-            passi.step([&] { copia = nuovaCopia(); });
+        std::optional<Error> senzaCopia;
         for (const auto& nome : cartelle) {
-            if (copia.empty())
-                break;  // nowhere to keep the files: nothing is moved
             const std::string cartella = platform::joinWindowsPath(dati, nome);
-            spostate.push_back({cartella, platform::joinWindowsPath(copia, nome), {}});
-            spostaFile(cartella, nome, copia, passi, spostate.back().file);
+            spostate.push_back({cartella, {}, {}, std::nullopt, nullptr});
+            auto& s = spostate.back();
+            try {
+                const auto file = fileDaSpostare(cartella);
+                // A folder that keeps anything gets a backup folder first:
+                // without one nothing of it is moved, and its company gets
+                // no new replica.
+                if (!file.empty() && copia.empty() && !senzaCopia) {
+                    try {
+                        copia = nuovaCopia();
+                    } catch (const Error& e) {
+                        senzaCopia =
+                            Error(e.number(), std::string("the backup folder could not be made in ") +
+                                                  platform::joinWindowsPath(dati, kCopie) + ": " + e.what());
+                    }
+                }
+                if (!file.empty() && senzaCopia)
+                    throw *senzaCopia;
+                s.copia = copia.empty() ? std::string() : platform::joinWindowsPath(copia, nome);
+                // From the first file moved until the company has its new
+                // replica (or its files back), the folder is marked: a run
+                // killed meanwhile leaves it without its database, and
+                // every road learns where the files are.
+                if (riceveReplica(cartella) &&
+                    (!s.copia.empty() || RicostruzioneInterrottaIn(platform::resolvePath(cartella))))
+                    s.segno = std::make_unique<SegnoRicostruzione>(platform::resolvePath(cartella), s.copia);
+                spostaFile(cartella, file, s.copia, s.file);
+            } catch (const Error& e) {
+                s.errore = e;
+                continue;
+            }
             passi.step([&] { platform::RmDir(cartella); });  // only an emptied folder goes
         }
         copiaAmbiente_ = copia;
     }
+    const auto spostata = [&](const std::string& cartella) -> CartellaSpostata* {
+        for (auto& s : spostate)
+            if (platform::equalsNoCase(s.cartella, cartella))
+                return &s;
+        return nullptr;
+    };
 
+    // A mark that cannot be taken away keeps the company's roads refused:
+    // said as the company's failure.
+    const auto togliSegno = [](model::Azienda& azienda, SegnoRicostruzione& segno) {
+        try {
+            segno.togli();
+        } catch (const Error& e) {
+            azienda.keepError(e);
+        }
+    };
     // A company that gets no replica gets its files back, and says where
-    // they are.
+    // they are; its mark goes once they are all back.
     const auto senzaReplica = [&](model::Azienda& azienda) {
         azienda.esitoAmbiente_ = "replica not made, the company's files left in " + azienda.GetPath();
-        for (const auto& s : spostate)
-            if (!s.file.empty() && platform::equalsNoCase(s.cartella, azienda.GetPath()))
-                azienda.esitoAmbiente_ =
-                    rimettiFile(s.cartella, s.file)
-                        ? "replica not made, the company's files put back from " + s.copia
-                        : "replica not made, the company's files kept in " + s.copia;
+        auto* s = spostata(azienda.GetPath());
+        if (!s)
+            return;
+        bool tutti = true;
+        if (!s->file.empty()) {
+            tutti = rimettiFile(s->cartella, s->file);
+            azienda.esitoAmbiente_ = tutti ? "replica not made, the company's files put back from " + s->copia
+                                           : "replica not made, the company's files kept in " + s->copia;
+        }
+        if (tutti && s->segno)
+            togliSegno(azienda, *s->segno);
     };
     if (aziende_) {
         std::vector<Aziende::Pointer> locale;
@@ -339,9 +424,18 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
                     azienda.keepError(senza->second);
                     continue;
                 }
+                // Files that could not all go to the backup are never
+                // replaced: the company keeps them, and says why.
+                if (auto* s = spostata(azienda.GetPath()); s && s->errore) {
+                    senzaReplica(azienda);
+                    azienda.keepError(*s->errore);
+                    continue;
+                }
                 azienda.CreaAmbiente();
                 if (azienda.lastError())
                     senzaReplica(azienda);
+                else if (auto* s = spostata(azienda.GetPath()); s && s->segno)
+                    togliSegno(azienda, *s->segno);
             }
             if (progresso)
                 progresso->fine();
@@ -365,7 +459,7 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
     };
     core::SkipOnError passi;
     for (const auto& s : spostate)
-        if (platform::FolderExists(s.copia) && vuota(s.copia))
+        if (!s.copia.empty() && platform::FolderExists(s.copia) && vuota(s.copia))
             passi.step([&] { platform::RmDir(s.copia); });
     if (vuota(copia) && passi.step([&] { platform::RmDir(copia); }))
         copiaAmbiente_.clear();

@@ -15,6 +15,7 @@
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
@@ -422,6 +423,9 @@ bool CSearchClient::CostruisciSql() {
             if (!azienda)
                 throw Error(errnum::InvalidProcedureCall,
                             "The company \"" + codice + "\" of the event is not in the list of companies");
+            // A company whose rebuild was interrupted has its database in
+            // the backup: the search says where, rather than that no file is.
+            RifiutaSeRicostruzioneInterrotta(codice);
             AttendiDatabaseLibero("Ricerca clienti", [&] {
                 auto db = apri(platform::joinWindowsPath(azienda->GetPath(), "vorsep.mdb"));
                 insiemi.push_back(

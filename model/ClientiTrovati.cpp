@@ -5,6 +5,7 @@
 #include "core/Vb.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Linea.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -143,6 +144,7 @@ std::vector<std::pair<std::string, std::string>> LeggiSchedaCliente(std::int32_t
     if (!a)
         throw Error(errnum::InvalidProcedureCall,
                     "company " + core::G().AziendaSelezionata + " is not configured");
+    RifiutaSeRicostruzioneInterrotta(a->Azienda);
     const auto file = platform::resolvePath(platform::joinWindowsPath(a->GetPath(), "vorsep.mdb"));
     auto db = storage::Database::open(file, {.readOnly = true});
     auto rs = db->openQuery("SELECT * FROM clienti WHERE serial = ?", {serial});

@@ -6,6 +6,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
+#include "storage/FileLock.h"
+#include "storage/SuperJournal.h"
+
+#include <filesystem>
 
 namespace kaldu::model {
 
@@ -195,7 +199,21 @@ void Replicas::sincronizza(const std::string& ricevente, const std::string& altr
         throw Error(errnum::CannotFindFile, std::string("No ") +
                                                 (DatabaseName.empty() ? "master" : "replica") +
                                                 " database is named: nothing to synchronise");
-    auto db = storage::Database::open(platform::resolvePath(ricevente));
+    const auto file = platform::resolvePath(ricevente);
+    // The exchange is one commit over two databases, whose super-journal a
+    // kill can leave behind: when nobody has the receiver open, such a
+    // leftover of it is removed first.
+    std::error_code ec;
+    try {
+        if (std::filesystem::is_regular_file(file, ec)) {
+            storage::FileLock soloNoi(file, storage::FileLock::Mode::Exclusive, false);
+            storage::removeOrphanSuperJournals(file);
+        }
+    } catch (const Error&) {
+        // Held by another process (or no lock file can be made): a live
+        // run may own what is there, which stays.
+    }
+    auto db = storage::Database::open(file);
     sincronizzati_ = storage::importChanges(*db, platform::resolvePath(altro));
     db->close();
 }

@@ -20,7 +20,7 @@
 // syncFolder is the one folder flush of the program: whatever puts a name
 // in place or takes one away without ReplacementFile (a database renamed
 // into place, a PDF linked into a folder, a mark removed) flushes its
-// folder through it.
+// folder through it, and reports a flush that failed.
 #pragma once
 
 #include "platform/Service.h"

@@ -5,6 +5,7 @@
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -160,6 +161,7 @@ std::optional<std::int32_t> PrezzoInCentesimi(const std::string& testo, const co
 }
 
 std::filesystem::path DatabaseAzienda(const std::string& codice) {
+    model::RifiutaSeRicostruzioneInterrotta(codice);
     return platform::resolvePath(platform::joinWindowsPath(model::CartellaAzienda(codice), "vorsep.mdb"));
 }
 

@@ -76,7 +76,8 @@ core::NumberFormat FormatoRegionale();
 // 0; nullopt when the text is no number or the result leaves 32 bits.
 std::optional<std::int32_t> PrezzoInCentesimi(const std::string& testo, const core::NumberFormat& nf);
 
-// The company database of a company code.
+// The company database of a company code; kaldu::Error when a rebuild of
+// the company's environment was interrupted (its files are in the backup).
 std::filesystem::path DatabaseAzienda(const std::string& codice);
 
 }  // namespace kaldu::terminal

@@ -1,19 +1,27 @@
 // Database replicas and the company environment: the lists, MakeReplica's
 // complaints and marks, relations put back, a master that cannot be opened,
-// and the rebuild and exchanges of every company's environment.
+// and the rebuild and exchanges of every company's environment (files that
+// cannot go to the backup, a holder waited for, a killed rebuild's mark).
 #include "core/Globals.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Replicas.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
+#include "storage/FileLock.h"
 #include "storage/Relations.h"
 #include "tests/model/ConfigFixture.h"
+#include "tests/storage/ChildProcesses.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -377,16 +385,123 @@ TEST_F(AmbienteTest, ChangesOfOneCompanyReachTheOtherThroughTheMaster) {
     EXPECT_TRUE(box_.calls().empty());
 }
 
+// A database another process keeps open is waited for, as every writer
+// waits; one never let go is neither moved nor replaced, and the company
+// says why.
 TEST_F(AmbienteTest, ADatabaseInUseIsNeitherMovedNorReplaced) {
     app_->CreaAmbiente();
     auto inUso = storage::Database::open(platform::resolvePath(kReplica));
+    inUso->execute("INSERT INTO TestateOrdiniFiera VALUES ('B', 9, 'C1')");
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\altro.txt", "altro");
+    platform::FakeClock clock({2026, 12, 18, 9, 0, 0, 0});
+    platform::ScopedClock scopedClock(clock);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
     app_->CreaAmbiente();
-    EXPECT_TRUE(platform::FileExists(kReplica));
+
+    EXPECT_FALSE(notice.texts.empty());
     ASSERT_TRUE(azienda("01")->lastError());
     EXPECT_EQ(azienda("01")->lastError()->number(), errnum::DatabaseLocked);
+    EXPECT_NE(std::string(azienda("01")->lastError()->what()).find("could not be moved to the backup"),
+              std::string::npos)
+        << azienda("01")->lastError()->what();
     EXPECT_FALSE(azienda("02")->lastError());
+    // Every file of the company is where it was, the mark gone.
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\altro.txt"), "altro");
+    EXPECT_FALSE(RicostruzioneInterrotta("01"));
     // The open database still is the replica it was, and still works.
     inUso->execute("INSERT INTO Clienti (cliente) VALUES ('C9')");
+    EXPECT_EQ(inUso->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 9").field(0).toInt(),
+              1);
+}
+
+// A holder that lets go while the rebuild waits: its file is moved, and
+// the company gets its replica.
+TEST_F(AmbienteTest, AHolderThatLetsGoIsWaitedFor) {
+    root_.write(kReplica, "replica vecchia");
+    auto tenuta = std::make_unique<storage::FileLock>(platform::resolvePath(kReplica),
+                                                      storage::FileLock::Mode::Shared, false);
+    platform::FakeClock clock({2026, 12, 18, 9, 0, 0, 0});
+    platform::ScopedClock scopedClock(clock);
+    kaldu::test::RecordingWaitNotice notice;
+    notice.during = [&](const std::string&) { tenuta.reset(); };
+    platform::ScopedWaitNotice scopedNotice(notice);
+    app_->CreaAmbiente();
+
+    EXPECT_EQ(notice.texts.size(), 1u);
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "replica vecchia");
+    EXPECT_NE(contenuto(kReplica), "replica vecchia");
+}
+
+// Without a backup folder nothing is moved, and no company whose folder
+// holds files gets a new replica: those files are never touched.
+TEST_F(AmbienteTest, WithoutABackupFolderNoFileIsTouched) {
+    root_.write(kReplica, "replica vecchia");
+    const auto copie = platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente");
+    const std::pair<const char*, std::function<void()>> casi[] = {
+        {"a file", [&] { root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "file"); }},
+        {"a dangling link", [&] { std::filesystem::create_symlink(copie.parent_path() / "nessuna", copie); }},
+    };
+    for (const auto& [nome, prepara] : casi) {
+        SCOPED_TRACE(nome);
+        std::filesystem::remove(copie);
+        prepara();
+        app_->CreaAmbiente();
+
+        EXPECT_TRUE(app_->CopiaAmbiente().empty());
+        EXPECT_EQ(contenuto(kReplica), "replica vecchia");
+        EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt"), "vecchio");
+        EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda07\\f.dat"), "ex azienda");
+        ASSERT_TRUE(azienda("01")->lastError());
+        EXPECT_NE(std::string(azienda("01")->lastError()->what()).find("backup folder could not be made"),
+                  std::string::npos)
+            << azienda("01")->lastError()->what();
+        EXPECT_FALSE(RicostruzioneInterrotta("01"));
+    }
+}
+
+// A rebuild killed after the files were moved, before the replica: the
+// company folder is marked with where its files are, every exchange is
+// refused, and the next rebuild ends the mark.
+TEST_F(AmbienteTest, AKilledRebuildLeavesItsMarkUntilARebuildEnds) {
+    root_.write(kReplica, "replica vecchia");
+    const auto figlio = kaldu::test::startChild([&](int, int) {
+        struct Uccidi : ProgressoAziende {
+            void azienda(std::string_view codice, int, int) override {
+                if (codice == "01")
+                    ::raise(SIGKILL);
+            }
+            void fine() override {}
+        } uccidi;
+        app_->CreaAmbiente(&uccidi);
+        return 0;
+    });
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio.pid, &stato, 0), figlio.pid);
+    ASSERT_TRUE(WIFSIGNALED(stato));
+    ::close(figlio.output);
+    ::close(figlio.signal);
+
+    EXPECT_FALSE(platform::FileExists(kReplica));
+    const auto copie = RicostruzioneInterrotta("01");
+    ASSERT_TRUE(copie);
+    ASSERT_EQ(copie->size(), 1u);
+    EXPECT_EQ(contenuto(copie->front() + "\\vorsep.mdb"), "replica vecchia");
+    EXPECT_NE(DescriviRicostruzioneInterrotta("01").find(copie->front()), std::string::npos);
+    EXPECT_NE(DescriviImportazioniInterrotte("01").find(copie->front()), std::string::npos);
+
+    app_ = std::make_unique<CKALDU>();
+    azienda("01")->ImportaDati();
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_NE(std::string(azienda("01")->lastError()->what()).find(copie->front()), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(kReplica));
+
+    app_->CreaAmbiente();
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_TRUE(platform::FileExists(kReplica));
+    EXPECT_FALSE(RicostruzioneInterrotta("01"));
+    EXPECT_EQ(contenuto(copie->front() + "\\vorsep.mdb"), "replica vecchia");
 }
 
 }  // namespace
