@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Paths.h"
 
 #include <memory>
@@ -47,6 +48,12 @@ bool HaCriteri(const model::CSearchClient& c) {
 bool EseguiRicerca(CommandContext& ctx, const model::CSearchClient& criteri, const std::string& azienda) {
     if (!ScegliAzienda(ctx, azienda))
         return false;
+    // A company whose rebuild was interrupted has its database in the
+    // backup: the search says where, rather than that no file is there.
+    if (const auto ricostruzione = model::DescriviRicostruzioneInterrotta(azienda); !ricostruzione.empty()) {
+        ctx.err << "kaldu " << ctx.command.name << ": " << ricostruzione << "\n";
+        return false;
+    }
     const auto scelta = model::Applicazione().Aziende()->Item(azienda);
     auto& ricerca = core::G().RicercaClienteCorrente;
     if (!ricerca)

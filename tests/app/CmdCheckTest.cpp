@@ -1,5 +1,6 @@
 // `kaldu check`: the rows of a check, the all-clear, a check that cannot
-// run, and check 6's placeholder prices answered from --answers.
+// run (an interrupted import or rebuild among the reasons), and check 6's
+// placeholder prices answered from --answers.
 #include "app/Command.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
@@ -7,6 +8,7 @@
 #include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -83,6 +85,30 @@ TEST_F(CmdCheckTest, ACheckThatCannotRunFails) {
     EXPECT_EQ(run({"1", "--company", "07"}), 1);  // no such company
     EXPECT_EQ(run({"7", "--company", "01"}), 2);
     EXPECT_EQ(run({"--company", "01"}), 2);
+}
+
+// Tables part new, part old (a killed import) or a database left in the
+// backup (a killed rebuild): no check gives its answer, nor writes prices.
+TEST_F(CmdCheckTest, AnInterruptedImportOrRebuildStopsEveryCheck) {
+    const std::string cartella = std::string(kCartella) + "\\Azienda01\\";
+    const std::pair<std::string, std::string> segni[] = {
+        {".importazione-COLLEZIONI", "pid 1\n"},
+        {".ricostruzione-ambiente", "pid 1\ncopia C:\\VORSEP\\KALDU2000\\CopieAmbiente\\X\\Azienda01\n"},
+    };
+    for (const auto& [segno, testo] : segni) {
+        root_.write(cartella + segno, testo);
+        for (int n = 0; n <= 6; ++n) {
+            SCOPED_TRACE(segno + " check " + std::to_string(n));
+            EXPECT_EQ(run({std::to_string(n), "--company", "01"}, "Yes"), 1);
+            EXPECT_EQ(out.str(), "");
+            EXPECT_NE(err.str().find("was interrupted"), std::string::npos) << err.str();
+        }
+        EXPECT_EQ(prezzi(), "");
+        std::filesystem::remove(platform::resolvePath(cartella + segno));
+    }
+    EXPECT_NE(err.str().find("CopieAmbiente\\X\\Azienda01"), std::string::npos) << err.str();
+    EXPECT_EQ(run({"6", "--company", "01"}, "Yes"), 0) << err.str();
+    EXPECT_NE(prezzi(), "");
 }
 
 }  // namespace

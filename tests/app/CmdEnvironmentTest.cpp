@@ -1,14 +1,18 @@
 // `kaldu environment` on a data root with two companies sharing one
 // warehouse database: create, export and import report one line per
-// company, and a change of one company reaches the other.
+// company, and a change of one company reaches the other; a rebuild without
+// a backup folder touches nothing, and one killed part-way is told by every
+// road that needs the company database.
 #include "app/Command.h"
 #include "platform/DataRoot.h"
 #include "platform/Paths.h"
+#include "samples/Campioni.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -93,6 +97,81 @@ TEST_F(CmdEnvironmentTest, AnEmptyCompanyIsRefused) {
     EXPECT_TRUE(std::filesystem::exists(replica));
     EXPECT_EQ(std::filesystem::last_write_time(replica), prima);
     EXPECT_EQ(run({"import", "--company", "01"}), 0) << err_.str();
+}
+
+// Without a backup folder no file of a company is moved nor replaced: the
+// company fails, says why, and the command exits 1.
+TEST_F(CmdEnvironmentTest, WithoutABackupFolderTheCompanyFailsAndKeepsItsDatabase) {
+    ASSERT_EQ(run({"create"}), 0) << err_.str();
+    db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
+        ->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 7)");
+    std::filesystem::remove_all(platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente"));
+    root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "not a folder");
+
+    EXPECT_EQ(run({"create"}), 1);
+    EXPECT_NE(out_.str().find("01\tcreate\tfailed\t"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("backup\t"), std::string::npos) << out_.str();
+    EXPECT_NE(err_.str().find("the backup folder could not be made"), std::string::npos) << err_.str();
+    EXPECT_EQ(db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
+                  ->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 7")
+                  .field(0)
+                  .toInt(),
+              1);
+}
+
+// A company whose rebuild was killed after its files went to the backup:
+// its folder has no database, and until a rebuild ends every road that
+// needs it says so and where the files are; none makes a new one.
+class RicostruzioneInterrottaTest : public test::TempRootTest {
+protected:
+    void SetUp() override {
+        sorgente_ = root_.path().parent_path() / (root_.path().filename().string() + "-host");
+        samples::ScriviCampioni(sorgente_);
+    }
+    void TearDown() override { std::filesystem::remove_all(sorgente_); }
+    int run(std::vector<std::string> args, std::vector<std::string> globali = {}) {
+        out_.str("");
+        err_.str("");
+        globali.insert(globali.begin(), {"--root", root_.path().string()});
+        args.insert(args.begin(), globali.begin(), globali.end());
+        return RunCommandLine(args, out_, err_);
+    }
+
+    std::filesystem::path sorgente_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(RicostruzioneInterrottaTest, EveryRoadSaysWhereTheFilesAre) {
+    ASSERT_EQ(run({"init"}), 0) << err_.str();
+    ASSERT_EQ(run({"setup-sample"}), 0) << err_.str();
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", sorgente_.string()}), 0)
+        << err_.str();
+    const auto db = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb");
+    const std::string copia = "C:\\VORSEP\\KALDU2000\\CopieAmbiente\\20261218-090000\\Azienda01";
+    root_.makeFolder(copia);
+    std::filesystem::rename(db, platform::resolvePath(copia + "\\vorsep.mdb"));
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\.ricostruzione-ambiente", "pid 1\ncopia " + copia + "\n");
+
+    EXPECT_EQ(run({"info"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("company.01.interrupted-rebuild: " + copia + "\n"), std::string::npos)
+        << out_.str();
+    const std::vector<std::vector<std::string>> strade = {
+        {"search", "--company", "01", "--name", "R"},
+        {"check", "1", "--company", "01"},
+        {"environment", "import", "--company", "01"},
+        {"environment", "export", "--company", "01"},
+        {"archive-from-warehouse", "--company", "01"},
+        {"import", "COLLEZIONI", "--company", "01", "--source", sorgente_.string()},
+        {"terminal", "prepare"},
+        {"export-mobile"},
+    };
+    for (const auto& strada : strade) {
+        SCOPED_TRACE(strada.front() + (strada.size() > 1 ? " " + strada[1] : ""));
+        EXPECT_EQ(run(strada, {"--answers", "1"}), 1);
+        EXPECT_NE(err_.str().find("interrupted"), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find(copia), std::string::npos) << err_.str();
+        EXPECT_FALSE(std::filesystem::exists(db));
+    }
 }
 
 }  // namespace
