@@ -20,6 +20,7 @@
 #include "storage/Database.h"
 #include "storage/DatabaseCopy.h"
 #include "storage/FileLock.h"
+#include "storage/SuperJournal.h"
 #include "storage/TableSchema.h"
 #include "storage/Transaction.h"
 #include "warehouse/BloccoCaricamentoDwh.h"
@@ -100,6 +101,9 @@ void Archivi::copia(const fs::path& fileDb, const fs::path& fileDwh) {
     auto& g = core::G();
     // A full reload holds the warehouse exclusively: it is not read meanwhile.
     storage::FileLock condiviso(fileDwh, storage::FileLock::Mode::Shared, true);
+    // The copy is one commit over attached databases: a super-journal such a
+    // commit killed left beside the company database goes first.
+    storage::removeOrphanSuperJournalsWhenUnused(fileDb);
     g.DatabaseCorrente = storage::Database::open(fileDb);
     auto& db = *g.DatabaseCorrente;
     db.attach(fileDwh, kDwh);

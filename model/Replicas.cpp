@@ -6,10 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
-#include "storage/FileLock.h"
 #include "storage/SuperJournal.h"
-
-#include <filesystem>
 
 namespace kaldu::model {
 
@@ -104,6 +101,9 @@ void Replicas::MakeReplica() {
     // or held by another user) ends the operation with the old replica in place.
     if (!passi.step([&] {
             db_ = storage::Database::open(platform::resolvePath(DatabaseName), {.exclusive = true});
+            // Held exclusively: a super-journal of it that no journal names
+            // is a killed commit's leftover.
+            storage::removeOrphanSuperJournals(platform::resolvePath(DatabaseName));
         })) {
         segnala(std::string(kPrefisso) + " " + kNonRiuscita + passi.description());
         return keepError(passi);
@@ -201,18 +201,8 @@ void Replicas::sincronizza(const std::string& ricevente, const std::string& altr
                                                 " database is named: nothing to synchronise");
     const auto file = platform::resolvePath(ricevente);
     // The exchange is one commit over two databases, whose super-journal a
-    // kill can leave behind: when nobody has the receiver open, such a
-    // leftover of it is removed first.
-    std::error_code ec;
-    try {
-        if (std::filesystem::is_regular_file(file, ec)) {
-            storage::FileLock soloNoi(file, storage::FileLock::Mode::Exclusive, false);
-            storage::removeOrphanSuperJournals(file);
-        }
-    } catch (const Error&) {
-        // Held by another process (or no lock file can be made): a live
-        // run may own what is there, which stays.
-    }
+    // kill can leave behind: such a leftover of it is removed first.
+    storage::removeOrphanSuperJournalsWhenUnused(file);
     auto db = storage::Database::open(file);
     sincronizzati_ = storage::importChanges(*db, platform::resolvePath(altro));
     db->close();

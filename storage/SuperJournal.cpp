@@ -5,6 +5,9 @@
 // checksum of its bytes (4 bytes) and the journal magic (8 bytes).
 #include "storage/SuperJournal.h"
 
+#include "platform/Error.h"
+#include "storage/FileLock.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -108,6 +111,18 @@ int removeOrphanSuperJournals(const fs::path& databaseFile) {
         if (fs::remove(file, ec))
             ++removed;
     return removed;
+}
+
+int removeOrphanSuperJournalsWhenUnused(const fs::path& databaseFile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(databaseFile, ec))
+        return 0;
+    try {
+        FileLock onlyUs(databaseFile, FileLock::Mode::Exclusive, false);
+        return removeOrphanSuperJournals(databaseFile);
+    } catch (const Error&) {
+        return 0;  // in use: a live run may own what is there
+    }
 }
 
 }  // namespace kaldu::storage

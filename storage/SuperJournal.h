@@ -32,4 +32,10 @@ bool isOrphanSuperJournal(const std::filesystem::path& superJournal);
 // be writing one of its super-journals.
 int removeOrphanSuperJournals(const std::filesystem::path& databaseFile);
 
+// As removeOrphanSuperJournals, for a caller about to open the database:
+// its exclusive lock (FileLock) is taken for the time of the removal, never
+// waited for. While another connection has the database open (or the lock
+// cannot be had), or when the database does not exist, nothing is removed.
+int removeOrphanSuperJournalsWhenUnused(const std::filesystem::path& databaseFile);
+
 }  // namespace kaldu::storage

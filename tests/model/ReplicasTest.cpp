@@ -415,6 +415,39 @@ TEST_F(AmbienteTest, ADatabaseInUseIsNeitherMovedNorReplaced) {
               1);
 }
 
+// A rebuild that takes over a killed one keeps the backup folders its mark
+// named; a removal of the mark that cannot be made durable is said.
+TEST_F(AmbienteTest, TheRebuildMarkKeepsEarlierBackupsAndSaysWhenItsRemovalIsNotDurable) {
+    const auto cartella = root_.makeFolder("C:\\VORSEP\\KALDU2000\\Azienda09");
+    auto primo = std::make_unique<SegnoRicostruzione>(cartella, "C:\\COPIA1");
+    primo.reset();  // a killed run: the mark stays
+    SegnoRicostruzione secondo(cartella, "C:\\COPIA2");
+    EXPECT_EQ(RicostruzioneInterrotta("09"), (std::vector<std::string>{"C:\\COPIA1", "C:\\COPIA2"}));
+
+    std::filesystem::remove_all(cartella);
+    try {
+        secondo.togli();
+        ADD_FAILURE() << "a removal whose folder cannot be flushed passed";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errnum::PathFileAccess);
+        EXPECT_NE(std::string(e.what()).find("flushed"), std::string::npos) << e.what();
+    }
+}
+
+// A killed commit's super-journal beside the company database is removed
+// under the database's lock, never copied into the backup.
+TEST_F(AmbienteTest, AnOrphanedSuperJournalIsRemovedNotCopied) {
+    root_.write(kReplica, "replica vecchia");
+    const std::string super = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb-mj0A1B2C93F";
+    root_.write(super, std::string("/nessuna/cartella/vorsep.mdb-journal\0", 37));
+    app_->CreaAmbiente();
+
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "replica vecchia");
+    EXPECT_FALSE(platform::FileExists(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb-mj0A1B2C93F"));
+    EXPECT_FALSE(platform::FileExists(super));
+}
+
 // A holder that lets go while the rebuild waits: its file is moved, and
 // the company gets its replica.
 TEST_F(AmbienteTest, AHolderThatLetsGoIsWaitedFor) {
