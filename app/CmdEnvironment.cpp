@@ -3,7 +3,8 @@
 // refused) the application object's operation runs for every company
 // (create first moves the old files of the company folders to a backup
 // folder, printed as "backup<TAB>folder"); with it, only that company's
-// operation. One line per company on stdout: code, operation, "ok" or
+// operation (create then moves its old database alone to a backup folder,
+// named in its line). One line per company on stdout: code, operation, "ok" or
 // "failed", what was done or why not; each failure is said on stderr too. Exit status 0 when every
 // company succeeded, 1 otherwise, 2 for bad usage.
 #include "app/Command.h"

@@ -242,16 +242,71 @@ void Azienda::CreaAmbiente() {
     Replicas replica;
     replica.DatabaseName = PathDataWareHouse;
     replica.ReplicaName = platform::joinWindowsPath(GetPath(), kReplica);
+
+    // A replica that is still there (the rebuild of this company alone) goes
+    // to a backup folder first, as the rebuild of every company moves it:
+    // the orders taken in it are never replaced without a copy. The folder
+    // is marked meanwhile, and a mark a killed rebuild left is taken over.
+    std::string copia;
+    std::vector<Spostamento> spostati;
+    std::unique_ptr<SegnoRicostruzione> segno;
+    bool precedente = false;  // a mark was there: the folder lacks its database until a replica is made
+    const auto togli = [&] {
+        if (!segno)
+            return;
+        try {
+            segno->togli();
+        } catch (const Error& e) {
+            keepError(e);
+        }
+    };
+    try {
+        const auto cartella = platform::resolvePath(GetPath());
+        const bool presente = platform::FileExists(replica.ReplicaName);
+        precedente = RicostruzioneInterrottaIn(cartella).has_value();
+        if (presente || precedente) {
+            if (presente) {
+                const std::string nome = GetPath().substr(GetPath().find_last_of('\\') + 1);
+                copia = platform::joinWindowsPath(nuovaCopia(), nome);
+            }
+            segno = std::make_unique<SegnoRicostruzione>(cartella, copia);
+            if (presente)
+                spostaFile(GetPath(), {kReplica}, copia, spostati);
+        }
+    } catch (const Error& e) {
+        esitoAmbiente_ = "replica not made, the company's files left in " + GetPath();
+        if (!copia.empty())
+            core::SkipOnError().step([&] {
+                platform::RmDir(copia);
+                platform::RmDir(copia.substr(0, copia.find_last_of('\\')));
+            });
+        if (!precedente)
+            togli();
+        keepError(e);
+        return;
+    }
+
     for (const char* tabella : kTabelleReplicate)
         replica.DBDocuments()->Add(tabella, "");
     replica.MakeReplica();
     if (replica.lastError()) {
         esitoAmbiente_ = "replica not made";
+        bool tutti = true;
+        if (!spostati.empty()) {
+            tutti = rimettiFile(GetPath(), spostati);
+            esitoAmbiente_ += tutti ? ", the company's files put back from " + copia
+                                    : ", the company's files kept in " + copia;
+        }
+        if (tutti && !precedente)
+            togli();
         keepError(replica.lastError());
         return;
     }
     esitoAmbiente_ = "replica " + replica.ReplicaName + " made from " + PathDataWareHouse;
+    if (!spostati.empty())
+        esitoAmbiente_ += ", the old one kept in " + copia;
     keepError(passi);
+    togli();
 }
 
 namespace {

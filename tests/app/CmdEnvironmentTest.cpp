@@ -119,6 +119,28 @@ TEST_F(CmdEnvironmentTest, WithoutABackupFolderTheCompanyFailsAndKeepsItsDatabas
               1);
 }
 
+// The rebuild of one company keeps its old replica, orders and all, in a
+// backup folder, and says where.
+TEST_F(CmdEnvironmentTest, CreatingOneCompanyKeepsItsOldReplica) {
+    ASSERT_EQ(run({"create"}), 0) << err_.str();
+    db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
+        ->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 7)");
+    ASSERT_EQ(run({"create", "--company", "01"}), 0) << err_.str();
+    const std::string segno = ", the old one kept in ";
+    const auto dove = out_.str().find(segno);
+    ASSERT_NE(dove, std::string::npos) << out_.str();
+    const std::string copia =
+        out_.str().substr(dove + segno.size(), out_.str().find('\n', dove) - dove - segno.size());
+    const auto ordini = [&](const std::string& file) {
+        return db(file.c_str())
+            ->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 7")
+            .field(0)
+            .toInt();
+    };
+    EXPECT_EQ(ordini(copia + "\\vorsep.mdb"), 1);
+    EXPECT_EQ(ordini("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"), 0);
+}
+
 // A company whose rebuild was killed after its files went to the backup:
 // its folder has no database, and until a rebuild ends every road that
 // needs it says so and where the files are; none makes a new one.
