@@ -6,6 +6,7 @@
 #include "hostfiles/ArticoliPiuListini.h"
 #include "hostfiles/ControlliDati.h"
 #include "model/CSearchClient.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/MessageBox.h"
 #include "tests/hostfiles/ControlliFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -152,6 +153,16 @@ TEST_F(FinestreControlliTest, ACheckThatCannotRunIsNoAllClear) {
     ASSERT_EQ(box_.calls().size(), 1u);
     EXPECT_NE(box_.calls()[0].text.find("Controllo non eseguito"), std::string::npos);
     EXPECT_NE(box_.calls()[0].text, hostfiles::kNessunErrore);
+}
+
+TEST_F(FinestreControlliTest, AnInterruptedImportIsSaidNotCleared) {
+    { model::SegnoImportazione lasciato("01", "COLLEZIONI"); }  // a killed run leaves its mark
+    frmControlli w;
+    w.OptControlli[3]->setChecked(true);
+    clic(w.cmdOK);
+    ASSERT_EQ(box_.calls().size(), 1u);
+    EXPECT_NE(box_.calls()[0].text.find("an import of COLLEZIONI was interrupted"), std::string::npos)
+        << box_.calls()[0].text;
 }
 
 class ClientiTrovatiFinestraTest : public hostfiles::test::ControlliTest {
