@@ -342,6 +342,15 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
     const std::string dati = core::G().PercorsoApplicazione;
     copiaAmbiente_.clear();
 
+    // One rebuild of the data folder at a time: another one would find the
+    // files this one is moving gone, and take over (and end) its marks. A
+    // running one is waited for, as every writer waits.
+    storage::FileLock unaAllaVolta;
+    AttendiDatabaseLibero("CreaAmbiente", [&] {
+        unaAllaVolta = storage::FileLock(platform::resolvePath(platform::joinWindowsPath(dati, kCopie)),
+                                         storage::FileLock::Mode::Exclusive, false);
+    });
+
     // The masters are checked before anything is moved: a company whose
     // master cannot give a replica keeps the files it has.
     std::vector<Aziende::Pointer> elenco;

@@ -415,6 +415,32 @@ TEST_F(AmbienteTest, ADatabaseInUseIsNeitherMovedNorReplaced) {
               1);
 }
 
+// One rebuild of a data folder at a time: one that finds another running
+// waits for it, and gives up after the wait without touching a file.
+TEST_F(AmbienteTest, ARebuildWaitsForTheOneRunning) {
+    root_.write(kReplica, "replica vecchia");
+    storage::FileLock inCorso(platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente"),
+                              storage::FileLock::Mode::Exclusive, false);
+    platform::FakeClock clock({2026, 12, 18, 9, 0, 0, 0});
+    platform::ScopedClock scopedClock(clock);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    try {
+        app_->CreaAmbiente();
+        ADD_FAILURE() << "a rebuild beside a running one went on";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errnum::DatabaseLocked);
+    }
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(contenuto(kReplica), "replica vecchia");
+    EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda07\\f.dat"), "ex azienda");
+
+    inCorso.release();
+    app_->CreaAmbiente();
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "replica vecchia");
+}
+
 // A rebuild that takes over a killed one keeps the backup folders its mark
 // named; a removal of the mark that cannot be made durable is said.
 TEST_F(AmbienteTest, TheRebuildMarkKeepsEarlierBackupsAndSaysWhenItsRemovalIsNotDurable) {
