@@ -1,6 +1,7 @@
 #include "printing/EsitoControlli.h"
 
 #include "model/Azienda.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Paths.h"
 #include "printing/Errori.h"
 #include "storage/Database.h"
@@ -23,6 +24,7 @@ EsitoControlli EsitoControlli::leggi(const std::string& sql, const std::filesyst
 }
 
 std::filesystem::path EsitoControlli::databaseAzienda(const std::string& codiceAzienda) {
+    model::RifiutaSeRicostruzioneInterrotta(codiceAzienda);
     return platform::resolvePath(
         platform::joinWindowsPath(model::CartellaAzienda(codiceAzienda), "vorsep.mdb"));
 }

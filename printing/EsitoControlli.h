@@ -19,7 +19,9 @@ struct EsitoControlli {
 
     // Runs `sql` read-only on `database`.
     static EsitoControlli leggi(const std::string& sql, const std::filesystem::path& database);
-    // The company database of `codiceAzienda` ("...\AziendaNN\vorsep.mdb").
+    // The company database of `codiceAzienda` ("...\AziendaNN\vorsep.mdb");
+    // kaldu::Error when a rebuild of the company's environment was
+    // interrupted (its files are in the backup).
     static std::filesystem::path databaseAzienda(const std::string& codiceAzienda);
 
     // The values of the 1-based column `colonna` of the rows `indici`

@@ -180,6 +180,7 @@ TEST_F(RicostruzioneInterrottaTest, EveryRoadSaysWhereTheFilesAre) {
     const std::vector<std::vector<std::string>> strade = {
         {"search", "--company", "01", "--name", "R"},
         {"check", "1", "--company", "01"},
+        {"report", "areas", "--company", "01"},
         {"environment", "import", "--company", "01"},
         {"environment", "export", "--company", "01"},
         {"archive-from-warehouse", "--company", "01"},
