@@ -2,7 +2,10 @@
 // one transaction with their indexes kept, and every refusal leaving the
 // company database as it was.
 #include "hostfiles/ArchiviDaDataWarehouse.h"
+#include "hostfiles/DatabaseAzienda.h"
 #include "hostfiles/TestiImportazione.h"
+#include "model/ImportazioneInCorso.h"
+#include "platform/Error.h"
 #include "storage/Statement.h"
 #include "storage/Templates.h"
 #include "tests/hostfiles/ImportaFixture.h"
@@ -131,6 +134,21 @@ TEST_F(ArchiviDwhTest, AMissingCompanyDatabaseOrTableIsMadeFromTheTemplate) {
     std::filesystem::remove(host(kDbAzienda));
     ASSERT_TRUE(CreaArchiviDaDataWarehouse().ok());
     EXPECT_EQ(righe(kDbAzienda, "Giacenze"), 2);
+}
+
+// A company whose rebuild was killed after its database went to the
+// backup: no new database is made in its place, by this road or any other.
+TEST_F(ArchiviDwhTest, AKilledRebuildIsRefusedAndNoDatabaseIsMadeInItsPlace) {
+    const auto cartella = host("C:\\VORSEP\\KALDU2000\\Azienda01");
+    std::filesystem::remove(host(kDbAzienda));
+    { model::SegnoRicostruzione lasciato(cartella, "C:\\VORSEP\\KALDU2000\\CopieAmbiente\\X\\Azienda01"); }
+
+    const auto esito = CreaArchiviDaDataWarehouse();
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_NE(esito.motivo.find("CopieAmbiente\\X\\Azienda01"), std::string::npos) << esito.motivo;
+    EXPECT_NE(ultimoTesto().find("was interrupted"), std::string::npos) << ultimoTesto();
+    EXPECT_THROW(CreaDatabaseAziendaSeManca(host(kDbAzienda)), kaldu::Error);
+    EXPECT_FALSE(std::filesystem::exists(host(kDbAzienda)));
 }
 
 TEST_F(ArchiviDwhTest, AWarehouseWithoutATableChangesNothingAndSaysWhich) {
