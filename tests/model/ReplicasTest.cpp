@@ -472,6 +472,18 @@ TEST_F(AmbienteTest, AnOrphanedSuperJournalIsRemovedNotCopied) {
     EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "replica vecchia");
     EXPECT_FALSE(platform::FileExists(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb-mj0A1B2C93F"));
     EXPECT_FALSE(platform::FileExists(super));
+
+    // An exchange removes one too, unless another process has the database
+    // open (a live run of it may own it).
+    root_.write(super, std::string("/nessuna/cartella/vorsep.mdb-journal\0", 37));
+    {
+        auto aperto = storage::Database::open(platform::resolvePath(kReplica));
+        azienda("01")->ImportaDati();
+        EXPECT_TRUE(platform::FileExists(super));
+    }
+    azienda("01")->ImportaDati();
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_FALSE(platform::FileExists(super));
 }
 
 // A holder that lets go while the rebuild waits: its file is moved, and
