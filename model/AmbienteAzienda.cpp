@@ -204,6 +204,36 @@ std::optional<Error> verificaMaster(const std::string& master) {
     }
 }
 
+// One rebuild of the data folder at a time, that of every company or of
+// one: another one would find the files this one is moving gone, and take
+// over (and end) its marks. A running one is waited for, as every writer
+// waits; kaldu::Error 3045 when it does not end in time. Taken once per
+// process: the rebuild of every company holds it for each company's own.
+class UnaRicostruzione {
+public:
+    UnaRicostruzione() {
+        if (inCorso_++ > 0)
+            return;
+        try {
+            AttendiDatabaseLibero("CreaAmbiente", [&] {
+                blocco_ = storage::FileLock(
+                    platform::resolvePath(platform::joinWindowsPath(core::G().PercorsoApplicazione, kCopie)),
+                    storage::FileLock::Mode::Exclusive, false);
+            });
+        } catch (...) {
+            --inCorso_;
+            throw;
+        }
+    }
+    ~UnaRicostruzione() { --inCorso_; }
+    UnaRicostruzione(const UnaRicostruzione&) = delete;
+    UnaRicostruzione& operator=(const UnaRicostruzione&) = delete;
+
+private:
+    static inline int inCorso_ = 0;
+    storage::FileLock blocco_;
+};
+
 // One exchange between a company's replica and its master: makes the
 // company folder when missing, runs the synchronisation and says what it did.
 std::string scambia(const Azienda& azienda, void (Replicas::*sincronizza)(), const char* fatto,
@@ -260,7 +290,9 @@ void Azienda::CreaAmbiente() {
             keepError(e);
         }
     };
+    std::optional<UnaRicostruzione> unaAllaVolta;
     try {
+        unaAllaVolta.emplace();
         const auto cartella = platform::resolvePath(GetPath());
         const bool presente = platform::FileExists(replica.ReplicaName);
         precedente = RicostruzioneInterrottaIn(cartella).has_value();
@@ -342,14 +374,7 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
     const std::string dati = core::G().PercorsoApplicazione;
     copiaAmbiente_.clear();
 
-    // One rebuild of the data folder at a time: another one would find the
-    // files this one is moving gone, and take over (and end) its marks. A
-    // running one is waited for, as every writer waits.
-    storage::FileLock unaAllaVolta;
-    AttendiDatabaseLibero("CreaAmbiente", [&] {
-        unaAllaVolta = storage::FileLock(platform::resolvePath(platform::joinWindowsPath(dati, kCopie)),
-                                         storage::FileLock::Mode::Exclusive, false);
-    });
+    const UnaRicostruzione unaAllaVolta;
 
     // The masters are checked before anything is moved: a company whose
     // master cannot give a replica keeps the files it has.

@@ -435,6 +435,12 @@ TEST_F(AmbienteTest, ARebuildWaitsForTheOneRunning) {
     EXPECT_EQ(contenuto(kReplica), "replica vecchia");
     EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda07\\f.dat"), "ex azienda");
 
+    // The rebuild of one company waits the same way.
+    azienda("01")->CreaAmbiente();
+    ASSERT_TRUE(azienda("01")->lastError());
+    EXPECT_EQ(azienda("01")->lastError()->number(), errnum::DatabaseLocked);
+    EXPECT_EQ(contenuto(kReplica), "replica vecchia");
+
     inCorso.release();
     app_->CreaAmbiente();
     EXPECT_FALSE(azienda("01")->lastError());
