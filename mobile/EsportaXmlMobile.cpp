@@ -34,6 +34,8 @@ namespace kaldu::mobile {
 namespace {
 
 constexpr const char* kNomeFile = "kaldu.xml";
+// What an export that failed wrote, kept for inspection.
+constexpr const char* kNomeIncompleto = "kaldu-incompleto.xml";
 constexpr const char* kAziendaErrata = "Errore, azienda mobile errata!";
 
 // The default pointer comes back however the export ends.
@@ -243,6 +245,25 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     c.riga("</BrondavisseMobile>");
     esito.avvisi = c.avvisi;
     esito.conteggi = c.conteggi;
+    if (const auto& e = sorgenti.erroreRicerche())
+        esito.errori.push_back(std::string("a look-up failed: ") + e->what());
+
+    // A file short of what failed (a section ended early, a database not
+    // read) would reach the mobile application as a whole catalogue: the
+    // published file stays as it was. What was written is kept in TMP for
+    // inspection under a name that says it is incomplete, never as the
+    // export's own file; the next export removes it with the other XML files.
+    if (!esito.errori.empty() || !esito.avvisi.empty()) {
+        const std::string incompleto = platform::joinWindowsPath(cartella, kNomeIncompleto);
+        bool tenuto = false;
+        err.step([&] { tenuto = file.chiudi(platform::resolvePath(incompleto)); });
+        if (tenuto)
+            esito.file = incompleto;
+        esito.errori.push_back("nothing was published: the file at the export path '" +
+                               g.PercorsoEsportazioneXml + "' is left as it was" +
+                               (tenuto ? "; what was written is in " + incompleto : std::string()));
+        return esito;
+    }
 
     bool scritto = false;
     err.step([&] { scritto = file.chiudi(platform::resolvePath(locale)); });
