@@ -49,6 +49,9 @@ struct Partecipazioni {
     std::vector<std::string> aziende;  // distinct company codes, trimmed
     std::vector<std::string> chiavi;   // distinct "00" company code + collection code
     std::int16_t manifestazione = 0;
+    // Why they could not be read: the collections are then unknown, and a
+    // file without articles would pass for a whole one.
+    std::string errore;
 };
 
 template <class T> void aggiungiUnico(std::vector<T>& v, const T& x) {
@@ -59,7 +62,7 @@ template <class T> void aggiungiUnico(std::vector<T>& v, const T& x) {
 Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
     Partecipazioni p;
     std::shared_ptr<model::AziendeManifestazione> elenco;
-    err.step([&] {
+    const bool letti = err.step([&] {
         auto manifestazione = model::Applicazione().Manifestazione();
         if (!manifestazione)
             throw Error(errnum::ObjectInvalid, "No current event");
@@ -72,6 +75,8 @@ Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
             aggiungiUnico(p.chiavi, core::Format(codice, "00") + core::Trim(a->collezione));
         }
     });
+    if (!letti)
+        p.errore = std::string("participations of the current event not read: ") + err.description();
     // An event code beyond 16 bits is not narrowed: the master accounts get 0.
     err.step([&] {
         if (!elenco)
@@ -205,6 +210,8 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     apri(sorgenti.azienda,
          platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda" + core::Trim(codice) + "\\vorsep.mdb"),
          "company database", esito);
+    if (!partecipazioni.errore.empty())
+        esito.errori.push_back(partecipazioni.errore);
     if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
         esito.errori.push_back(interrotta);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),

@@ -205,6 +205,10 @@ TEST_F(MobileTest, NoActiveEventClosesTheParametersThatWereOpened) {
     EXPECT_EQ(erroreXml(testo()), "");
     ASSERT_FALSE(esito.avvisi.empty());
     EXPECT_EQ(esito.avvisi.back().sezione, "Parametri");
+    // Without the event's participations the collections are unknown.
+    ASSERT_FALSE(esito.errori.empty());
+    EXPECT_NE(esito.errori[0].find("participations of the current event not read"), std::string::npos)
+        << esito.errori[0];
 }
 
 TEST_F(MobileTest, AFailedCopyIsReportedAndKeepsTheLocalFileAndTheOldCopy) {
