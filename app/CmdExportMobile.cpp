@@ -2,9 +2,11 @@
 // mobile company of the settings. Prints the file written, its element
 // count, where it was copied and the count of its articles, colours, price
 // lists, prices and customers; sections that an error ended early and
-// everything that failed go to stderr, and a failed export prints no result. Exit status 1 when the mobile
-// company code was refused, a database could not be opened, the file could
-// not be written or the copy failed.
+// everything that failed go to stderr, and a failed export prints no result
+// and leaves the file at the export path as it was. Exit status 1 when the
+// mobile company code was refused, a database could not be opened, a
+// section ended early, a look-up failed, the file could not be written or
+// the copy failed.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "app/TerminalProgress.h"

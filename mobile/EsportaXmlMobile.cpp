@@ -34,6 +34,8 @@ namespace kaldu::mobile {
 namespace {
 
 constexpr const char* kNomeFile = "kaldu.xml";
+// What an export that failed wrote, kept for inspection.
+constexpr const char* kNomeIncompleto = "kaldu-incompleto.xml";
 constexpr const char* kAziendaErrata = "Errore, azienda mobile errata!";
 
 // The default pointer comes back however the export ends.
@@ -47,6 +49,9 @@ struct Partecipazioni {
     std::vector<std::string> aziende;  // distinct company codes, trimmed
     std::vector<std::string> chiavi;   // distinct "00" company code + collection code
     std::int16_t manifestazione = 0;
+    // Why they could not be read: the collections are then unknown, and a
+    // file without articles would pass for a whole one.
+    std::string errore;
 };
 
 template <class T> void aggiungiUnico(std::vector<T>& v, const T& x) {
@@ -57,7 +62,7 @@ template <class T> void aggiungiUnico(std::vector<T>& v, const T& x) {
 Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
     Partecipazioni p;
     std::shared_ptr<model::AziendeManifestazione> elenco;
-    err.step([&] {
+    const bool letti = err.step([&] {
         auto manifestazione = model::Applicazione().Manifestazione();
         if (!manifestazione)
             throw Error(errnum::ObjectInvalid, "No current event");
@@ -70,6 +75,8 @@ Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
             aggiungiUnico(p.chiavi, core::Format(codice, "00") + core::Trim(a->collezione));
         }
     });
+    if (!letti)
+        p.errore = std::string("participations of the current event not read: ") + err.description();
     // An event code beyond 16 bits is not narrowed: the master accounts get 0.
     err.step([&] {
         if (!elenco)
@@ -203,6 +210,8 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     apri(sorgenti.azienda,
          platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda" + core::Trim(codice) + "\\vorsep.mdb"),
          "company database", esito);
+    if (!partecipazioni.errore.empty())
+        esito.errori.push_back(partecipazioni.errore);
     if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
         esito.errori.push_back(interrotta);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
@@ -243,6 +252,25 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     c.riga("</BrondavisseMobile>");
     esito.avvisi = c.avvisi;
     esito.conteggi = c.conteggi;
+    if (const auto& e = sorgenti.erroreRicerche())
+        esito.errori.push_back(std::string("a look-up failed: ") + e->what());
+
+    // A file short of what failed (a section ended early, a database not
+    // read) would reach the mobile application as a whole catalogue: the
+    // published file stays as it was. What was written is kept in TMP for
+    // inspection under a name that says it is incomplete, never as the
+    // export's own file; the next export removes it with the other XML files.
+    if (!esito.errori.empty() || !esito.avvisi.empty()) {
+        const std::string incompleto = platform::joinWindowsPath(cartella, kNomeIncompleto);
+        bool tenuto = false;
+        err.step([&] { tenuto = file.chiudi(platform::resolvePath(incompleto)); });
+        if (tenuto)
+            esito.file = incompleto;
+        esito.errori.push_back("nothing was published: the file at the export path '" +
+                               g.PercorsoEsportazioneXml + "' is left as it was" +
+                               (tenuto ? "; what was written is in " + incompleto : std::string()));
+        return esito;
+    }
 
     bool scritto = false;
     err.step([&] { scritto = file.chiudi(platform::resolvePath(locale)); });

@@ -11,6 +11,10 @@
 // Of its failures the export shows only a wrong mobile company, in a
 // message box (and the customers section its own error box); everything
 // else that failed is in the report it returns, for the caller to show.
+// An export in which anything failed (a database not read, a section ended
+// early, a look-up) replaces nothing: the file at the export path stays as
+// it was, and what was written is kept in TMP as "kaldu-incompleto.xml",
+// never as "kaldu.xml".
 #pragma once
 
 #include "mobile/Sezioni.h"
@@ -24,17 +28,22 @@ namespace kaldu::mobile {
 
 struct EsitoEsportazioneXml {
     bool aziendaErrata = false;  // the mobile company code was refused; nothing written
-    std::string file;            // the file written in TMP (a Windows path), empty when none
+    // The file written in TMP (a Windows path), empty when none: the
+    // export's own, or, when anything failed, the incomplete one kept for
+    // inspection (nothing is published then).
+    std::string file;
     std::int32_t NumeroElement = 0;
     std::string destinazione;  // where the copy went, empty when it did not
-    // What failed: a database that could not be opened, the file that could
-    // not be written, the copy. The local file is kept when the copy failed.
+    // What failed: a database that could not be opened, a look-up, the
+    // file that could not be written, the copy. The local file is kept when
+    // only the copy failed.
     std::vector<std::string> errori;
-    // Sections that an error ended early (their closing lines are written).
+    // Sections that an error ended early. An export with any of them, or
+    // with any other failure, publishes nothing.
     std::vector<AvvisoSezione> avvisi;
     ConteggiXml conteggi;  // of the file written
 
-    bool riuscito() const { return !aziendaErrata && errori.empty(); }
+    bool riuscito() const { return !aziendaErrata && errori.empty() && avvisi.empty(); }
 };
 
 // The code of the mobile company as the export accepts it: two characters,

@@ -12,11 +12,30 @@ namespace kaldu::mobile {
 
 namespace {
 
-// A look-up gives its empty result on any error.
-template <class F> void senzaErrori(F&& f) {
+// Keeps in `primo` the first error of a look-up that says the database
+// could not answer (an engine error: a table missing, a damaged file), on a
+// database that is open. A value the look-up cannot take (a field without a
+// value) is an answer, the empty one; a database that could not be opened
+// was reported when it was opened.
+void notaErrore(const ConnessioneLettura& c, std::optional<Error>& primo, const std::exception& e) {
+    if (!c.aperta() || primo)
+        return;
+    if (const auto* errore = dynamic_cast<const Error*>(&e)) {
+        // The engine's numbers start at 3000; below are the run-time ones.
+        if (errore->number() >= errnum::GenericDbError)
+            primo = *errore;
+        return;
+    }
+    primo = Error(errnum::GenericDbError, e.what());
+}
+
+// A look-up gives its empty result on any error (notaErrore keeps those of
+// the database).
+template <class F> void senzaErrori(const ConnessioneLettura& c, std::optional<Error>& primo, F&& f) {
     try {
         f();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        notaErrore(c, primo, e);
     }
 }
 
@@ -93,7 +112,7 @@ std::string SorgentiMobile::LeggiDescrizioneArea(const std::string& codice) {
     if (auto it = descrizioniArea_.find(codice); it != descrizioniArea_.end())
         return it->second;
     std::string descrizione;
-    senzaErrori([&] {
+    senzaErrori(terminale, erroreRicerche_, [&] {
         auto& st = preparato(descrizioneArea_, terminale, kDescrizioneArea);
         st.bind(1, storage::codeValue(codice));
         if (st.step())
@@ -110,7 +129,7 @@ std::string SorgentiMobile::LeggiCodiceListino(std::string_view raggr, std::stri
     if (auto it = codiciListino_.find(chiaveListino_); it != codiciListino_.end())
         return it->second;
     std::string codice;
-    senzaErrori([&] {
+    senzaErrori(terminale, erroreRicerche_, [&] {
         static const std::string sql = "SELECT DISTINCT AreeDiVendita.Codice FROM AreeDiVendita WHERE " +
                                        storage::codeEquals("AreeDiVendita.Raggr", 1) + " AND " +
                                        storage::codeEquals("AreeDiVendita.Divisa", 2);
@@ -133,7 +152,7 @@ bool SorgentiMobile::LeggiCodiceArea(const std::string& codice) {
     if (auto it = codiciArea_.find(codice); it != codiciArea_.end())
         return it->second;
     bool trovato = false;
-    senzaErrori([&] {
+    senzaErrori(terminale, erroreRicerche_, [&] {
         // No index leads with the code: the rows are scanned until one
         // matches, and the range form costs a scan least.
         static const std::string sql = "SELECT Prezzi.CodiceArea FROM Prezzi WHERE " +
@@ -152,7 +171,7 @@ const std::string& SorgentiMobile::LeggiCodiceArticolo(const std::string& serial
     if (auto it = codiciArticolo_.find(serial); it != codiciArticolo_.end())
         return it->second;
     std::string codice;
-    senzaErrori([&] {
+    senzaErrori(azienda, erroreRicerche_, [&] {
         storage::Value numero;
         if (!comeNumero(serial, numero))
             return;
@@ -210,9 +229,10 @@ void SorgentiMobile::LeggiPrezzoBase(const std::string& codiceAzienda, const std
         st.reset();
         if (!maggioreDiBlank(varComm))
             varComm.clear();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         varComm.clear();
         prezzoBase_.reset();
+        notaErrore(terminale, erroreRicerche_, e);
     }
 }
 

@@ -12,7 +12,11 @@
 //
 // A database that cannot be opened keeps its error: the sections that read
 // it raise that error when they ask for it, and the look-ups give their
-// empty result, as any look-up error does.
+// empty result, as any look-up error does. A look-up that the engine
+// cannot answer on a database that is open (a table missing, a damaged
+// file) gives its empty result too, but the first such error is kept
+// (erroreRicerche), so that a file missing what it could not look up is not
+// taken for a whole one.
 #pragma once
 
 #include "platform/Error.h"
@@ -110,6 +114,9 @@ public:
     // Ends every read transaction and closes the files.
     void chiudi();
 
+    // The first error of a look-up on an open database, if any.
+    const std::optional<Error>& erroreRicerche() const noexcept { return erroreRicerche_; }
+
 private:
     void caricaDestinazioni();
 
@@ -126,6 +133,7 @@ private:
     std::vector<VarCommNota> varComm_;
     storage::Statement descrizioneArea_, codiceListino_, codiceArea_, codiceArticolo_, prezzoBase_, colori_;
     std::optional<std::unordered_map<std::string, std::vector<RigaDestinazione>>> destinazioni_;
+    std::optional<Error> erroreRicerche_;
 };
 
 }  // namespace kaldu::mobile

@@ -9,7 +9,7 @@
 // of measure share one code across collections. The table is emptied and
 // refilled in one transaction, and codes beyond three digits (rows of one
 // collection, or groups after the regrouping) are refused with the old
-// areas kept.
+// areas kept; so are the headers of a collection that could not be read.
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "core/Shell.h"
@@ -107,6 +107,12 @@ Esito CreaAreeDiVendita() {
         } catch (const Error& e) {
             esito.errore("collection " + collezione + ": headers not read: " + e.what());
         }
+    }
+    // Areas rebuilt from the headers that could be read would lose those of
+    // the collections that could not: the stored areas stay.
+    if (!esito.ok) {
+        esito.errore("sales areas not stored, the old ones kept");
+        return esito;
     }
     // With several collections the codes are those of the groups, counted
     // after the regrouping below; with one, each row keeps its own.

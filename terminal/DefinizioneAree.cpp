@@ -368,10 +368,12 @@ Esito DefinizioneAree::PreparaForm() {
 
     // TV_NEWAC: the stored groups, one per code, each with its price lists.
     std::vector<RigaArea> righe;
+    areeNonLette_ = false;
     try {
         righe = AreeSalvate();
     } catch (const Error& e) {
         esito.errore(std::string("sales areas not read: ") + e.what());
+        areeNonLette_ = true;
     }
     std::unordered_map<std::string, std::string> gruppoDelCodice;
     for (const auto& r : righe) {
@@ -488,6 +490,11 @@ bool DefinizioneAree::TogliDaGruppo(const std::string& nodo) {
 }
 
 bool DefinizioneAree::Conferma() {
+    if (areeNonLette_) {
+        core::Messaggio("Aree di Vendita non memorizzate: le aree memorizzate non sono state lette.",
+                        platform::MB_ICONSTOP);
+        return false;
+    }
     // The groups with price lists, in node order, numbered from 1.
     std::unordered_map<std::string_view, std::vector<const Nodo*>> figli;
     figli.reserve(TV_NEWAC.Count());

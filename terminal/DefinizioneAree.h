@@ -121,6 +121,8 @@ public:
 
     // Conferma: AreeDiVendita rewritten from TV_NEWAC. False, with the
     // reason shown, when nothing could be stored: the window stays open.
+    // Refused while the stored areas could not be read by the last
+    // PreparaForm: TV_NEWAC lacks them, and the rewrite would drop them.
     bool Conferma();
 
     // The groups of TV_NEWAC (its roots), with or without price lists.
@@ -146,6 +148,7 @@ private:
     std::string NuovaChiave(const std::string& chiave);
     std::string ChiaveGruppoLibera(const std::string& chiave) const;
     IstantiChiave istanti_;
+    bool areeNonLette_ = false;  // the last PreparaForm could not read the stored areas
 };
 
 }  // namespace kaldu::terminal

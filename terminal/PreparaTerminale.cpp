@@ -13,6 +13,12 @@
 // Another station sees the old content or the new, never a half-filled
 // database, whatever the number of companies.
 //
+// A company database that cannot be read, or an import of a company of
+// the event that is marked under way, ends the preparation without its
+// commit: the terminal database keeps the last preparation, whole. A step
+// that fails on what a readable company database holds (a row a table
+// cannot take, a table it lacks) is skipped and reported.
+//
 // The reading of the waiting companies and the transaction, up to its
 // commit, are one unit. Another process's hold on a file the unit touches
 // (a reader of the terminal database keeps the commit off, a writer of a
@@ -122,14 +128,38 @@ std::vector<Copia> Copie(const std::string& fonte, bool descrizione, std::size_t
     };
 }
 
-// A step of one company that failed is skipped and reported, unless a file
-// another process holds stopped it: that ends the attempt, which is then
-// run again whole.
+// Whether an error says that a company's file itself cannot be read (not
+// there, not a database, no access, damaged), as opposed to a row or a
+// table of it that a copy could not take.
+bool FileNonLeggibile(int numero) {
+    switch (numero) {
+    case errnum::CannotFindFile:
+    case errnum::FileNotFound:
+    case errnum::PathNotFound:
+    case errnum::CannotOpenFile:
+    case errnum::NotADatabase:
+    case errnum::PermissionDenied:
+    case errnum::PathFileAccess:
+    case errnum::GenericDbError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A step of one company that failed is skipped and reported. Two failures
+// end the attempt instead: a file another process holds (the attempt is
+// then run again whole), and a company database that cannot be read (the
+// attempt is undone and the terminal database keeps its last preparation,
+// since a database without that company's rows would pass for a whole one).
 void Salta(const core::SkipOnError& err, const AziendaEvento& azienda, const std::string& cosa,
            Esito& esito) {
     if (errnum::isHeldByAnother(err.number()))
         throw *err.error();
-    esito.errore("company " + azienda.codice + ": " + cosa + ": " + err.description());
+    const std::string motivo = "company " + azienda.codice + ": " + cosa + ": " + err.description();
+    if (FileNonLeggibile(err.number()))
+        throw Error(err.number(), motivo);
+    esito.errore(motivo);
 }
 
 // Runs one copy statement of one company; a failing statement leaves
@@ -153,13 +183,23 @@ std::vector<storage::Value> Valori(const AziendaEvento& azienda, bool conCollezi
     return v;
 }
 
-// Attaches a company database as `alias`; false (reported) when it cannot.
-bool Attacca(storage::Database& db, const AziendaEvento& azienda, const std::string& alias, Esito& esito) {
+// Attaches a company database as `alias`. A company database that cannot
+// be attached cannot be read at all: the attempt ends (kaldu::Error).
+void Attacca(storage::Database& db, const AziendaEvento& azienda, const std::string& alias) {
     core::SkipOnError err;
     if (err.step([&] { db.attach(DatabaseAzienda(azienda.codice), alias); }))
-        return true;
-    Salta(err, azienda, "database not read", esito);
-    return false;
+        return;
+    if (errnum::isHeldByAnother(err.number()))
+        throw *err.error();
+    throw Error(err.number(), "company " + azienda.codice + ": database not read: " + err.description());
+}
+
+// Refuses the attempt while an import of a company of the event is marked
+// under way: a company part new, part old would reach the terminal whole.
+void NessunaImportazioneInCorso(const std::vector<AziendaEvento>& aziende) {
+    for (const auto& a : aziende)
+        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+            throw Error(errnum::ObjectInvalid, interrotta);
 }
 
 // Detaches the company databases it names when it goes, after the
@@ -184,8 +224,7 @@ private:
 
 // The rows of a company read before the transaction into the waiting tables.
 void MettiInAttesa(storage::Database& db, const AziendaEvento& azienda, bool descrizione, Esito& esito) {
-    if (!Attacca(db, azienda, "azienda", esito))
-        return;
+    Attacca(db, azienda, "azienda");
     Attaccate attaccata(db);
     attaccata.aggiungi("azienda");
     for (const auto& c : Copie("azienda", descrizione, azienda.collezioni.size()))
@@ -271,9 +310,8 @@ void Riempi(storage::Database& db, const std::vector<AziendaEvento>& aziende,
     std::vector<std::string> alias(dirette);
     std::vector<std::vector<Copia>> copie(dirette);
     for (std::size_t i = 0; i < dirette; ++i) {
-        if (!Attacca(db, aziende[i], "azienda" + std::to_string(i + 1), esito))
-            continue;
         alias[i] = "azienda" + std::to_string(i + 1);
+        Attacca(db, aziende[i], alias[i]);
         attaccate.aggiungi(alias[i]);
         copie[i] = Copie(alias[i], descrizioni[i], aziende[i].collezioni.size());
         const Copia& aree = copie[i].front();
@@ -326,6 +364,9 @@ void Riempi(storage::Database& db, const std::vector<AziendaEvento>& aziende,
     for (const char* tabella : kTabelle)
         for (const auto& sql : Definizione(tabella, true))
             db.execute(sql);
+    // An import that began while the companies were read: what was read
+    // may be part of it.
+    NessunaImportazioneInCorso(aziende);
     t.commit();
 }
 
@@ -363,12 +404,16 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     // database and the shell, not from the files about to be locked.
     std::vector<std::optional<ParametriTerminale>> parametri;
     std::vector<bool> descrizioni;
+    bool importazioneInCorso = false;
     for (const auto& a : aziende) {
         mostra("company " + a.codice, parametri.size() + 1, aziende.size());
-        // A company whose import was killed part-way holds a mix of new and
-        // old tables: the terminal would get it as if it were whole.
-        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+        // A company whose import was killed part-way (or is running) holds
+        // a mix of new and old tables: the terminal would get it as if it
+        // were whole, so the terminal database is not touched.
+        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty()) {
             esito.errore(interrotta);
+            importazioneInCorso = true;
+        }
         core::SkipOnError err;
         std::optional<ParametriTerminale> p;
         bool descrizione = false;
@@ -390,6 +435,8 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     // stopped leaves nothing, neither rows nor reports.
     Esito tentativo;
     try {
+        if (importazioneInCorso)
+            throw Error(errnum::ObjectInvalid, "an import of a company of the event is not complete");
         model::AttendiDatabaseLibero(kAttesaTerminale, [&] {
             tentativo = Esito{};
             Riempi(*db, aziende, parametri, descrizioni, tentativo, mostra);

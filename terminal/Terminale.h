@@ -4,7 +4,9 @@
 //   CreaAreeDiVendita        AreeDiVendita of terminal.mdb from the price-list
 //                            headers of the event's collections (DatabaseCorrente)
 //   PreparaTerminalMdb       the terminal database refilled from the company
-//                            databases of the active event, in one transaction
+//                            databases of the active event, in one transaction;
+//                            left as it was when a company database cannot be
+//                            read or a company's import is under way
 //   TrasferisciTerminalino   PreparaTerminalMdb and the end message
 //   CaricaTerminalinoDenso   preparation, Denso files, transfer per terminal
 //   CaricaTerminalinoSeriale preparation, serial-cradle files, transfer per terminal

@@ -2,12 +2,14 @@
 // the mobile company check, the participations, and the faults the export
 // mends (a database that cannot be opened, no active event, a failed copy).
 #include "core/FileINI.h"
+#include "model/ImportazioneInCorso.h"
 #include "platform/Files.h"
 #include "storage/FileLock.h"
 #include "tests/mobile/MobileFixture.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <signal.h>
 #include <sys/wait.h>
@@ -101,7 +103,63 @@ TEST_F(MobileTest, ParticipationsGiveTheCollectionsOnceAndTheSeveralCompaniesFla
     EXPECT_EQ(std::count(articoli.begin(), articoli.end(), "<Articolo BarCode=\"001123\">"), 1);
 }
 
-TEST_F(MobileTest, ACompanyDatabaseThatCannotBeOpenedGivesEmptySectionsAndAFailure) {
+// Whatever failed, the file at the export path stays as it was: a
+// catalogue short of its articles, customers or prices would otherwise
+// reach the mobile application as a whole one. What was written is kept
+// in TMP under a name that says it is incomplete, never as kaldu.xml.
+TEST_F(MobileTest, AnExportInWhichAnythingFailedPublishesNothing) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> guasta;
+        const char* motivo;  // in one of the failures reported
+    } casi[] = {
+        {"company database not a database", [&] { root_.write(kAzienda, std::string(4096, 'x')); },
+         "company database"},
+        {"company database missing", [&] { std::filesystem::remove(platform::resolvePath(kAzienda)); },
+         "company database"},
+        {"a section ended early", [&] { config("DELETE FROM \"ParametriPerAzienda/Manifestazione\""); },
+         "nothing was published"},
+        // The price lists look up their codes in a table that is gone: no
+        // section fails, only the look-up.
+        {"a look-up failed",
+         [&] {
+             terminale("INSERT INTO AreeDiVendita (Azienda, Codice, Raggr, Divisa, Um) VALUES ('01', '001', "
+                       "'R1', 'EUR', 'MT')");
+             terminale("DROP TABLE Prezzi");
+         },
+         "a look-up failed"},
+        {"an import of the company interrupted",
+         [] { model::SegnoImportazione segno("01", "COLLEZIONI"); },  // left as a killed run leaves it
+         "interrupted"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        // Each case on a data root of its own.
+        TearDown();
+        for (const auto& e : std::filesystem::directory_iterator(root_.path()))
+            std::filesystem::remove_all(e.path());
+        SetUp();
+        root_.write(kCopia, "old");
+        model::Applicazione();
+        c.guasta();
+        const auto esito = esporta();
+        EXPECT_FALSE(esito.riuscito());
+        EXPECT_EQ(esito.destinazione, "");
+        EXPECT_EQ(root_.read(kCopia), "old");
+        EXPECT_FALSE(platform::FileExists(kLocale));
+        std::string errori;
+        for (const auto& e : esito.errori)
+            errori += e + "\n";
+        EXPECT_NE(errori.find(c.motivo), std::string::npos) << errori;
+        EXPECT_NE(errori.find("nothing was published"), std::string::npos) << errori;
+        EXPECT_EQ(esito.file, kIncompleto);
+        EXPECT_EQ(erroreXml(testo()), "");
+    }
+}
+
+// Without the company database every section that reads it is empty and
+// closed; only the customers section tells the user.
+TEST_F(MobileTest, ACompanyDatabaseThatCannotBeOpenedGivesEmptySections) {
     std::filesystem::remove(platform::resolvePath(kAzienda));
     terminale("INSERT INTO AreeDiVendita (Azienda, Codice, Raggr, Divisa, Um) VALUES ('01', '001', 'R1', "
               "'EUR', 'MT')");
@@ -109,16 +167,14 @@ TEST_F(MobileTest, ACompanyDatabaseThatCannotBeOpenedGivesEmptySectionsAndAFailu
               "VALUES ('01', '001', 1, 'T', '1', '5', 'x')");
     const auto esito = esporta();
     EXPECT_FALSE(esito.riuscito());
-    ASSERT_EQ(esito.errori.size(), 1u);
+    ASSERT_FALSE(esito.errori.empty());
     EXPECT_NE(esito.errori[0].find("company database"), std::string::npos) << esito.errori[0];
-    const std::string testo = root_.read(kCopia);
-    EXPECT_EQ(erroreXml(testo), "");
+    EXPECT_EQ(erroreXml(testo()), "");
     for (const char* s : {"Articoli", "ClientiFornitori", "Agenti", "Nazioni", "Pagamenti",
                           "VariantiCommerciali", "Maggiorazioni", "Spedizionieri", "ColoriAlfanumerici"})
         EXPECT_TRUE(sezione(std::string("<") + s + ">", std::string("</") + s + ">").empty()) << s;
     // The price list is there; its price has no article to name.
     EXPECT_EQ(sezione("<Prezzi>", "</Prezzi>"), std::vector<std::string>{});
-    // Only the customers section tells the user.
     ASSERT_EQ(box_.calls().size(), 1u);
     EXPECT_EQ(box_.calls()[0].title, "error");
     EXPECT_EQ(box_.calls()[0].style, 48);
@@ -129,24 +185,30 @@ TEST_F(MobileTest, TerminalAndConfigurationThatCannotBeOpenedStillGiveAWellForme
     std::filesystem::remove(platform::resolvePath(kTerminale));
     std::filesystem::remove(platform::resolvePath(kConfigurazione));
     const auto esito = esporta();
-    EXPECT_EQ(esito.errori.size(), 2u);
-    const std::string testo = root_.read(kCopia);
-    EXPECT_EQ(erroreXml(testo), "");
+    EXPECT_EQ(std::count_if(esito.errori.begin(), esito.errori.end(),
+                            [](const std::string& e) { return e.find("database") != std::string::npos; }),
+              2);
+    const std::string scritto = testo();
+    EXPECT_EQ(erroreXml(scritto), "");
     EXPECT_TRUE(sezione("<Listini>", "</Listini>").empty());
     EXPECT_TRUE(sezione("<Mastri>", "</Mastri>").empty());
-    EXPECT_EQ(testo.find("<Parametri>"), std::string::npos);  // nothing read, nothing written
-    EXPECT_EQ(testo.find("<Codice>"), std::string::npos);
+    EXPECT_EQ(scritto.find("<Parametri>"), std::string::npos);  // nothing read, nothing written
+    EXPECT_EQ(scritto.find("<Codice>"), std::string::npos);
 }
 
 TEST_F(MobileTest, NoActiveEventClosesTheParametersThatWereOpened) {
     config("UPDATE ManifestazioneAttiva SET Manifestazione = -1");
     const auto esito = esporta();
-    EXPECT_TRUE(esito.riuscito());  // a section ended early is noted, not a failure
+    EXPECT_FALSE(esito.riuscito());
     EXPECT_EQ(sezione("<Parametri>", "</Parametri>"),
               (std::vector<std::string>{"<Parametro Attributo=\"SET-MANIFESTAZIONE\">", "</Parametro>"}));
-    EXPECT_EQ(erroreXml(root_.read(kCopia)), "");
+    EXPECT_EQ(erroreXml(testo()), "");
     ASSERT_FALSE(esito.avvisi.empty());
     EXPECT_EQ(esito.avvisi.back().sezione, "Parametri");
+    // Without the event's participations the collections are unknown.
+    ASSERT_FALSE(esito.errori.empty());
+    EXPECT_NE(esito.errori[0].find("participations of the current event not read"), std::string::npos)
+        << esito.errori[0];
 }
 
 TEST_F(MobileTest, AFailedCopyIsReportedAndKeepsTheLocalFileAndTheOldCopy) {

@@ -32,6 +32,7 @@ inline constexpr const char* kConfigurazione = "C:\\VORSEP\\KALDU2000\\Configura
 inline constexpr const char* kTerminale = "C:\\VORSEP\\KALDU2000\\Terminal.mdb";
 inline constexpr const char* kAzienda = "C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb";
 inline constexpr const char* kLocale = "C:\\VORSEP\\KALDU2000\\TMP\\kaldu.xml";
+inline constexpr const char* kIncompleto = "C:\\VORSEP\\KALDU2000\\TMP\\kaldu-incompleto.xml";
 inline constexpr const char* kTmp = "C:\\VORSEP\\KALDU2000\\TMP";
 inline constexpr const char* kCopia = "C:\\www\\kaldu.xml";
 inline constexpr const char* kTimeStamp = "20260305140709";
@@ -83,10 +84,15 @@ protected:
         model::Applicazione();
         platform::ScopedClock orologio(clock_);
         platform::ScopedMessageBoxService scatola(box_);
-        return EsportaXmlMobile(progresso);
+        auto esito = EsportaXmlMobile(progresso);
+        scritto_ = esito.destinazione.empty() && !esito.file.empty() ? esito.file : kCopia;
+        return esito;
     }
-    // The lines of the copy at the export path, without their CR LF.
-    std::vector<std::string> righe() const { return dividi(root_.read(kCopia)); }
+    // What the last export wrote: the copy at the export path, or, when the
+    // export failed, the incomplete file it kept in TMP.
+    std::string testo() const { return root_.read(scritto_); }
+    // Its lines, without their CR LF.
+    std::vector<std::string> righe() const { return dividi(testo()); }
     static std::vector<std::string> dividi(const std::string& testo) {
         std::vector<std::string> out;
         std::size_t inizio = 0;
@@ -123,6 +129,7 @@ protected:
         return xml.hasError() ? xml.errorString().toStdString() : std::string();
     }
 
+    std::string scritto_ = kCopia;
     platform::FakeClock clock_{platform::LocalDateTime{2026, 3, 5, 14, 7, 9, 0}};
     platform::ScriptedMessageBox box_;
 };

@@ -407,7 +407,7 @@ TEST_F(SezioniTest, ParametersFromTheLastRowOrNoSectionAtAll) {
 
     config("DELETE FROM \"ParametriPerAzienda/Manifestazione\"");
     esporta();
-    EXPECT_EQ(root_.read(kCopia).find("<Parametri>"), std::string::npos);
+    EXPECT_EQ(testo().find("<Parametri>"), std::string::npos);
 }
 
 // Markup and characters outside ASCII in every value the file carries: the

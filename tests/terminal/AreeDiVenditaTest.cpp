@@ -1,7 +1,8 @@
 // The sales areas: codes in reading order for one collection, one code per
 // grouping, currency and unit across several collections; each collection
-// read once; more codes than three digits hold refused with the old rows
-// kept; nothing done in an installation of several companies.
+// read once; more codes than three digits hold, or headers that cannot be
+// read, refused with the old rows kept; nothing done in an installation of
+// several companies.
 #include "TerminalFixture.h"
 #include "core/Globals.h"
 #include "platform/Files.h"
@@ -68,6 +69,21 @@ TEST_F(AreeDiVenditaTest, AListCodeStoredWithItsHostPaddingIsFound) {
     EXPECT_TRUE(CreaAreeDiVendita().ok);
     EXPECT_EQ(righe("SELECT Codice, Collezione FROM AreeDiVendita ORDER BY Codice, Collezione"),
               "001|A23;002|A23;002|B11  ");
+}
+
+// Areas made from the headers that could be read would drop those of the
+// collections that could not: the stored areas stay, and the reason is
+// reported.
+TEST_F(AreeDiVenditaTest, HeadersThatCannotBeReadKeepTheOldAreas) {
+    EXPECT_TRUE(CreaAreeDiVendita().ok);
+    const std::string prima = aree();
+    db("01").execute("ALTER TABLE testata_listini RENAME TO altre_testate");
+    const Esito e = CreaAreeDiVendita();
+    EXPECT_FALSE(e.ok);
+    ASSERT_FALSE(e.errori.empty());
+    EXPECT_NE(e.errori[0].find("collection A23: headers not read"), std::string::npos) << e.errori[0];
+    EXPECT_NE(e.errori.back().find("old ones kept"), std::string::npos) << e.errori.back();
+    EXPECT_EQ(aree(), prima);
 }
 
 TEST_F(AreeDiVenditaTest, MoreCodesThanThreeDigitsAreRefusedAndTheOldAreasStay) {

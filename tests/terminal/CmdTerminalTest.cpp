@@ -63,6 +63,67 @@ TEST_F(CmdTerminalTest, ALoadWhosePreparationFailedSendsNothingAndSaysWhy) {
     EXPECT_FALSE(platform::FileExists(std::string(kCartellaDati) + "\\TMP\\R0.dat"));
 }
 
+// A preparation that a company database stops keeps the terminal database
+// of the last good one, so the mobile export that reads its prices still
+// publishes them; an export that cannot read the mobile company publishes
+// nothing and leaves the file the mobile application loads as it was.
+TEST_F(CmdTerminalTest, AFailedPreparationOrExportLeavesWhatWasPublished) {
+    root_.write(std::string(kCartellaDati) + "\\Kaldu.ini",
+                "[GENERAL]\r\nIOSDevice=True\r\nPathApache=C:\\www\\kaldu.xml\r\nIOSAziendaMobile=01\r\n"
+                "IOSLungBarcodeArticolo=6\r\nIOSLungBarcodeColore=5\r\nIOSLungBarcodeCliente=6\r\n"
+                "IOSLungBarcodeListino=3\r\nIOSLungBarcodeSerie=4\r\n");
+    root_.makeFolder("C:\\www");
+    aree();
+    config_->execute("INSERT INTO \"ParametriPerAzienda/Manifestazione\" (Azienda, Manifestazione) VALUES "
+                     "('01', 1)");
+    // The mobile file reads these as texts: a field without a value would end its section.
+    for (const char* c : {"descrizione2", "peso",  "peso2", "peso_oz", "altezza", "altezza2", "altezza_yd",
+                          "perc1",        "perc2", "perc3", "perc4",   "perc5",   "perc6",    "comp1",
+                          "comp2",        "comp3", "comp4", "comp5",   "comp6",   "titolo"})
+        db("01").execute(std::string("UPDATE articoli SET ") + c + " = ''");
+    db("01").execute("UPDATE colori SET des_colore = ''");
+    db("01").execute("UPDATE CodiciCosto SET Costo_ing = '', Costo_ted = '', Costo_fra = '', Costo_spa = ''");
+    const auto prezzi = [&] {
+        const std::string xml = root_.read("C:\\www\\kaldu.xml");
+        std::size_t n = 0;
+        for (auto p = xml.find("<Prezzo "); p != std::string::npos; p = xml.find("<Prezzo ", p + 1))
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(run({"terminal", "prepare"}), 0) << err_.str();
+    ASSERT_EQ(run({"export-mobile"}), 0) << err_.str();
+    const std::size_t pubblicati = prezzi();
+    ASSERT_GT(pubblicati, 0u);
+    const auto prezziTerminale = [&] {
+        return kaldu::test::rowsText(*storage::Database::open(host("terminal.mdb")),
+                                     "SELECT count(*) FROM Prezzi");
+    };
+    const std::string terminale = prezziTerminale();
+    ASSERT_EQ(terminale, "4");
+
+    // Company 02 cannot be read at all.
+    aziende_.erase("02");
+    root_.write(std::string(kCartellaDati) + "\\Azienda02\\vorsep.mdb", std::string(4096, 'x'));
+    EXPECT_EQ(run({"terminal", "prepare"}), 1);
+    EXPECT_NE(err_.str().find("kaldu terminal: terminal database not prepared, its old content kept: company "
+                              "02: database not read"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(prezziTerminale(), terminale);
+    EXPECT_EQ(run({"export-mobile"}), 0) << err_.str();
+    EXPECT_EQ(prezzi(), pubblicati);
+
+    // The mobile company itself cannot be read.
+    const std::string prima = root_.read("C:\\www\\kaldu.xml");
+    aziende_.erase("01");
+    root_.write(std::string(kCartellaDati) + "\\Azienda01\\vorsep.mdb", std::string(4096, 'x'));
+    EXPECT_EQ(run({"export-mobile"}), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("kaldu export-mobile: nothing was published"), std::string::npos) << err_.str();
+    EXPECT_EQ(root_.read("C:\\www\\kaldu.xml"), prima);
+    EXPECT_FALSE(platform::FileExists(std::string(kCartellaDati) + "\\TMP\\kaldu.xml"));
+}
+
 TEST_F(CmdTerminalTest, GroupsAutoRebuildsTheAreasAndPrintsThem) {
     db("01").execute("INSERT INTO testata_listini (cod_list, raggr, divisa, um, desc_raggr) VALUES "
                      "('A23', 'ITA', 'EUR', 'MT', 'ESTATE'), ('B11', 'ITA', 'EUR', 'MT', 'Estate B')");

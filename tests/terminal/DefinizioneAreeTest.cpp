@@ -178,6 +178,26 @@ TEST_F(DefinizioneAreeTest, ConfermaThatCannotStoreSaysSoAndKeepsTheOldRows) {
     EXPECT_EQ(root_.read(std::string(kCartellaDati) + "\\terminal.mdb"), "not a database");
 }
 
+// A window that could not show the stored groups would store none of them:
+// Conferma is refused until the window is loaded again, the rows kept.
+TEST_F(DefinizioneAreeTest, ConfermaAfterALoadThatCouldNotReadTheStoredAreasIsRefused) {
+    aree();
+    const std::string prima = tabella();
+    ApriTerminale()->execute("ALTER TABLE AreeDiVendita RENAME TO AreeAltrove");
+    DefinizioneAree d;
+    EXPECT_FALSE(d.PreparaForm().ok);
+    ApriTerminale()->execute("ALTER TABLE AreeAltrove RENAME TO AreeDiVendita");
+    EXPECT_FALSE(d.Conferma());
+    EXPECT_EQ(tabella(), prima);
+    ASSERT_EQ(box_.texts().size(), 1u);
+    EXPECT_NE(box_.texts()[0].find("non memorizzate"), std::string::npos);
+    // Loaded again, the groups are shown and stored.
+    EXPECT_TRUE(d.PreparaForm().ok);
+    EXPECT_TRUE(d.Conferma());
+    EXPECT_EQ(righe("SELECT Codice, Azienda, trim(Collezione) FROM AreeDiVendita ORDER BY Codice, rowid"),
+              "001|02|C01;002|01|A23;002|01|B11");
+}
+
 TEST_F(DefinizioneAreeTest, ConfermaMakesAMissingTerminalDatabaseFromItsTemplate) {
     DefinizioneAree d;
     gruppo(d, "G", "G");

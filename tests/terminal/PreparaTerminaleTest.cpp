@@ -2,13 +2,15 @@
 // articles of the event's collections once each, every price row with its
 // sales-area code (or the header's), the rebuilt tables made anew, the
 // minimums and one parameters row per company; a company database that
-// cannot be read is reported and its parameters row still written.
+// cannot be read, or an import under way, leaves the last preparation.
 #include "TerminalFixture.h"
+#include "model/ImportazioneInCorso.h"
 #include "terminal/Terminale.h"
 #include "tests/support/BloccoAltroProcesso.h"
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@ namespace kaldu::terminal::test {
 namespace {
 
 class PreparaTerminaleTest : public TerminalTest {
+public:
+    std::string righeDi(const std::string& sql) { return righe(sql); }
+
 protected:
     void SetUp() override {
         TerminalTest::SetUp();
@@ -106,15 +111,79 @@ TEST_F(PreparaTerminaleTest, ARepeatedPreparationReplacesTheRows) {
     EXPECT_EQ(righe("SELECT COUNT(*) FROM Parametri"), "2");
 }
 
-TEST_F(PreparaTerminaleTest, ACompanyWithoutDatabaseIsReportedAndKeepsItsParameters) {
-    aziende_.erase("02");
-    std::filesystem::remove(host("Azienda02\\vorsep.mdb"));
+// Every row of the tables the preparation fills, table by table.
+std::string Contenuto(PreparaTerminaleTest& t) {
+    std::string out;
+    for (const char* tabella : {"Parametri", "Articoli", "ColoriAlfanumerici", "Prezzi", "Colori",
+                                "CodiciCosto", "Minimi", "Taglie"})
+        out += std::string(tabella) + ": " +
+               t.righeDi(std::string("SELECT * FROM ") + tabella + " ORDER BY 1, 2") + "\n";
+    return out;
+}
+
+// A company whose database cannot be read, or whose import is marked under
+// way, ends the preparation without its commit: the terminal database keeps
+// the last good preparation, row for row, and the failure is reported.
+TEST_F(PreparaTerminaleTest, ARefusedPreparationKeepsTheLastGoodOne) {
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    const std::string prima = Contenuto(*this);
+    ASSERT_NE(prima.find("Prezzi: 01|"), std::string::npos);
+    // Rows a new preparation would change, so that a commit would show.
+    db("01").execute("DELETE FROM articoli_in_listino WHERE cod_list = 'Z99'");
+    struct Caso {
+        const char* nome;
+        std::function<void()> guasta;
+        std::function<void()> ripara;
+        const char* motivo;
+    } casi[] = {
+        {"company database missing",
+         [&] {
+             aziende_.erase("02");
+             std::filesystem::rename(host("Azienda02\\vorsep.mdb"), host("Azienda02\\via.mdb"));
+         },
+         [&] { std::filesystem::rename(host("Azienda02\\via.mdb"), host("Azienda02\\vorsep.mdb")); },
+         "company 02: database not read"},
+        {"company database not a database",
+         [&] {
+             std::filesystem::rename(host("Azienda02\\vorsep.mdb"), host("Azienda02\\via.mdb"));
+             root_.write(std::string(kCartellaDati) + "\\Azienda02\\vorsep.mdb", std::string(4096, 'x'));
+         },
+         [&] { std::filesystem::rename(host("Azienda02\\via.mdb"), host("Azienda02\\vorsep.mdb")); },
+         "company 02: database not read"},
+        {"an import interrupted",
+         [&] { model::SegnoImportazione segno("01", "COLLEZIONI"); },  // left as a killed run leaves it
+         [&] { model::SegnoImportazione("01", "COLLEZIONI").togli(); }, "an import of COLLEZIONI"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.guasta();
+        const Esito e = PreparaTerminalMdb();
+        EXPECT_FALSE(e.ok);
+        std::string errori;
+        for (const auto& r : e.errori)
+            errori += r + "\n";
+        EXPECT_NE(errori.find(c.motivo), std::string::npos) << errori;
+        EXPECT_NE(errori.find("terminal database not prepared, its old content kept"), std::string::npos)
+            << errori;
+        EXPECT_EQ(Contenuto(*this), prima);
+        c.ripara();
+    }
+    // Once the company reads again, the preparation stores.
+    ASSERT_TRUE(PreparaTerminalMdb().ok);
+    EXPECT_EQ(righe("SELECT count(*) FROM Prezzi"), "3");
+}
+
+// A step that fails on a row of a readable company is skipped and
+// reported; the other tables and companies are stored.
+TEST_F(PreparaTerminaleTest, AStepFailingOnARowIsSkippedAndTheRestStored) {
+    prezzoFuoriMisura();
     const Esito e = PreparaTerminalMdb();
     EXPECT_FALSE(e.ok);
-    ASSERT_FALSE(e.errori.empty());
-    EXPECT_NE(e.errori[0].find("company 02"), std::string::npos) << e.errori[0];
-    EXPECT_EQ(righe("SELECT DISTINCT Azienda FROM Prezzi"), "01");
+    ASSERT_EQ(e.errori.size(), 1u);
+    EXPECT_NE(e.errori[0].find("company 01: Prezzi not copied"), std::string::npos) << e.errori[0];
+    EXPECT_EQ(righe("SELECT DISTINCT Azienda FROM Prezzi"), "02");
     EXPECT_EQ(righe("SELECT Azienda FROM Parametri ORDER BY Azienda"), "01;02");
+    EXPECT_EQ(righe("SELECT count(*) FROM Articoli"), "2");
 }
 
 TEST_F(PreparaTerminaleTest, AnEventWithoutParticipationsEmptiesTheTables) {
