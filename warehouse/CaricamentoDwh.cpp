@@ -274,8 +274,8 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     }
     const auto chiusura = [&] {
         dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
-        char secondi[32];
-        std::snprintf(secondi, sizeof secondi, "%.7g", double(core::TempoTrascorso()));
+        // Str's form: a point for decimals, a blank in place of a plus sign.
+        const std::string secondi = core::CStrSingle(core::TempoTrascorso(), core::NumberFormat{'.', ','});
         dwh.ScriviLog(std::string(etichetta::BenchmarkTime) + (secondi[0] == '-' ? "" : " ") + secondi);
     };
 
