@@ -52,6 +52,13 @@ TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
 
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "LocazioneDB=C:\\VORSEP\\KALDU2000"}), 1);
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "ClienteDa=1;rm"}), 1);
+    const std::string scritto = root_.read("c:\\vorsep\\system.net\\01dwhnt.ini");
+    for (const char* cartella : {"c:\\vorsep\\dwh\r\n", "c:\\vorsep\\d\twh", "c:\\vorsep\\dwh\n"}) {
+        EXPECT_EQ(run("link-params", {"--company", "01", "--set", std::string("LocazioneDB=") + cartella}),
+                  1);
+        EXPECT_EQ(err.str(), "kaldu link-params: LocazioneDB: carattere di controllo non ammesso\n");
+        EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini"), scritto);
+    }
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "Nope=1"}), 2);
     EXPECT_EQ(run("link-params", {"--company", "../x"}), 2);
     ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
