@@ -196,9 +196,12 @@ bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& a
 void CaricamentoDwh::EseguiWHD010() {
     dwh.ErroreWHD010 = false;
     const ParametriDwh& p = parametri;
+    // Every value at its full width, blanks included: a customer code that
+    // reads as a number goes as seven digits with leading zeros, any other
+    // (a blank range among them) as it is.
     const std::string argomenti = p.CodiceDitta + "," + p.Stagione + "," + p.FattureDa + "," +
-                                  core::Format(core::Trim(p.ClienteDa), "0000000") + "," +
-                                  core::Format(core::Trim(p.ClienteA), "0000000") + "," + flag(true);
+                                  core::Format(p.ClienteDa, "0000000") + "," +
+                                  core::Format(p.ClienteA, "0000000") + "," + flag(true);
     inWHD010_ = true;
     const bool eseguito = eseguiProgramma("WHD010", argomenti);
     inWHD010_ = false;

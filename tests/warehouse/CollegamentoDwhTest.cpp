@@ -136,6 +136,34 @@ TEST_F(CollegamentoDwhTest, ExactTextsSentWithAndWithoutPriceListsOnly) {
     }
 }
 
+// The customer range goes at its full width: a code that reads as a number
+// as seven digits, any other as it is, blanks included.
+TEST_F(CollegamentoDwhTest, CustomerRangeIsSentAtItsFullWidth) {
+    struct Caso {
+        const char *da, *a, *atteso;
+    } casi[] = {
+        {"123", "9999999", "0000123,9999999"},
+        {"", "", "       ,       "},
+        {" 1 2", "  45", " 1 2   ,0000045"},
+        {"C12", "1.234", "C12    ,0001234"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        p_.ClienteDa = c.da;
+        p_.ClienteA = c.a;
+        FakeHost host;
+        const int porta = host.start();
+        db_->close();
+        AvvioDwh avvio;
+        prepara(avvio, porta, false, true);
+        avvio.esegui();
+        host.stop();
+        ASSERT_FALSE(host.received().empty());
+        EXPECT_EQ(host.received().front(),
+                  std::string("comando cobrun /usr/menu/WHD010 001,7   ,000001,") + c.atteso + ",L");
+    }
+}
+
 TEST_F(CollegamentoDwhTest, PacingEndsOnTrimmedLowerCaseEcOnly) {
     host_.script["WHD010"] = {pagamento("R01"), "@EC", "", "x" + std::string(3000, 'y'), "  @ec  "};
     host_.faults.crlf = true;
