@@ -43,8 +43,10 @@ int CmdWarehouse(CommandContext& ctx) {
 
     warehouse::AvvioDwh avvio;
     avvio.azienda = azienda;
-    if (!avvio.controlliIniziali())
+    if (!avvio.controlliIniziali()) {
+        ctx.err << "kaldu warehouse: " << avvio.motivoArresto << "\n";
         return 1;
+    }
     warehouse::ParamDwh param(avvio);
     param.carica();
     if (param.esito != warehouse::EsitoLetturaParametri::Letti) {

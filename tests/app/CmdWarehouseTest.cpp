@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -63,6 +64,25 @@ TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
     EXPECT_EQ(run("link-params", {"--company", "../x"}), 2);
     ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
     EXPECT_NE(out.str().find("LocazioneDB=c:\\vorsep\\dwh\n"), std::string::npos);
+}
+
+// A start refused before the load says why on its own line, as every
+// failing command does, besides the box.
+TEST_F(CmdWarehouseTest, ARefusedStartSaysWhy) {
+    EXPECT_EQ(run("warehouse", {"--company", "01"}), 1);
+    EXPECT_NE(err.str().find("kaldu warehouse: the link parameter file c:\\vorsep\\system.net\\01dwhnt.ini "
+                             "does not exist"),
+              std::string::npos)
+        << err.str();
+
+    ASSERT_EQ(setParams(), 0) << err.str();
+    std::ofstream(root_.path() / "regional.ini") << "[Regional]\r\nDecimalSeparator=\".\"\r\n";
+    EXPECT_EQ(run("warehouse", {"--company", "01"}), 1);
+    EXPECT_NE(
+        err.str().find("kaldu warehouse: the regional settings are not the ones the link needs: PAESE => "
+                       "Italy; SEPARATORE DECIMALE => .;"),
+        std::string::npos)
+        << err.str();
 }
 
 TEST_F(CmdWarehouseTest, WarehouseRunsTheLoadAndPrintsTheLog) {
