@@ -250,7 +250,7 @@ void CaricamentoDwh::EseguiWHDDIF() {
 
 void CaricamentoDwh::CaricaDataWareHouse() {
     rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = collegamentoFallito_ = false;
-    programmaFallito_ = ricaricaMancata_ = false;
+    programmaFallito_ = ricaricaMancata_ = nonDurevole_ = false;
     inCorsoAltrove_.clear();
     core::AvviaTempo();
 
@@ -445,8 +445,17 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
         try {
             storage::replaceDatabaseFile(nuovo, destinazione);
         } catch (const Error& e) {
-            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
-            motivo = "nuovo database non installato";
+            // The new file gone from its own name is in place: only the
+            // flush of its folder failed, and the run says so.
+            std::error_code ec;
+            if (!fs::exists(nuovo, ec) && !ec) {
+                nonDurevole_ = true;
+                dwh.ScriviLog(std::string(etichetta::Attenzione) +
+                              "nuovo database installato ma non reso durevole: " + e.description());
+            } else {
+                dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+                motivo = "nuovo database non installato";
+            }
         }
     }
     if (!motivo.empty()) {
@@ -458,7 +467,7 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
 
 bool CaricamentoDwh::riuscito() const {
     return !rifiutato_ && databaseAperto_ && !collegamentoFallito_ && whd010Eseguito_ && !programmaFallito_ &&
-           !ricaricaMancata_ && !dwh.ErroreWHD010 && !dwh.scritturaFallita();
+           !ricaricaMancata_ && !nonDurevole_ && !dwh.ErroreWHD010 && !dwh.scritturaFallita();
 }
 
 void AccodaCobolLogADwhLog() {
