@@ -133,7 +133,7 @@ long exponentOf(std::string_view plain) {
         std::string_view e = plain.substr(i + 1);
         if (!e.empty() && e.front() == '+')
             e.remove_prefix(1);
-        // A exponent too long for a long is far beyond either end anyway.
+        // An exponent too long for a long is far beyond either end anyway.
         if (std::from_chars(e.data(), e.data() + e.size(), exponent).ec != std::errc())
             exponent = !e.empty() && e.front() == '-' ? std::numeric_limits<long>::min() / 2
                                                       : std::numeric_limits<long>::max() / 2;
