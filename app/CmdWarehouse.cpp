@@ -7,7 +7,8 @@
 // 7400, for a local or test host. Exit status 1 when the start's checks
 // refuse, another load runs on the data root, a call of the link or the
 // database failed, a program did not run to its end or WHD010 failed, a
-// line was not stored, or a full reload asked for was not made.
+// line was not stored, or a full reload asked for was not made (or not made
+// durable), each with its reason on stderr.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "app/TerminalProgress.h"
@@ -43,8 +44,10 @@ int CmdWarehouse(CommandContext& ctx) {
 
     warehouse::AvvioDwh avvio;
     avvio.azienda = azienda;
-    if (!avvio.controlliIniziali())
+    if (!avvio.controlliIniziali()) {
+        ctx.err << "kaldu warehouse: " << avvio.motivoArresto << "\n";
         return 1;
+    }
     warehouse::ParamDwh param(avvio);
     param.carica();
     if (param.esito != warehouse::EsitoLetturaParametri::Letti) {

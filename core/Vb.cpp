@@ -1,12 +1,18 @@
 // VB's text and number rules, on UTF-8 text.
+//
+// Numbers are read and written with <charconv> only, never with the C
+// library's strtod or printf: a window process takes the desktop's C locale
+// (a decimal comma on an Italian or German desktop), and the separators
+// these functions use are the system's own regional ones, whatever it says.
 #include "core/Vb.h"
 
 #include "platform/Error.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace kaldu::core {
 
@@ -103,8 +109,75 @@ template <class Map> std::string mapCase(std::string_view s, Map map) {
     return out;
 }
 
+// The power of ten of the first significant digit of a plain number
+// ("123.4" gives 3, "0.05" gives -1, "1e400" gives 401), for telling an
+// overflow from an underflow.
+long exponentOf(std::string_view plain) {
+    long digitsBefore = 0, zerosAfter = 0;
+    bool point = false, significant = false;
+    std::size_t i = 0;
+    for (; i < plain.size() && plain[i] != 'e' && plain[i] != 'E'; ++i) {
+        const char c = plain[i];
+        if (c == '.') {
+            point = true;
+        } else if (c != '0' || significant) {
+            significant = true;
+            if (!point)
+                ++digitsBefore;
+        } else if (point) {
+            ++zerosAfter;
+        }
+    }
+    long exponent = 0;
+    if (i < plain.size()) {
+        std::string_view e = plain.substr(i + 1);
+        if (!e.empty() && e.front() == '+')
+            e.remove_prefix(1);
+        // An exponent too long for a long is far beyond either end anyway.
+        if (std::from_chars(e.data(), e.data() + e.size(), exponent).ec != std::errc())
+            exponent = !e.empty() && e.front() == '-' ? std::numeric_limits<long>::min() / 2
+                                                      : std::numeric_limits<long>::max() / 2;
+    }
+    return (digitsBefore > 0 ? digitsBefore : -zerosAfter) + exponent;
+}
+
+// A number in the given form with '.' as decimal point, as printf would
+// write it in the "C" locale ("%.*g" or "%.*f").
+std::string plainText(double v, std::chars_format form, int precision) {
+    // The widest: 309 whole digits of the largest double, its decimals, sign.
+    std::string buf(std::size_t(330 + precision), '\0');
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, form, precision);
+    buf.resize(ec == std::errc() ? std::size_t(end - buf.data()) : 0);
+    return buf;
+}
+
 [[noreturn]] void typeMismatch(std::string_view s) {
     throw Error(errnum::TypeMismatch, "Type mismatch: \"" + std::string(s) + "\" is not a number");
+}
+
+// Reads a number written with '.' as decimal point and an optional sign and
+// exponent, the whole of `plain`. A value beyond a double's range comes back
+// as an infinity, one too small for it as zero, as strtod gives them.
+bool readPlain(std::string_view plain, double& out) {
+    bool negative = false;
+    if (!plain.empty() && (plain.front() == '+' || plain.front() == '-')) {
+        negative = plain.front() == '-';
+        plain.remove_prefix(1);
+    }
+    // from_chars takes no sign of its own: a second one is no number.
+    if (plain.empty() || plain.front() == '+' || plain.front() == '-')
+        return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (end != plain.data() + plain.size())
+        return false;
+    if (ec == std::errc::result_out_of_range) {
+        v = exponentOf(plain) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    out = negative ? -v : v;
+    return true;
 }
 
 // Parses a regional number; false when the text is not one.
@@ -159,9 +232,7 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
     }
     if (!digits || (!decimal && !exponent && !groupComplete()))
         return false;
-    char* end = nullptr;
-    out = std::strtod(plain.c_str(), &end);
-    return end && *end == '\0';
+    return readPlain(plain, out);
 }
 
 }  // namespace
@@ -266,7 +337,9 @@ double Val(std::string_view s) {
         if (expDigits)
             num += exp;
     }
-    return std::strtod(num.c_str(), nullptr);
+    double v = 0;
+    readPlain(num, v);
+    return v;
 }
 
 double RoundHalfEven(double v) {
@@ -290,7 +363,16 @@ double CDbl(std::string_view s, const NumberFormat& nf) {
     double v = 0;
     if (!parseRegional(s, nf, v))
         typeMismatch(s);
+    if (std::isinf(v))
+        throw Error(errnum::Overflow, "Overflow: \"" + std::string(s) + "\" is beyond the range of a number");
     return v;
+}
+
+bool FitsCurrency(double v) {
+    // The doubles nearest the ends lie outside them (...477.625 above
+    // ...477.5807), so the comparison is strict against those.
+    constexpr double kFirstBeyond = 922337203685477.625;
+    return std::fabs(v) < kFirstBeyond;
 }
 int32_t CLng(std::string_view s, const NumberFormat& nf) {
     return CLng(CDbl(s, nf));
@@ -318,13 +400,10 @@ bool CBool(std::string_view s, const NumberFormat& nf) {
 std::string CStr(double v, const NumberFormat& nf) {
     if (v == 0)
         return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
+    std::string s = plainText(v, std::chars_format::general, 15);
     // VB never shows "e+": spell out exponents it would not use.
     if (s.find('e') != std::string::npos && std::fabs(v) < 1e15 && std::fabs(v) >= 1e-5) {
-        std::snprintf(buf, sizeof buf, "%.15f", v);
-        s = buf;
+        s = plainText(v, std::chars_format::fixed, 15);
         while (!s.empty() && s.back() == '0')
             s.pop_back();
         if (!s.empty() && s.back() == '.')
@@ -334,6 +413,12 @@ std::string CStr(double v, const NumberFormat& nf) {
         if (c == '.')
             c = nf.decimal;
     return s;
+}
+std::string CStrSingle(float v, const NumberFormat& nf) {
+    double seven = 0;
+    if (!readPlain(plainText(v, std::chars_format::general, 7), seven))
+        seven = v;  // an infinity or a NaN, which CStr writes as it is
+    return CStr(seven, nf);
 }
 std::string CStr(int64_t v) {
     return std::to_string(v);
@@ -362,9 +447,7 @@ std::string Format(double v, std::string_view pattern, const NumberFormat& nf) {
     double scale = std::pow(10.0, maxDec);
     double rounded = std::round(std::fabs(v) * scale) / scale;
     bool negative = v < 0 && rounded != 0;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", maxDec, rounded);
-    std::string digits = buf;
+    std::string digits = plainText(rounded, std::chars_format::fixed, maxDec);
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = maxDec > 0 ? digits.substr(digits.find('.') + 1) : std::string();
     while (static_cast<int>(frac.size()) > minDec && !frac.empty() && frac.back() == '0')

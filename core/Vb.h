@@ -50,11 +50,18 @@ int16_t CInt(double v);
 
 // CDbl of a text with the regional rules: decimal separator, thousands
 // separators ignored, leading/trailing blanks, a sign, an exponent.
-// Error 13 (type mismatch) when the text is not a number.
+// Error 13 (type mismatch) when the text is not a number, error 6
+// (overflow) when it is one beyond a double's range ("1e400"). IsNumeric
+// says whether the text is a number, whatever its size.
 double CDbl(std::string_view s, const NumberFormat& nf = kItalian);
 int32_t CLng(std::string_view s, const NumberFormat& nf = kItalian);
 int16_t CInt(std::string_view s, const NumberFormat& nf = kItalian);
 bool IsNumeric(std::string_view s, const NumberFormat& nf = kItalian);
+
+// Whether a Currency value (a whole count of ten-thousandths in 64 bits:
+// -922,337,203,685,477.5808 to 922,337,203,685,477.5807) can hold `v`; never
+// an infinity or a NaN.
+bool FitsCurrency(double v);
 
 // CBool of a text: "True"/"False" in any capitals, or a number (0 false).
 // Error 13 otherwise.
@@ -64,6 +71,9 @@ bool CBool(std::string_view s, const NumberFormat& nf = kItalian);
 // significant digits), with the regional decimal separator.
 std::string CStr(double v, const NumberFormat& nf = kItalian);
 std::string CStr(int64_t v);
+// CStr of a Single (VB's four-byte number, as the stopwatch gives): its
+// value to seven significant digits, written as CStr writes a number.
+std::string CStrSingle(float v, const NumberFormat& nf = kItalian);
 
 // Format with a numeric pattern made of '0' (digit always shown), '#'
 // (digit when significant), ',' (thousands grouping) and '.' (decimal point):

@@ -75,9 +75,7 @@ std::int64_t copiaTabella(storage::Database& db, const char* tabella) {
 }
 
 std::string testoSecondi(float secondi) {
-    char testo[32];
-    std::snprintf(testo, sizeof testo, "%.7g", double(secondi));
-    return core::CStr(std::stod(testo));
+    return core::CStrSingle(secondi);
 }
 
 class Archivi {

@@ -23,6 +23,7 @@
 #include "storage/Database.h"
 #include "storage/Transaction.h"
 
+#include <cmath>
 #include <vector>
 
 namespace kaldu::model {
@@ -139,12 +140,31 @@ std::string articolo(const std::string& a, bool taglia) {
     return cr == std::string::npos ? a : core::Trim(a.substr(0, cr));
 }
 
-// The price arrives as typed; it must be a number by the regional rules.
+// The price arrives as typed; it must be a number by the regional rules,
+// and one the Currency column can hold. The quantity, for its Double
+// column, must be a finite number.
 double prezzo(const RigaOrdine& r, int32_t posizione) {
+    const std::string riga = " of line " + std::to_string(posizione);
     if (!core::IsNumeric(r.prezzo))
-        throw Error(errnum::TypeMismatch, "Type mismatch: the price \"" + r.prezzo + "\" of line " +
-                                              std::to_string(posizione) + " is not a number");
-    return core::CDbl(r.prezzo);
+        throw Error(errnum::TypeMismatch,
+                    "Type mismatch: the price \"" + r.prezzo + "\"" + riga + " is not a number");
+    double v = 0;
+    bool entro = false;
+    try {
+        v = core::CDbl(r.prezzo);
+        entro = core::FitsCurrency(v);
+    } catch (const Error& e) {
+        if (e.number() != errnum::Overflow)
+            throw;
+    }
+    if (!entro)
+        throw Error(errnum::Overflow,
+                    "Overflow: the price \"" + r.prezzo + "\"" + riga +
+                        " is beyond the range of a currency value (-922.337.203.685.477,5808 to "
+                        "922.337.203.685.477,5807)");
+    if (!std::isfinite(r.Qta))
+        throw Error(errnum::Overflow, "Overflow: the quantity" + riga + " is not a finite number");
+    return v;
 }
 
 // The number NuovoNumeroOrdine gives: decimal digits of a 32-bit number.

@@ -6,6 +6,7 @@
 #include "platform/TextCase.h"
 #include "platform/cp1252.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -304,11 +305,14 @@ void collezioni(Insieme& s) {
                 for (const char* costo : {"A", "B"}) {
                     const double base =
                         80.0 + double(a.serial % 100) * 15.0 + tipo * 5.0 + (costo[0] == 'B' ? 12.5 : 0.0);
-                    char prezzo[16];
-                    std::snprintf(prezzo, sizeof prezzo, "%8.2f", base * t.fattore);
-                    for (char* p = prezzo; *p; ++p)
-                        if (*p == '.')
-                            *p = ',';
+                    // Eight wide, two decimals, a decimal comma ("  123,45").
+                    char testo[16];
+                    const auto fine = std::to_chars(testo, testo + sizeof testo, base * t.fattore,
+                                                    std::chars_format::fixed, 2)
+                                          .ptr;
+                    std::string prezzo(testo, fine);
+                    prezzo.replace(prezzo.find('.'), 1, ",");
+                    prezzo.insert(0, prezzo.size() < 8 ? 8 - prezzo.size() : 0, ' ');
                     s.add("f315", {{"Cod_List", t.collezione},
                                    {"Raggr", t.raggr},
                                    {"Divisa", t.divisa},

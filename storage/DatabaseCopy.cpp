@@ -108,6 +108,7 @@ void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
     if (ec)
         throw Error(errnum::PathFileAccess,
                     "Cannot put the new database in place as '" + to.string() + "': " + ec.message());
+    platform::replacementSteps().step(platform::ReplacementSteps::Step::Renamed, to);
     // SQLite flushed the file at its last commit; the new name lasts once
     // the folder is flushed too, before whatever the caller commits next.
     if (!platform::syncFolder(to.parent_path()))

@@ -123,10 +123,11 @@ std::string Value::toText() const {
     case Type::Integer:
         return std::to_string(i_);
     case Type::Double: {
-        // Fifteen significant digits and no trailing zeros, as CStr gives.
+        // Fifteen significant digits and no trailing zeros, as CStr gives,
+        // with '.' whatever the process's C locale.
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15g", d_);
-        return buf;
+        const auto end = std::to_chars(buf, buf + sizeof buf, d_, std::chars_format::general, 15).ptr;
+        return std::string(buf, end);
     }
     case Type::Text:
     case Type::Blob:

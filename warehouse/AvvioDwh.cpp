@@ -38,6 +38,7 @@ ControlloInternazionale ControllaImpostazioniInternazionali() {
 }
 
 bool AvvioDwh::controlliIniziali() {
+    motivoArresto.clear();
     bool esiste = false;
     try {
         std::error_code ec;
@@ -47,6 +48,8 @@ bool AvvioDwh::controlliIniziali() {
     } catch (const Error&) {
     }
     if (!esiste) {
+        motivoArresto = "the link parameter file " + PercorsoFileParametriDwh(azienda) +
+                        " does not exist (kaldu link-params --set makes it)";
         core::Messaggio("Attenzione File di Parametri per DataWareHouse non Trovato !!", 4096);
         return false;
     }
@@ -57,6 +60,10 @@ bool AvvioDwh::controlliIniziali() {
 
     const ControlloInternazionale c = ControllaImpostazioniInternazionali();
     if (!c.corretto) {
+        std::string valori = c.rapporto;
+        for (std::size_t a = valori.find("\r\n"); a != std::string::npos; a = valori.find("\r\n", a))
+            valori.replace(a, 2, "; ");
+        motivoArresto = "the regional settings are not the ones the link needs: " + valori;
         core::Messaggio(
             "Le Impostazioni Internazionali sono errate!!\r\n" + c.rapporto +
                 "\r\nAgisci sul Pannello di Controllo per Correggere le Impostazioni e Resetta il "

@@ -23,8 +23,10 @@ public:
 
     // Steps before the parameter window: the file check and the regional
     // settings check, each shown through Messaggio when it fails; the run
-    // flags cleared. False when the start ends here.
+    // flags cleared. False when the start ends here, with the reason in
+    // `motivoArresto` for a caller that has no box to show.
     bool controlliIniziali();
+    std::string motivoArresto;
     // After the parameter window: false when it was cancelled; otherwise
     // sets PercorsoDbDwh.
     bool dopoParametri();

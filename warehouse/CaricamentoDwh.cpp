@@ -196,9 +196,12 @@ bool CaricamentoDwh::eseguiProgramma(std::string_view nome, const std::string& a
 void CaricamentoDwh::EseguiWHD010() {
     dwh.ErroreWHD010 = false;
     const ParametriDwh& p = parametri;
+    // Every value at its full width, blanks included: a customer code that
+    // reads as a number goes as seven digits with leading zeros, any other
+    // (a blank range among them) as it is.
     const std::string argomenti = p.CodiceDitta + "," + p.Stagione + "," + p.FattureDa + "," +
-                                  core::Format(core::Trim(p.ClienteDa), "0000000") + "," +
-                                  core::Format(core::Trim(p.ClienteA), "0000000") + "," + flag(true);
+                                  core::Format(p.ClienteDa, "0000000") + "," +
+                                  core::Format(p.ClienteA, "0000000") + "," + flag(true);
     inWHD010_ = true;
     const bool eseguito = eseguiProgramma("WHD010", argomenti);
     inWHD010_ = false;
@@ -247,7 +250,7 @@ void CaricamentoDwh::EseguiWHDDIF() {
 
 void CaricamentoDwh::CaricaDataWareHouse() {
     rifiutato_ = hostHaRisposto_ = whd010Eseguito_ = databaseAperto_ = collegamentoFallito_ = false;
-    programmaFallito_ = ricaricaMancata_ = false;
+    programmaFallito_ = ricaricaMancata_ = nonDurevole_ = false;
     inCorsoAltrove_.clear();
     core::AvviaTempo();
 
@@ -274,8 +277,8 @@ void CaricamentoDwh::CaricaDataWareHouse() {
     }
     const auto chiusura = [&] {
         dwh.ScriviLog(std::string(etichetta::FineElaborazione) + OraSecondi());
-        char secondi[32];
-        std::snprintf(secondi, sizeof secondi, "%.7g", double(core::TempoTrascorso()));
+        // Str's form: a point for decimals, a blank in place of a plus sign.
+        const std::string secondi = core::CStrSingle(core::TempoTrascorso(), core::NumberFormat{'.', ','});
         dwh.ScriviLog(std::string(etichetta::BenchmarkTime) + (secondi[0] == '-' ? "" : " ") + secondi);
     };
 
@@ -442,8 +445,17 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
         try {
             storage::replaceDatabaseFile(nuovo, destinazione);
         } catch (const Error& e) {
-            dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
-            motivo = "nuovo database non installato";
+            // The new file gone from its own name is in place: only the
+            // flush of its folder failed, and the run says so.
+            std::error_code ec;
+            if (!fs::exists(nuovo, ec) && !ec) {
+                nonDurevole_ = true;
+                dwh.ScriviLog(std::string(etichetta::Attenzione) +
+                              "nuovo database installato ma non reso durevole: " + e.description());
+            } else {
+                dwh.ScriviLog(std::string(etichetta::Attenzione) + e.description());
+                motivo = "nuovo database non installato";
+            }
         }
     }
     if (!motivo.empty()) {
@@ -455,7 +467,7 @@ void CaricamentoDwh::installaNuovo(const fs::path& nuovo, const fs::path& destin
 
 bool CaricamentoDwh::riuscito() const {
     return !rifiutato_ && databaseAperto_ && !collegamentoFallito_ && whd010Eseguito_ && !programmaFallito_ &&
-           !ricaricaMancata_ && !dwh.ErroreWHD010 && !dwh.scritturaFallita();
+           !ricaricaMancata_ && !nonDurevole_ && !dwh.ErroreWHD010 && !dwh.scritturaFallita();
 }
 
 void AccodaCobolLogADwhLog() {

@@ -84,10 +84,14 @@ public:
     bool databaseAperto() const { return databaseAperto_; }
     bool collegamentoFallito() const { return collegamentoFallito_; }  // any call of the link failed
     bool ricaricaMancata() const { return ricaricaMancata_; }  // the full reload asked for was not made
+    // The full reload's new database is in place, but its folder could not
+    // be flushed: a power cut may still bring the old one back.
+    bool nonDurevole() const { return nonDurevole_; }
     // "CARICAMENTO IN CORSO: " and the reason, when another load held the
     // data root ("" otherwise); nothing was written to the logs then.
     const std::string& inCorsoAltrove() const { return inCorsoAltrove_; }
-    // Every program ran to its end and every line was stored, as asked.
+    // Every program ran to its end and every line was stored, as asked; a
+    // full reload's new database is in place and durable.
     bool riuscito() const;
 
 private:
@@ -125,6 +129,7 @@ private:
     bool inWHD010_ = false;
     bool programmaFallito_ = false;  // a program after WHD010 did not run to its end
     bool ricaricaMancata_ = false;
+    bool nonDurevole_ = false;
     std::string inCorsoAltrove_;
 };
 

@@ -58,6 +58,16 @@ bool contenuto(const fs::path& dentro, const fs::path& cartella) {
     return d == c || (d.size() > c.size() && d.compare(0, c.size(), c) == 0 && d[c.size()] == '/');
 }
 
+// The one check every setting passes: no control character (a tab, a line
+// end, DEL, ...), which a record of the file, a host command and a Windows
+// path alike cannot hold. The fault, or "".
+std::string controlloCaratteri(std::string_view nome, std::string_view valore) {
+    for (unsigned char c : valore)
+        if (c < 0x20 || c == 0x7f)
+            return std::string(nome) + ": carattere di controllo non ammesso";
+    return "";
+}
+
 }  // namespace
 
 bool CodiceAziendaValido(std::string_view azienda) {
@@ -177,6 +187,8 @@ std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) 
 std::string ControllaParametriDwh(const ParametriDwh& p) {
     for (const auto& r : kRigheParametriDwh) {
         const std::string valore = core::RTrim(p.*r.campo);
+        if (std::string e = controlloCaratteri(r.nome, valore); !e.empty())
+            return e;
         if (platform::utf8ToCp1252(valore).size() > r.larghezza)
             return std::string(r.nome) + ": al massimo " + std::to_string(r.larghezza) + " caratteri";
         if (!r.argomentoHost)
@@ -199,6 +211,8 @@ std::string ControllaParametriDwh(const ParametriDwh& p) {
 }
 
 std::string ControllaLocazioneDB(std::string_view locazione) {
+    if (std::string e = controlloCaratteri("LocazioneDB", locazione); !e.empty())
+        return e;
     const std::string cartella = core::Trim(locazione);
     if (cartella.empty())
         return "LocazioneDB: cartella mancante";

@@ -12,7 +12,7 @@
 // company never runs with the settings of the one before.
 //
 // The settings are checked before any exchange (ControllaParametriDwh):
-// none longer than its width, and the values that become host command
+// none longer than its width nor holding a control character, and the values that become host command
 // arguments without what could change the command (",", ";", quotes, the
 // shell's operators, control characters, anything outside printable
 // ASCII). The warehouse folder is checked by ControllaLocazioneDB, where

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -52,10 +53,36 @@ TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
 
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "LocazioneDB=C:\\VORSEP\\KALDU2000"}), 1);
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "ClienteDa=1;rm"}), 1);
+    const std::string scritto = root_.read("c:\\vorsep\\system.net\\01dwhnt.ini");
+    for (const char* cartella : {"c:\\vorsep\\dwh\r\n", "c:\\vorsep\\d\twh", "c:\\vorsep\\dwh\n"}) {
+        EXPECT_EQ(run("link-params", {"--company", "01", "--set", std::string("LocazioneDB=") + cartella}),
+                  1);
+        EXPECT_EQ(err.str(), "kaldu link-params: LocazioneDB: carattere di controllo non ammesso\n");
+        EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini"), scritto);
+    }
     EXPECT_EQ(run("link-params", {"--company", "01", "--set", "Nope=1"}), 2);
     EXPECT_EQ(run("link-params", {"--company", "../x"}), 2);
     ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
     EXPECT_NE(out.str().find("LocazioneDB=c:\\vorsep\\dwh\n"), std::string::npos);
+}
+
+// A start refused before the load says why on its own line, as every
+// failing command does, besides the box.
+TEST_F(CmdWarehouseTest, ARefusedStartSaysWhy) {
+    EXPECT_EQ(run("warehouse", {"--company", "01"}), 1);
+    EXPECT_NE(err.str().find("kaldu warehouse: the link parameter file c:\\vorsep\\system.net\\01dwhnt.ini "
+                             "does not exist"),
+              std::string::npos)
+        << err.str();
+
+    ASSERT_EQ(setParams(), 0) << err.str();
+    std::ofstream(root_.path() / "regional.ini") << "[Regional]\r\nDecimalSeparator=\".\"\r\n";
+    EXPECT_EQ(run("warehouse", {"--company", "01"}), 1);
+    EXPECT_NE(
+        err.str().find("kaldu warehouse: the regional settings are not the ones the link needs: PAESE => "
+                       "Italy; SEPARATORE DECIMALE => .;"),
+        std::string::npos)
+        << err.str();
 }
 
 TEST_F(CmdWarehouseTest, WarehouseRunsTheLoadAndPrintsTheLog) {

@@ -3,6 +3,7 @@
 #include "core/Vb.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace kaldu;
 using namespace kaldu::core;
@@ -81,6 +82,43 @@ TEST(Vb, RegionalConversions) {
     EXPECT_EQ(CStr(0.1), "0,1");
     EXPECT_EQ(CStr(-3.0), "-3");
     EXPECT_EQ(CStr(int64_t{42}), "42");
+}
+
+TEST(Vb, NumbersBeyondADoubleOverflow) {
+    for (const char* huge : {"1e400", "-1e400", "1.000e999"}) {
+        EXPECT_TRUE(IsNumeric(huge)) << huge;
+        try {
+            CDbl(huge);
+            FAIL() << huge;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), errnum::Overflow) << huge;
+        }
+    }
+    EXPECT_THROW(CLng("1e400"), Error);
+    // Too small for a double is zero, as VB reads it.
+    EXPECT_DOUBLE_EQ(CDbl("1e-400"), 0);
+    EXPECT_DOUBLE_EQ(CDbl("99999999999999999999"), 1e20);
+    EXPECT_DOUBLE_EQ(Val("1e-400"), 0);
+}
+
+TEST(Vb, FitsCurrencyKeepsToTheCurrencyRange) {
+    struct Case {
+        double v;
+        bool fits;
+    } cases[] = {
+        {0, true},
+        {-1234.5, true},
+        {922337203685477.5, true},
+        {-922337203685477.5, true},
+        {922337203685477.625, false},
+        {-922337203685477.625, false},
+        {1e20, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitsCurrency(c.v), c.fits) << c.v;
 }
 
 TEST(Vb, CBoolAcceptsTrueFalseAndNumbers) {

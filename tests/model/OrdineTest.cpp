@@ -17,6 +17,7 @@
 #include "tests/support/TempRoot.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,16 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
         {"price with a short group", errnum::TypeMismatch,
          [](Ordine& o) { o.RigheOrdine()->Item(2)->prezzo = "1.23,5"; }},
         {"event not a number", errnum::TypeMismatch, [](Ordine& o) { o.CodiceManifestazione = "XII"; }},
+        // Beyond a double (it would be stored as an infinity) and beyond the
+        // currency range (stored as 1e20).
+        {"price beyond a double", errnum::Overflow,
+         [](Ordine& o) { o.RigheOrdine()->Item(3)->prezzo = "1e400"; }},
+        {"price beyond the currency range", errnum::Overflow,
+         [](Ordine& o) { o.RigheOrdine()->Item(2)->prezzo = "99999999999999999999"; }},
+        {"negative price beyond the currency range", errnum::Overflow,
+         [](Ordine& o) { o.RigheOrdine()->Item(1)->prezzo = "-922.337.203.685.478"; }},
+        {"quantity not finite", errnum::Overflow,
+         [](Ordine& o) { o.RigheOrdine()->Item(2)->Qta = std::numeric_limits<double>::infinity(); }},
         {"last line refused by its column", errnum::TextTooLong,
          [](Ordine& o) { o.RigheOrdine()->Item(3)->L_Um = "TOO LONG"; }},
         {"header refused by its column", errnum::TextTooLong, [](Ordine& o) { o.Data = "2024-03-05"; }},
@@ -331,6 +342,22 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera"), 4) << c.what << " " << funzione;
         }
     }
+}
+
+// The prices at the ends of the currency range are stored; one beyond it is
+// refused before the database is opened at all.
+TEST_F(RegistraTest, PricesAreKeptToTheCurrencyRange) {
+    Ordine o = ordine(3, 2);
+    o.RigheOrdine()->Item(1)->prezzo = "922.337.203.685.477,5";
+    o.RigheOrdine()->Item(2)->prezzo = "-922337203685477,5";
+    registra(o);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera WHERE Prezzo = 922337203685477.5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera WHERE Prezzo = -922337203685477.5"), 1);
+
+    Ordine oltre = ordine(4, 1);
+    oltre.RigheOrdine()->Item(1)->prezzo = "1e400";
+    oltre.DbName = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";  // no such database
+    expectError(errnum::Overflow, [&] { registra(oltre); });
 }
 
 // A synchronisation holding the database longer than SQLite's busy

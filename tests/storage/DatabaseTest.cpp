@@ -44,6 +44,7 @@ TEST_F(StorageTest, ADatabasePutInPlaceHasItsFolderFlushed) {
     platform::ScopedReplacementSteps recording(steps);
     replaceDatabaseFile(nuovo, target);
     EXPECT_EQ(steps.steps, (std::vector<kaldu::test::RecordingReplacementSteps::Entry>{
+                               {platform::ReplacementSteps::Step::Renamed, target},
                                {platform::ReplacementSteps::Step::FolderSynced, dir.path()}}));
     EXPECT_FALSE(std::filesystem::exists(nuovo));
     EXPECT_EQ(count(*Database::open(target), "Aziende"), 1);

@@ -6,6 +6,7 @@
 #include "platform/SocketLink.h"
 #include "storage/FileLock.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/RecordingReplacementSteps.h"
 #include "tests/support/ScriptedSocketLink.h"
 #include "tests/warehouse/DwhFixture.h"
 #include "warehouse/AvvioDwh.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -133,6 +135,34 @@ TEST_F(CollegamentoDwhTest, ExactTextsSentWithAndWithoutPriceListsOnly) {
         // cobol.log reached the host: one "@ec" line per program.
         EXPECT_EQ(host.files().at("/usr/vorsep/dwh/ascii/cobol.log"),
                   c.soloListini ? "@ec\r\n" : "@ec\r\n@ec\r\n@ec\r\n@ec\r\n@ec\r\n");
+    }
+}
+
+// The customer range goes at its full width: a code that reads as a number
+// as seven digits, any other as it is, blanks included.
+TEST_F(CollegamentoDwhTest, CustomerRangeIsSentAtItsFullWidth) {
+    struct Caso {
+        const char *da, *a, *atteso;
+    } casi[] = {
+        {"123", "9999999", "0000123,9999999"},
+        {"", "", "       ,       "},
+        {" 1 2", "  45", " 1 2   ,0000045"},
+        {"C12", "1.234", "C12    ,0001234"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        p_.ClienteDa = c.da;
+        p_.ClienteA = c.a;
+        FakeHost host;
+        const int porta = host.start();
+        db_->close();
+        AvvioDwh avvio;
+        prepara(avvio, porta, false, true);
+        avvio.esegui();
+        host.stop();
+        ASSERT_FALSE(host.received().empty());
+        EXPECT_EQ(host.received().front(),
+                  std::string("comando cobrun /usr/menu/WHD010 001,7   ,000001,") + c.atteso + ",L");
     }
 }
 
@@ -548,6 +578,45 @@ TEST_F(CollegamentoDwhTest, AFullReloadWhoseLaterProgramsFailKeepsTheOldDatabase
               std::string::npos)
         << dwhLog();
     EXPECT_TRUE(avvio_.caricamento.ricaricaMancata());
+}
+
+// The folder flush after the new database's rename fails (its folder is
+// no folder at that moment): the log says the database is in place but not
+// durable, not that it was never installed, and the run fails.
+TEST_F(CollegamentoDwhTest, AFullReloadWhoseFolderFlushFailsSaysItIsInPlaceButNotDurable) {
+    riempi();
+    host_.script["WHD010"] = {pagamento("NEW")};
+    const std::filesystem::path cartella = dbPath().parent_path();
+    const std::filesystem::path altrove = cartella.string() + ".altrove";
+    kaldu::test::RecordingReplacementSteps passi;
+    passi.during = [&](platform::ReplacementSteps::Step s, const std::filesystem::path& p) {
+        if (s == platform::ReplacementSteps::Step::Renamed && p == dbPath()) {
+            std::filesystem::rename(cartella, altrove);
+            std::ofstream(cartella) << "not a folder";
+        }
+    };
+    db_->close();
+    db_.reset();
+    prepara(avvio_, host_.start(), true);
+    {
+        platform::ScopedReplacementSteps registra(passi);
+        avvio_.esegui();
+    }
+    ASSERT_TRUE(std::filesystem::exists(altrove));
+    std::filesystem::remove(cartella);
+    std::filesystem::rename(altrove, cartella);
+    db_ = storage::Database::open(dbPath());
+
+    const std::string log = dwhLog();
+    EXPECT_NE(log.find("ATTENZIONE : nuovo database installato ma non reso durevole: "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("could not be flushed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("non installato"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DATABASE INVARIATO"), std::string::npos) << log;
+    EXPECT_TRUE(avvio_.caricamento.nonDurevole());
+    EXPECT_FALSE(avvio_.caricamento.ricaricaMancata());
+    EXPECT_FALSE(avvio_.caricamento.riuscito());
+    EXPECT_EQ(colonna("SELECT pagamento FROM pagamenti"), (Texts{"NEW "}));
 }
 
 TEST_F(CollegamentoDwhTest, AMissingWarehouseFolderIsSaidAndTheRunReachesItsEnd) {

@@ -185,6 +185,11 @@ TEST_F(ParametriDwhTest, HostArgumentsRefuseOnlyWhatCouldChangeTheCommand) {
         {&ParametriDwh::CodiceDitta, "0123", false},  // wider than its 3 characters
         {&ParametriDwh::LocazioneDB, "c:\\vorsep\\dwh\\una\\cartella\\lunga\\", false},
         {&ParametriDwh::IndirizzoIP, "", false},
+        // No setting holds a control character, the warehouse folder included.
+        {&ParametriDwh::LocazioneDB, "c:\\vorsep\\dwh\r\n", false},
+        {&ParametriDwh::LocazioneDB, "c:\\vorsep\\d\twh", false},
+        {&ParametriDwh::LocazioneDB, "c:\\vorsep\\dwh\x7f", false},
+        {&ParametriDwh::IndirizzoIP, "127.0.0.1\n", false},
     };
     for (const auto& c : casi) {
         ParametriDwh p = esempio();
