@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 
 namespace kaldu::app {
 
@@ -275,6 +276,10 @@ std::string ArgReader::value(const std::string& opt) {
     // "--help" there is the value itself, as "-h" is.
     if (done() || (peek().starts_with("--") && peek().size() > 2 && peek() != "--help"))
         throw UsageError{opt + " needs a value"};
+    // --company is a company code wherever it is read: empty, it would
+    // stand for every company or the current one.
+    if (opt == "--company" && peek().empty())
+        throw UsageError{opt + " needs a company code, not an empty value"};
     return next();
 }
 
@@ -322,6 +327,23 @@ std::string InUnaRiga(std::string s) {
         if (c == '\t' || c == '\r' || c == '\n')
             c = ' ';
     return s;
+}
+
+std::string NotAFile(const std::string& path, bool mayBeMissing) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    switch (type) {
+    case std::filesystem::file_type::regular:
+        return "";
+    case std::filesystem::file_type::directory:
+        return "it is a folder";
+    case std::filesystem::file_type::not_found:
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            return "it is a link to nothing";
+        return mayBeMissing ? "" : "it does not exist";
+    default:
+        return ec ? ec.message() : "it is not a file";
+    }
 }
 
 }  // namespace kaldu::app
