@@ -5,10 +5,12 @@
 #include "app/Command.h"
 #include "app/TerminalProgress.h"
 #include "platform/Paths.h"
+#include "platform/Printer.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/RecordingPrinter.h"
 #include "tests/support/TempRoot.h"
 
 #include <QByteArray>
@@ -384,6 +386,42 @@ TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
     // The work table goes with the window, as after `kaldu check`.
     auto db = storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
     EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TMP_AC'"), "0");
+}
+
+// Each check's list is printed under that check's title (the page, the
+// document and so its file name), as the checks window gives it; the
+// sales-area list keeps its own.
+TEST_F(CommandLineTest, EachCheckIsPrintedUnderItsOwnTitle) {
+    campione();
+    const auto host = root_.path() / "host";
+    samples::ScriviCampioni(host);
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+    const std::pair<const char*, const char*> casi[] = {
+        {"0", "Controllo Aree Di Vendita"},
+        {"1", "Controllo Prezzi Mancanti"},
+        {"3", "Controllo Articoli non Codificati"},
+        {"5", "Controllo Testate Listini senza righe Dettaglio"},
+        {"6", "Controllo articoli non associati a listini"},
+    };
+    for (const auto& [numero, titolo] : casi) {
+        SCOPED_TRACE(numero);
+        test::RecordingPrinter stampante;
+        platform::ScopedPrinter scoped(stampante);
+        ASSERT_EQ(run({"window", "frmStampaControlli", "--company", "01", "--check", numero, "--print"}), 0)
+            << err.str();
+        EXPECT_NE(out.str().find(std::string("printed: recorded:") + titolo + "\n"), std::string::npos)
+            << out.str();
+        ASSERT_FALSE(stampante.texts().empty());
+        EXPECT_EQ(stampante.texts().front(), titolo);
+    }
+    // A title given replaces the check's.
+    test::RecordingPrinter stampante;
+    platform::ScopedPrinter scoped(stampante);
+    ASSERT_EQ(
+        run({"window", "frmStampaControlli", "--company", "01", "--check", "3", "--title", "Mio", "--print"}),
+        0)
+        << err.str();
+    EXPECT_NE(out.str().find("printed: recorded:Mio\n"), std::string::npos) << out.str();
 }
 
 // Progress is one line redrawn in place: a shorter text covers what is
