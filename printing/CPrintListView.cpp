@@ -92,26 +92,81 @@ bool documento(bool mostraDialogo, const CPage& pagina, const CText& titolo,
     return true;
 }
 
+// The shown columns of `colonne` split into bands as wide as `riga` at
+// most, each band its columns in the order they print: whole columns in
+// display order, the first shown column opening each further band too when
+// it takes no more than half the line. A list that fits, or has no column
+// shown, is one band.
+std::vector<std::vector<ColonnaElenco>> bandeDiColonne(const std::vector<ColonnaElenco>& colonne,
+                                                       double riga) {
+    std::vector<std::vector<ColonnaElenco>> bande(1);
+    const ColonnaElenco* prima = nullptr;
+    double occupata = 0;
+    for (const auto& col : colonne) {
+        if (!(col.Width > 0))
+            continue;
+        const double w = arrotonda(col.Width);
+        if (!prima) {
+            prima = &col;
+        } else if (occupata + w > riga) {
+            bande.emplace_back();
+            occupata = 0;
+            if (arrotonda(prima->Width) <= riga / 2) {
+                bande.back().push_back(*prima);
+                occupata = arrotonda(prima->Width);
+            }
+        }
+        bande.back().push_back(col);
+        occupata += w;
+    }
+    return bande;
+}
+
 }  // namespace
+
+void MisuraColonne(ElencoDaStampare& elenco, const Carattere& carattere) {
+    ImpostaCarattereStampa(carattere);
+    const double spazio = P().TextWidth("  ");
+    for (auto& col : elenco.ColumnHeaders) {
+        if (!(col.Width > 0))
+            continue;
+        double larghezza = P().TextWidth(col.Text);
+        for (const auto& riga : elenco.ListItems) {
+            const std::string* testo = &riga.Text;
+            if (col.Index != 1) {
+                if (col.Index < 2 || std::size_t(col.Index - 1) > riga.SubItems.size())
+                    continue;  // a missing sub-item prints nothing
+                testo = &riga.SubItems[std::size_t(col.Index - 2)];
+            }
+            larghezza = std::max(larghezza, P().TextWidth(*testo));
+        }
+        col.Width = larghezza + spazio;
+    }
+}
 
 bool CPrintListView::Stampa(bool ShowDialog) {
     return documento(ShowDialog, Page, Title, [this] {
         static const ElencoDaStampare kVuoto;
         const ElencoDaStampare& elenco = Control ? *Control : kVuoto;
         Impaginatore pagine(Page, Title);
+        const double riga = P().ScaleWidth() - pagine.sinistro() - twipsDaCentimetri(Page.RightMargin);
+        ElencoDaStampare banda;
         const auto testata = [&] {
             ImpostaCarattereStampa(Font);
             P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
-            StampaTitoliColonne(elenco, pagine.sinistro());
+            StampaTitoliColonne(banda, pagine.sinistro());
         };
-        pagine.iniziaPagina(testata);
-        for (const auto& elemento : elenco.ListItems) {
-            ImpostaCarattereStampa(Font);
-            ElementoElenco riga = elemento;
-            riga.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
-            pagine.faiPosto(arrotonda(riga.Height), testata);
-            ImpostaCarattereStampa(Font);
-            StampaRigaElenco(riga, elenco, ImageList, pagine.sinistro());
+        for (auto& colonne : bandeDiColonne(elenco.ColumnHeaders, riga)) {
+            banda.ColumnHeaders = std::move(colonne);
+            pagine.iniziaPagina(testata);
+            for (const auto& elemento : elenco.ListItems) {
+                ImpostaCarattereStampa(Font);
+                ElementoElenco r = elemento;
+                r.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
+                pagine.faiPosto(arrotonda(r.Height), testata);
+                ImpostaCarattereStampa(Font);
+                StampaRigaElenco(r, banda, ImageList, pagine.sinistro());
+            }
         }
         pagine.chiudiPagina();
     });

@@ -10,6 +10,14 @@
 // taller than an empty page is printed all the same rather than pushed to
 // page after page.
 //
+// A list wider than the page between its margins loses no column: its
+// columns are printed in bands, each as many whole columns as fit, the
+// first band on the first pages and each further band on pages of its own
+// with every row again; the list's first column is repeated at the left of
+// each further band (when it takes no more than half the line), so that a
+// row can be told on every page. Only a single column wider than the whole
+// line is cut at the page edge.
+//
 // Stampa(ShowDialog): with ShowDialog the printer dialog comes first and a
 // cancel prints nothing (false). The document is named after the title and
 // ended with EndDoc; an error on the way kills the document (nothing half
@@ -31,6 +39,13 @@ public:
 
     bool Stampa(bool ShowDialog);
 };
+
+// Sets the width of each shown column of `elenco` to what it needs in
+// `carattere` on the current printer: its title or its widest value,
+// whichever is wider, and a gap of two blanks, so that no two columns
+// touch however the list was laid out on screen. A hidden column (width 0)
+// stays hidden.
+void MisuraColonne(ElencoDaStampare& elenco, const Carattere& carattere);
 
 class CPrintTreeView {
 public:
