@@ -175,19 +175,13 @@ bool CPrintListView::Stampa(bool ShowDialog) {
 bool CPrintTreeView::Stampa(bool ShowDialog) {
     return documento(ShowDialog, Page, Title, [this] {
         Impaginatore pagine(Page, Title);
-        const auto testata = [&] {
-            ImpostaCarattereStampa(Font);
-            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
-        };
-        pagine.iniziaPagina(testata);
         const int32_t icona = ImageList ? arrotonda(ImageList->ImageHeight * P().TwipsPerPixelY()) : 0;
-        std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
+        // One node's line at the current height: its icon, then its text.
+        const auto disegna = [&](const NodoStampa& nodo, int livello) {
             ImpostaCarattereStampa(Font);
             const std::string testo = nodo.Text();
             const int32_t testoAlto = arrotonda(P().TextHeight(testo));
             const int32_t riga = std::max(testoAlto, icona);
-            pagine.faiPosto(riga, testata);
-            ImpostaCarattereStampa(Font);
             const double alto = P().CurrentY();
             const double x = somma32(pagine.sinistro(), int64_t(livello) * Indent);
             double xTesto = x;
@@ -203,10 +197,28 @@ bool CPrintTreeView::Stampa(bool ShowDialog) {
             P().setCurrentY(alto + (riga - testoAlto) / 2.0);
             P().Print(testo);
             P().setCurrentY(alto + riga);
+        };
+        // The nodes above the one being printed: a page that starts among a
+        // node's children repeats their lines first, so that every page
+        // says whose children it lists.
+        std::vector<const NodoStampa*> antenati;
+        const auto testata = [&] {
+            ImpostaCarattereStampa(Font);
+            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
+            for (std::size_t i = 0; i < antenati.size(); ++i)
+                disegna(*antenati[i], int(i));
+        };
+        pagine.iniziaPagina(testata);
+        std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
+            ImpostaCarattereStampa(Font);
+            pagine.faiPosto(std::max(arrotonda(P().TextHeight(nodo.Text())), icona), testata);
+            disegna(nodo, livello);
             if (PrintOnlyExpandedNodes && !nodo.Expanded())
                 return;
+            antenati.push_back(&nodo);
             for (std::size_t i = 0; i < nodo.ChildCount(); ++i)
                 stampaNodo(nodo.Child(i), livello + 1);
+            antenati.pop_back();
         };
         if (Control)
             for (std::size_t i = 0; i < Control->RootCount(); ++i)

@@ -4,7 +4,8 @@
 // Each page: the title at the top margin (StampaIntestazione), then for a
 // list its column titles (StampaTitoliColonne) and as many rows as fit above
 // the bottom band (RigaEntraNellaPagina), for a tree its nodes one per line,
-// indented by level; the footer, with "<pag>" turned into the page number,
+// indented by level (a page that starts among a node's children first
+// repeats the lines of the nodes above them); the footer, with "<pag>" turned into the page number,
 // centred in the bottom band, which is the bottom margin or the footer's
 // height when that is taller. Margins are in centimetres (CPage). A row
 // taller than an empty page is printed all the same rather than pushed to

@@ -270,6 +270,17 @@ TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
     EXPECT_GT(std::filesystem::file_size(base / "ok.png"), 0U);
 }
 
+// The groups print names the file it went to, as the other prints do.
+TEST_F(CmdWindowTest, AGroupsPrintSaysWhereItWent) {
+    const auto pdf = platform::DataRoot::current() / "aree.pdf";
+    qputenv("KALDU_PRINTER", ("pdf:" + pdf.string()).c_str());
+    const int esito = window({"frmDefAree", "--print"});
+    qunsetenv("KALDU_PRINTER");
+    ASSERT_EQ(esito, 0) << err_.str();
+    EXPECT_EQ(out_.str(), "printed: " + pdf.string() + "\n");
+    EXPECT_GT(std::filesystem::file_size(pdf), 0U);
+}
+
 // A groups print that cannot be written is said as such, with the reason.
 TEST_F(CmdWindowTest, AGroupsPrintThatCannotBeWrittenPrintsNothing) {
     const auto nonCartella = platform::DataRoot::current() / "non-una-cartella";

@@ -157,6 +157,51 @@ TEST_F(PaginePrinterTest, TreePrintsOnlyExpandedNodesIndentedWithTheirIcons) {
     EXPECT_EQ(stampante.orientation(), platform::ORIENTATION_PORTRAIT);
 }
 
+// A page that starts among a node's children repeats the lines above them
+// (the group of the price lists it goes on with), with their icons and
+// indents; a page that starts on a new top node repeats nothing.
+TEST_F(PaginePrinterTest, APageThatGoesOnWithANodesChildrenRepeatsTheLinesAboveThem) {
+    std::vector<NodoAlbero> listini;
+    for (int i = 1; i <= 80; ++i)
+        listini.push_back(NodoAlbero("Listino " + std::to_string(i), "listino"));
+    AlberoValori albero;
+    albero.radici = {NodoAlbero("Azienda", "azienda", true, {NodoAlbero("Gruppo", "gruppo", true, listini)}),
+                     NodoAlbero("Seconda", "azienda")};
+    const ElencoImmagini immagini{16,
+                                  {{"azienda", ":/a.png"}, {"gruppo", ":/g.png"}, {"listino", ":/l.png"}}};
+    CPrintTreeView tv;
+    tv.Control = &albero;
+    tv.ImageList = &immagini;
+    tv.Page = pagina();
+    tv.Title = CText{"Aree", Carattere{"Arial", 14}, ALLINEA_CENTRO};
+    tv.PrintOnlyExpandedNodes = true;
+    ASSERT_TRUE(tv.Stampa(false));
+
+    const int pagine = stampante.of(Kind::End).front().page;
+    ASSERT_GE(pagine, 2);
+    int stampati = 0;
+    for (int p = 1; p <= pagine; ++p) {
+        const auto testi = testiDiPagina(p);
+        SCOPED_TRACE("page " + std::to_string(p));
+        ASSERT_GE(testi.size(), 4U);
+        EXPECT_EQ(testi[1], "Azienda");
+        EXPECT_EQ(testi[2], "Gruppo");
+        for (const auto& t : testi)
+            stampati += t.rfind("Listino ", 0) == 0;
+    }
+    EXPECT_EQ(stampati, 80);  // each price list once
+    // The repeated lines are drawn as the first ones: icon, indent.
+    for (const auto& op : stampante.of(Kind::Text))
+        if (op.text == "Gruppo")
+            EXPECT_DOUBLE_EQ(op.x, 1134 + 360 + 240 + 60) << "page " << op.page;
+    int gruppi = 0;
+    for (const auto& op : stampante.of(Kind::Picture))
+        gruppi += op.text == ":/g.png";
+    EXPECT_EQ(gruppi, pagine);
+    // The last top node follows the price lists on the page they end on.
+    EXPECT_EQ(testiDiPagina(pagine).end()[-2], "Seconda");
+}
+
 TEST_F(PaginePrinterTest, CancelledDialogPrintsNothingAndAFailureKillsTheDocument) {
     AlberoValori albero;
     albero.radici = {NodoAlbero("Gruppo")};
