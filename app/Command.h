@@ -92,8 +92,9 @@ struct ArgReader {
     // is the next option. An empty --company is refused as code() refuses
     // it, whichever of the two reads it.
     std::string value(const std::string& opt);
-    // The value of option `opt`, refused when empty: a company code, which
-    // empty would read as "not given" (every company, the current one).
+    // The value of option `opt`, refused when empty or blank: a company
+    // code, which empty would read as "not given" (every company, the
+    // current one).
     std::string code(const std::string& opt);
     // The value of option `opt`, refused when empty: a path, which empty
     // would read as the working folder or as "not given".

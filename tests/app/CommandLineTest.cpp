@@ -221,7 +221,11 @@ std::vector<std::vector<std::string>> conAzienda(const std::string& codice, cons
 // named the same way by every command and window.
 TEST_F(CommandLineTest, AnEmptyCompanyIsBadUsageEverywhere) {
     campione();
-    for (const auto& argv : conAzienda("", root_.path().string())) {
+    std::vector<std::vector<std::string>> casi = conAzienda("", root_.path().string());
+    // Blanks are no code either: trimmed, they would read as "not given".
+    for (auto argv : conAzienda(" \t", root_.path().string()))
+        casi.push_back(std::move(argv));
+    for (const auto& argv : casi) {
         SCOPED_TRACE(::testing::PrintToString(argv));
         EXPECT_EQ(run(argv), 2) << err.str();
         EXPECT_NE(err.str().find("--company needs a company code, not an empty value\n"), std::string::npos)
