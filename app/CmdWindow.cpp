@@ -84,7 +84,9 @@ void Fotografia::scatta(QWidget& finestra) {
     if (!chiesta())
         return;
     QImageWriter scrittore(file, "png");
-    if (!scrittore.write(finestra.grab().toImage()) && errore.empty())
+    if (scrittore.write(finestra.grab().toImage()))
+        presa = true;
+    else if (errore.empty())
         errore = "the picture could not be saved to " + file.toStdString() + ": " +
                  scrittore.errorString().toStdString();
 }
@@ -176,6 +178,10 @@ int CmdWindow(CommandContext& ctx) {
     } catch (const UsageError& e) {
         return WindowBadUsage(w, e.why);
     }
+    // A picture asked for and never taken (no window showed, or one waited
+    // for its user on a screen) is said too, when nothing else failed.
+    if (fotografia.chiesta() && !fotografia.presa && fotografia.errore.empty() && esito == 0)
+        fotografia.errore = "no picture was taken: no window showed without waiting for its user";
     if (!fotografia.errore.empty()) {
         ctx.err << "kaldu window: " << fotografia.errore << "\n";
         return esito != 0 ? esito : 1;

@@ -35,6 +35,7 @@ struct WindowOpener;
 struct Fotografia {
     QString file;        // empty when no picture was asked for
     std::string errore;  // why the first picture that failed could not be saved
+    bool presa = false;  // a picture was saved
     bool chiesta() const { return !file.isEmpty(); }
     // Saves the picture of `finestra` to `file`, when one is asked for.
     void scatta(QWidget& finestra);

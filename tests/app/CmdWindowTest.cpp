@@ -268,6 +268,13 @@ TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
     // A file that can be written gets the picture.
     ASSERT_EQ(window({"frmOperatori", "--grab", (base / "ok.png").string()}), 0) << err_.str();
     EXPECT_GT(std::filesystem::file_size(base / "ok.png"), 0U);
+    // A run that shows no window takes no picture, and says so.
+    qputenv("KALDU_PRINTER", ("pdf:" + (base / "aree.pdf").string()).c_str());
+    const int esito = window({"frmDefAree", "--print", "--grab", (base / "nessuna.png").string()});
+    qunsetenv("KALDU_PRINTER");
+    EXPECT_EQ(esito, 1);
+    EXPECT_NE(err_.str().find("kaldu window: no picture was taken"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(base / "nessuna.png"));
 }
 
 // The groups print names the file it went to, as the other prints do.
