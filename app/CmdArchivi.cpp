@@ -30,7 +30,7 @@ int CmdArchiveFromWarehouse(CommandContext& ctx) {
     while (!a.done()) {
         const std::string arg = a.next();
         if (arg == "--company")
-            azienda = a.value(arg);
+            azienda = a.code(arg);
         else
             ArgReader::unexpected(arg);
     }
@@ -56,7 +56,7 @@ int CmdCopyFromEvent(CommandContext& ctx) {
     while (!a.done()) {
         const std::string arg = a.next();
         if (arg == "--company")
-            azienda = a.value(arg);
+            azienda = a.code(arg);
         else if (arg == "--event" && cosa == "all")
             posizione = int(a.integer(arg, 1, 32767));
         else if (arg == "--event")

@@ -76,6 +76,17 @@ hostfiles::Sorgente sorgenteDa(const std::string& percorso) {
     return hostfiles::SorgenteDaCartella(std::filesystem::absolute(percorso));
 }
 
+// Why the source folder cannot be read from, "" when it can: a folder that
+// is not there would read as a set without any of its files. The diskette
+// is asked for when it is read.
+std::string sorgenteIllegibile(const std::string& percorso, const hostfiles::Sorgente& sorgente) {
+    std::error_code ec;
+    if (sorgente.dischetto || std::filesystem::is_directory(sorgente.cartella, ec))
+        return "";
+    return "the source folder " + percorso +
+           (std::filesystem::exists(sorgente.cartella, ec) ? " is not a folder" : " does not exist");
+}
+
 // The refused entries of an archive come first, then how the run ended.
 int riporta(CommandContext& ctx, hostfiles::Stato stato, const std::string& motivo) {
     if (auto* shell = dynamic_cast<ShellPredefinita*>(&core::Shell());
@@ -91,13 +102,8 @@ int CmdImport(CommandContext& ctx) {
     if (!ScegliAzienda(ctx, o.azienda))
         return 1;
     const auto sorgente = sorgenteDa(*o.sorgente);
-    // A folder that is not there would read as a set without its key file.
-    std::error_code ec;
-    if (!sorgente.dischetto && !std::filesystem::is_directory(sorgente.cartella, ec))
-        return RiportaEsito(
-            ctx, hostfiles::Stato::Rifiutato,
-            "the source folder " + *o.sorgente +
-                (std::filesystem::exists(sorgente.cartella, ec) ? " is not a folder" : " does not exist"));
+    if (const std::string motivo = sorgenteIllegibile(*o.sorgente, sorgente); !motivo.empty())
+        return RiportaEsito(ctx, hostfiles::Stato::Rifiutato, motivo);
     TerminalProgress progress(ctx.err);
     const auto esito = hostfiles::ImportaArchiviDaDischetto(o.tipo, sorgente, o.zip, progress.ifTerminal());
     if (!esito.interrotta.empty())
@@ -127,7 +133,10 @@ int CmdVerify(CommandContext& ctx) {
         ctx.err << "kaldu verify: no source given and none in the settings (ImportPath)\n";
         return 1;
     }
-    const auto esito = hostfiles::VerificaDischetto(sorgenteDa(percorso), zip);
+    const auto sorgente = sorgenteDa(percorso);
+    if (const std::string motivo = sorgenteIllegibile(percorso, sorgente); !motivo.empty())
+        return RiportaEsito(ctx, hostfiles::Stato::Rifiutato, motivo);
+    const auto esito = hostfiles::VerificaDischetto(sorgente, zip);
     if (!esito.interrotta.empty())
         ctx.err << "kaldu verify: " << esito.interrotta << "\n";
     for (const auto& voce : esito.voci)

@@ -20,7 +20,7 @@ int CmdLinkParams(CommandContext& ctx) {
     while (!a.done()) {
         const std::string opt = a.next();
         if (opt == "--company") {
-            azienda = a.value(opt);
+            azienda = a.code(opt);
         } else if (opt == "--set") {
             const std::string s = a.value(opt);
             const auto uguale = s.find('=');

@@ -55,7 +55,7 @@ int CmdLoadHostFile(CommandContext& ctx) {
     while (!a.done()) {
         const std::string arg = a.next();
         if (arg == "--company") {
-            azienda = a.value(arg);
+            azienda = a.code(arg);
             continue;
         }
         if (arg.starts_with("-"))

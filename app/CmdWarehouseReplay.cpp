@@ -6,8 +6,8 @@
 // the rows added, changed and deleted and the ERRORI rows written (tables
 // without any are left out), then the lines sent to cobol.log. It holds the
 // data root's load lock, as a load does, so it never runs beside one.
-// Exit status 1 when another load runs, the database cannot be used or a
-// batch could not be stored.
+// Exit status 1 when FILE is no readable file (nothing is made then), another
+// load runs, the database cannot be used or a batch could not be stored.
 #include "app/Command.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -16,9 +16,11 @@
 #include "warehouse/BloccoCaricamentoDwh.h"
 #include "warehouse/DataWareHouse.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace kaldu::app {
 
@@ -47,9 +49,16 @@ int CmdWarehouseReplay(CommandContext& ctx) {
     ArgReader::require(!db.empty(), "--db PATH");
     ArgReader::require(!file.empty(), "the FILE of host replies");
 
+    // Only a file is a set of replies: a folder (or a device) would read as
+    // an empty one, and the database would be made for nothing.
+    if (const std::string motivo = NotAFile(file, false); !motivo.empty()) {
+        ctx.err << "kaldu warehouse-replay: cannot read " << file << ": " << motivo << "\n";
+        return 1;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        ctx.err << "kaldu warehouse-replay: cannot read " << file << "\n";
+        ctx.err << "kaldu warehouse-replay: cannot read " << file << ": "
+                << std::generic_category().message(errno) << "\n";
         return 1;
     }
     warehouse::BloccoCaricamentoDwh blocco;

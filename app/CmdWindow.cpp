@@ -4,8 +4,9 @@
 // application (QApplication) exists only while a window is open.
 //
 // On the offscreen platform (no screen) each window is shown and closed at
-// once (--grab FILE saves its picture as PNG first) and message boxes stay
-// on the console, so the command still ends.
+// once (--grab FILE saves its picture as PNG first; a picture that cannot be
+// saved fails the command) and message boxes stay on the console, so the
+// command still ends.
 #include "app/Command.h"
 #include "app/Window.h"
 #include "core/Globals.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <filesystem>
 #include <optional>
 
@@ -48,15 +50,17 @@ namespace {
 // look at it) and closed, never waited for.
 class ClosingModalRunner : public ui::ModalRunner {
 public:
-    QString immagine;
+    explicit ClosingModalRunner(Fotografia& immagine) : immagine_(immagine) {}
     int run(QDialog& dialog) override {
         dialog.show();
         QCoreApplication::processEvents();
-        if (!immagine.isEmpty())
-            dialog.grab().save(immagine);
+        immagine_.scatta(dialog);
         dialog.reject();
         return dialog.result();
     }
+
+private:
+    Fotografia& immagine_;
 };
 
 const WindowOpener* trovaFinestra(const std::string& nome) {
@@ -75,6 +79,17 @@ int elencoFinestre(CommandContext& ctx, std::string_view why) {
 }
 
 }  // namespace
+
+void Fotografia::scatta(QWidget& finestra) {
+    if (!chiesta())
+        return;
+    QImageWriter scrittore(file, "png");
+    if (scrittore.write(finestra.grab().toImage()))
+        presa = true;
+    else if (errore.empty())
+        errore = "the picture could not be saved to " + file.toStdString() + ": " +
+                 scrittore.errorString().toStdString();
+}
 
 int WindowBadUsage(WindowContext& w, std::string_view why) {
     if (!why.empty())
@@ -109,6 +124,12 @@ int CmdWindow(CommandContext& ctx) {
         std::error_code ec;
         if (!std::filesystem::is_directory(cartella, ec))
             throw UsageError{"--grab: the folder " + cartella.string() + " does not exist"};
+        // A folder, or a link to nothing, is no file to write (writing
+        // through a dangling link would make a file where the link points).
+        if (const std::string motivo = NotAFile(immagine, true); !motivo.empty()) {
+            ctx.err << "kaldu window: the picture cannot be saved to " << immagine << ": " << motivo << "\n";
+            return 1;
+        }
     }
     if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
         return 1;
@@ -144,18 +165,28 @@ int CmdWindow(CommandContext& ctx) {
             platform::resolvePath(platform::joinWindowsPath(core::G().PercorsoApplicazione, "Stampe"))));
         scopedStampante.emplace(*stampante);
     }
-    ClosingModalRunner chiude;
-    chiude.immagine = QString::fromStdString(immagine);
+    Fotografia fotografia{QString::fromStdString(immagine), {}};
+    ClosingModalRunner chiude(fotografia);
     std::optional<ui::ScopedModalRunner> scopedRunner;
     // A runner installed by the caller (a test's script) is kept.
     if (!schermo && &platform::service<ui::ModalRunner>() == &platform::defaultService<ui::ModalRunner>())
         scopedRunner.emplace(chiude);
-    WindowContext w{ctx, *opener, std::move(proprie), chiude.immagine, schermo};
+    WindowContext w{ctx, *opener, std::move(proprie), fotografia, schermo};
+    int esito = 0;
     try {
-        return opener->apri(w);
+        esito = opener->apri(w);
     } catch (const UsageError& e) {
         return WindowBadUsage(w, e.why);
     }
+    // A picture asked for and never taken (no window showed, or one waited
+    // for its user on a screen) is said too, when nothing else failed.
+    if (fotografia.chiesta() && !fotografia.presa && fotografia.errore.empty() && esito == 0)
+        fotografia.errore = "no picture was taken: no window showed without waiting for its user";
+    if (!fotografia.errore.empty()) {
+        ctx.err << "kaldu window: " << fotografia.errore << "\n";
+        return esito != 0 ? esito : 1;
+    }
+    return esito;
 }
 
 }  // namespace kaldu::app

@@ -73,6 +73,12 @@ bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito
 // A value for a one-line-per-row output: tabs and line ends become blanks.
 std::string InUnaRiga(std::string s);
 
+// Why `path` (a path of this machine) is no plain file to read or write:
+// "it is a folder", "it is a link to nothing", "it does not exist" or "it is
+// not a file"; "" when it is one, or when it does not exist (and is no link)
+// and `mayBeMissing`.
+std::string NotAFile(const std::string& path, bool mayBeMissing);
+
 // Helpers for the commands' own options; each refusal is a UsageError that
 // names the argument.
 struct ArgReader {
@@ -83,10 +89,12 @@ struct ArgReader {
     std::string next() { return args[pos++]; }
 
     // The value of option `opt` just read; refused when missing or when it
-    // is the next option.
+    // is the next option. An empty --company is refused as code() refuses
+    // it, whichever of the two reads it.
     std::string value(const std::string& opt);
-    // The value of option `opt`, refused when empty: a company code, which
-    // empty would read as "not given" (every company, the current one).
+    // The value of option `opt`, refused when empty or blank: a company
+    // code, which empty would read as "not given" (every company, the
+    // current one).
     std::string code(const std::string& opt);
     // The value of option `opt`, refused when empty: a path, which empty
     // would read as the working folder or as "not given".

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 
 namespace kaldu::app {
 
@@ -270,11 +271,31 @@ std::optional<long long> WholeNumber(std::string_view text, long long min, long 
     return n;
 }
 
-std::string ArgReader::value(const std::string& opt) {
-    // An option where the value should be means the value was left out;
-    // "--help" there is the value itself, as "-h" is.
-    if (done() || (peek().starts_with("--") && peek().size() > 2 && peek() != "--help"))
+namespace {
+
+// An option where the value should be means the value was left out;
+// "--help" there is the value itself, as "-h" is.
+void valorePresente(const ArgReader& a, const std::string& opt) {
+    if (a.done() || (a.peek().starts_with("--") && a.peek().size() > 2 && a.peek() != "--help"))
         throw UsageError{opt + " needs a value"};
+}
+
+}  // namespace
+
+std::string ArgReader::value(const std::string& opt) {
+    valorePresente(*this, opt);
+    // --company is a company code wherever it is read.
+    if (opt == "--company")
+        return code(opt);
+    return next();
+}
+
+std::string ArgReader::code(const std::string& opt) {
+    valorePresente(*this, opt);
+    // Blanks are no code: empty, or trimmed, they would read as "not given"
+    // (every company, the current one).
+    if (peek().find_first_not_of(" \t") == std::string::npos)
+        throw UsageError{opt + " needs a company code, not an empty value"};
     return next();
 }
 
@@ -289,10 +310,6 @@ std::string filled(ArgReader& a, const std::string& opt, const char* what) {
 }
 
 }  // namespace
-
-std::string ArgReader::code(const std::string& opt) {
-    return filled(*this, opt, "a company code");
-}
 
 std::string ArgReader::path(const std::string& opt) {
     return filled(*this, opt, "a path");
@@ -322,6 +339,23 @@ std::string InUnaRiga(std::string s) {
         if (c == '\t' || c == '\r' || c == '\n')
             c = ' ';
     return s;
+}
+
+std::string NotAFile(const std::string& path, bool mayBeMissing) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    switch (type) {
+    case std::filesystem::file_type::regular:
+        return "";
+    case std::filesystem::file_type::directory:
+        return "it is a folder";
+    case std::filesystem::file_type::not_found:
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            return "it is a link to nothing";
+        return mayBeMissing ? "" : "it does not exist";
+    default:
+        return ec ? ec.message() : "it is not a file";
+    }
 }
 
 }  // namespace kaldu::app

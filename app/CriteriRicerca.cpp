@@ -13,8 +13,12 @@ namespace kaldu::app {
 
 bool LeggiCriterio(const std::string& opt, ArgReader& a, model::CSearchClient& criteri,
                    std::string& azienda) {
+    // An empty criterion searches for nothing: refused, as a search without
+    // criteria is, rather than taken as "not given".
     auto valore = [&](std::string& into) {
         into = a.value(opt);
+        if (into.empty())
+            throw UsageError{opt + " needs a text to search for, not an empty value"};
         return true;
     };
     if (opt == "--all")

@@ -13,7 +13,7 @@ namespace kaldu::app {
 // Reads one option of the search (--all, --initial, --name TEXT,
 // --keyrag TEXT, --line L, --ipod CODE, --mastro M, --sotconto S,
 // --company CODE) whose name `opt` was just taken from `a`; false for an
-// unknown option, a UsageError for a missing value.
+// unknown option, a UsageError for a missing or empty value.
 bool LeggiCriterio(const std::string& opt, ArgReader& a, model::CSearchClient& criteri, std::string& azienda);
 
 // At least one criterion is set.

@@ -56,8 +56,8 @@ std::optional<int> eseguiControllo(WindowContext& w, const DefinizioneControlli&
 }  // namespace
 
 int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, const DefinizioneControlli& d) {
-    std::optional<std::string> sql;
-    std::string titolo = d.titolo, azienda;
+    std::optional<std::string> sql, titolo;
+    std::string azienda;
     int colonna = 0, controllo = -1;
     bool stampa = false;
     while (!w.args.done()) {
@@ -87,13 +87,19 @@ int ApriFinestraControlli(WindowContext& w, ui::frmStampaControlli& finestra, co
             return *fine;
     // The check leaves its own query in TestoSql; --sql replaces it.
     core::G().TestoSql = sql ? *sql : controllo >= 0 ? core::G().TestoSql : std::string(d.sql);
-    finestra.impostaTitolo(titolo);
+    // A check's list carries that check's title, as the checks window gives
+    // it; --title replaces it.
+    if (!titolo)
+        titolo = controllo >= 0 && d.controllo == Controllo::Dati
+                     ? hostfiles::kControlli[std::size_t(controllo)].titolo
+                     : d.titolo;
+    finestra.impostaTitolo(*titolo);
     bool stampato = false;
     if (stampa)  // runs once the window is showing
         QTimer::singleShot(0, &finestra, [&] { ui::eseguiProtetto([&] { stampato = finestra.stampa(); }); });
     try {
         if (colonna > 0) {
-            for (const auto& v : finestra.getColumnValues(titolo, colonna, 6))
+            for (const auto& v : finestra.getColumnValues(*titolo, colonna, 6))
                 w.cmd.out << "value: " << v << "\n";
         } else {
             finestra.mostra();

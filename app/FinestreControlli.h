@@ -3,7 +3,8 @@
 //   --company CODE   the company whose database the query reads (default:
 //                    the selected company)
 //   --sql TEXT       the query, as the checks leave it in TestoSql
-//   --title TEXT     the title band
+//   --title TEXT     the title band (default: the title of the check run
+//                    by --check, else the window's own)
 //   --column N       (frmStampaControlli) opens it through getColumnValues
 //                    and prints the values handed back, one a line
 //   --print          prints the list as "Stampa" does once the window shows,

@@ -20,18 +20,33 @@
 #include "app/Command.h"
 
 #include <QString>
+#include <string>
 #include <vector>
+
+class QWidget;
 
 namespace kaldu::app {
 
 struct WindowOpener;
 
+// The picture --grab FILE.png asks for, taken of a window as it shows. A
+// picture that cannot be saved is no silent loss: its reason is kept and
+// the command fails with it.
+struct Fotografia {
+    QString file;        // empty when no picture was asked for
+    std::string errore;  // why the first picture that failed could not be saved
+    bool presa = false;  // a picture was saved
+    bool chiesta() const { return !file.isEmpty(); }
+    // Saves the picture of `finestra` to `file`, when one is asked for.
+    void scatta(QWidget& finestra);
+};
+
 struct WindowContext {
     CommandContext& cmd;
     const WindowOpener& opener;
-    ArgReader args;    // the options after NAME, --grab taken out
-    QString immagine;  // --grab FILE.png: where the picture goes, empty when not asked
-    bool schermo;      // false on the offscreen platform: nothing may wait for a user
+    ArgReader args;        // the options after NAME, --grab taken out
+    Fotografia& immagine;  // --grab FILE.png: where the picture goes
+    bool schermo;          // false on the offscreen platform: nothing may wait for a user
 };
 
 struct WindowOpener {

@@ -92,26 +92,81 @@ bool documento(bool mostraDialogo, const CPage& pagina, const CText& titolo,
     return true;
 }
 
+// The shown columns of `colonne` split into bands as wide as `riga` at
+// most, each band its columns in the order they print: whole columns in
+// display order, the first shown column opening each further band too when
+// it takes no more than half the line. A list that fits, or has no column
+// shown, is one band.
+std::vector<std::vector<ColonnaElenco>> bandeDiColonne(const std::vector<ColonnaElenco>& colonne,
+                                                       double riga) {
+    std::vector<std::vector<ColonnaElenco>> bande(1);
+    const ColonnaElenco* prima = nullptr;
+    double occupata = 0;
+    for (const auto& col : colonne) {
+        if (!(col.Width > 0))
+            continue;
+        const double w = arrotonda(col.Width);
+        if (!prima) {
+            prima = &col;
+        } else if (occupata + w > riga) {
+            bande.emplace_back();
+            occupata = 0;
+            if (arrotonda(prima->Width) <= riga / 2) {
+                bande.back().push_back(*prima);
+                occupata = arrotonda(prima->Width);
+            }
+        }
+        bande.back().push_back(col);
+        occupata += w;
+    }
+    return bande;
+}
+
 }  // namespace
+
+void MisuraColonne(ElencoDaStampare& elenco, const Carattere& carattere) {
+    ImpostaCarattereStampa(carattere);
+    const double spazio = P().TextWidth("  ");
+    for (auto& col : elenco.ColumnHeaders) {
+        if (!(col.Width > 0))
+            continue;
+        double larghezza = P().TextWidth(col.Text);
+        for (const auto& riga : elenco.ListItems) {
+            const std::string* testo = &riga.Text;
+            if (col.Index != 1) {
+                if (col.Index < 2 || std::size_t(col.Index - 1) > riga.SubItems.size())
+                    continue;  // a missing sub-item prints nothing
+                testo = &riga.SubItems[std::size_t(col.Index - 2)];
+            }
+            larghezza = std::max(larghezza, P().TextWidth(*testo));
+        }
+        col.Width = larghezza + spazio;
+    }
+}
 
 bool CPrintListView::Stampa(bool ShowDialog) {
     return documento(ShowDialog, Page, Title, [this] {
         static const ElencoDaStampare kVuoto;
         const ElencoDaStampare& elenco = Control ? *Control : kVuoto;
         Impaginatore pagine(Page, Title);
+        const double riga = P().ScaleWidth() - pagine.sinistro() - twipsDaCentimetri(Page.RightMargin);
+        ElencoDaStampare banda;
         const auto testata = [&] {
             ImpostaCarattereStampa(Font);
             P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
-            StampaTitoliColonne(elenco, pagine.sinistro());
+            StampaTitoliColonne(banda, pagine.sinistro());
         };
-        pagine.iniziaPagina(testata);
-        for (const auto& elemento : elenco.ListItems) {
-            ImpostaCarattereStampa(Font);
-            ElementoElenco riga = elemento;
-            riga.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
-            pagine.faiPosto(arrotonda(riga.Height), testata);
-            ImpostaCarattereStampa(Font);
-            StampaRigaElenco(riga, elenco, ImageList, pagine.sinistro());
+        for (auto& colonne : bandeDiColonne(elenco.ColumnHeaders, riga)) {
+            banda.ColumnHeaders = std::move(colonne);
+            pagine.iniziaPagina(testata);
+            for (const auto& elemento : elenco.ListItems) {
+                ImpostaCarattereStampa(Font);
+                ElementoElenco r = elemento;
+                r.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
+                pagine.faiPosto(arrotonda(r.Height), testata);
+                ImpostaCarattereStampa(Font);
+                StampaRigaElenco(r, banda, ImageList, pagine.sinistro());
+            }
         }
         pagine.chiudiPagina();
     });
@@ -120,19 +175,13 @@ bool CPrintListView::Stampa(bool ShowDialog) {
 bool CPrintTreeView::Stampa(bool ShowDialog) {
     return documento(ShowDialog, Page, Title, [this] {
         Impaginatore pagine(Page, Title);
-        const auto testata = [&] {
-            ImpostaCarattereStampa(Font);
-            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
-        };
-        pagine.iniziaPagina(testata);
         const int32_t icona = ImageList ? arrotonda(ImageList->ImageHeight * P().TwipsPerPixelY()) : 0;
-        std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
+        // One node's line at the current height: its icon, then its text.
+        const auto disegna = [&](const NodoStampa& nodo, int livello) {
             ImpostaCarattereStampa(Font);
             const std::string testo = nodo.Text();
             const int32_t testoAlto = arrotonda(P().TextHeight(testo));
             const int32_t riga = std::max(testoAlto, icona);
-            pagine.faiPosto(riga, testata);
-            ImpostaCarattereStampa(Font);
             const double alto = P().CurrentY();
             const double x = somma32(pagine.sinistro(), int64_t(livello) * Indent);
             double xTesto = x;
@@ -148,10 +197,28 @@ bool CPrintTreeView::Stampa(bool ShowDialog) {
             P().setCurrentY(alto + (riga - testoAlto) / 2.0);
             P().Print(testo);
             P().setCurrentY(alto + riga);
+        };
+        // The nodes above the one being printed: a page that starts among a
+        // node's children repeats their lines first, so that every page
+        // says whose children it lists.
+        std::vector<const NodoStampa*> antenati;
+        const auto testata = [&] {
+            ImpostaCarattereStampa(Font);
+            P().setCurrentY(P().CurrentY() + P().TextHeight("A") / 2);
+            for (std::size_t i = 0; i < antenati.size(); ++i)
+                disegna(*antenati[i], int(i));
+        };
+        pagine.iniziaPagina(testata);
+        std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
+            ImpostaCarattereStampa(Font);
+            pagine.faiPosto(std::max(arrotonda(P().TextHeight(nodo.Text())), icona), testata);
+            disegna(nodo, livello);
             if (PrintOnlyExpandedNodes && !nodo.Expanded())
                 return;
+            antenati.push_back(&nodo);
             for (std::size_t i = 0; i < nodo.ChildCount(); ++i)
                 stampaNodo(nodo.Child(i), livello + 1);
+            antenati.pop_back();
         };
         if (Control)
             for (std::size_t i = 0; i < Control->RootCount(); ++i)

@@ -22,7 +22,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company")
-            azienda = w.args.value(opt);
+            azienda = w.args.code(opt);
         else
             ArgReader::unexpected(opt);
     }

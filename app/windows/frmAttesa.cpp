@@ -16,8 +16,7 @@ int apri(WindowContext& w) {
     ui::frmAttesa f;
     f.mostra();
     QTimer::singleShot(3000, &f, [&f] { f.close(); });
-    if (!w.immagine.isEmpty())
-        f.grab().save(w.immagine);
+    w.immagine.scatta(f);
     if (w.schermo)
         while (f.isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

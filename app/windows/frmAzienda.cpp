@@ -21,7 +21,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company") {
-            codice = w.args.value(opt);
+            codice = w.args.code(opt);
             modifica = true;
         } else {
             ArgReader::unexpected(opt);

@@ -1,7 +1,7 @@
 // The list of customers found, opened as the shell's search window opens
 // it: the search runs on the criteria given (as for `kaldu search`), then
 // the list shows its result; prints the customer handed back and the
-// company worked on afterwards.
+// company worked on afterwards; nothing on stdout when none was chosen.
 #include "ui/checks/frmClientiTrovati.h"
 
 #include "app/CriteriRicerca.h"
@@ -31,13 +31,15 @@ int apri(WindowContext& w) {
     ui::frmClientiTrovati d;
     d.carica();
     ui::runModal(d);
+    // Closed without a choice: no customer to print, not an empty one.
+    if (d.ClienteSerial == 0) {
+        w.cmd.err << "kaldu window: no customer chosen\n";
+        return 1;
+    }
     w.cmd.out << "ClienteSerial: " << d.ClienteSerial << "\nCliente: " << d.Cliente
               << "\nClienteMastro: " << d.ClienteMastro << "\nClienteCodice: " << d.ClienteCodice
               << "\nAziendaSelezionata: " << core::G().AziendaSelezionata << "\n";
-    if (d.ClienteSerial != 0)
-        return 0;
-    w.cmd.err << "kaldu window: no customer chosen\n";
-    return 1;
+    return 0;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The sales-area groups window on the data root: the event's companies and
 // the terminal database's groups; prints whether the groups were stored.
-// --print prints the groups tree as the Stampa button does, and ends.
+// --print prints the groups tree as the Stampa button does, says where the
+// document went, and ends.
 #include "ui/terminal/frmDefAree.h"
 
 #include "app/Window.h"
 #include "model/CKALDU.h"
+#include "platform/Printer.h"
 
 namespace kaldu::app::windows {
 
@@ -28,7 +30,7 @@ int apri(WindowContext& w) {
             w.cmd.err << "kaldu window: nothing printed: " << motivo << "\n";
             return 1;
         }
-        w.cmd.out << "groups printed\n";
+        w.cmd.out << "printed: " << platform::printer().lastDestination() << "\n";
         return 0;
     }
     f.mostra();

@@ -20,7 +20,7 @@ int apri(WindowContext& w) {
     while (!w.args.done()) {
         const std::string opt = w.args.next();
         if (opt == "--company")
-            azienda = w.args.value(opt);
+            azienda = w.args.code(opt);
         else if (opt == "--event")
             evento = std::to_string(w.args.integer(opt, 1, INT32_MAX));
         else

@@ -23,7 +23,7 @@ int apri(WindowContext& w) {
         const std::string opt = w.args.next();
         if (opt != "--company")
             ArgReader::unexpected(opt);
-        azienda = w.args.value(opt);
+        azienda = w.args.code(opt);
     }
     ArgReader::require(!azienda.empty(), "--company CODE");
     if (!ScegliAzienda(w.cmd, azienda))

@@ -136,6 +136,39 @@ TEST_F(CmdImportTest, EndingsOtherThanDoneExitWithTheirReason) {
     EXPECT_NE(err.str().find("cancelled at the diskette prompt"), std::string::npos) << err.str();
 }
 
+// A source folder that is not there is refused before any question, by the
+// import and the verification alike, whether given or taken from the
+// settings: read, it would list every file as missing and check nothing.
+TEST_F(CmdImportTest, ASourceFolderThatIsNotThereIsRefusedByImportAndVerify) {
+    ASSERT_EQ(run({"init"}), 0);
+    ASSERT_EQ(run({"setup-sample"}), 0);
+    const auto manca = root_.path() / "manca";
+    const auto sospeso = root_.path() / "sospeso";
+    std::filesystem::create_symlink(root_.path() / "altrove", sospeso);
+    const auto file = root_.write("c:\\un-file", "x");
+    const struct {
+        std::filesystem::path sorgente;
+        const char* motivo;
+    } casi[] = {
+        {manca, " does not exist"},
+        {sospeso, " does not exist"},
+        {file, " is not a folder"},
+    };
+    for (const auto& c : casi) {
+        for (const std::vector<std::string>& argv :
+             {std::vector<std::string>{"verify", "--company", "01", "--source", c.sorgente.string()},
+              std::vector<std::string>{"import", "ANAGRAFICI", "--company", "01", "--source",
+                                       c.sorgente.string()}}) {
+            SCOPED_TRACE(::testing::PrintToString(argv));
+            // Any question asked would take the answers.
+            EXPECT_EQ(run(argv, {"--answers", "yes,yes,yes"}), 1);
+            EXPECT_EQ(out.str(), argv[0] + ": refused\n");
+            EXPECT_EQ(err.str(), "kaldu " + argv[0] + ": refused: the source folder " + c.sorgente.string() +
+                                     c.motivo + "\n");
+        }
+    }
+}
+
 // The main job of the README on the source folder: set-up, both imports
 // (after `dopoSetup`), the terminal files and the mobile file.
 class LavoroPrincipaleTest : public CmdImportTest {

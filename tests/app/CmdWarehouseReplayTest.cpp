@@ -49,6 +49,31 @@ TEST_F(CmdWarehouseReplayTest, BadUsageAndMissingInputs) {
     EXPECT_NE(err.str().find("error 76"), std::string::npos) << err.str();
 }
 
+// Only a file is a set of replies: a folder or a link to nothing is refused
+// with the reason before any database is made.
+TEST_F(CmdWarehouseReplayTest, ARepliesFileThatIsNoFileIsRefusedBeforeAnythingIsMade) {
+    root_.makeFolder("c:\\vorsep\\dwh");
+    const auto cartella = root_.makeFolder("c:\\risposte");
+    const auto sospeso = root_.path() / "sospeso.txt";
+    std::filesystem::create_symlink(root_.path() / "manca.txt", sospeso);
+    const struct {
+        std::filesystem::path file;
+        const char* motivo;
+    } casi[] = {
+        {cartella, "it is a folder"},
+        {sospeso, "it is a link to nothing"},
+        {root_.path() / "manca.txt", "it does not exist"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.file.string());
+        EXPECT_EQ(replay({"--db", "c:\\vorsep\\dwh\\vorsep.mdb", c.file.string()}), 1);
+        EXPECT_EQ(err.str(),
+                  "kaldu warehouse-replay: cannot read " + c.file.string() + ": " + c.motivo + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(std::filesystem::exists(platform::resolvePath("c:\\vorsep\\dwh\\vorsep.mdb")));
+    }
+}
+
 TEST_F(CmdWarehouseReplayTest, RefusedWhileALoadRunsOnTheDataRoot) {
     root_.makeFolder("c:\\vorsep\\dwh");
     const auto file = root_.write("c:\\replay.txt", "a050AR01 Rimessa diretta\n");

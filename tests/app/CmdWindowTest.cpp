@@ -234,6 +234,60 @@ TEST_F(CmdWindowTest, TheCustomerCardHandsBackOnlyACustomerItShows) {
     }
 }
 
+// A picture that cannot be saved fails the command with the reason: a
+// folder, a link to nothing or a name the system refuses is refused before
+// the window opens (nothing is written where the link points), a save the
+// system refuses after it.
+TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
+    const auto base = platform::DataRoot::current();
+    std::filesystem::create_directories(base / "cartella.png");
+    std::filesystem::create_symlink(base / "altrove.png", base / "sospeso.png");
+    std::filesystem::create_symlink(base / "manca" / "x.png", base / "nel-vuoto.png");
+    const struct {
+        std::filesystem::path file;
+        const char* motivo;
+    } casi[] = {
+        {base / "cartella.png", "it is a folder"},
+        {base / "sospeso.png", "it is a link to nothing"},
+        {base / "nel-vuoto.png", "it is a link to nothing"},
+        {base / (std::string(300, 'x') + ".png"), "File name too long"},
+        // No file can be made there, not even by the super-user: the save
+        // itself fails, after the window was drawn.
+        {"/proc/kaldu-finestra.png", "the picture could not be saved to /proc/kaldu-finestra.png: "},
+    };
+    for (const char* finestra : {"frmOperatori", "frmAttesa"}) {
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(finestra) + " " + c.file.filename().string().substr(0, 20));
+            EXPECT_EQ(window({finestra, "--grab", c.file.string()}), 1);
+            EXPECT_NE(err_.str().find(c.motivo), std::string::npos) << err_.str();
+            EXPECT_NE(err_.str().rfind("kaldu window: "), std::string::npos) << err_.str();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(base / "altrove.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(base / "sospeso.png"));
+    // A file that can be written gets the picture.
+    ASSERT_EQ(window({"frmOperatori", "--grab", (base / "ok.png").string()}), 0) << err_.str();
+    EXPECT_GT(std::filesystem::file_size(base / "ok.png"), 0U);
+    // A run that shows no window takes no picture, and says so.
+    qputenv("KALDU_PRINTER", ("pdf:" + (base / "aree.pdf").string()).c_str());
+    const int esito = window({"frmDefAree", "--print", "--grab", (base / "nessuna.png").string()});
+    qunsetenv("KALDU_PRINTER");
+    EXPECT_EQ(esito, 1);
+    EXPECT_NE(err_.str().find("kaldu window: no picture was taken"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(base / "nessuna.png"));
+}
+
+// The groups print names the file it went to, as the other prints do.
+TEST_F(CmdWindowTest, AGroupsPrintSaysWhereItWent) {
+    const auto pdf = platform::DataRoot::current() / "aree.pdf";
+    qputenv("KALDU_PRINTER", ("pdf:" + pdf.string()).c_str());
+    const int esito = window({"frmDefAree", "--print"});
+    qunsetenv("KALDU_PRINTER");
+    ASSERT_EQ(esito, 0) << err_.str();
+    EXPECT_EQ(out_.str(), "printed: " + pdf.string() + "\n");
+    EXPECT_GT(std::filesystem::file_size(pdf), 0U);
+}
+
 // A groups print that cannot be written is said as such, with the reason.
 TEST_F(CmdWindowTest, AGroupsPrintThatCannotBeWrittenPrintsNothing) {
     const auto nonCartella = platform::DataRoot::current() / "non-una-cartella";

@@ -5,10 +5,12 @@
 #include "app/Command.h"
 #include "app/TerminalProgress.h"
 #include "platform/Paths.h"
+#include "platform/Printer.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/RecordingPrinter.h"
 #include "tests/support/TempRoot.h"
 
 #include <QByteArray>
@@ -185,32 +187,70 @@ TEST_F(CommandLineTest, BadUsageNamesTheArgumentAndExitsTwo) {
     }
 }
 
+// Every command and window that takes --company, on company `codice`.
+std::vector<std::vector<std::string>> conAzienda(const std::string& codice, const std::string& cartella) {
+    return {
+        {"archive-from-warehouse", "--company", codice},
+        {"check", "0", "--company", codice},
+        {"copy-from-event", "customers", "--company", codice},
+        {"copy-from-event", "all", "--company", codice},
+        {"environment", "import", "--company", codice},
+        {"import", "ANAGRAFICI", "--company", codice, "--source", cartella},
+        {"verify", "--company", codice, "--source", cartella},
+        {"link-params", "--company", codice},
+        {"load-host-file", "--company", codice, "a101"},
+        {"report", "areas", "--company", codice},
+        {"report", "labels", "articles", "--company", codice},
+        {"search", "--company", codice, "--name", "X"},
+        {"warehouse", "--company", codice},
+        {"window", "Param", "--company", codice},
+        {"window", "frmAzienda", "--company", codice},
+        {"window", "frmClientiTrovati", "--company", codice},
+        {"window", "frmControlli", "--company", codice},
+        {"window", "frmNewClient", "--company", codice},
+        {"window", "frmOptStampa", "--company", codice},
+        {"window", "frmParametri", "--company", codice},
+        {"window", "frmPiePagina", "--company", codice},
+        {"window", "frmStampaControlli", "--company", codice},
+        {"window", "frmStampaControlliL", "--company", codice},
+    };
+}
+
+// An empty company code would read as "not given" (every company, the
+// current one) or as a company that is not configured: it is bad usage,
+// named the same way by every command and window.
+TEST_F(CommandLineTest, AnEmptyCompanyIsBadUsageEverywhere) {
+    campione();
+    std::vector<std::vector<std::string>> casi = conAzienda("", root_.path().string());
+    // Blanks are no code either: trimmed, they would read as "not given".
+    for (auto argv : conAzienda(" \t", root_.path().string()))
+        casi.push_back(std::move(argv));
+    for (const auto& argv : casi) {
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        EXPECT_EQ(run(argv), 2) << err.str();
+        EXPECT_NE(err.str().find("--company needs a company code, not an empty value\n"), std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find("usage: kaldu"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    // An empty search criterion searches for nothing, in the window as in
+    // the command.
+    for (const std::string& nome : {"--name", "--keyrag", "--ipod"}) {
+        for (const std::vector<std::string>& argv :
+             {std::vector<std::string>{"search", "--company", "01", nome, ""},
+              std::vector<std::string>{"search", "--company", "01", "--line", "L", nome, ""},
+              std::vector<std::string>{"window", "frmClientiTrovati", "--company", "01", nome, ""}}) {
+            SCOPED_TRACE(::testing::PrintToString(argv));
+            EXPECT_EQ(run(argv), 2) << err.str();
+            EXPECT_NE(err.str().find(nome + " needs a text to search for"), std::string::npos) << err.str();
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+}
+
 TEST_F(CommandLineTest, ACompanyNotConfiguredIsRefusedTheSameWayEverywhere) {
     campione();
-    const std::vector<std::vector<std::string>> casi = {
-        {"archive-from-warehouse", "--company", "99"},
-        {"check", "0", "--company", "99"},
-        {"copy-from-event", "customers", "--company", "99"},
-        {"environment", "import", "--company", "99"},
-        {"import", "ANAGRAFICI", "--company", "99", "--source", root_.path().string()},
-        {"verify", "--company", "99", "--source", root_.path().string()},
-        {"link-params", "--company", "99"},
-        {"load-host-file", "--company", "99", "a101"},
-        {"report", "areas", "--company", "99"},
-        {"report", "labels", "articles", "--company", "99"},
-        {"search", "--company", "99", "--name", "X"},
-        {"warehouse", "--company", "99"},
-        {"window", "Param", "--company", "99"},
-        {"window", "frmAzienda", "--company", "99"},
-        {"window", "frmClientiTrovati", "--company", "99"},
-        {"window", "frmControlli", "--company", "99"},
-        {"window", "frmNewClient", "--company", "99"},
-        {"window", "frmOptStampa", "--company", "99"},
-        {"window", "frmParametri", "--company", "99"},
-        {"window", "frmPiePagina", "--company", "99"},
-        {"window", "frmStampaControlli", "--company", "99"},
-    };
-    for (const auto& argv : casi) {
+    for (const auto& argv : conAzienda("99", root_.path().string())) {
         SCOPED_TRACE(argv.front() + " " + argv[1]);
         EXPECT_EQ(run(argv), 1);
         EXPECT_EQ(err.str(), "kaldu " + argv.front() + ": company 99 is not configured\n");
@@ -322,6 +362,9 @@ TEST_F(CommandLineTest, EveryFailureSaysWhyOnStderr) {
         SCOPED_TRACE(::testing::PrintToString(argv));
         EXPECT_EQ(run(argv), 1) << out.str();
         EXPECT_NE(err.str().find("kaldu " + argv.front() + ": "), std::string::npos) << err.str();
+        // A list closed without a choice hands back no customer, not an empty one.
+        if (argv[1] == "frmClientiTrovati")
+            EXPECT_EQ(out.str(), "");
     }
 }
 
@@ -347,6 +390,42 @@ TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
     // The work table goes with the window, as after `kaldu check`.
     auto db = storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
     EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TMP_AC'"), "0");
+}
+
+// Each check's list is printed under that check's title (the page, the
+// document and so its file name), as the checks window gives it; the
+// sales-area list keeps its own.
+TEST_F(CommandLineTest, EachCheckIsPrintedUnderItsOwnTitle) {
+    campione();
+    const auto host = root_.path() / "host";
+    samples::ScriviCampioni(host);
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+    const std::pair<const char*, const char*> casi[] = {
+        {"0", "Controllo Aree Di Vendita"},
+        {"1", "Controllo Prezzi Mancanti"},
+        {"3", "Controllo Articoli non Codificati"},
+        {"5", "Controllo Testate Listini senza righe Dettaglio"},
+        {"6", "Controllo articoli non associati a listini"},
+    };
+    for (const auto& [numero, titolo] : casi) {
+        SCOPED_TRACE(numero);
+        test::RecordingPrinter stampante;
+        platform::ScopedPrinter scoped(stampante);
+        ASSERT_EQ(run({"window", "frmStampaControlli", "--company", "01", "--check", numero, "--print"}), 0)
+            << err.str();
+        EXPECT_NE(out.str().find(std::string("printed: recorded:") + titolo + "\n"), std::string::npos)
+            << out.str();
+        ASSERT_FALSE(stampante.texts().empty());
+        EXPECT_EQ(stampante.texts().front(), titolo);
+    }
+    // A title given replaces the check's.
+    test::RecordingPrinter stampante;
+    platform::ScopedPrinter scoped(stampante);
+    ASSERT_EQ(
+        run({"window", "frmStampaControlli", "--company", "01", "--check", "3", "--title", "Mio", "--print"}),
+        0)
+        << err.str();
+    EXPECT_NE(out.str().find("printed: recorded:Mio\n"), std::string::npos) << out.str();
 }
 
 // Progress is one line redrawn in place: a shorter text covers what is

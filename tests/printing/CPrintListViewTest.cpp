@@ -72,6 +72,49 @@ TEST_F(PaginePrinterTest, ListBreaksPagesAboveTheFooterAndRepeatsTitleAndColumns
     EXPECT_EQ(stampante.documentName(), "Controllo");
 }
 
+// A list wider than the line between the margins (9732 twips) prints in
+// bands of whole columns, each on pages of its own with every row, the
+// first column repeated at the left; a column wider than the line alone
+// gets a band of its own; a hidden column stays hidden.
+TEST_F(PaginePrinterTest, AListWiderThanThePagePrintsEveryColumnInBands) {
+    ElencoDaStampare elenco;
+    elenco.ColumnHeaders = {{1, "K", 2000}, {2, "A", 4000},  {3, "B", 4000}, {4, "C", 4000},
+                            {5, "N", 0},    {6, "D", 12000}, {7, "E", 3000}, {8, "F", 3000}};
+    for (const char* k : {"r1", "r2"})
+        elenco.ListItems.push_back(
+            {k,
+             0,
+             std::nullopt,
+             {k + std::string("a"), k + std::string("b"), k + std::string("c"), "nascosto",
+              k + std::string("d"), k + std::string("e"), k + std::string("f")}});
+    CPrintListView lista;
+    lista.Control = &elenco;
+    lista.Page = pagina();
+    lista.Title = CText{"Largo", Carattere{"Arial", 12, true}, ALLINEA_CENTRO};
+    ASSERT_TRUE(lista.Stampa(false));
+
+    const std::vector<std::vector<std::string>> attese = {
+        {"Largo", "K", "A", "r1", "r1a", "r2", "r2a", "Pag. 1"},
+        {"Largo", "K", "B", "r1", "r1b", "r2", "r2b", "Pag. 2"},
+        {"Largo", "K", "C", "r1", "r1c", "r2", "r2c", "Pag. 3"},
+        {"Largo", "K", "D", "r1", "r1d", "r2", "r2d", "Pag. 4"},
+        {"Largo", "K", "E", "F", "r1", "r1e", "r1f", "r2", "r2e", "r2f", "Pag. 5"},
+    };
+    ASSERT_EQ(stampante.of(Kind::End).size(), 1U);
+    ASSERT_EQ(stampante.of(Kind::End)[0].page, int(attese.size()));
+    for (std::size_t p = 0; p < attese.size(); ++p)
+        EXPECT_EQ(testiDiPagina(int(p) + 1), attese[p]) << "page " << p + 1;
+    // Each band starts at the left margin, its columns one after the other.
+    for (const auto& op : stampante.of(Kind::Text)) {
+        if (op.text == "K" || op.text == "r1")
+            EXPECT_DOUBLE_EQ(op.x, 1134) << op.text << " on page " << op.page;
+        if (op.text == "E" || op.text == "B")
+            EXPECT_DOUBLE_EQ(op.x, 1134 + 2000) << op.text;
+        if (op.text == "F")
+            EXPECT_DOUBLE_EQ(op.x, 1134 + 2000 + 3000);
+    }
+}
+
 TEST_F(PaginePrinterTest, TreePrintsOnlyExpandedNodesIndentedWithTheirIcons) {
     AlberoValori albero;
     albero.radici = {
@@ -112,6 +155,51 @@ TEST_F(PaginePrinterTest, TreePrintsOnlyExpandedNodesIndentedWithTheirIcons) {
         EXPECT_DOUBLE_EQ(figure[0].x, 1134);
     }
     EXPECT_EQ(stampante.orientation(), platform::ORIENTATION_PORTRAIT);
+}
+
+// A page that starts among a node's children repeats the lines above them
+// (the group of the price lists it goes on with), with their icons and
+// indents; a page that starts on a new top node repeats nothing.
+TEST_F(PaginePrinterTest, APageThatGoesOnWithANodesChildrenRepeatsTheLinesAboveThem) {
+    std::vector<NodoAlbero> listini;
+    for (int i = 1; i <= 80; ++i)
+        listini.push_back(NodoAlbero("Listino " + std::to_string(i), "listino"));
+    AlberoValori albero;
+    albero.radici = {NodoAlbero("Azienda", "azienda", true, {NodoAlbero("Gruppo", "gruppo", true, listini)}),
+                     NodoAlbero("Seconda", "azienda")};
+    const ElencoImmagini immagini{16,
+                                  {{"azienda", ":/a.png"}, {"gruppo", ":/g.png"}, {"listino", ":/l.png"}}};
+    CPrintTreeView tv;
+    tv.Control = &albero;
+    tv.ImageList = &immagini;
+    tv.Page = pagina();
+    tv.Title = CText{"Aree", Carattere{"Arial", 14}, ALLINEA_CENTRO};
+    tv.PrintOnlyExpandedNodes = true;
+    ASSERT_TRUE(tv.Stampa(false));
+
+    const int pagine = stampante.of(Kind::End).front().page;
+    ASSERT_GE(pagine, 2);
+    int stampati = 0;
+    for (int p = 1; p <= pagine; ++p) {
+        const auto testi = testiDiPagina(p);
+        SCOPED_TRACE("page " + std::to_string(p));
+        ASSERT_GE(testi.size(), 4U);
+        EXPECT_EQ(testi[1], "Azienda");
+        EXPECT_EQ(testi[2], "Gruppo");
+        for (const auto& t : testi)
+            stampati += t.rfind("Listino ", 0) == 0;
+    }
+    EXPECT_EQ(stampati, 80);  // each price list once
+    // The repeated lines are drawn as the first ones: icon, indent.
+    for (const auto& op : stampante.of(Kind::Text))
+        if (op.text == "Gruppo")
+            EXPECT_DOUBLE_EQ(op.x, 1134 + 360 + 240 + 60) << "page " << op.page;
+    int gruppi = 0;
+    for (const auto& op : stampante.of(Kind::Picture))
+        gruppi += op.text == ":/g.png";
+    EXPECT_EQ(gruppi, pagine);
+    // The last top node follows the price lists on the page they end on.
+    EXPECT_EQ(testiDiPagina(pagine).end()[-2], "Seconda");
 }
 
 TEST_F(PaginePrinterTest, CancelledDialogPrintsNothingAndAFailureKillsTheDocument) {

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace kaldu::ui {
 namespace {
@@ -127,6 +129,70 @@ TEST_F(StampaControlliTest, StampaPrintsEveryRowUnderTheTitle) {
     EXPECT_EQ(stampante_.of(RecordingPrinter::Kind::End).size(), 1U);
     EXPECT_EQ(stampante_.dialogs, 1);
     EXPECT_TRUE(box_.calls().empty());
+}
+
+// The texts of the list printed by "Stampa" (title and footer left out),
+// by page and line: a line is the texts printed at one height.
+std::map<std::pair<int, double>, std::vector<RecordingPrinter::Op>> righeStampate(const RecordingPrinter& p) {
+    std::map<std::pair<int, double>, std::vector<RecordingPrinter::Op>> righe;
+    for (const auto& op : p.of(RecordingPrinter::Kind::Text))
+        if (op.font.size == 9)  // the list's font: the title is 12, the footer 8
+            righe[{op.page, op.y}].push_back(op);
+    return righe;
+}
+
+// The recording printer's width of a text: 10 twips a point a character.
+double larghezza(const RecordingPrinter::Op& op) {
+    return 10.0 * op.font.size * double(QString::fromStdString(op.text).toUcs4().size());
+}
+
+// The columns are measured in the font they print in: on every printed line
+// each value ends before the next column starts, and every column is printed
+// within the page, those beyond its width on further pages.
+TEST_F(StampaControlliTest, PrintedColumnsNeverTouchAndNoneIsLeftOut) {
+    // Narrow on screen, as wide as any other letter on the recording printer.
+    std::string colonne, valori;
+    for (int c = 1; c <= 24; ++c) {
+        colonne += std::string(c > 1 ? ", " : "") + "C" + std::to_string(c) + " TEXT";
+        valori += std::string(c > 1 ? ", " : "") + "'" + std::string(std::size_t(8 + c % 5), 'i') + "'";
+    }
+    auto db = storage::Database::open(db_);
+    db->execute("CREATE TABLE Largo(Descrizione TEXT, Serial TEXT, " + colonne + ")");
+    db->execute("INSERT INTO Largo VALUES('Articolo senza prezzo', '300301', " + valori + ")");
+    db->execute("INSERT INTO Largo VALUES('illimitato iiiiiiiiiiiiiii', '1', " + valori + ")");
+    db.reset();
+    core::G().TestoSql = "SELECT * FROM Largo";
+    frmStampaControlli w;
+    dialoghi_.expect("frmStampaControlli", [&](QDialog& d) {
+        click(d, "cmdOK");
+        click(d, "cmdCancel");
+    });
+    w.mostra();
+
+    std::set<std::string> stampate;
+    const auto righe = righeStampate(stampante_);
+    ASSERT_FALSE(righe.empty());
+    for (const auto& [dove, testi] : righe) {
+        SCOPED_TRACE("page " + std::to_string(dove.first) + " y " + std::to_string(dove.second));
+        for (std::size_t i = 0; i < testi.size(); ++i) {
+            stampate.insert(testi[i].text);
+            EXPECT_LE(testi[i].x + larghezza(testi[i]), 12000 - 850) << testi[i].text;
+            if (i + 1 < testi.size())
+                EXPECT_LT(testi[i].x + larghezza(testi[i]), testi[i + 1].x)
+                    << "'" << testi[i].text << "' runs into '" << testi[i + 1].text << "'";
+        }
+    }
+    for (const char* atteso :
+         {"Descrizione", "Serial", "C1", "C12", "C24", "Articolo senza prezzo", "300301"})
+        EXPECT_TRUE(stampate.contains(atteso)) << atteso;
+    // The further pages start with the first column, so that a row can be told.
+    const int pagine = stampante_.of(RecordingPrinter::Kind::End).front().page;
+    EXPECT_GT(pagine, 1);
+    for (int p = 1; p <= pagine; ++p) {
+        const auto& primaRiga = righe.lower_bound({p, 0.0})->second;
+        ASSERT_FALSE(primaRiga.empty());
+        EXPECT_EQ(primaRiga.front().text, "Descrizione") << "page " << p;
+    }
 }
 
 TEST_F(StampaControlliTest, EnterOnAFocusedButtonClicksIt) {

@@ -123,15 +123,19 @@ std::vector<std::string> frmStampaControlli::getColumnValues(const std::string& 
 
 bool frmStampaControlli::stampa() {
     auto& stampante = platform::printer();
-    const printing::ElencoDaStampare elenco = LV->perStampa(stampante.TwipsPerPixelX());
+    printing::ElencoDaStampare elenco = LV->perStampa(stampante.TwipsPerPixelX());
     printing::CPrintListView lista;
     lista.Control = &elenco;
     lista.Title = {core::Trim(Label7->text().toStdString()), printing::Carattere{"Arial", 12, true},
                    printing::ALLINEA_CENTRO};
     lista.Font = printing::Carattere{"Arial", 9};
+    // The columns as wide as the page's font needs, not as the screen's
+    // font laid them out: else neighbouring values run together.
+    printing::MisuraColonne(elenco, lista.Font);
     lista.Page.LeftMargin = lista.Page.RightMargin = lista.Page.TopMargin = lista.Page.BottomMargin = 1.5;
     lista.Page.Footer = {"Pag. <pag>", printing::Carattere{"Arial", 8}, printing::ALLINEA_CENTRO};
-    // A list wider than a portrait page goes on a landscape one.
+    // A list wider than a portrait page goes on a landscape one; one wider
+    // than that goes on further pages, a band of columns at a time.
     double larghezza = 2 * printing::twipsDaCentimetri(lista.Page.LeftMargin);
     for (const auto& c : elenco.ColumnHeaders)
         larghezza += std::max(0.0, c.Width);

@@ -38,8 +38,10 @@ public:
     std::vector<std::string> getColumnValues(const std::string& titolo, int colonna, int opzione);
 
     void impostaTitolo(const std::string& titolo);
-    // "Stampa": every listed row on the printer; false when nothing was
-    // printed (the printer dialog cancelled, or an error, which is shown).
+    // "Stampa": every listed row and every column on the printer, the
+    // columns measured in the page's font (those beyond the page's width on
+    // further pages); false when nothing was printed (the printer dialog
+    // cancelled, or an error, which is shown).
     bool stampa();
     const printing::EsitoControlli& esito() const { return esito_; }
     int opzione = 0;
