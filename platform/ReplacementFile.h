@@ -4,7 +4,9 @@
 // copies, marks and extracted host files all go this way, so a failure
 // half-way never leaves a truncated file where a good one stood, and a power
 // cut after a writer returned true never brings back the old file or no
-// file at all.
+// file at all. Where the new file goes is one rule for every writer
+// (replacementTarget): through a link inside the data root, never over a
+// read-only file, a folder, a dangling link or a link out of the root.
 //
 // What is durable when (the order the step trace below shows):
 // - until the rename, the target is the old file, whole; a power cut or a
