@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kaldu::storage {
 
@@ -84,9 +85,17 @@ public:
             return;
         const auto until = std::chrono::steady_clock::now() + kCreationWait;
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
-                const int error = errno;
-                ::close(fd_);
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            if (error != EWOULDBLOCK) {
+                // A file system without such locks: the link still keeps
+                // two creations from taking one name.
+                ::close(std::exchange(fd_, -1));
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                ::close(std::exchange(fd_, -1));
                 refuseCreate(folder, error);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
