@@ -1,12 +1,14 @@
 // Execute with bound parameters, transactions, attached files, the saved
 // query catalogue, properties, and column rules for statements.
 #include "StorageFixture.h"
+#include "data/Schemas.h"
 #include "storage/DatabaseCopy.h"
 #include "storage/Transaction.h"
 #include "tests/storage/ChildProcesses.h"
 #include "tests/support/RecordingReplacementSteps.h"
 
 #include <fstream>
+#include <random>
 
 namespace kaldu::storage::test {
 
@@ -95,6 +97,39 @@ TEST_F(StorageTest, ACreationRemovesWhatAKilledCreationLeft) {
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(count(*Database::open(dir / "copia.mdb"), "Aziende"), 0);
+}
+
+// The same with real kills: a creation killed at random moments, then the
+// next creation of the name, which leaves nothing of the killed one behind.
+TEST(StorageCreation, AKilledCreationLeavesNothingAfterTheNext) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto file = dir / "vorsep.mdb";
+    const char* schema = data::schemaSql("vorsep");
+    ASSERT_NE(schema, nullptr);
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> pause(0, 15000);
+    const auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("vorsep.mdb.new-", 0) == 0;
+        return n;
+    };
+    int left = 0;
+    for (int round = 0; round < 20; ++round) {
+        fs::remove(file);
+        auto child = kaldu::test::startChild([&](int reportFd, int) {
+            kaldu::test::report(reportFd, "creating");
+            Database::createEmpty(file, schema);
+            return 0;
+        });
+        kaldu::test::killAfterFirstReport(child, std::chrono::microseconds(pause(random)));
+        left += leftovers() > 0;
+        fs::remove(file);
+        Database::createEmpty(file, schema);
+        ASSERT_EQ(leftovers(), 0) << "round " << round;
+    }
+    RecordProperty("killedMidCreation", left);
 }
 
 TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers) {
