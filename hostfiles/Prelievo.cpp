@@ -234,7 +234,9 @@ CartellaAppoggio::CartellaAppoggio() {
     fs::create_directories(azienda);
     try {
         lock_ = std::make_unique<storage::FileLock>(cartella_, storage::FileLock::Mode::Exclusive, false);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (!storage::FileLock::heldByAnother(e))
+            throw;  // the lock file cannot be made: its own reason
         throw Error(errnum::DatabaseLocked,
                     "another import or verification of company " + codice_ + " is running");
     }

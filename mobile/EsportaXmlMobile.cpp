@@ -126,28 +126,6 @@ void apri(ConnessioneLettura& c, const std::string& percorso, const char* cosa, 
         esito.errori.push_back(std::string(cosa) + " " + percorso + ": " + c.errore()->what());
 }
 
-// Copying the file and deleting it is moving it: on one file system a
-// rename puts the complete file in place at once (a file there is
-// replaced) without writing it twice, and the destination's folder flushed
-// makes it last. False when it cannot rename, for a plain copy to try and
-// to report; kaldu::Error when the file moved but its folder could not be
-// flushed.
-bool sposta(const std::string& da, const std::string& a) {
-    std::error_code ec;
-    const auto origine = platform::resolvePath(da);
-    const auto destinazione = platform::resolvePath(a);
-    if (std::filesystem::is_directory(destinazione, ec))
-        return false;
-    std::filesystem::rename(origine, destinazione, ec);
-    if (ec)
-        return false;
-    if (!platform::syncFolder(destinazione.parent_path()))
-        throw Error(errnum::PathFileAccess,
-                    "the file was moved there, but the folder could not be flushed to disk: " +
-                        std::error_code(errno, std::generic_category()).message());
-    return true;
-}
-
 }  // namespace
 
 bool CodiceAziendaMobileValido(const std::string& codice) {
@@ -176,8 +154,12 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     try {
         esclusiva =
             storage::FileLock(platform::resolvePath(locale), storage::FileLock::Mode::Exclusive, false);
-    } catch (const std::exception& e) {
-        esito.errori.push_back(std::string("another export is running or TMP cannot be used: ") + e.what());
+    } catch (const Error& e) {
+        // Another export's hold is worth a retry; a lock file that cannot
+        // be made is not, and its reason says why.
+        esito.errori.push_back(storage::FileLock::heldByAnother(e)
+                                   ? std::string("another export is running: try again when it has finished")
+                                   : std::string("the export cannot take its lock: ") + e.what());
         return esito;
     }
 
@@ -285,10 +267,12 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     try {
         if (core::Trim(destinazione).empty())
             throw Error(errnum::BadFileName, "no export path is set");
-        if (!sposta(locale, destinazione)) {
-            platform::FileCopy(locale, destinazione);
-            err.step([&] { platform::Kill(locale); });
-        }
+        // Published as every file put in place is: a link written through,
+        // a read-only file or a dangling link left as it is, with the reason.
+        std::string perche;
+        if (!platform::moveIntoPlace(platform::resolvePath(locale), platform::resolvePath(destinazione),
+                                     &perche))
+            throw Error(errnum::PathFileAccess, perche);
     } catch (const std::exception& e) {
         const bool tenuto = platform::FileExists(locale);
         esito.errori.push_back("copy to '" + destinazione + "' failed: " + e.what() +

@@ -127,10 +127,19 @@ void FileCopy(std::string_view source, std::string_view target) {
     if (entryExists(to) && fs::equivalent(from, to, ec))
         return;  // a file copied onto itself
 
+    // The copy goes where every file put in place goes (through a link,
+    // never over a read-only file): refused before anything is written.
+    std::string why;
+    fs::path into;
+    try {
+        into = replacementTarget(to);
+    } catch (const Error& e) {
+        throw Error(errnum::PathFileAccess, e.what());
+    }
     std::ifstream in(from, std::ios::binary);
     if (!in)
         fail(errnum::PermissionDenied, Message::PermissionDenied, source);
-    ReplacementFile out(to.parent_path());
+    ReplacementFile out(into.has_parent_path() ? into.parent_path() : fs::path("."));
     if (!out.opened())
         failWith(std::error_code(errno, std::generic_category()), target);
     std::vector<char> buffer(1 << 16);
@@ -141,8 +150,8 @@ void FileCopy(std::string_view source, std::string_view target) {
     }
     if (in.bad())
         fail(errnum::PathFileAccess, Message::ReadFailed, source);
-    if (!out.commit(to))
-        failWith(std::error_code(errno, std::generic_category()), target);
+    if (!out.commit(into, &why))
+        throw Error(numberFor(std::error_code(errno, std::generic_category())), why);
 }
 
 void Kill(std::string_view windowsPattern) {

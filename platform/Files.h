@@ -21,8 +21,12 @@ void RmDir(std::string_view windowsPath);
 
 // Copies a file, replacing the target when it exists. The copy is written to
 // a temporary file beside the target and renamed over it, so a failed copy
-// never leaves a half-written target. 53 when the source is missing, 76
-// when the target's folder is missing, 75 when the target is a folder.
+// never leaves a half-written target. The target follows the rule of every
+// file put in place (platform/ReplacementFile.h, replacementTarget): a link
+// is written through, a read-only file, a dangling link or a link out of
+// the root is refused (75) and left as it is. 53 when the source is
+// missing, 76 when the target's folder is missing, 75 when the target is a
+// folder.
 void FileCopy(std::string_view source, std::string_view target);
 
 // Deletes the files (not folders) matching a pattern with wildcards

@@ -40,6 +40,9 @@ enum class Message {
     ReplaceNotDurable,  // %2 the system's text
     LinkLeavesRoot,     // %2 where the link leads
     LinkUnresolved,
+    LinkDangling,    // %2 where the link leads
+    ReplaceFolder,   // a folder stands where the file goes
+    ReplaceNotFile,  // neither a file nor a folder (a pipe, a device)
     // Processes; %1 the program or the system's text.
     ProcessNoProgram,
     ProcessNotFound,

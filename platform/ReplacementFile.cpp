@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kaldu::platform {
 
@@ -45,6 +46,123 @@ bool failed(std::string* why, Message what, const fs::path& file) {
 
 std::string prefixFor(const fs::path& finalFile) {
     return "." + finalFile.filename().string() + ".tmp-";
+}
+
+// The rule every file put in place follows (replacementTarget), with its
+// refusal as a reason and the errno that stands for it.
+bool resolveTarget(const fs::path& target, fs::path& file, std::string& why, int& error) {
+    try {
+        file = finalTarget(target);
+    } catch (const Error& e) {
+        why = e.what();
+        error = ELOOP;
+        return false;
+    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        error = errno;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(target, ec))) {
+            why = messageText(Message::LinkDangling, {target.string(), file.string()});
+            return false;
+        }
+        return true;  // a new file: whatever keeps it from being made is told then
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = messageText(Message::ReplaceFolder, {target.string()});
+        error = EISDIR;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = messageText(Message::ReplaceNotFile, {target.string()});
+        error = EINVAL;
+        return false;
+    }
+    // The read-only attribute of Windows is a file without any write bit;
+    // its owner (or root) could still write it, but the profile functions
+    // refuse it, and so do we.
+    if ((st.st_mode & 0222) == 0) {
+        why = messageText(Message::ReplaceReadOnly, {target.string()});
+        error = EACCES;
+        return false;
+    }
+    return true;
+}
+
+bool refused(std::string* why, const std::string& reason, int error) {
+    if (why)
+        *why = reason;
+    errno = error;
+    return false;
+}
+
+// Flushes a complete file's bytes to disk; false (errno set) on failure.
+bool flushFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+bool copyBeside(const fs::path& from, const fs::path& file, std::string* why);
+
+// Puts the complete, flushed file `from` in place of `file` (a target the
+// rule has resolved): renamed over it, then the folders flushed. On another
+// file system, where no rename reaches, a copy is made beside `file` and
+// renamed there, and `from` removed. `moved` tells whether `from` is gone,
+// also when only a folder flush failed afterwards.
+bool moveInto(const fs::path& from, const fs::path& file, bool& moved, std::string* why) {
+    using Step = ReplacementSteps::Step;
+    moved = false;
+    replacementSteps().step(Step::FileSynced, file);
+    if (::rename(from.c_str(), file.c_str()) != 0) {
+        if (errno != EXDEV)
+            return failed(why, Message::ReplaceNotWritten, file);
+        if (!copyBeside(from, file, why))
+            return false;
+        moved = ::unlink(from.c_str()) == 0;
+        return true;
+    }
+    moved = true;
+    replacementSteps().step(Step::Renamed, file);
+    // The source's folder lost a name too; only the target's matters to a
+    // reader, but both are flushed when they differ.
+    const fs::path folder = folderOf(file);
+    const fs::path sourceFolder = folderOf(from);
+    std::error_code ec;
+    if (!syncFolder(folder) || (!fs::equivalent(folder, sourceFolder, ec) && !syncFolder(sourceFolder)))
+        return failed(why, Message::ReplaceNotDurable, file);
+    return true;
+}
+
+bool copyBeside(const fs::path& from, const fs::path& file, std::string* why) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed(why, Message::ReplaceNotWritten, file);
+    ReplacementFile out(folderOf(file), prefixFor(file));
+    bool ok = out.opened();
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = out.write(buffer.data(), static_cast<std::size_t>(n));
+    }
+    const int error = errno;
+    ::close(in);
+    if (!ok) {
+        errno = error;
+        return failed(why, Message::ReplaceNotWritten, file);
+    }
+    return out.commit(file, why);
 }
 
 }  // namespace
@@ -107,29 +225,46 @@ std::string replacementPrefix(const fs::path& target) {
     return prefixFor(finalTarget(target));
 }
 
+fs::path replacementTarget(const fs::path& target) {
+    fs::path file;
+    std::string why;
+    int error = 0;
+    if (!resolveTarget(target, file, why, error))
+        throw Error(errnum::PathFileAccess, why);
+    return file;
+}
+
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string* why) {
     fs::path file;
-    try {
-        file = finalTarget(target);
-    } catch (const Error& e) {
-        if (why)
-            *why = e.what();
-        return false;
-    }
-    // The read-only attribute of Windows is a file without any write bit;
-    // its owner (or root) could still write it, but the profile functions
-    // refuse it, and so do we.
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
-        if (why)
-            *why = messageText(Message::ReplaceReadOnly, {target.string()});
-        errno = EACCES;
-        return false;
-    }
+    std::string reason;
+    int error = 0;
+    if (!resolveTarget(target, file, reason, error))
+        return refused(why, reason, error);
     ReplacementFile out(folderOf(file), prefixFor(file));
     if (!out.opened() || !out.write(bytes.data(), bytes.size()))
         return failed(why, Message::ReplaceNotWritten, file);
     return out.commit(file, why);
+}
+
+bool moveIntoPlace(const fs::path& from, const fs::path& to, std::string* why) {
+    fs::path file;
+    std::string reason;
+    int error = 0;
+    if (!resolveTarget(to, file, reason, error))
+        return refused(why, reason, error);
+    struct stat source {};
+    if (::stat(from.c_str(), &source) != 0)
+        return failed(why, Message::ReplaceNotWritten, file);
+    if (!S_ISREG(source.st_mode))
+        return refused(why, messageText(Message::ReplaceNotFile, {from.string()}), EINVAL);
+    // The file put in place keeps the mode of the one it replaces.
+    struct stat replaced {};
+    if (::stat(file.c_str(), &replaced) == 0 && ::chmod(from.c_str(), replaced.st_mode & 07777) != 0)
+        return failed(why, Message::ReplaceNotWritten, file);
+    if (!flushFile(from))
+        return failed(why, Message::ReplaceNotWritten, file);
+    bool moved = false;
+    return moveInto(from, file, moved, why);
 }
 
 int removeReplacementLeftovers(const fs::path& target) {
@@ -185,41 +320,47 @@ bool ReplacementFile::putInPlace(const fs::path& target, bool over, std::string*
         errno = EBADF;
         return failed(why, Message::ReplaceNotWritten, target);
     }
+    // Over an existing file, the rule says where the content goes (through
+    // a link) and what is left alone; a new name is only ever linked in.
+    fs::path file = target;
+    std::string reason;
+    int error = 0;
+    if (over && !resolveTarget(target, file, reason, error))
+        return refused(why, reason, error);
     struct stat st {};
-    const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = (::stat(file.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
-    int error = errno;
+    error = errno;
     if (::close(std::exchange(fd_, -1)) != 0 && ok) {
         ok = false;
         error = errno;
     }
     if (!ok) {
         errno = error;
-        return failed(why, Message::ReplaceNotWritten, target);
+        return failed(why, Message::ReplaceNotWritten, file);
+    }
+
+    if (over) {
+        bool moved = false;
+        const bool done = moveInto(path_, file, moved, why);
+        committed_ = moved;
+        return done;
     }
 
     using Step = ReplacementSteps::Step;
-    replacementSteps().step(Step::FileSynced, target);
-    if (over) {
-        if (::rename(path_.c_str(), target.c_str()) != 0)
-            return failed(why, Message::ReplaceNotWritten, target);
-    } else {
-        // A hard link fails where the name is taken, as rename never does;
-        // the temporary name goes once the file has its own.
-        if (::link(path_.c_str(), target.c_str()) != 0)
-            return failed(why, Message::ReplaceNotWritten, target);
-        ::unlink(path_.c_str());
-    }
+    replacementSteps().step(Step::FileSynced, file);
+    // A hard link fails where the name is taken, as rename never does;
+    // the temporary name goes once the file has its own.
+    if (::link(path_.c_str(), file.c_str()) != 0)
+        return failed(why, Message::ReplaceNotWritten, file);
+    ::unlink(path_.c_str());
     committed_ = true;
-    replacementSteps().step(Step::Renamed, target);
-
-    // The temporary file's folder lost a name too; only the target's
-    // matters to a reader, but both are flushed when they differ.
-    const fs::path folder = folderOf(target);
+    replacementSteps().step(Step::Renamed, file);
+    const fs::path folder = folderOf(file);
     const fs::path temporaryFolder = folderOf(path_);
     std::error_code ec;
     if (!syncFolder(folder) || (!fs::equivalent(folder, temporaryFolder, ec) && !syncFolder(temporaryFolder)))
-        return failed(why, Message::ReplaceNotDurable, target);
+        return failed(why, Message::ReplaceNotDurable, file);
     return true;
 }
 

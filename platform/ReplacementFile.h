@@ -4,7 +4,9 @@
 // copies, marks and extracted host files all go this way, so a failure
 // half-way never leaves a truncated file where a good one stood, and a power
 // cut after a writer returned true never brings back the old file or no
-// file at all.
+// file at all. Where the new file goes is one rule for every writer
+// (replacementTarget): through a link inside the data root, never over a
+// read-only file, a folder, a dangling link or a link out of the root.
 //
 // What is durable when (the order the step trace below shows):
 // - until the rename, the target is the old file, whole; a power cut or a
@@ -56,17 +58,39 @@ std::filesystem::path finalTarget(const std::filesystem::path& file);
 // finalTarget refuses.
 std::string replacementPrefix(const std::filesystem::path& target);
 
-// Replaces `target` whole with `bytes`. A symbolic link is followed to its
-// final target (finalTarget), and that file is replaced in its own folder,
-// so that the link stays a link and every station that reads the file
-// through it sees the change. A target that exists with no write bit at all
-// (the read-only attribute) is left as it is, as the Windows profile
-// functions leave it. The temporary file is named replacementPrefix and six
-// random characters; it keeps the mode of the file replaced. False on any
-// failure, with a one-line reason in `why` when given; the target is then
-// untouched, except when only the folder flush after the rename failed: the
-// new file is in place then, but may not survive a power cut.
+// The one rule for a file the system puts in place of `target`, whoever
+// writes it (settings, copies, the mobile catalogue, the link-parameter
+// file, the terminal files, a PDF at a fixed path, a replaced database):
+// - a symbolic link is followed to its final target (finalTarget), and
+//   that file gets the content, replaced in its own folder: the link stays
+//   a link, and every station that reads the file through it sees the
+//   change;
+// - a link that leads out of the data root, or cannot be followed (a
+//   loop), and a dangling link (a share not mounted yet) are refused;
+// - a folder, or anything else that is not a plain file, is refused;
+// - a file with no write bit at all (the read-only attribute) is refused,
+//   as the Windows profile functions refuse it.
+// Gives the file to write; a missing file that is not a link comes back as
+// it is, to be made. Refusals are kaldu::Error 75 with the reason, naming
+// `target`; whatever is refused is left as it is.
+std::filesystem::path replacementTarget(const std::filesystem::path& target);
+
+// Replaces `target` whole with `bytes`, under the rule of
+// replacementTarget. The temporary file is made in the final target's
+// folder, named replacementPrefix and six random characters; it keeps the
+// mode of the file replaced. False on any failure, with a one-line reason
+// in `why` when given; the target is then untouched, except when only the
+// folder flush after the rename failed: the new file is in place then, but
+// may not survive a power cut.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes, std::string* why = nullptr);
+
+// Moves the complete file `from` in place of `to` under the same rule (a
+// file made elsewhere and published, as the mobile catalogue): flushed,
+// given the mode of the file it replaces, renamed over the final target
+// (copied beside it first when it lies on another file system), then the
+// folders flushed. False as replaceFile, `from` then kept.
+bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::string* why = nullptr);
 
 // Removes the temporary files that a replaceFile of `target` killed before
 // its rename left in the final target's folder (replacementPrefix and
@@ -91,8 +115,9 @@ public:
     // Appends bytes; false when the write failed.
     bool write(const char* data, std::size_t size);
     bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
-    // Flushes, closes and renames over the entry `target` itself (a link
-    // there becomes a file: replaceFile is the writer that follows links),
+    // Flushes, closes and renames over `target` under the rule of
+    // replacementTarget (through a link, onto the file it names; a folder,
+    // a read-only file, a dangling link or one out of the root refused),
     // keeping the mode of the file replaced (a new file gets the usual
     // 0644), then flushes the folder. False on any failure, with errno set
     // and a one-line reason in `why` when given; the target is then

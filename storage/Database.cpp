@@ -4,6 +4,7 @@
 #include "storage/Database.h"
 
 #include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 #include "storage/ColumnRules.h"
 #include "storage/Refusals.h"
 #include "storage/SqliteError.h"
@@ -11,12 +12,18 @@
 #include "storage/Transaction.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kaldu::storage {
 
@@ -47,6 +54,89 @@ bool isWritable(const std::filesystem::path& p) {
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return false;
     return ::access(p.c_str(), W_OK) == 0;
+}
+
+// The private name a creation by process `pid` builds `path` under.
+std::filesystem::path creationName(const std::filesystem::path& path, pid_t pid) {
+    std::filesystem::path p = path;
+    p += ".new-" + std::to_string(pid);
+    return p;
+}
+
+bool processAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// How long a creation waits for another creation in the same folder:
+// making a database from its schema takes a moment, not minutes.
+constexpr auto kCreationWait = std::chrono::seconds(30);
+
+// The turn of the creations in one folder: an exclusive flock on the folder
+// itself, so that a creation leaves no lock file beside the new database
+// (its lock file is made by its first opening, as for any database). Taken
+// without waiting, and tried again after a pause while another creation
+// holds it, so that nothing is held while waiting. No turn when the folder
+// cannot be opened: the creation then fails there with its own reason.
+class CreationTurn {
+public:
+    explicit CreationTurn(const std::filesystem::path& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + kCreationWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            if (error != EWOULDBLOCK) {
+                // A file system without such locks: the link still keeps
+                // two creations from taking one name.
+                ::close(std::exchange(fd_, -1));
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                ::close(std::exchange(fd_, -1));
+                refuseCreate(folder, error);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~CreationTurn() {
+        if (fd_ >= 0)
+            ::close(fd_);  // closing the description lets the turn go
+    }
+    CreationTurn(const CreationTurn&) = delete;
+    CreationTurn& operator=(const CreationTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Removes the private files (the database and its journal) that a creation
+// of `path` killed before its link left, when the process that made them
+// is gone. Only for a caller that has the creations' turn in the folder.
+void removeCreationLeftovers(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".new-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string rest = name.substr(prefix.size());
+        if (rest.size() > 8 && rest.compare(rest.size() - 8, 8, "-journal") == 0)
+            rest.resize(rest.size() - 8);
+        if (rest.empty() || rest.size() > 9 || rest.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest));
+        if (pid <= 0 || pid == ::getpid() || processAlive(pid))
+            continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != std::filesystem::file_type::regular)
+            continue;
+        std::error_code gone;
+        std::filesystem::remove(it->path(), gone);
+    }
 }
 
 void runSql(sqlite3* db, const char* sql) {
@@ -239,6 +329,10 @@ void checkDatabaseFile(const std::filesystem::path& file) {
         refuseMissingFile(file);
     if (std::filesystem::is_directory(file, ec))
         refuseFolderAsDatabase(file);
+    // A file we may not read is not a read-only database: say what stands
+    // in the way before the write checks would call it read-only.
+    if (::access(file.c_str(), R_OK) != 0)
+        refuseUnreadableFile(file, errno);
 }
 
 Database::Database(std::filesystem::path path, OpenOptions options)
@@ -289,13 +383,26 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
         refuseDatabaseExists(path);
+    // A link to nothing (a share not mounted yet) is no place for a new
+    // database: refused with its reason, and kept.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+        platform::replacementTarget(path);
     if (!std::filesystem::is_directory(path.parent_path(), ec))
         refusePathNotFound(path.parent_path());
 
+    // One creation in the folder at a time; in its turn, what a killed
+    // creation left is no other creation's.
+    const CreationTurn turn(path.parent_path());
+    if (std::filesystem::exists(path, ec))
+        refuseDatabaseExists(path);  // made by the creation we waited for
+    removeCreationLeftovers(path);
+
     // Built under a private name no connection holds, then linked into place.
-    std::filesystem::path tmp = path;
-    tmp += ".new-" + std::to_string(::getpid());
+    std::filesystem::path tmp = creationName(path, ::getpid());
+    std::filesystem::path journal = tmp;
+    journal += "-journal";
     std::filesystem::remove(tmp, ec);
+    std::filesystem::remove(journal, ec);
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &h,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -317,6 +424,7 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
         // link() refuses an existing name, so a file made meanwhile is kept.
         if (::link(tmp.c_str(), path.c_str()) != 0)
             refuseCreate(path, errno);
+        platform::replacementSteps().step(platform::ReplacementSteps::Step::Renamed, path);
         std::filesystem::remove(tmp, ec);
     } catch (...) {
         if (h) {
@@ -324,11 +432,16 @@ void Database::createEmpty(const std::filesystem::path& file, std::string_view s
             sqlite3_close_v2(h);
         }
         std::filesystem::remove(tmp, ec);
-        std::filesystem::path journal = tmp;
-        journal += "-journal";
         std::filesystem::remove(journal, ec);
         throw;
     }
+    // SQLite flushed the file at its commit; its name lasts once the folder
+    // is flushed too.
+    if (!platform::syncFolder(path.parent_path()))
+        throw Error(
+            errnum::PathFileAccess,
+            "The new database '" + path.string() +
+                "' is in place, but its folder could not be flushed to disk: " + std::strerror(errno));
 }
 
 Database::~Database() {

@@ -77,7 +77,11 @@ public:
     static std::shared_ptr<Database> open(const std::filesystem::path& file, OpenOptions options = {});
     // Makes a new database file holding `schemaSql` (several statements).
     // Refuses an existing file (3204) and a missing folder (76). The file
-    // appears complete or not at all.
+    // appears complete or not at all, and lasts once this returns (its
+    // folder flushed after the link). One creation in a folder at a time:
+    // a second of the same name waits for the first, then finds the file
+    // made (3204). In that turn, the private files of a creation killed before its link
+    // ("<file>.new-<pid>" and its journal, the process gone) are removed.
     static void createEmpty(const std::filesystem::path& file, std::string_view schemaSql);
 
     ~Database();

@@ -92,8 +92,13 @@ void removePrivateDatabase(const fs::path& file) {
 
 void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
     const fs::path to = fs::absolute(target);
+    // Put in place as every file is: through a link, onto the file it
+    // names; a dangling link, a link out of the root, a folder or a
+    // read-only file refused (75) and left as it is.
+    const fs::path into = platform::replacementTarget(to);
     std::error_code ec;
-    if (fs::exists(withSuffix(to, "-journal"), ec)) {
+    // SQLite keeps a journal beside the file a link names.
+    if (fs::exists(withSuffix(into, "-journal"), ec)) {
         // A writer died: roll its journal back into the old file now.
         try {
             Database::open(to)->close();
@@ -103,15 +108,15 @@ void replaceDatabaseFile(const fs::path& replacement, const fs::path& target) {
         }
     }
     FileLock nobodyElse(to, FileLock::Mode::Exclusive, false);
-    removeQuietly(withSuffix(to, "-journal"));
-    fs::rename(replacement, to, ec);
+    removeQuietly(withSuffix(into, "-journal"));
+    fs::rename(replacement, into, ec);
     if (ec)
         throw Error(errnum::PathFileAccess,
                     "Cannot put the new database in place as '" + to.string() + "': " + ec.message());
-    platform::replacementSteps().step(platform::ReplacementSteps::Step::Renamed, to);
+    platform::replacementSteps().step(platform::ReplacementSteps::Step::Renamed, into);
     // SQLite flushed the file at its last commit; the new name lasts once
     // the folder is flushed too, before whatever the caller commits next.
-    if (!platform::syncFolder(to.parent_path()))
+    if (!platform::syncFolder(into.parent_path()))
         throw Error(errnum::PathFileAccess, "The new database is in place as '" + to.string() +
                                                 "', but its folder could not be flushed to disk: " +
                                                 std::error_code(errno, std::generic_category()).message());

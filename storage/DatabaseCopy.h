@@ -30,7 +30,10 @@ void copyDatabase(const std::filesystem::path& source, const std::filesystem::pa
 // Renames the finished database file `replacement` over `target` (a
 // database file or nothing), then flushes the folder, so that the new file
 // survives a power cut once this returns. 3045 when someone has the target
-// open. On a failure the target is as it was and `replacement` stays for
+// open. `target` follows the rule of every file put in place
+// (platform/ReplacementFile.h): a link is replaced through, onto the file
+// it names; a dangling link, a link out of the root, a folder or a
+// read-only file is refused (75). On a failure the target is as it was and `replacement` stays for
 // the caller, except when only the folder flush failed (75): the new file
 // is in place then, but may not last.
 void replaceDatabaseFile(const std::filesystem::path& replacement, const std::filesystem::path& target);

@@ -39,21 +39,22 @@ std::filesystem::path FileLock::lockFileFor(const std::filesystem::path& databas
 FileLock::FileLock(const std::filesystem::path& databaseFile, Mode mode, bool optional) {
     const std::filesystem::path lockPath = lockFileFor(databaseFile);
     const bool exclusive = mode == Mode::Exclusive;
-    bool writable = true;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        writable = false;
+    // Why the lock file could not be made or opened for writing: the reason
+    // a refusal names, not that of the read-only retry (a lock file not
+    // made yet in a folder we cannot write is missing to that retry).
+    const int writeError = fd < 0 ? errno : 0;
+    if (fd < 0)
         fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    }
     if (fd < 0) {
         if (optional)
             return;
-        refuseLockFile(lockPath, errno);
+        refuseLockFile(lockPath, writeError);
     }
     // A write lock needs a descriptor open for writing.
-    if (exclusive && !writable) {
+    if (exclusive && writeError != 0) {
         ::close(fd);
-        refuseLockFile(lockPath, EACCES);
+        refuseLockFile(lockPath, writeError);
     }
     if (!lockHolderByte(fd, exclusive ? F_WRLCK : F_RDLCK)) {
         const int e = errno;
@@ -63,6 +64,10 @@ FileLock::FileLock(const std::filesystem::path& databaseFile, Mode mode, bool op
         refuseDatabaseInUse(databaseFile, exclusive);
     }
     fd_ = fd;
+}
+
+bool FileLock::heldByAnother(const Error& e) noexcept {
+    return e.number() == errnum::DatabaseLocked;
 }
 
 FileLock::~FileLock() {

@@ -16,6 +16,8 @@
 // whatever moves or copies a folder's files leaves it where it is.
 #pragma once
 
+#include "platform/Error.h"
+
 #include <filesystem>
 
 namespace kaldu::storage {
@@ -25,9 +27,12 @@ public:
     enum class Mode { Shared, Exclusive };
 
     FileLock() = default;
-    // Throws kaldu::Error 3045 when the lock is held against us. When the
-    // lock file can be neither created nor opened and `optional` is set
-    // (a read-only opening in a read-only folder), holds no lock.
+    // Throws kaldu::Error 3045 (heldByAnother) only when the lock is held
+    // against us. A lock file that cannot be made or opened (a folder
+    // without write permission, a missing folder) is kaldu::Error 3051
+    // naming the lock file and the system's reason for the first attempt;
+    // when `optional` is set (a read-only opening in a read-only folder)
+    // it holds no lock instead.
     FileLock(const std::filesystem::path& databaseFile, Mode mode, bool optional);
     ~FileLock();
     FileLock(FileLock&& other) noexcept;
@@ -36,6 +41,9 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     void release() noexcept;
+    // True when `e`, raised by the constructor, says another holder has the
+    // lock (try again later), not that the lock file cannot be used.
+    static bool heldByAnother(const Error& e) noexcept;
     static std::filesystem::path lockFileFor(const std::filesystem::path& databaseFile);
 
 private:

@@ -37,6 +37,11 @@ void refuseReadOnlyFile(const std::filesystem::path& file) {
                 "The database " + fileInQuotes(file) + " is read-only; it can only be opened read-only");
 }
 
+void refuseUnreadableFile(const std::filesystem::path& file, int errnoValue) {
+    throw Error(errnum::CannotOpenFile,
+                "The database " + fileInQuotes(file) + " cannot be read: " + std::strerror(errnoValue));
+}
+
 void refuseReadOnlyFolder(const std::filesystem::path& file) {
     throw Error(errnum::CannotOpenFile, "The folder of " + fileInQuotes(file) +
                                             " is read-only; the database can only be opened read-only");

@@ -19,13 +19,14 @@ std::string conversionText(const ColumnInfo& column, std::string_view shown);
 std::string zeroLengthText(const ColumnInfo& column);
 
 // Opening and creating files.
-[[noreturn]] void refuseMissingFile(const std::filesystem::path& file);       // 3024
-[[noreturn]] void refuseFolderAsDatabase(const std::filesystem::path& file);  // 3051
-[[noreturn]] void refuseNotADatabase(const std::filesystem::path& file);      // 3343
-[[noreturn]] void refuseReadOnlyFile(const std::filesystem::path& file);      // 3051
-[[noreturn]] void refuseReadOnlyFolder(const std::filesystem::path& file);    // 3051
-[[noreturn]] void refuseDatabaseExists(const std::filesystem::path& file);    // 3204
-[[noreturn]] void refusePathNotFound(const std::filesystem::path& folder);    // 76
+[[noreturn]] void refuseMissingFile(const std::filesystem::path& file);                     // 3024
+[[noreturn]] void refuseFolderAsDatabase(const std::filesystem::path& file);                // 3051
+[[noreturn]] void refuseNotADatabase(const std::filesystem::path& file);                    // 3343
+[[noreturn]] void refuseReadOnlyFile(const std::filesystem::path& file);                    // 3051
+[[noreturn]] void refuseUnreadableFile(const std::filesystem::path& file, int errnoValue);  // 3051
+[[noreturn]] void refuseReadOnlyFolder(const std::filesystem::path& file);                  // 3051
+[[noreturn]] void refuseDatabaseExists(const std::filesystem::path& file);                  // 3204
+[[noreturn]] void refusePathNotFound(const std::filesystem::path& folder);                  // 76
 [[noreturn]] void refuseCreate(const std::filesystem::path& file, int errnoValue);
 [[noreturn]] void refuseDatabaseInUse(const std::filesystem::path& file, bool exclusiveWanted);  // 3045
 [[noreturn]] void refuseCannotOpen(const std::filesystem::path& file, std::string_view why);     // 3051

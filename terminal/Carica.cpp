@@ -133,7 +133,13 @@ std::optional<FileScritti> PreparaEScrivi(Esito& esito, ProgressoTerminale* prog
     storage::FileLock lucchetto;
     try {
         lucchetto = storage::FileLock(cartella / "terminale", storage::FileLock::Mode::Exclusive, false);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // Only another station's hold is worth a retry; a lock file that
+        // cannot be made (a work folder we may not write) says its reason.
+        if (!storage::FileLock::heldByAnother(e)) {
+            esito.errore(std::string("the terminal files' lock cannot be taken: ") + e.what());
+            return std::nullopt;
+        }
         esito.errore("another station is writing the terminal files: try again when it has finished");
         core::Messaggio("Un'altra postazione sta preparando i file del terminalino. Riprovare fra poco.",
                         kOk);

@@ -206,9 +206,10 @@ bool FileTerminale::commit() {
     if (!svuota(true))
         return false;
     // The name is matched against what exists, so "R0.dat" replaces "R0.DAT".
-    if (file_->commit(destinazione()))
+    std::string perche;
+    if (file_->commit(destinazione(), &perche))
         return true;
-    motivo_ = std::string("not put in place: ") + std::strerror(errno);
+    motivo_ = "not put in place: " + perche;
     return false;
 }
 

@@ -419,7 +419,9 @@ fs::path CaricamentoDwh::preparaDatabase(const fs::path& destinazione) {
         storage::FileLock nessunAltro(destinazione, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error& e) {
         ricaricaMancata_ = true;
-        dwh.ScriviLog(std::string(etichetta::Attenzione) + "database aperto da un altro processo, " +
+        dwh.ScriviLog(std::string(etichetta::Attenzione) +
+                      (storage::FileLock::heldByAnother(e) ? "database aperto da un altro processo, "
+                                                           : "database non bloccabile, ") +
                       "il caricamento prosegue nel database esistente (" + e.description() + ")");
         return {};
     }

@@ -174,8 +174,10 @@ std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) 
         const fs::path file = platform::resolvePath(PercorsoFileParametriDwh(azienda));
         fs::create_directories(file.parent_path());
         platform::ReplacementFile out(file.parent_path());
-        if (!out.opened() || !out.write(CodificaParametriDwh(p)) || !out.commit(file))
-            return "Impossibile scrivere " + PercorsoFileParametriDwh(azienda);
+        std::string perche;
+        if (!out.opened() || !out.write(CodificaParametriDwh(p)) || !out.commit(file, &perche))
+            return "Impossibile scrivere " + PercorsoFileParametriDwh(azienda) +
+                   (perche.empty() ? "" : ": " + perche);
         return "";
     } catch (const Error& e) {
         return e.description();

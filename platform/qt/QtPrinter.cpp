@@ -265,9 +265,11 @@ std::string QtPrinter::consegnaPdf() {
     if (std::filesystem::file_size(temporaneo, ec) == 0 || ec || !scriviSuDisco(temporaneo))
         nonConsegnato(temporaneo, ec ? ec.message() : "the document was not written");
     if (destinazione_.tipo == DestinazioneStampa::Tipo::FilePdf) {
-        if (::rename(temporaneo.c_str(), destinazione_.percorso.c_str()) != 0)
-            nonConsegnato(destinazione_.percorso, std::strerror(errno));
-        cartellaSuDisco(destinazione_.percorso);
+        // A fixed path follows the rule of every file put in place: through
+        // a link, never over a read-only file or a folder.
+        std::string perche;
+        if (!moveIntoPlace(temporaneo, destinazione_.percorso, &perche))
+            nonConsegnato(destinazione_.percorso, perche);
         return destinazione_.percorso.string();
     }
     const LocalDateTime t = currentClock().now();

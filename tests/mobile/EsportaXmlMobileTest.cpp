@@ -239,6 +239,50 @@ TEST_F(MobileTest, ASecondExportOfTheSameDataFolderIsRefusedWhileOneRuns) {
     EXPECT_EQ(root_.read(kCopia), "old");
 }
 
+// The published file goes where every file put in place goes: through a
+// link inside the root, never over a read-only file, which keeps its
+// content and its mode; and a lock file that cannot be made is not taken
+// for another export.
+TEST_F(MobileTest, ThePublishedFileFollowsTheRuleOfEveryFilePutInPlace) {
+    namespace fs = std::filesystem;
+    const auto copia = platform::resolvePath(kCopia);
+    model::Applicazione();
+    {
+        SCOPED_TRACE("a link inside the root");
+        root_.write("C:\\COMUNE\\kaldu.xml", "old");
+        fs::remove(copia);
+        fs::create_symlink("../COMUNE/kaldu.xml", copia);
+        EXPECT_TRUE(esporta().riuscito());
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(copia)));
+        EXPECT_EQ(erroreXml(root_.read("C:\\COMUNE\\kaldu.xml")), "");
+        fs::remove(copia);
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        root_.write(kCopia, "old");
+        fs::permissions(copia, fs::perms(0444));
+        const auto esito = esporta();
+        EXPECT_FALSE(esito.riuscito());
+        ASSERT_EQ(esito.errori.size(), 1u);
+        EXPECT_NE(esito.errori[0].find("read-only"), std::string::npos) << esito.errori[0];
+        EXPECT_EQ(root_.read(kCopia), "old");
+        EXPECT_EQ(fs::status(copia).permissions(), fs::perms(0444));
+        fs::permissions(copia, fs::perms(0644));
+    }
+    {
+        SCOPED_TRACE("a lock file that cannot be made");
+        const fs::path blocco = platform::resolvePath(kLocale).string() + ".lck";
+        fs::remove(blocco);
+        fs::create_directory(blocco);
+        const auto esito = esporta();
+        EXPECT_FALSE(esito.riuscito());
+        ASSERT_EQ(esito.errori.size(), 1u);
+        EXPECT_EQ(esito.errori[0].find("another export"), std::string::npos) << esito.errori[0];
+        EXPECT_NE(esito.errori[0].find("Is a directory"), std::string::npos) << esito.errori[0];
+        EXPECT_EQ(root_.read(kCopia), "old");
+    }
+}
+
 // An export killed at any moment leaves at the export path the old file or
 // a complete new one, never a part of one.
 TEST_F(MobileTest, AnExportKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {

@@ -8,6 +8,7 @@
 #include "tests/support/RecordingReplacementSteps.h"
 #include "tests/support/TempRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -117,6 +118,33 @@ TEST_F(ReplacementFileTest, EveryWriterFlushesTheFileThenRenamesThenFlushesTheFo
                       {Step::FileSynced, file_}, {Step::Renamed, file_}, {Step::FolderSynced, folder_}}));
         EXPECT_EQ(namesIn(folder_), std::set<std::string>{"Kaldu.ini"});
     }
+}
+
+// A finished file published from elsewhere (the mobile catalogue, a PDF)
+// keeps the mode of the file it replaces; from another file system, where
+// no rename reaches, it is copied beside the target and renamed there, so
+// the target is still the old file or the new one, whole.
+TEST_F(ReplacementFileTest, AFileMovedIntoPlaceFromAnotherFileSystemIsCopiedBesideItsTarget) {
+    std::string pattern = "/dev/shm/kaldu-move-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        GTEST_SKIP() << "no second file system to move from";
+    ::close(fd);
+    const fs::path from = pattern;
+    put(from, "new");
+    put(file_, "old");
+    fs::permissions(file_, fs::perms(0640));
+    std::string why;
+    EXPECT_TRUE(moveIntoPlace(from, file_, &why)) << why;
+    EXPECT_EQ(bytesOf(file_), "new");
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0640));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(namesIn(folder_), std::set<std::string>{"Kaldu.ini"});
+    const auto renamed = std::find(steps_.steps.begin(), steps_.steps.end(), Entry{Step::Renamed, file_});
+    ASSERT_NE(renamed, steps_.steps.end());
+    EXPECT_NE(std::find(renamed, steps_.steps.end(), Entry{Step::FolderSynced, folder_}), steps_.steps.end());
+    std::error_code ec;
+    fs::remove(from, ec);
 }
 
 TEST_F(ReplacementFileTest, SyncFolderFlushesFoldersOnly) {

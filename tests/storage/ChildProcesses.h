@@ -119,4 +119,18 @@ inline void killAfterFirstReport(Child& c, std::chrono::microseconds after = {})
     ::waitpid(c.pid, &status, 0);
 }
 
+// Runs `work(reportFd)` in a child that is an unprivileged user (nobody):
+// the tests may run as root, who reads and writes whatever the permissions
+// say, and a refusal for want of permission only shows to someone else.
+// Gives the child's exit status (5 when it could not give up root) and
+// fills `lines` with what it reported.
+inline int runUnprivileged(const std::function<int(int reportFd)>& work, std::vector<std::string>& lines) {
+    auto child = startChild([&](int reportFd, int) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 5;
+        return work(reportFd);
+    });
+    return finishChild(child, lines);
+}
+
 }  // namespace kaldu::test

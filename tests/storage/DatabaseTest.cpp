@@ -1,11 +1,14 @@
 // Execute with bound parameters, transactions, attached files, the saved
 // query catalogue, properties, and column rules for statements.
 #include "StorageFixture.h"
+#include "data/Schemas.h"
 #include "storage/DatabaseCopy.h"
 #include "storage/Transaction.h"
+#include "tests/storage/ChildProcesses.h"
 #include "tests/support/RecordingReplacementSteps.h"
 
 #include <fstream>
+#include <random>
 
 namespace kaldu::storage::test {
 
@@ -30,24 +33,103 @@ TEST_F(StorageTest, ExecuteBindsValuesAndCountsRows) {
     expectError(errnum::SqlError, [&] { db->execute("DELETE FROM Aziende; DELETE FROM Linee"); });
 }
 
-// The rename alone lasts only once the folder is on disk: replacing a
-// database flushes it before returning, so that what the caller commits
-// next never outlives the new file in a power cut.
-TEST_F(StorageTest, ADatabasePutInPlaceHasItsFolderFlushed) {
+// A new name lasts only once the folder is on disk: making a database and
+// replacing one both flush the folder after the name is in place and before
+// returning, so that what the caller commits next never outlives the file
+// in a power cut.
+TEST_F(StorageTest, ADatabasePutInPlaceHasItsFolderFlushedAfterItsName) {
+    using Step = platform::ReplacementSteps::Step;
+    using Entry = kaldu::test::RecordingReplacementSteps::Entry;
     db->execute("INSERT INTO Aziende (Azienda) VALUES ('01')");
     db->close();
     const auto nuovo = dir / ".copia.mdb.nuovo";
     const auto target = dir / "copia.mdb";
-    Database::createEmpty(target, ExampleSchema);
-    copyDatabase(file, nuovo);
     kaldu::test::RecordingReplacementSteps steps;
     platform::ScopedReplacementSteps recording(steps);
+    // While the folder is flushed, the name it must keep is already there.
+    steps.during = [&](Step s, const std::filesystem::path&) {
+        if (s == Step::FolderSynced) {
+            EXPECT_TRUE(std::filesystem::exists(target));
+        }
+    };
+    Database::createEmpty(target, ExampleSchema);
+    EXPECT_EQ(steps.steps, (std::vector<Entry>{{Step::Renamed, target}, {Step::FolderSynced, dir.path()}}));
+
+    copyDatabase(file, nuovo);
+    steps.steps.clear();
     replaceDatabaseFile(nuovo, target);
-    EXPECT_EQ(steps.steps, (std::vector<kaldu::test::RecordingReplacementSteps::Entry>{
-                               {platform::ReplacementSteps::Step::Renamed, target},
-                               {platform::ReplacementSteps::Step::FolderSynced, dir.path()}}));
+    EXPECT_EQ(steps.steps, (std::vector<Entry>{{Step::Renamed, target}, {Step::FolderSynced, dir.path()}}));
     EXPECT_FALSE(std::filesystem::exists(nuovo));
     EXPECT_EQ(count(*Database::open(target), "Aziende"), 1);
+}
+
+// A creation killed before its link leaves its private file and journal
+// under the name of its process. The next creation of the name removes
+// those of a process that is gone, and nothing a live creation still owns.
+TEST_F(StorageTest, ACreationRemovesWhatAKilledCreationLeft) {
+    namespace fs = std::filesystem;
+    auto gone = kaldu::test::startChild([](int, int) { return 0; });
+    std::vector<std::string> lines;
+    kaldu::test::finishChild(gone, lines);
+    auto alive = kaldu::test::startChild([](int, int goFd) {
+        kaldu::test::waitForGo(goFd);
+        return 0;
+    });
+    const std::string dead = std::to_string(gone.pid), live = std::to_string(alive.pid);
+    const std::vector<std::string> leftovers = {"copia.mdb.new-" + dead,
+                                                "copia.mdb.new-" + dead + "-journal"};
+    const std::vector<std::string> kept = {
+        "copia.mdb.new-" + live,          "copia.mdb.new-" + live + "-journal",  // a creation still at work
+        "altra.mdb.new-" + dead,                                                 // another name's
+        "copia.mdb.new-" + dead + ".bak", "copia.mdb.new-x" + dead,
+    };
+    for (const auto& name : leftovers)
+        std::ofstream(dir / name) << "half a database";
+    for (const auto& name : kept)
+        std::ofstream(dir / name) << "someone's";
+
+    Database::createEmpty(dir / "copia.mdb", ExampleSchema);
+
+    alive.go();
+    kaldu::test::finishChild(alive, lines);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(count(*Database::open(dir / "copia.mdb"), "Aziende"), 0);
+}
+
+// The same with real kills: a creation killed at random moments, then the
+// next creation of the name, which leaves nothing of the killed one behind.
+TEST(StorageCreation, AKilledCreationLeavesNothingAfterTheNext) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto file = dir / "vorsep.mdb";
+    const char* schema = data::schemaSql("vorsep");
+    ASSERT_NE(schema, nullptr);
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> pause(0, 15000);
+    const auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("vorsep.mdb.new-", 0) == 0;
+        return n;
+    };
+    int left = 0;
+    for (int round = 0; round < 20; ++round) {
+        fs::remove(file);
+        auto child = kaldu::test::startChild([&](int reportFd, int) {
+            kaldu::test::report(reportFd, "creating");
+            Database::createEmpty(file, schema);
+            return 0;
+        });
+        kaldu::test::killAfterFirstReport(child, std::chrono::microseconds(pause(random)));
+        left += leftovers() > 0;
+        fs::remove(file);
+        Database::createEmpty(file, schema);
+        ASSERT_EQ(leftovers(), 0) << "round " << round;
+    }
+    RecordProperty("killedMidCreation", left);
 }
 
 TEST_F(StorageTest, SqliteRefusalsCarryJetNumbers) {

@@ -101,9 +101,14 @@ TEST_F(ReplicaTest, ANewReplicaHasItsFolderFlushed) {
     kaldu::test::RecordingReplacementSteps steps;
     platform::ScopedReplacementSteps recording(steps);
     makeReplicaOf(master, replica);
+    // The replica's name is put in place, then its folder flushed.
+    const kaldu::test::RecordingReplacementSteps::Entry renamed{platform::ReplacementSteps::Step::Renamed,
+                                                                replica};
     const kaldu::test::RecordingReplacementSteps::Entry flushed{
         platform::ReplacementSteps::Step::FolderSynced, dir.path()};
-    EXPECT_NE(std::find(steps.steps.begin(), steps.steps.end(), flushed), steps.steps.end());
+    const auto rename = std::find(steps.steps.begin(), steps.steps.end(), renamed);
+    ASSERT_NE(rename, steps.steps.end());
+    EXPECT_NE(std::find(rename, steps.steps.end(), flushed), steps.steps.end());
 }
 
 TEST_F(ReplicaTest, InsertsUpdatesAndDeletesTravelBothWays) {

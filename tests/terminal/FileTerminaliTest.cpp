@@ -4,6 +4,7 @@
 #include "TerminalFixture.h"
 #include "data/Schemas.h"
 #include "platform/Files.h"
+#include "storage/FileLock.h"
 #include "terminal/ParametriTerminale.h"
 #include "terminal/Terminale.h"
 #include "terminal/Tracciati.h"
@@ -223,6 +224,48 @@ TEST(ParametriTerminaleTest, RulesOfTheCompanyRecord) {
     for (const auto& c : d)
         EXPECT_EQ(DescrizioneConMinimo(c.descrizione, c.minimo, core::kItalian), c.out)
             << c.descrizione << "/" << c.minimo;
+}
+
+// What stands in the way of a load is named: another station's hold on the
+// work folder is worth a retry, a lock file that cannot be made is not, and
+// a read-only file is left as it is with its reason.
+TEST_F(FileTerminaliTest, ALoadThatCannotWriteSaysWhatStandsInTheWay) {
+    namespace fs = std::filesystem;
+    const auto cartella = platform::resolvePath(std::string(kCartellaDati) + "\\TMP");
+    fs::create_directories(cartella);
+    const auto errori = [](const Esito& e) {
+        std::string tutti;
+        for (const auto& x : e.errori)
+            tutti += x + "\n";
+        return tutti;
+    };
+    {
+        SCOPED_TRACE("held by another station");
+        storage::FileLock altra(cartella / "terminale", storage::FileLock::Mode::Exclusive, false);
+        const Esito e = CaricaTerminalinoDenso();
+        EXPECT_FALSE(e.ok);
+        EXPECT_NE(errori(e).find("another station is writing"), std::string::npos) << errori(e);
+    }
+    fs::remove(cartella / "terminale.lck");
+    {
+        SCOPED_TRACE("a lock file that cannot be made");
+        fs::create_directory(cartella / "terminale.lck");
+        const Esito e = CaricaTerminalinoDenso();
+        EXPECT_FALSE(e.ok);
+        EXPECT_EQ(errori(e).find("another station"), std::string::npos) << errori(e);
+        EXPECT_NE(errori(e).find("Is a directory"), std::string::npos) << errori(e);
+        fs::remove(cartella / "terminale.lck");
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        root_.write(std::string(kCartellaDati) + "\\TMP\\R3.dat", "old");
+        fs::permissions(cartella / "R3.dat", fs::perms(0444));
+        const Esito e = CaricaTerminalinoDenso();
+        EXPECT_FALSE(e.ok);
+        EXPECT_NE(errori(e).find("read-only"), std::string::npos) << errori(e);
+        EXPECT_EQ(root_.read(std::string(kCartellaDati) + "\\TMP\\R3.dat"), "old");
+        EXPECT_EQ(fs::status(cartella / "R3.dat").permissions(), fs::perms(0444));
+    }
 }
 
 TEST(PrezzoInCentesimiTest, ExactDecimalArithmeticHalfToEven) {
