@@ -110,6 +110,18 @@ bool flushFile(const fs::path& file) {
 
 bool copyBeside(const fs::path& from, const fs::path& file, std::string* why);
 
+// The new name lasts once the target's folder is flushed. The folder the
+// file came from lost a name too; only the target's matters to a reader,
+// but both are flushed when they differ.
+bool flushFolders(const fs::path& file, const fs::path& from, std::string* why) {
+    const fs::path folder = folderOf(file);
+    const fs::path sourceFolder = folderOf(from);
+    std::error_code ec;
+    if (!syncFolder(folder) || (!fs::equivalent(folder, sourceFolder, ec) && !syncFolder(sourceFolder)))
+        return failed(why, Message::ReplaceNotDurable, file);
+    return true;
+}
+
 // Puts the complete, flushed file `from` in place of `file` (a target the
 // rule has resolved): renamed over it, then the folders flushed. On another
 // file system, where no rename reaches, a copy is made beside `file` and
@@ -129,14 +141,7 @@ bool moveInto(const fs::path& from, const fs::path& file, bool& moved, std::stri
     }
     moved = true;
     replacementSteps().step(Step::Renamed, file);
-    // The source's folder lost a name too; only the target's matters to a
-    // reader, but both are flushed when they differ.
-    const fs::path folder = folderOf(file);
-    const fs::path sourceFolder = folderOf(from);
-    std::error_code ec;
-    if (!syncFolder(folder) || (!fs::equivalent(folder, sourceFolder, ec) && !syncFolder(sourceFolder)))
-        return failed(why, Message::ReplaceNotDurable, file);
-    return true;
+    return flushFolders(file, from, why);
 }
 
 bool copyBeside(const fs::path& from, const fs::path& file, std::string* why) {
@@ -356,12 +361,7 @@ bool ReplacementFile::putInPlace(const fs::path& target, bool over, std::string*
     ::unlink(path_.c_str());
     committed_ = true;
     replacementSteps().step(Step::Renamed, file);
-    const fs::path folder = folderOf(file);
-    const fs::path temporaryFolder = folderOf(path_);
-    std::error_code ec;
-    if (!syncFolder(folder) || (!fs::equivalent(folder, temporaryFolder, ec) && !syncFolder(temporaryFolder)))
-        return failed(why, Message::ReplaceNotDurable, file);
-    return true;
+    return flushFolders(file, path_, why);
 }
 
 int ReplacementFile::removeLeftovers(const fs::path& folder, std::string_view prefix) {
