@@ -167,6 +167,12 @@ EsitoArchiviDwh Archivi::esegui() {
     if (core::Trim(parametri.LocazioneDB).empty())
         return rifiuta(testi::kLocazioneDwhVuota, Stato::Rifiutato,
                        "the link parameters name no warehouse folder");
+    // A folder stored by hand or by an older version gets the checks the
+    // parameter window makes: no control character, inside the data root,
+    // never a company's own folder.
+    if (const std::string e = warehouse::ControllaLocazioneDB(parametri.LocazioneDB); !e.empty())
+        return rifiuta(testi::kParametriDwhIlleggibili + e, Stato::Rifiutato,
+                       "the link parameters' warehouse folder is refused: " + e);
 
     // Never beside a warehouse load of this data root, which may be
     // writing the warehouse or renaming a new one into place.

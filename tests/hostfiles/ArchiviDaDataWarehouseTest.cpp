@@ -236,6 +236,20 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
              root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
          },
          testi::kLocazioneDwhVuota},
+        {"location with a tab",
+         [&] {
+             warehouse::ParametriDwh p;
+             p.LocazioneDB = "C:\\DWH\t01";
+             root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
+         },
+         testi::kParametriDwhIlleggibili},
+        {"the company's own folder",
+         [&] {
+             warehouse::ParametriDwh p;
+             p.LocazioneDB = "C:\\VORSEP\\KALDU2000\\Azienda01";
+             root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
+         },
+         testi::kParametriDwhIlleggibili},
         {"no warehouse", [&] { std::filesystem::remove(host(kDwh)); }, testi::kDwhMancante},
     };
     for (const auto& c : casi) {
