@@ -231,29 +231,94 @@ bool foldInsertsOnly(Database& db, const std::string& s, const Value& me, std::i
     return true;
 }
 
-void fold(Database& db, std::string_view schema) {
-    const std::string s = quoteIdentifier(schema) + ".";
-    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
-    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
-    if (foldInsertsOnly(db, s, me, seq)) {
-        db.execute("DELETE FROM " + s + "_kaldu_replica_log");
-        db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
-        return;
-    }
-    struct Line {
-        std::int64_t id, op;
-        std::string table;
-        Value rid, old;
-    };
-    std::vector<Line> log;
-    {
-        Statement st(db.handle(), "SELECT l.id, l.op, l.tbl, l.rid, l.old FROM " + s +
-                                      "_kaldu_replica_log l JOIN " + s +
-                                      "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
-        while (st.step())
-            log.push_back({st.column(0).intOr(), st.column(1).intOr(), st.column(2).rawText(), st.column(3),
-                           st.column(4)});
-    }
+// Any other log folds with set statements as long as no update moved a
+// row to another rowid (only a change of an INTEGER PRIMARY KEY does):
+// then the lines of one (table, rowid) only ever touch the entries that
+// rowid holds, one after another, and each line's effect follows from the
+// line before it on that rowid (for the first, from whether an entry holds
+// the rowid): after an insert or an update the rowid is held, after a
+// delete it is free. So, rowid by rowid and in the log's order:
+//  - an insert closes the entry holding the rowid (a tombstone) and opens
+//    a new one;
+//  - an update bumps the entry holding the rowid, or opens a new one when
+//    none does;
+//  - a delete closes the entry holding the rowid, if any.
+// Counting the entries a rowid opens numbers them (0: the entry that held
+// it before the log, if any); each entry then takes, from the lines that
+// touch it, its version (one more per line after the one that opened it),
+// the sequence number of its last line, and the tombstone when a line
+// closed it. The staging tables live in the temporary database, which
+// spills to disk: the heap stays flat however long the log.
+constexpr const char* kFoldStage =
+    "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_lines (n INTEGER PRIMARY KEY, tbl TEXT COLLATE NOCASE, "
+    "rid INTEGER, op INTEGER, held INTEGER, opens INTEGER, entry INTEGER);\n"
+    "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_entries (tbl TEXT COLLATE NOCASE, rid INTEGER, "
+    "entry INTEGER, touches INTEGER, last INTEGER, closed INTEGER, opened INTEGER);\n"
+    "DELETE FROM temp._kaldu_fold_lines;\n"
+    "DELETE FROM temp._kaldu_fold_entries;";
+
+bool foldAsSet(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
+    const std::string lines =
+        "FROM " + s + "_kaldu_replica_log l JOIN " + s + "_kaldu_replica_tables t ON t.name = l.tbl";
+    // A moved row, or a line no capture of ours writes, goes line by line.
+    if (!scalar(db,
+                "SELECT 1 " + lines +
+                    " WHERE CASE l.op WHEN ?1 THEN l.rid IS NULL WHEN ?2 THEN l.rid IS NULL OR l.rid IS NOT "
+                    "l.old WHEN ?3 THEN l.old IS NULL ELSE true END LIMIT 1",
+                {Value(Inserted), Value(Updated), Value(Deleted)})
+             .isNull())
+        return false;
+    db.executeScript(kFoldStage);
+    Statement staged(
+        db.handle(),
+        "INSERT INTO temp._kaldu_fold_lines (n, tbl, rid, op, held, opens, entry) "
+        "SELECT n, tbl, rid, op, held, opens, sum(opens) OVER (PARTITION BY tbl, rid ORDER BY n ROWS "
+        "UNBOUNDED PRECEDING) FROM (SELECT n, tbl, rid, op, held, op = ?1 OR (op = ?2 AND NOT held) AS opens "
+        "FROM (SELECT n, tbl, rid, op, CASE WHEN prev IS NULL THEN EXISTS (SELECT 1 FROM " +
+            s +
+            "_kaldu_replica_rows r WHERE r.tbl = x.tbl AND r.rid = x.rid) ELSE prev <> ?3 END AS held "
+            "FROM (SELECT row_number() OVER (ORDER BY l.id) AS n, l.tbl AS tbl, l.op AS op, "
+            "CASE l.op WHEN ?3 THEN l.old ELSE l.rid END AS rid, lag(l.op) OVER (PARTITION BY l.tbl, "
+            "CASE l.op WHEN ?3 THEN l.old ELSE l.rid END ORDER BY l.id) AS prev " +
+            lines + ") x))");
+    staged.bindAll({Value(Inserted), Value(Updated), Value(Deleted)});
+    const std::int64_t count = staged.execute();
+    // A line touches the entry held before it (an update bumps it, an
+    // insert or a delete closes it) and the one it opens.
+    Statement entries(db.handle(),
+                      "INSERT INTO temp._kaldu_fold_entries (tbl, rid, entry, touches, last, closed, opened) "
+                      "SELECT tbl, rid, entry, sum(kind < 2), max(n), max(kind = 1), max(CASE WHEN kind = 2 "
+                      "THEN n END) FROM (SELECT tbl, rid, entry - opens AS entry, n, op <> ?1 AS kind FROM "
+                      "temp._kaldu_fold_lines WHERE held UNION ALL SELECT tbl, rid, entry, n, 2 FROM "
+                      "temp._kaldu_fold_lines WHERE opens) GROUP BY tbl, rid, entry");
+    entries.bindAll({Value(Updated)});
+    entries.execute();
+    // The entries held before first, so that the rowids they give up are
+    // free for the new ones.
+    Statement before(db.handle(), "UPDATE " + s +
+                                      "_kaldu_replica_rows AS r SET ver = r.ver + e.touches, origin = ?1, "
+                                      "seq = ?2 + e.last, rid = CASE WHEN e.closed THEN NULL ELSE r.rid END, "
+                                      "deleted = CASE WHEN e.closed THEN 1 ELSE r.deleted END FROM "
+                                      "temp._kaldu_fold_entries e WHERE e.entry = 0 AND r.tbl = e.tbl AND "
+                                      "r.rid = e.rid");
+    before.bindAll({me, Value(seq)});
+    before.execute();
+    Statement opened(db.handle(),
+                     "INSERT INTO " + s +
+                         "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                         "SELECT ?1 || printf(':%015d', ?2 + opened), tbl, CASE WHEN closed THEN "
+                         "NULL ELSE rid END, 1 + touches, ?1, ?2 + last, closed FROM "
+                         "temp._kaldu_fold_entries WHERE entry > 0 ORDER BY opened");
+    opened.bindAll({me, Value(seq)});
+    opened.execute();
+    db.executeScript("DELETE FROM temp._kaldu_fold_lines; DELETE FROM temp._kaldu_fold_entries;");
+    seq += count;
+    return true;
+}
+
+// The log line by line, in its order, as the cursor reads it: each line
+// decides on what the lines before it left.
+void foldLineByLine(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
     Statement tombstone(db.handle(), "UPDATE " + s +
                                          "_kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
                                          "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
@@ -264,28 +329,42 @@ void fold(Database& db, std::string_view schema) {
                       "UPDATE " + s +
                           "_kaldu_replica_rows SET rid = ?2, ver = ver + 1, origin = ?3, seq = ?4 "
                           "WHERE tbl = ?1 AND rid = ?5");
-    for (const Line& line : log) {
+    Statement log(db.handle(), "SELECT l.op, l.tbl, l.rid, l.old FROM " + s + "_kaldu_replica_log l JOIN " +
+                                   s + "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
+    while (log.step()) {
+        const std::int64_t op = log.column(0).intOr();
+        const Value table = log.column(1);
+        const Value rid = log.column(2);
+        const Value old = log.column(3);
         const Value next(++seq);
-        if (line.op == Deleted) {
-            tombstone.bindAll({Value(line.table), line.old, me, next});
+        if (op == Deleted) {
+            tombstone.bindAll({table, old, me, next});
             tombstone.execute();
             continue;
         }
-        if (line.op == Updated && !(line.rid == line.old)) {
-            tombstone.bindAll({Value(line.table), line.rid, me, next});
+        if (op == Updated && !(rid == old)) {
+            tombstone.bindAll({table, rid, me, next});
             tombstone.execute();
         }
-        if (line.op == Updated) {
-            changed.bindAll({Value(line.table), line.rid, me, next, line.old});
+        if (op == Updated) {
+            changed.bindAll({table, rid, me, next, old});
             if (changed.execute() > 0)
                 continue;
         } else {
-            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.bindAll({table, rid, me, next});
             tombstone.execute();
         }
-        created.bindAll({Value(line.table), line.rid, me, next});
+        created.bindAll({table, rid, me, next});
         created.execute();
     }
+}
+
+void fold(Database& db, std::string_view schema) {
+    const std::string s = quoteIdentifier(schema) + ".";
+    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
+    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
+    if (!foldInsertsOnly(db, s, me, seq) && !foldAsSet(db, s, me, seq))
+        foldLineByLine(db, s, me, seq);
     db.execute("DELETE FROM " + s + "_kaldu_replica_log");
     db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
 }
