@@ -231,29 +231,30 @@ bool foldInsertsOnly(Database& db, const std::string& s, const Value& me, std::i
     return true;
 }
 
-// Any other log folds with set statements as long as no update moved a
-// row to another rowid (only a change of an INTEGER PRIMARY KEY does):
-// then the lines of one (table, rowid) only ever touch the entries that
-// rowid holds, one after another, and each line's effect follows from the
-// line before it on that rowid (for the first, from whether an entry holds
-// the rowid): after an insert or an update the rowid is held, after a
-// delete it is free. So, rowid by rowid and in the log's order:
+// Any other log folds rowid by rowid as long as no update moved a row to
+// another rowid (only a change of an INTEGER PRIMARY KEY does): then the
+// lines of one (table, rowid) only ever touch the entries that rowid holds,
+// one after another, and each line's effect follows from the line before
+// it on that rowid (for the first, from whether an entry holds the rowid):
 //  - an insert closes the entry holding the rowid (a tombstone) and opens
 //    a new one;
 //  - an update bumps the entry holding the rowid, or opens a new one when
 //    none does;
 //  - a delete closes the entry holding the rowid, if any.
-// Counting the entries a rowid opens numbers them (0: the entry that held
-// it before the log, if any); each entry then takes, from the lines that
-// touch it, its version (one more per line after the one that opened it),
-// the sequence number of its last line, and the tombstone when a line
-// closed it. The staging tables live in the temporary database, which
-// spills to disk: the heap stays flat however long the log.
+// An entry then takes, from the lines that touch it, its version (one more
+// per line after the one that opened it), the sequence number of its last
+// line, and the tombstone when a line closed it. The lines are numbered in
+// the log's order and read sorted by rowid; each entry's outcome is staged
+// and written with two set statements (the entries held before the log,
+// then the new ones in the order they were opened, so that they append to
+// the guid index). The staging tables live in the temporary database, and
+// the sort in the engine's sorter, which spill to disk: the heap stays flat
+// however long the log.
 constexpr const char* kFoldStage =
     "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_lines (n INTEGER PRIMARY KEY, tbl TEXT COLLATE NOCASE, "
-    "rid INTEGER, op INTEGER, held INTEGER, opens INTEGER, entry INTEGER);\n"
+    "rid INTEGER, op INTEGER);\n"
     "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_entries (tbl TEXT COLLATE NOCASE, rid INTEGER, "
-    "entry INTEGER, touches INTEGER, last INTEGER, closed INTEGER, opened INTEGER);\n"
+    "opened INTEGER, touches INTEGER, last INTEGER, closed INTEGER);\n"
     "DELETE FROM temp._kaldu_fold_lines;\n"
     "DELETE FROM temp._kaldu_fold_entries;";
 
@@ -269,38 +270,73 @@ bool foldAsSet(Database& db, const std::string& s, const Value& me, std::int64_t
              .isNull())
         return false;
     db.executeScript(kFoldStage);
-    Statement staged(
-        db.handle(),
-        "INSERT INTO temp._kaldu_fold_lines (n, tbl, rid, op, held, opens, entry) "
-        "SELECT n, tbl, rid, op, held, opens, sum(opens) OVER (PARTITION BY tbl, rid ORDER BY n ROWS "
-        "UNBOUNDED PRECEDING) FROM (SELECT n, tbl, rid, op, held, op = ?1 OR (op = ?2 AND NOT held) AS opens "
-        "FROM (SELECT n, tbl, rid, op, CASE WHEN prev IS NULL THEN EXISTS (SELECT 1 FROM " +
-            s +
-            "_kaldu_replica_rows r WHERE r.tbl = x.tbl AND r.rid = x.rid) ELSE prev <> ?3 END AS held "
-            "FROM (SELECT row_number() OVER (ORDER BY l.id) AS n, l.tbl AS tbl, l.op AS op, "
-            "CASE l.op WHEN ?3 THEN l.old ELSE l.rid END AS rid, lag(l.op) OVER (PARTITION BY l.tbl, "
-            "CASE l.op WHEN ?3 THEN l.old ELSE l.rid END ORDER BY l.id) AS prev " +
-            lines + ") x))");
-    staged.bindAll({Value(Inserted), Value(Updated), Value(Deleted)});
-    const std::int64_t count = staged.execute();
-    // A line touches the entry held before it (an update bumps it, an
-    // insert or a delete closes it) and the one it opens.
-    Statement entries(db.handle(),
-                      "INSERT INTO temp._kaldu_fold_entries (tbl, rid, entry, touches, last, closed, opened) "
-                      "SELECT tbl, rid, entry, sum(kind < 2), max(n), max(kind = 1), max(CASE WHEN kind = 2 "
-                      "THEN n END) FROM (SELECT tbl, rid, entry - opens AS entry, n, op <> ?1 AS kind FROM "
-                      "temp._kaldu_fold_lines WHERE held UNION ALL SELECT tbl, rid, entry, n, 2 FROM "
-                      "temp._kaldu_fold_lines WHERE opens) GROUP BY tbl, rid, entry");
-    entries.bindAll({Value(Updated)});
-    entries.execute();
+    // Numbered from 1 in the log's order: the rowids of an emptied table.
+    Statement numbered(db.handle(), "INSERT INTO temp._kaldu_fold_lines (tbl, rid, op) SELECT l.tbl, CASE "
+                                    "l.op WHEN ?1 THEN l.old ELSE l.rid END, l.op " +
+                                        lines + " ORDER BY l.id");
+    numbered.bindAll({Value(Deleted)});
+    const std::int64_t count = numbered.execute();
+
+    Statement holder(db.handle(), "SELECT 1 FROM " + s + "_kaldu_replica_rows WHERE tbl = ?1 AND rid = ?2");
+    Statement staged(db.handle(), "INSERT INTO temp._kaldu_fold_entries (tbl, rid, opened, touches, last, "
+                                  "closed) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    // The entry holding the current rowid: held before the log (opened 0)
+    // or opened by one of its lines; written once closed or once the lines
+    // of its rowid end, when a line touched it.
+    struct Entry {
+        std::int64_t opened = 0, touches = 0, last = 0;
+    };
+    std::optional<Entry> held;
+    Value table;
+    std::int64_t rid = 0;
+    const auto write = [&](const Entry& e, bool closed) {
+        if (e.opened == 0 && e.touches == 0)
+            return;
+        staged.bindAll({table, Value(rid), e.opened == 0 ? Value() : Value(e.opened), Value(e.touches),
+                        Value(e.last), Value(closed)});
+        staged.execute();
+    };
+    Statement line(db.handle(), "SELECT n, tbl, rid, op FROM temp._kaldu_fold_lines ORDER BY tbl, rid, n");
+    bool first = true;
+    while (line.step()) {
+        const std::int64_t n = line.column(0).intOr();
+        const std::int64_t op = line.column(3).intOr();
+        if (first || line.column(2).intOr() != rid ||
+            !equalsNoCase(line.column(1).rawText(), table.rawText())) {
+            if (held)
+                write(*held, false);
+            first = false;
+            table = line.column(1);
+            rid = line.column(2).intOr();
+            holder.bindAll({table, Value(rid)});
+            held.reset();
+            if (holder.step())
+                held = Entry{};
+            holder.reset();
+        }
+        if (held) {
+            ++held->touches;
+            held->last = n;
+            if (op != Updated) {
+                write(*held, true);
+                held.reset();
+            }
+        }
+        if (op == Inserted || (op == Updated && !held))
+            held = Entry{n, 0, n};
+    }
+    if (held)
+        write(*held, false);
+
     // The entries held before first, so that the rowids they give up are
     // free for the new ones.
-    Statement before(db.handle(), "UPDATE " + s +
-                                      "_kaldu_replica_rows AS r SET ver = r.ver + e.touches, origin = ?1, "
-                                      "seq = ?2 + e.last, rid = CASE WHEN e.closed THEN NULL ELSE r.rid END, "
-                                      "deleted = CASE WHEN e.closed THEN 1 ELSE r.deleted END FROM "
-                                      "temp._kaldu_fold_entries e WHERE e.entry = 0 AND r.tbl = e.tbl AND "
-                                      "r.rid = e.rid");
+    Statement before(db.handle(),
+                     "UPDATE " + s +
+                         "_kaldu_replica_rows AS r SET ver = r.ver + e.touches, origin = ?1, "
+                         "seq = ?2 + e.last, rid = CASE WHEN e.closed THEN NULL ELSE r.rid END, "
+                         "deleted = CASE WHEN e.closed THEN 1 ELSE r.deleted END FROM "
+                         "temp._kaldu_fold_entries e WHERE e.opened IS NULL AND r.tbl = e.tbl AND "
+                         "r.rid = e.rid");
     before.bindAll({me, Value(seq)});
     before.execute();
     Statement opened(db.handle(),
@@ -308,7 +344,7 @@ bool foldAsSet(Database& db, const std::string& s, const Value& me, std::int64_t
                          "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
                          "SELECT ?1 || printf(':%015d', ?2 + opened), tbl, CASE WHEN closed THEN "
                          "NULL ELSE rid END, 1 + touches, ?1, ?2 + last, closed FROM "
-                         "temp._kaldu_fold_entries WHERE entry > 0 ORDER BY opened");
+                         "temp._kaldu_fold_entries WHERE opened IS NOT NULL ORDER BY opened");
     opened.bindAll({me, Value(seq)});
     opened.execute();
     db.executeScript("DELETE FROM temp._kaldu_fold_lines; DELETE FROM temp._kaldu_fold_entries;");
