@@ -831,25 +831,27 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
                 progress(applied);
             continue;
         }
+        // The winners are read as the cursor goes, in the other file's
+        // order, however many they are.
         struct Incoming {
             std::string guid, origin;
             std::int64_t rid = 0, ver = 0;
             bool gone = false;
             std::optional<std::int64_t> localRid;
         };
-        std::vector<Incoming> winners;
-        {
-            Statement st(
-                into.handle(),
-                "SELECT guid, rid, ver, origin, gone, lrid FROM temp._kaldu_replica_stage ORDER BY n");
-            while (st.step()) {
-                Incoming in{st.column(0).rawText(), st.column(3).rawText(),    st.column(1).intOr(),
-                            st.column(2).intOr(),   st.column(4).intOr() != 0, std::nullopt};
-                if (!st.column(5).isNull())
-                    in.localRid = st.column(5).intOr();
-                winners.push_back(std::move(in));
-            }
-        }
+        Statement winners(
+            into.handle(),
+            "SELECT guid, rid, ver, origin, gone, lrid FROM temp._kaldu_replica_stage ORDER BY n");
+        const auto next = [&]() -> std::optional<Incoming> {
+            if (!winners.step())
+                return std::nullopt;
+            Incoming in{winners.column(0).rawText(),    winners.column(3).rawText(),
+                        winners.column(1).intOr(),      winners.column(2).intOr(),
+                        winners.column(4).intOr() != 0, std::nullopt};
+            if (!winners.column(5).isNull())
+                in.localRid = winners.column(5).intOr();
+            return in;
+        };
 
         const std::string sharedList = joined(shared);
         Statement exists(into.handle(), "SELECT 1 FROM main." + t + " WHERE rowid = ?1");
@@ -873,7 +875,8 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
             return found;
         };
 
-        for (const auto& in : winners) {
+        while (const auto winner = next()) {
+            const Incoming& in = *winner;
             const bool localLive = in.localRid && rowExists(*in.localRid);
             std::optional<std::int64_t> rid;
             try {
