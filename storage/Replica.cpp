@@ -258,7 +258,7 @@ constexpr const char* kFoldStage =
     "DELETE FROM temp._kaldu_fold_lines;\n"
     "DELETE FROM temp._kaldu_fold_entries;";
 
-bool foldAsSet(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
+bool foldByRowid(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
     const std::string lines =
         "FROM " + s + "_kaldu_replica_log l JOIN " + s + "_kaldu_replica_tables t ON t.name = l.tbl";
     // A moved row, or a line no capture of ours writes, goes line by line.
@@ -399,7 +399,7 @@ void fold(Database& db, std::string_view schema) {
     const std::string s = quoteIdentifier(schema) + ".";
     const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
     std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
-    if (!foldInsertsOnly(db, s, me, seq) && !foldAsSet(db, s, me, seq))
+    if (!foldInsertsOnly(db, s, me, seq) && !foldByRowid(db, s, me, seq))
         foldLineByLine(db, s, me, seq);
     db.execute("DELETE FROM " + s + "_kaldu_replica_log");
     db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
