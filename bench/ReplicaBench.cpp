@@ -12,7 +12,10 @@
 //    winning changes staged in a temporary table and applied with INSERT ...
 //    SELECT, UPDATE ... FROM and DELETE, their entries written with one
 //    INSERT ... SELECT. A raw copy of the rows is timed beside them for
-//    reference: it does no bookkeeping.
+//    reference: it does no bookkeeping;
+//  - the fold of a change log of about a million lines (a table reloaded
+//    whole) against the fewest set statements that write the same entries,
+//    with the peak heap of each (described at BM_ReplicaFoldOfAReloadVsRaw).
 // The roads alternate, seven rounds each; the counters are the medians of
 // the speeds and the ratios raw / ours (1.0 = as fast as raw) taken round by
 // round, as their median with the lowest and highest, with the load average
@@ -28,6 +31,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -236,6 +241,139 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
 
 BENCHMARK(BM_ReplicaCaptureAndSyncVsRaw)
     ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The fold of a large change log: a replica whose table was reloaded whole
+// (every row deleted and inserted again on its rowid, as the copy from the
+// warehouse does), two log lines per row, then synchronised with a master
+// that has nothing new (importChanges: what `environment import` runs),
+// against the raw road, the fewest set statements that write the same
+// entries for a log of that shape, known beforehand: the deleted entries
+// made tombstones with one UPDATE ... FROM, the new ones appended with one
+// INSERT ... SELECT numbered by row_number(). Both roads start from copies of
+// one file and must leave the same entries; they alternate, seven rounds.
+//
+// The peak heap of a road is measured around that road alone: the memory
+// freed before is given back to the system (malloc_trim), the process's
+// peak resident size is reset (writing 5 to /proc/self/clear_refs), and the
+// peak reached during the road (VmHWM) less the resident size before it
+// (VmRSS) is the most the road held at once, its own and SQLite's (page
+// cache, sorter, temporary tables), whatever the process held earlier.
+std::int64_t statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtoll(line.c_str() + key.size(), nullptr, 10);
+    throw std::runtime_error(std::string("no ") + field + " in /proc/self/status");
+}
+
+struct Peak {
+    std::int64_t before = 0;
+    Peak() {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        before = statusKilobytes("VmRSS");
+    }
+    double megabytes() const { return double(statusKilobytes("VmHWM") - before) / 1024.0; }
+};
+
+void rawFold(const fs::path& file) {
+    auto db = Database::open(file);
+    db->executeScript(R"sql(
+BEGIN IMMEDIATE;
+CREATE TEMP TABLE lines AS
+  SELECT row_number() OVER (ORDER BY id) AS n, op, rid, old FROM _kaldu_replica_log;
+UPDATE _kaldu_replica_rows AS r SET rid = NULL, deleted = 1, ver = r.ver + 1,
+    origin = (SELECT replica_id FROM _kaldu_replica), seq = (SELECT seq FROM _kaldu_replica) + x.n
+  FROM temp.lines x WHERE x.op = 3 AND r.tbl = 'Clienti' AND r.rid = x.old;
+INSERT INTO _kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted)
+  SELECT k.replica_id || printf(':%015d', k.seq + x.n), 'Clienti', x.rid, 1, k.replica_id, k.seq + x.n, 0
+  FROM temp.lines x, _kaldu_replica k WHERE x.op = 1 ORDER BY x.n;
+UPDATE _kaldu_replica SET seq = seq + (SELECT count(*) FROM temp.lines);
+DELETE FROM _kaldu_replica_log;
+DROP TABLE temp.lines;
+COMMIT;
+)sql");
+}
+
+void BM_ReplicaFoldOfAReloadVsRaw(benchmark::State& state) {
+    const long rows = kaldu::bench::sizeFromEnvironment("KALDU_BENCH_FOLD_ROWS", state.range(0));
+    TempDir dir;
+    const fs::path master = dir.path / "master.mdb", reloaded = dir.path / "reloaded.mdb";
+    makeSet(master, reloaded);
+    insertRows(master, rows);
+    {
+        auto db = Database::open(reloaded);
+        if (kaldu::storage::importChanges(*db, master).inserted != rows)
+            throw std::runtime_error("the replica did not take the rows");
+        db->executeScript("BEGIN; CREATE TEMP TABLE keep AS SELECT * FROM Clienti; DELETE FROM Clienti; "
+                          "INSERT INTO Clienti SELECT * FROM temp.keep; DROP TABLE temp.keep; COMMIT;");
+    }
+    const std::int64_t lines =
+        Database::open(reloaded)->openQuery("SELECT count(*) FROM _kaldu_replica_log").field(0).toInt();
+    if (lines != 2 * rows)
+        throw std::runtime_error("the reload did not log two lines per row");
+
+    std::vector<double> ours, raw, oursHeap, rawHeap;
+    for (auto _ : state) {
+        for (int round = 0; round < kaldu::bench::kRoundsAlternati; ++round) {
+            const fs::path a = dir.path / "a.mdb", b = dir.path / "b.mdb";
+            fs::copy_file(reloaded, a, fs::copy_options::overwrite_existing);
+            fs::copy_file(reloaded, b, fs::copy_options::overwrite_existing);
+            kaldu::bench::inTurn(round, {[&] {
+                                             const Peak peak;
+                                             const auto start = std::chrono::steady_clock::now();
+                                             {
+                                                 auto db = Database::open(a);
+                                                 const auto r = kaldu::storage::importChanges(*db, master);
+                                                 if (r.inserted + r.updated + r.deleted != 0)
+                                                     state.SkipWithError("the master had changes");
+                                             }
+                                             ours.push_back(seconds(start));
+                                             oursHeap.push_back(peak.megabytes());
+                                         },
+                                         [&] {
+                                             const Peak peak;
+                                             const auto start = std::chrono::steady_clock::now();
+                                             rawFold(b);
+                                             raw.push_back(seconds(start));
+                                             rawHeap.push_back(peak.megabytes());
+                                         }});
+            if (round == 0) {
+                auto db = Database::open(a);
+                db->attach(b, "raw");
+                const auto differ =
+                    db->openQuery(
+                          "SELECT (SELECT count(*) FROM (SELECT * FROM main._kaldu_replica_rows EXCEPT "
+                          "SELECT * FROM raw._kaldu_replica_rows)) + (SELECT count(*) FROM (SELECT * "
+                          "FROM raw._kaldu_replica_rows EXCEPT SELECT * FROM main._kaldu_replica_rows)) "
+                          "+ (SELECT count(*) FROM main._kaldu_replica_log) + ((SELECT seq FROM "
+                          "main._kaldu_replica) IS NOT (SELECT seq FROM raw._kaldu_replica))")
+                        .field(0)
+                        .toInt();
+                db->detach("raw");
+                if (differ != 0)
+                    state.SkipWithError("the fold wrote other entries than the raw road");
+            }
+        }
+        state.SetIterationTime(median(ours));
+    }
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
+    state.counters["log_lines"] = double(lines);
+    state.counters["fold_lines_per_s"] = double(lines) / median(ours);
+    state.counters["raw_lines_per_s"] = double(lines) / median(raw);
+    kaldu::bench::putRatio(state, "fold_to_raw", kaldu::bench::ratioPerRound(raw, ours));
+    state.counters["fold_peak_heap_mb"] = median(oursHeap);
+    state.counters["fold_peak_heap_mb_highest"] = *std::max_element(oursHeap.begin(), oursHeap.end());
+    state.counters["raw_peak_heap_mb"] = median(rawHeap);
+}
+
+BENCHMARK(BM_ReplicaFoldOfAReloadVsRaw)
+    ->Arg(500000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -231,29 +231,130 @@ bool foldInsertsOnly(Database& db, const std::string& s, const Value& me, std::i
     return true;
 }
 
-void fold(Database& db, std::string_view schema) {
-    const std::string s = quoteIdentifier(schema) + ".";
-    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
-    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
-    if (foldInsertsOnly(db, s, me, seq)) {
-        db.execute("DELETE FROM " + s + "_kaldu_replica_log");
-        db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
-        return;
-    }
-    struct Line {
-        std::int64_t id, op;
-        std::string table;
-        Value rid, old;
+// Any other log folds rowid by rowid as long as no update moved a row to
+// another rowid (only a change of an INTEGER PRIMARY KEY does): then the
+// lines of one (table, rowid) only ever touch the entries that rowid holds,
+// one after another, and each line's effect follows from the line before
+// it on that rowid (for the first, from whether an entry holds the rowid):
+//  - an insert closes the entry holding the rowid (a tombstone) and opens
+//    a new one;
+//  - an update bumps the entry holding the rowid, or opens a new one when
+//    none does;
+//  - a delete closes the entry holding the rowid, if any.
+// An entry then takes, from the lines that touch it, its version (one more
+// per line after the one that opened it), the sequence number of its last
+// line, and the tombstone when a line closed it. The lines are numbered in
+// the log's order and read sorted by rowid; each entry's outcome is staged
+// and written with two set statements (the entries held before the log,
+// then the new ones in the order they were opened, so that they append to
+// the guid index). The staging tables live in the temporary database, and
+// the sort in the engine's sorter, which spill to disk: the heap stays flat
+// however long the log.
+constexpr const char* kFoldStage =
+    "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_lines (n INTEGER PRIMARY KEY, tbl TEXT COLLATE NOCASE, "
+    "rid INTEGER, op INTEGER);\n"
+    "CREATE TEMP TABLE IF NOT EXISTS _kaldu_fold_entries (tbl TEXT COLLATE NOCASE, rid INTEGER, "
+    "opened INTEGER, touches INTEGER, last INTEGER, closed INTEGER);\n"
+    "DELETE FROM temp._kaldu_fold_lines;\n"
+    "DELETE FROM temp._kaldu_fold_entries;";
+
+bool foldByRowid(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
+    const std::string lines =
+        "FROM " + s + "_kaldu_replica_log l JOIN " + s + "_kaldu_replica_tables t ON t.name = l.tbl";
+    // A moved row, or a line no capture of ours writes, goes line by line.
+    if (!scalar(db,
+                "SELECT 1 " + lines +
+                    " WHERE CASE l.op WHEN ?1 THEN l.rid IS NULL WHEN ?2 THEN l.rid IS NULL OR l.rid IS NOT "
+                    "l.old WHEN ?3 THEN l.old IS NULL ELSE true END LIMIT 1",
+                {Value(Inserted), Value(Updated), Value(Deleted)})
+             .isNull())
+        return false;
+    db.executeScript(kFoldStage);
+    // Numbered from 1 in the log's order: the rowids of an emptied table.
+    Statement numbered(db.handle(), "INSERT INTO temp._kaldu_fold_lines (tbl, rid, op) SELECT l.tbl, CASE "
+                                    "l.op WHEN ?1 THEN l.old ELSE l.rid END, l.op " +
+                                        lines + " ORDER BY l.id");
+    numbered.bindAll({Value(Deleted)});
+    const std::int64_t count = numbered.execute();
+
+    Statement holder(db.handle(), "SELECT 1 FROM " + s + "_kaldu_replica_rows WHERE tbl = ?1 AND rid = ?2");
+    Statement staged(db.handle(), "INSERT INTO temp._kaldu_fold_entries (tbl, rid, opened, touches, last, "
+                                  "closed) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    // The entry holding the current rowid: held before the log (opened 0)
+    // or opened by one of its lines; written once closed or once the lines
+    // of its rowid end, when a line touched it.
+    struct Entry {
+        std::int64_t opened = 0, touches = 0, last = 0;
     };
-    std::vector<Line> log;
-    {
-        Statement st(db.handle(), "SELECT l.id, l.op, l.tbl, l.rid, l.old FROM " + s +
-                                      "_kaldu_replica_log l JOIN " + s +
-                                      "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
-        while (st.step())
-            log.push_back({st.column(0).intOr(), st.column(1).intOr(), st.column(2).rawText(), st.column(3),
-                           st.column(4)});
+    std::optional<Entry> held;
+    Value table;
+    std::int64_t rid = 0;
+    const auto write = [&](const Entry& e, bool closed) {
+        if (e.opened == 0 && e.touches == 0)
+            return;
+        staged.bindAll({table, Value(rid), e.opened == 0 ? Value() : Value(e.opened), Value(e.touches),
+                        Value(e.last), Value(closed)});
+        staged.execute();
+    };
+    Statement line(db.handle(), "SELECT n, tbl, rid, op FROM temp._kaldu_fold_lines ORDER BY tbl, rid, n");
+    bool first = true;
+    while (line.step()) {
+        const std::int64_t n = line.column(0).intOr();
+        const std::int64_t op = line.column(3).intOr();
+        if (first || line.column(2).intOr() != rid ||
+            !equalsNoCase(line.column(1).rawText(), table.rawText())) {
+            if (held)
+                write(*held, false);
+            first = false;
+            table = line.column(1);
+            rid = line.column(2).intOr();
+            holder.bindAll({table, Value(rid)});
+            held.reset();
+            if (holder.step())
+                held = Entry{};
+            holder.reset();
+        }
+        if (held) {
+            ++held->touches;
+            held->last = n;
+            if (op != Updated) {
+                write(*held, true);
+                held.reset();
+            }
+        }
+        if (op == Inserted || (op == Updated && !held))
+            held = Entry{n, 0, n};
     }
+    if (held)
+        write(*held, false);
+
+    // The entries held before first, so that the rowids they give up are
+    // free for the new ones.
+    Statement before(db.handle(),
+                     "UPDATE " + s +
+                         "_kaldu_replica_rows AS r SET ver = r.ver + e.touches, origin = ?1, "
+                         "seq = ?2 + e.last, rid = CASE WHEN e.closed THEN NULL ELSE r.rid END, "
+                         "deleted = CASE WHEN e.closed THEN 1 ELSE r.deleted END FROM "
+                         "temp._kaldu_fold_entries e WHERE e.opened IS NULL AND r.tbl = e.tbl AND "
+                         "r.rid = e.rid");
+    before.bindAll({me, Value(seq)});
+    before.execute();
+    Statement opened(db.handle(),
+                     "INSERT INTO " + s +
+                         "_kaldu_replica_rows (guid, tbl, rid, ver, origin, seq, deleted) "
+                         "SELECT ?1 || printf(':%015d', ?2 + opened), tbl, CASE WHEN closed THEN "
+                         "NULL ELSE rid END, 1 + touches, ?1, ?2 + last, closed FROM "
+                         "temp._kaldu_fold_entries WHERE opened IS NOT NULL ORDER BY opened");
+    opened.bindAll({me, Value(seq)});
+    opened.execute();
+    db.executeScript("DELETE FROM temp._kaldu_fold_lines; DELETE FROM temp._kaldu_fold_entries;");
+    seq += count;
+    return true;
+}
+
+// The log line by line, in its order, as the cursor reads it: each line
+// decides on what the lines before it left.
+void foldLineByLine(Database& db, const std::string& s, const Value& me, std::int64_t& seq) {
     Statement tombstone(db.handle(), "UPDATE " + s +
                                          "_kaldu_replica_rows SET rid = NULL, deleted = 1, ver = ver + 1, "
                                          "origin = ?3, seq = ?4 WHERE tbl = ?1 AND rid = ?2");
@@ -264,28 +365,42 @@ void fold(Database& db, std::string_view schema) {
                       "UPDATE " + s +
                           "_kaldu_replica_rows SET rid = ?2, ver = ver + 1, origin = ?3, seq = ?4 "
                           "WHERE tbl = ?1 AND rid = ?5");
-    for (const Line& line : log) {
+    Statement log(db.handle(), "SELECT l.op, l.tbl, l.rid, l.old FROM " + s + "_kaldu_replica_log l JOIN " +
+                                   s + "_kaldu_replica_tables t ON t.name = l.tbl ORDER BY l.id");
+    while (log.step()) {
+        const std::int64_t op = log.column(0).intOr();
+        const Value table = log.column(1);
+        const Value rid = log.column(2);
+        const Value old = log.column(3);
         const Value next(++seq);
-        if (line.op == Deleted) {
-            tombstone.bindAll({Value(line.table), line.old, me, next});
+        if (op == Deleted) {
+            tombstone.bindAll({table, old, me, next});
             tombstone.execute();
             continue;
         }
-        if (line.op == Updated && !(line.rid == line.old)) {
-            tombstone.bindAll({Value(line.table), line.rid, me, next});
+        if (op == Updated && !(rid == old)) {
+            tombstone.bindAll({table, rid, me, next});
             tombstone.execute();
         }
-        if (line.op == Updated) {
-            changed.bindAll({Value(line.table), line.rid, me, next, line.old});
+        if (op == Updated) {
+            changed.bindAll({table, rid, me, next, old});
             if (changed.execute() > 0)
                 continue;
         } else {
-            tombstone.bindAll({Value(line.table), line.rid, me, next});
+            tombstone.bindAll({table, rid, me, next});
             tombstone.execute();
         }
-        created.bindAll({Value(line.table), line.rid, me, next});
+        created.bindAll({table, rid, me, next});
         created.execute();
     }
+}
+
+void fold(Database& db, std::string_view schema) {
+    const std::string s = quoteIdentifier(schema) + ".";
+    const Value me = scalar(db, "SELECT replica_id FROM " + s + "_kaldu_replica");
+    std::int64_t seq = scalar(db, "SELECT seq FROM " + s + "_kaldu_replica").intOr();
+    if (!foldInsertsOnly(db, s, me, seq) && !foldByRowid(db, s, me, seq))
+        foldLineByLine(db, s, me, seq);
     db.execute("DELETE FROM " + s + "_kaldu_replica_log");
     db.execute("UPDATE " + s + "_kaldu_replica SET seq = ?1", {Value(seq)});
 }
@@ -716,25 +831,27 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
                 progress(applied);
             continue;
         }
+        // The winners are read as the cursor goes, in the other file's
+        // order, however many they are.
         struct Incoming {
             std::string guid, origin;
             std::int64_t rid = 0, ver = 0;
             bool gone = false;
             std::optional<std::int64_t> localRid;
         };
-        std::vector<Incoming> winners;
-        {
-            Statement st(
-                into.handle(),
-                "SELECT guid, rid, ver, origin, gone, lrid FROM temp._kaldu_replica_stage ORDER BY n");
-            while (st.step()) {
-                Incoming in{st.column(0).rawText(), st.column(3).rawText(),    st.column(1).intOr(),
-                            st.column(2).intOr(),   st.column(4).intOr() != 0, std::nullopt};
-                if (!st.column(5).isNull())
-                    in.localRid = st.column(5).intOr();
-                winners.push_back(std::move(in));
-            }
-        }
+        Statement winners(
+            into.handle(),
+            "SELECT guid, rid, ver, origin, gone, lrid FROM temp._kaldu_replica_stage ORDER BY n");
+        const auto next = [&]() -> std::optional<Incoming> {
+            if (!winners.step())
+                return std::nullopt;
+            Incoming in{winners.column(0).rawText(),    winners.column(3).rawText(),
+                        winners.column(1).intOr(),      winners.column(2).intOr(),
+                        winners.column(4).intOr() != 0, std::nullopt};
+            if (!winners.column(5).isNull())
+                in.localRid = winners.column(5).intOr();
+            return in;
+        };
 
         const std::string sharedList = joined(shared);
         Statement exists(into.handle(), "SELECT 1 FROM main." + t + " WHERE rowid = ?1");
@@ -758,7 +875,8 @@ SyncReport importChanges(Database& into, const fs::path& from, const SyncProgres
             return found;
         };
 
-        for (const auto& in : winners) {
+        while (const auto winner = next()) {
+            const Incoming& in = *winner;
             const bool localLive = in.localRid && rowExists(*in.localRid);
             std::optional<std::int64_t> rid;
             try {

@@ -35,6 +35,10 @@
 // the synchronisation and by makeReplica: an insert gives
 // the row a new guid, every change bumps the version, names this file as
 // origin and takes the next sequence number, a deletion leaves a tombstone.
+// The fold reads the log as a stream (sorted rowid by rowid, or line by line
+// when a row moved to another rowid) and writes the entries with set
+// statements, so that its memory stays flat however long the log (a table
+// reloaded whole logs two lines per row).
 //
 // Synchronisation (importChanges, Jet's exchange kind 2): one transaction
 // over both files (the other file attached, BEGIN IMMEDIATE on both). Both

@@ -134,12 +134,15 @@ void Statement::fail(int rc) {
 }
 
 std::int64_t Statement::execute() {
-    // The difference of the running total, so that a statement that changes
-    // no rows (DDL) reports 0 and not the count of an earlier one.
+    // The rows the statement itself wrote: the running total also counts
+    // what its triggers wrote (a table whose changes are captured logs one
+    // row per row changed), so it only tells whether anything was written;
+    // a statement that wrote nothing (DDL) reports 0, not the count of an
+    // earlier one.
     const std::int64_t before = sqlite3_total_changes64(db_);
     while (step()) {
     }
-    const std::int64_t changes = sqlite3_total_changes64(db_) - before;
+    const std::int64_t changes = sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     reset();
     return changes;
 }

@@ -51,7 +51,8 @@ public:
     // Steps once: true when a row is ready, false when done. Errors are
     // thrown as kaldu::Error and leave the statement reset.
     bool step();
-    // Steps to the end and gives the rows changed; resets afterwards.
+    // Steps to the end and gives the rows it changed itself (not those its
+    // triggers wrote); resets afterwards.
     std::int64_t execute();
     void reset() noexcept;  // also clears bindings
 

@@ -9,6 +9,7 @@
 #include "storage/Statement.h"
 #include "storage/Templates.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "tests/hostfiles/ReplicaAzienda.h"
 #include "warehouse/BloccoCaricamentoDwh.h"
 #include "warehouse/ParametriDwh.h"
 
@@ -114,6 +115,20 @@ TEST_F(ArchiviDwhTest, EveryTableIsCopiedWithItsIndexesAndTheOthersStay) {
     // A second run gives the same tables.
     ASSERT_TRUE(CreaArchiviDaDataWarehouse().ok());
     EXPECT_EQ(agenti(), "12");
+}
+
+// On a company database that is a replica every copied row is also logged
+// by the change capture: the count is still the rows copied.
+TEST_F(ArchiviDwhTest, OnAReplicaEachTableCountsTheRowsCopied) {
+    rendiReplica(host(kDbAzienda), {kTabelleDaDataWarehouse.begin(), kTabelleDaDataWarehouse.end()});
+    const auto esito = CreaArchiviDaDataWarehouse();
+    ASSERT_TRUE(esito.ok()) << esito.motivo;
+    ASSERT_EQ(esito.tabelle.size(), 18u);
+    for (const auto& [tabella, righe] : esito.tabelle) {
+        EXPECT_EQ(righe, 2) << tabella;
+        EXPECT_EQ(this->righe(kDbAzienda, tabella), 2) << tabella;
+    }
+    EXPECT_GT(righe(kDbAzienda, "_kaldu_replica_log"), 18 * 2) << "the copy was not captured";
 }
 
 TEST_F(ArchiviDwhTest, AMissingCompanyDatabaseOrTableIsMadeFromTheTemplate) {

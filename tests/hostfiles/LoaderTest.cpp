@@ -4,6 +4,7 @@
 // due dates and stock.
 #include "platform/Error.h"
 #include "tests/hostfiles/HostFilesFixture.h"
+#include "tests/hostfiles/ReplicaAzienda.h"
 
 namespace kaldu::hostfiles::test {
 namespace {
@@ -87,6 +88,28 @@ TEST_F(LoaderTest, TranslationUpdatesOnlyExistingRowsLaterRecordWinning) {
     EXPECT_TRUE(r2.files[1].missing);
     EXPECT_FALSE(fileExists("a050L"));
     EXPECT_EQ(rows("SELECT trim(Descrizione) FROM pagamenti ORDER BY Pagamento"), "RIMESSA;BONIFICO");
+}
+
+// On a company database that is a replica each row loaded or translated is
+// also logged by the change capture: the counts are still the rows.
+TEST_F(LoaderTest, OnAReplicaTheRowsWrittenAndUpdatedAreTheRows) {
+    db_.reset();
+    rendiReplica(dbPath(), {"rese", "pagamenti"});
+    db_ = storage::Database::open(dbPath());
+    file("a051", a051("R1", "A") + a051("R2", "B") + a051("R3", "C"));
+    file("a050", record(69, {{0, "P1"}, {4, "RIMESSA"}}) + record(69, {{0, "P2"}, {4, "BONIFICO"}}));
+    file("a050L",
+         record(394, {{0, "P1"}, {69, "RIMESSA DIRETTA"}}) + record(394, {{0, "P2"}, {69, "BONIFICO"}}));
+    const auto rese = load("ImportaRese");
+    EXPECT_TRUE(rese.ok) << describe(rese);
+    EXPECT_EQ(rese.written, 3);
+    const auto pagamenti = load("ImportaPagamenti");
+    EXPECT_TRUE(pagamenti.ok) << describe(pagamenti);
+    EXPECT_EQ(pagamenti.written, 2);
+    EXPECT_EQ(pagamenti.updated, 2);
+    EXPECT_NE(describe(rese).find("3 rows written"), std::string::npos) << describe(rese);
+    EXPECT_EQ(rows("SELECT count(*) FROM _kaldu_replica_log WHERE op = 1"), "5")
+        << "the load was not captured";
 }
 
 TEST_F(LoaderTest, MissingFileEmptiesTheTableWithoutCreatingIt) {

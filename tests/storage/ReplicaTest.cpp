@@ -365,6 +365,99 @@ TEST_F(ReplicaTest, UpdatesAndDeletesAppliedTogetherKeepTheOrderOfTheirNumbers) 
     EXPECT_EQ(back.inserted + back.updated + back.deleted, 0);
 }
 
+// A write to an exchanged table reports the rows it wrote, not those the
+// capture logged beside them; a statement that writes nothing reports 0.
+TEST_F(ReplicaTest, AWriteToAnExchangedTableCountsItsOwnRows) {
+    makeReplicaOf(master, replica);
+    auto db = Database::open(replica);
+    EXPECT_EQ(db->execute("UPDATE Clienti SET nome = 'x'"), 2);
+    EXPECT_EQ(db->execute("INSERT INTO Clienti (cliente) SELECT cliente || 'b' FROM Clienti"), 2);
+    auto one = db->prepare("DELETE FROM Clienti WHERE cliente = ?1");
+    one.bindAll({Value("C1")});
+    EXPECT_EQ(one.execute(), 1);
+    EXPECT_EQ(db->execute("DELETE FROM Clienti"), 3);
+    EXPECT_EQ(db->execute("CREATE TABLE Altro (x)"), 0);
+    EXPECT_EQ(rows(replica, "SELECT count(*) FROM _kaldu_replica_log"), "8");
+}
+
+// The log folds rowid by rowid in its own order, whatever else it holds:
+// a table reloaded whole (every row deleted and inserted again on the same
+// rowid), rows inserted and then changed or deleted within one log, a row
+// deleted and inserted again, a row replaced over its rowid (no delete in
+// the log), a row that no entry holds, a row moved to another rowid. Each
+// entry: table, rowid ('-' once deleted), version, deleted, sequence
+// number, and the sequence number that made it here ('old' for an entry of
+// the master); sequence numbers count from the replica's before the log.
+// The master then takes the replica's rows, and nothing travels back.
+TEST_F(ReplicaTest, EveryMixOfChangesInOneLogFoldsInTheLogsOrder) {
+    struct Case {
+        const char* name;
+        const char* changes;
+        const char* entries;
+        const char* replicaRows;
+        const char* masterRows;  // null: not exchanged (the replica lost an entry)
+    };
+    const Case cases[] = {
+        {"reloaded whole",
+         "DELETE FROM Clienti; INSERT INTO Clienti (serial, cliente, nome) VALUES (1, 'C1', 'Rossi'), "
+         "(2, 'C2', 'Bianchi');",
+         "Clienti|-|2|1|1|old;Clienti|-|2|1|2|old;Clienti|1|1|0|3|3;Clienti|2|1|0|4|4",
+         "1|C1|Rossi;2|C2|Bianchi", "1|C1|Rossi;2|C2|Bianchi"},
+        {"inserted then changed or deleted",
+         "INSERT INTO Clienti (serial, cliente) VALUES (3, 'C3'), (4, 'C4');"
+         "UPDATE Clienti SET nome = 'uno' WHERE serial = 3; UPDATE Clienti SET nome = 'due' WHERE serial = 3;"
+         "DELETE FROM Clienti WHERE serial = 4; UPDATE Clienti SET nome = 'tre' WHERE serial = 3;",
+         "Clienti|1|1|0|0|old;Clienti|2|1|0|0|old;Clienti|-|2|1|5|2;Clienti|3|4|0|6|1",
+         "1|C1|Rossi;2|C2|Bianchi;3|C3|tre", "1|C1|Rossi;2|C2|Bianchi;3|C3|tre"},
+        {"changed, deleted and inserted again; replaced over its rowid",
+         "UPDATE Clienti SET nome = 'x' WHERE serial = 1; DELETE FROM Clienti WHERE serial = 1;"
+         "INSERT INTO Clienti (serial, cliente, nome) VALUES (1, 'C1', 'nuovo');"
+         "INSERT OR REPLACE INTO Clienti (serial, cliente, nome) VALUES (2, 'C2', 'rimpiazzato');"
+         "UPDATE Clienti SET nome = 'ancora' WHERE serial = 2;",
+         "Clienti|-|3|1|2|old;Clienti|1|1|0|3|3;Clienti|-|2|1|4|old;Clienti|2|2|0|5|4",
+         "1|C1|nuovo;2|C2|ancora", "1|C1|nuovo;2|C2|ancora"},
+        {"a row no entry holds",
+         "DELETE FROM _kaldu_replica_rows WHERE tbl = 'Clienti' AND rid = 2;"
+         "UPDATE Clienti SET nome = 'x' WHERE serial = 2; UPDATE Clienti SET nome = 'y' WHERE serial = 2;"
+         "DELETE FROM Clienti WHERE serial = 1;",
+         "Clienti|2|2|0|2|1;Clienti|-|2|1|3|old", "2|C2|y", nullptr},
+        // The rowid does not travel: the master's row keeps its own.
+        {"a row moved to another rowid",
+         "UPDATE Clienti SET serial = 7 WHERE serial = 2; DELETE FROM Clienti WHERE serial = 1;"
+         "INSERT INTO Clienti (serial, cliente) VALUES (1, 'C9');",
+         "Clienti|7|2|0|1|old;Clienti|-|2|1|2|old;Clienti|1|1|0|3|3", "7|C2|Bianchi;1|C9|<null>",
+         "2|C2|Bianchi;1|C9|<null>"},
+    };
+    const std::filesystem::path fresh = dir / "fresh.mdb", m = dir / "m.mdb", r = dir / "r.mdb";
+    std::filesystem::copy_file(master, fresh);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m);
+        std::filesystem::remove(r);
+        std::filesystem::copy_file(fresh, m);
+        makeReplicaOf(m, r);
+        const std::string base = rows(r, "SELECT seq FROM _kaldu_replica");
+        const std::string me = rows(r, "SELECT replica_id FROM _kaldu_replica");
+        sql(r, c.changes);
+        sync(r, m);
+        EXPECT_EQ(
+            rows(r, "SELECT tbl, coalesce(rid, '-'), ver, deleted, seq - " + base +
+                        ", CASE WHEN guid LIKE '" + me + ":%' THEN substr(guid, 34) - " + base +
+                        " ELSE 'old' END FROM _kaldu_replica_rows WHERE tbl = 'Clienti' ORDER BY seq, rid"),
+            c.entries);
+        EXPECT_EQ(rows(r, "SELECT seq - " + base + " FROM _kaldu_replica"),
+                  rows(r, "SELECT max(seq) - " + base + " FROM _kaldu_replica_rows"));
+        EXPECT_EQ(rows(r, "SELECT count(*) FROM _kaldu_replica_log"), "0");
+        EXPECT_EQ(clienti(r), c.replicaRows);
+        if (!c.masterRows)
+            continue;
+        sync(m, r);
+        EXPECT_EQ(clienti(m), c.masterRows);
+        const SyncReport back = sync(r, m);
+        EXPECT_EQ(back.inserted + back.updated + back.deleted, 0);
+    }
+}
+
 TEST_F(ReplicaTest, ASynchronisationKilledHalfWayLeavesBothFilesWholeAndRunsAgain) {
     makeReplicaOf(master, replica);
     // Each way: 500 new rows on one side, a child process importing them on
