@@ -839,6 +839,28 @@ TEST_F(FileINITest, AWaitingSaveTakesItsTurnAsSoonAsTheHolderLetsGo) {
     EXPECT_FALSE(notice.texts.empty());
 }
 
+// A lock held past the limit ends the wait with the held-file error, the
+// wait shown while it lasted; one only tried is refused at once.
+TEST_F(FileINITest, TheTurnIsGivenUpAtTheLimit) {
+    const auto file = platform::resolvePath(kIni);
+    const auto tenuto = storage::FileLock::exclusiveInTurn(file, 0);
+    try {
+        storage::FileLock::exclusiveInTurn(file, 0);
+        ADD_FAILURE() << "a held lock was taken";
+    } catch (const kaldu::Error& e) {
+        EXPECT_EQ(e.number(), errnum::DatabaseLocked);
+    }
+    std::vector<std::int64_t> attese;
+    try {
+        storage::FileLock::exclusiveInTurn(file, 1500, [&](std::int64_t ms) { attese.push_back(ms); });
+        ADD_FAILURE() << "a held lock was taken";
+    } catch (const kaldu::Error& e) {
+        EXPECT_EQ(e.number(), errnum::DatabaseLocked);
+    }
+    ASSERT_GE(attese.size(), 2u);
+    EXPECT_EQ(attese.front(), 0);
+}
+
 // The lock follows the settings file's link itself and gives the file it
 // locked: a writer never locks beside the link and writes beside the file.
 TEST_F(FileINITest, TheLockIsTakenOnTheFileTheLinkNames) {
