@@ -16,7 +16,6 @@
 #include "platform/WaitNotice.h"
 #include "platform/cp1252.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <type_traits>
@@ -204,7 +203,11 @@ std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
 // - the mobile export's keys are written only while IOSDevice is on, and
 //   the export path reads as blank while it is off;
 // - the current company, written to Azienda at the end, is the one the
-//   start-up picked by CodiceDitta.
+//   start-up picked by CodiceDitta;
+// - the operator code is forced by the terminal type (CodiceOperatoreDaTipoTerm),
+//   and the back-office keys are cleared while GestioneCommerciale is not "S",
+//   as the general parameters store them: with the setting as the file holds
+//   it now, a save never writes a pair that store would never write.
 // When the file holds another text for the key followed than the one this
 // process read, and this save does not write that key itself, the text this
 // process would derive from it is stale: the dependent key is then written
@@ -354,11 +357,10 @@ bool FileINI::Unisci(platform::IniDocument& documento) {
         if (d.regola)
             regole.push_back(d.regola);
     }
-    // Each rule once, after every setting followed is as the file holds it.
-    for (std::size_t r = 0; r < regole.size(); ++r)
-        if (std::find(regole.begin(), regole.begin() + std::ptrdiff_t(r), regole[r]) ==
-            regole.begin() + std::ptrdiff_t(r))
-            regole[r](vista);
+    // The rules (each gives the same result however often it runs) once
+    // every setting followed is as the file holds it.
+    for (const auto regola : regole)
+        regola(vista);
     for (std::size_t i = 0; i < elenco.size(); ++i) {
         if (!segueCambiato[i])
             continue;

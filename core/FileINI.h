@@ -25,7 +25,8 @@
 //      another process made since).
 // A key whose field or text follows from another key's setting (the font
 // defaults from FontName, the mobile export's keys from IOSDevice, the
-// current company from CodiceDitta; listed in FileINI.cpp) is a text derived
+// current company from CodiceDitta, the operator code from TipoTerm, the
+// back-office keys from GestioneCommerciale; listed in FileINI.cpp) is a text derived
 // from that setting: when the file holds another text for it than this
 // process read, and this save does not write it, rule 4 becomes "this
 // process changed the field itself", and the text is the writing rules'
