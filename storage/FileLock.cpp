@@ -143,15 +143,28 @@ public:
         ev.sigev_notify = SIGEV_THREAD_ID;
         ev.sigev_signo = tickSignal();
         ev._sigev_un._tid = ::gettid();  // glibc names no macro for it before 2.41
-        if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0)
+        if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0) {
+            const int e = errno;
+            ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+            errno = e;
             throw Error(errnum::CannotOpenFile,
                         std::string("cannot time a wait for a lock: ") + std::strerror(errno));
+        }
         made_ = true;
         struct itimerspec period {};
         period.it_value.tv_sec = periodMs / 1000;
         period.it_value.tv_nsec = (periodMs % 1000) * 1'000'000;
         period.it_interval = period.it_value;
         ::timer_settime(timer_, 0, &period, nullptr);
+    }
+    // The next signal in `ms` (at least 1), then every period as before.
+    void next(std::int64_t ms) {
+        struct itimerspec t {};
+        ::timer_gettime(timer_, &t);
+        ms = std::max<std::int64_t>(ms, 1);
+        t.it_value.tv_sec = ms / 1000;
+        t.it_value.tv_nsec = (ms % 1000) * 1'000'000;
+        ::timer_settime(timer_, 0, &t, nullptr);
     }
     ~TickTimer() {
         if (made_)
@@ -230,6 +243,8 @@ FileLock FileLock::exclusiveInTurn(const std::filesystem::path& file, std::int64
             const std::int64_t elapsed = steadyMs() - start;
             if (elapsed >= limitMs)
                 refuseDatabaseInUse(file, true);
+            if (limitMs - elapsed < kTickMs)
+                timer.next(limitMs - elapsed);  // given up at the limit, not at the next tick
             if (tick)
                 tick(elapsed);
         }
