@@ -4,9 +4,11 @@
 // status 1 when something could not be made.
 //
 // The start-up keeps a database the data folder already holds, whatever it
-// holds. So before anything is made, each one there must open as a
-// database: one that does not is reported with the engine's number and
-// text, and the root is left as it was found.
+// holds, and copies a template as it is. So before anything is made, each
+// database there and each template there is must open as a database, no
+// database may be a link to nothing, and the settings file must be
+// readable: what is not is reported with the reason, and the root is left
+// as it was found.
 #include "app/Command.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
@@ -17,6 +19,7 @@
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
+#include "storage/Templates.h"
 
 #include <filesystem>
 
@@ -24,31 +27,35 @@ namespace kaldu::app {
 
 namespace {
 
-// The databases of the data folder, made by the start-up when missing.
-constexpr const char* kDatabaseCartellaDati[] = {"Configurazione.mdb", "terminal.mdb"};
-
-// The data folder as the start-up takes it: the settings file of the
-// built-in data folder names it. Reading the settings writes nothing.
-std::string cartellaDati() {
-    core::FileINI ini(std::string(platform::kDataFolder) + "\\Kaldu.ini");
-    ini.Load();
-    return ini.INIApp_Path;
+// Reported in one form: what could not be read, and that nothing was made.
+void riporta(CommandContext& ctx, const std::string& percorso, const Error& e) {
+    ctx.err << "kaldu " << ctx.command.name << ": " << percorso << " cannot be read: " << e.what()
+            << " (error " << e.number() << "); the data root was left as it was\n";
 }
 
-// True when every database the data folder holds opens as one; else the
-// first that does not is reported. Nothing is written, no lock file made.
+// True when every database the data folder and the start-up's folder hold,
+// and every template there is, opens as one; else the first that does not
+// is reported. A database that is a link to nothing is refused too (the
+// start-up would copy a template over the link). Nothing is written, no
+// lock file made.
 bool databaseUtilizzabili(CommandContext& ctx) {
-    const std::string cartella = cartellaDati();
-    for (const char* database : kDatabaseCartellaDati) {
-        const std::string percorso = platform::joinWindowsPath(cartella, database);
+    const std::string cartella = model::CartellaDatiAvvio();
+    model::VerificaDatabaseAvvio(cartella);
+    std::vector<std::string> percorsi = model::DatabaseCartellaDati(cartella);
+    for (const auto& m : model::DatabaseDiAvvio())
+        percorsi.push_back(m.cercato);
+    // A template is copied as it is: one that does not open would become
+    // the data folder's database.
+    for (const auto& t : storage::Templates())
+        percorsi.push_back(t.windowsPath);
+    for (const auto& percorso : percorsi) {
         try {
             std::error_code ec;
             const auto file = platform::resolvePath(percorso);
             if (std::filesystem::exists(file, ec))
                 storage::checkOpensAsDatabase(file);
         } catch (const Error& e) {
-            ctx.err << "kaldu " << ctx.command.name << ": " << percorso << " cannot be read: " << e.what()
-                    << " (error " << e.number() << "); the data root was left as it was\n";
+            riporta(ctx, percorso, e);
             return false;
         }
     }
@@ -76,9 +83,7 @@ int CmdInit(CommandContext& ctx) {
     // templates; it reports nothing itself, so what it left out is looked
     // for here.
     model::Applicazione();
-    const std::string& cartella = core::G().PercorsoApplicazione;
-    for (const char* database : kDatabaseCartellaDati) {
-        const std::string percorso = platform::joinWindowsPath(cartella, database);
+    for (const auto& percorso : model::DatabaseCartellaDati(core::G().PercorsoApplicazione)) {
         if (!platform::FileExists(percorso)) {
             ctx.err << "kaldu " << ctx.command.name << ": cannot make " << percorso << "\n";
             ok = false;

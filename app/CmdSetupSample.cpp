@@ -10,6 +10,7 @@
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Vb.h"
+#include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
@@ -19,6 +20,8 @@
 #include "model/Manifestazione.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Files.h"
+
+#include <functional>
 
 namespace kaldu::app {
 
@@ -48,18 +51,34 @@ int CmdSetupSample(CommandContext& ctx) {
         ArgReader::unexpected(ctx.args.front());
     auto& app = model::Applicazione();
 
+    // Each write waits for a configuration database another process holds,
+    // as every writer does; each is whole or retried whole (what it lists
+    // in memory replaces what the try before listed).
+    const auto scrivi = [](const char* cosa, const std::function<void()>& lavoro) {
+        model::AttendiDatabaseLibero(cosa, [&] {
+            try {
+                lavoro();
+            } catch (...) {
+                model::closeAndReleaseCurrent();
+                throw;
+            }
+            model::closeAndReleaseCurrent();
+        });
+    };
+
     auto azienda = std::make_shared<model::Azienda>();
     azienda->Azienda = kAzienda;
     azienda->Ditta = kAzienda;
     azienda->RagioneSociale = "CONFEZIONI CAMPIONE SPA";
     azienda->Tipologia = 3;
-    app.Aziende()->Add(azienda);
-    model::closeAndReleaseCurrent();
+    scrivi("Azienda campione", [&] { app.Aziende()->Add(azienda); });
     auto linee = azienda->Linee();
     for (const auto& p : kPartecipazioni)
-        linee->Add(p.linea, p.descrizioneLinea);
-    if (linee->lastError())
-        throw *linee->lastError();
+        scrivi("Linee dell'azienda campione", [&] {
+            linee->Add(p.linea, p.descrizioneLinea);
+            if (linee->lastError())
+                throw *linee->lastError();
+        });
 
     std::shared_ptr<model::Manifestazione> evento;
     for (const auto& m : *app.Manifestazioni())
@@ -70,21 +89,21 @@ int CmdSetupSample(CommandContext& ctx) {
         evento->Descrizione = kEvento;
         evento->DataInizio = "20270115";
         evento->Sigla = "FC";
-        app.Manifestazioni()->Add(evento);
-        model::closeAndReleaseCurrent();
+        scrivi("Manifestazione campione", [&] { app.Manifestazioni()->Add(evento); });
     }
     auto partecipazioni = evento->AziendeManifestazione();
-    for (const auto& p : kPartecipazioni) {
-        std::string linea = p.linea, collezione = p.collezione, descrizione = p.descrizione;
-        partecipazioni->Add(kAzienda, linea, collezione, descrizione);
-    }
+    for (const auto& p : kPartecipazioni)
+        scrivi("Partecipazioni campione", [&] {
+            std::string linea = p.linea, collezione = p.collezione, descrizione = p.descrizione;
+            partecipazioni->Add(kAzienda, linea, collezione, descrizione);
+        });
 
-    auto parametri = model::LeggiParametriGenerali(evento->codice, kAzienda);
-    parametri->Update();
-    model::closeAndReleaseCurrent();
+    scrivi("Parametri campione", [&] { model::LeggiParametriGenerali(evento->codice, kAzienda)->Update(); });
 
     // The mobile-app export of the sample company, unless the settings name
-    // another company for it already.
+    // another company for it already. The settings are written with the
+    // end of the command, as every command's are: a file that cannot take
+    // them fails the command there, with the reason, once.
     if (auto ini = app.FileINI(); ini && (!ini->AppIOSDevice || core::Trim(ini->AppAziendaMobile).empty())) {
         ini->AppIOSDevice = true;
         ini->AppAziendaMobile = kAzienda;
@@ -95,11 +114,6 @@ int CmdSetupSample(CommandContext& ctx) {
         // A price list's barcode is its sales-area code, three digits: a
         // longer barcode names no list of the terminal database.
         ini->AppLungBarcodeListino = "3";
-        if (!ini->Save()) {
-            ctx.err << "kaldu setup-sample: the settings file " << ini->NomeFile()
-                    << " could not be written: " << ini->ErroreSalvataggio() << "\n";
-            return 1;
-        }
     }
     if (!platform::FolderExists(kCartellaMobile))
         platform::MkDir(kCartellaMobile);

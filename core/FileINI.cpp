@@ -12,7 +12,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
+#include "platform/UiServices.h"
 #include "platform/WaitNotice.h"
+#include "platform/cp1252.h"
 
 #include <filesystem>
 #include <optional>
@@ -201,7 +203,11 @@ std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
 // - the mobile export's keys are written only while IOSDevice is on, and
 //   the export path reads as blank while it is off;
 // - the current company, written to Azienda at the end, is the one the
-//   start-up picked by CodiceDitta.
+//   start-up picked by CodiceDitta;
+// - the operator code is forced by the terminal type (CodiceOperatoreDaTipoTerm),
+//   and the back-office keys are cleared while GestioneCommerciale is not "S",
+//   as the general parameters store them: with the setting as the file holds
+//   it now, a save never writes a pair that store would never write.
 // When the file holds another text for the key followed than the one this
 // process read, and this save does not write that key itself, the text this
 // process would derive from it is stale: the dependent key is then written
@@ -210,7 +216,24 @@ std::string testoCampo(const FileINI& ini, const ChiaveINI& k) {
 struct Dipendenza {
     std::string_view chiave;
     std::string_view segue;
+    // What the setting followed imposes on the dependent field, when more
+    // than its own writing rule (none: the writing rule alone).
+    void (*regola)(FileINI&) = nullptr;
 };
+
+// The back-office keys are cleared while the back-office export is off.
+void commercialeDaGestione(FileINI& ini) {
+    if (ini.AppGestioneCommerciale == "S")
+        return;
+    ini.AppCodiceLDAP.clear();
+    ini.AppEmailMittenteBrondavisse.clear();
+    ini.AppPrefissoTestDitta.clear();
+}
+
+void operatoreDaTipoTerm(FileINI& ini) {
+    ini.CodiceOperatoreDaTipoTerm();
+}
+
 constexpr Dipendenza kDipendenze[] = {
     {"FontSize", "FontName"},
     {"FontBold", "FontName"},
@@ -223,7 +246,15 @@ constexpr Dipendenza kDipendenze[] = {
     {"IOSLungBarcodeSerie", "IOSDevice"},
     {"IOSAziendaMobile", "IOSDevice"},
     {"Azienda", "CodiceDitta"},
+    {"GestioneCodiceOperatore", "TipoTerm", operatoreDaTipoTerm},
+    {"CodiceLDAP", "GestioneCommerciale", commercialeDaGestione},
+    {"EmailMittenteBrondavisse", "GestioneCommerciale", commercialeDaGestione},
+    {"PrefissoTestDitta", "GestioneCommerciale", commercialeDaGestione},
 };
+
+bool haACapo(const std::string& valore) {
+    return valore.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
 
 std::size_t indiceChiave(std::string_view chiave) {
     const auto& elenco = chiavi();
@@ -312,6 +343,7 @@ bool FileINI::Unisci(platform::IniDocument& documento) {
     // their texts are taken again with that setting as the file has it.
     FileINI vista = *this;
     std::vector<char> segueCambiato(elenco.size());
+    std::vector<void (*)(FileINI&)> regole;
     for (const auto& d : kDipendenze) {
         const std::size_t seguita = indiceChiave(d.segue);
         const std::optional<std::string> letto = seguita < letti_.size() ? letti_[seguita] : std::nullopt;
@@ -322,7 +354,13 @@ bool FileINI::Unisci(platform::IniDocument& documento) {
             continue;
         segueCambiato[indiceChiave(d.chiave)] = true;
         SkipOnError().step([&] { leggiCampo(vista, elenco[seguita], adesso.value_or(std::string())); });
+        if (d.regola)
+            regole.push_back(d.regola);
     }
+    // The rules (each gives the same result however often it runs) once
+    // every setting followed is as the file holds it.
+    for (const auto regola : regole)
+        regola(vista);
     for (std::size_t i = 0; i < elenco.size(); ++i) {
         if (!segueCambiato[i])
             continue;
@@ -393,8 +431,8 @@ bool FileINI::Save() {
     bool scritto = false;
     SkipOnError err;
     err.step([&] {
-        const auto file = platform::finalTarget(platform::resolvePath(nomeFile_));
-        const auto blocco = BloccoImpostazioni(file);
+        const auto bloccate = BloccoImpostazioni(platform::resolvePath(nomeFile_));
+        const auto& file = bloccate.file;
         auto documento = platform::IniDocument::loadOrNew(file);
         if (!documento) {
             erroreSalvataggio_ = "the settings file " + file.string() + " could not be read";
@@ -423,9 +461,7 @@ void FileINI::Load() {
     std::optional<platform::IniDocument> documento;
     SkipOnError err;  // a path that cannot be read reads as a missing file
     if (!nomeFile_.empty())
-        err.step([&] {
-            documento = platform::IniDocument::load(platform::finalTarget(platform::resolvePath(nomeFile_)));
-        });
+        err.step([&] { documento = platform::IniDocument::load(PercorsoImpostazioni(nomeFile_)); });
     // Each conversion that fails leaves its field as it was, and the next key
     // is read all the same.
     const auto& elenco = chiavi();
@@ -466,28 +502,85 @@ void FileINI::Load() {
     daConfermare_.clear();
 }
 
-storage::FileLock ProvaBloccoImpostazioni(const std::filesystem::path& file) {
-    storage::FileLock blocco;
-    try {
-        blocco = storage::FileLock(file, storage::FileLock::Mode::Exclusive, false);
-    } catch (const Error& e) {
-        if (e.number() != errnum::DatabaseLocked)
-            throw;
-        throw Error(errnum::DatabaseLocked,
-                    "the settings file " + file.string() + " is being saved by another process");
-    }
-    // What a save of the file killed before its rename left: no live save
-    // can own it while the lock is held.
-    platform::removeReplacementLeftovers(file);
-    return blocco;
+std::filesystem::path PercorsoImpostazioni(const std::filesystem::path& file) {
+    return platform::finalTarget(file);
 }
 
-storage::FileLock BloccoImpostazioni(const std::filesystem::path& file) {
-    storage::FileLock blocco;
-    platform::waitWhileHeld("Salvataggio impostazioni: file delle impostazioni " + file.filename().string() +
-                                " occupato da un altro processo, attendo",
-                            [&] { blocco = ProvaBloccoImpostazioni(file); });
-    return blocco;
+std::filesystem::path PercorsoImpostazioni(const std::string& nomeFile) {
+    return PercorsoImpostazioni(platform::resolvePath(nomeFile));
+}
+
+namespace {
+
+std::string avvisoAttesa(const std::filesystem::path& file) {
+    return "Salvataggio impostazioni: file delle impostazioni " + file.filename().string() +
+           " occupato da un altro processo, attendo";
+}
+
+// The lock of the file `impostazioni` names, taken in turn: at once only
+// (attesaMs 0), or waited for with the wait shown. A link is followed
+// again once the lock is held: when it was pointed elsewhere meanwhile, the
+// lock of the file it names now is taken instead, so that no writer ever
+// holds the lock of one file and writes another.
+ImpostazioniBloccate blocca(const std::filesystem::path& impostazioni, std::int64_t attesaMs) {
+    for (;;) {
+        ImpostazioniBloccate b{PercorsoImpostazioni(impostazioni), {}};
+        std::optional<platform::ShownWait> attesa;
+        try {
+            b.blocco = storage::FileLock::exclusiveInTurn(b.file, attesaMs, [&](std::int64_t trascorsi) {
+                if (!attesa)
+                    attesa.emplace(avvisoAttesa(b.file));
+                attesa->show(trascorsi);
+                platform::uiServices().processPendingMessages();
+            });
+        } catch (const Error& e) {
+            if (e.number() != errnum::DatabaseLocked)
+                throw;
+            throw Error(errnum::DatabaseLocked,
+                        "the settings file " + b.file.string() + " is being saved by another process");
+        }
+        if (PercorsoImpostazioni(impostazioni) != b.file)
+            continue;
+        // What a save of the file killed before its rename left: no live
+        // save can own it while the lock is held.
+        platform::removeReplacementLeftovers(b.file);
+        return b;
+    }
+}
+
+}  // namespace
+
+ImpostazioniBloccate ProvaBloccoImpostazioni(const std::filesystem::path& impostazioni) {
+    return blocca(impostazioni, 0);
+}
+
+ImpostazioniBloccate BloccoImpostazioni(const std::filesystem::path& impostazioni) {
+    return blocca(impostazioni, platform::kLongestWaitMs);
+}
+
+std::optional<std::string> ValoreNonAmmesso(std::string_view chiave, const std::string& valore) {
+    if (haACapo(valore))
+        return "Valore non ammesso (contiene un a capo): " + std::string(chiave);
+    if (platform::cp1252ToUtf8(platform::utf8ToCp1252(valore)) != valore)
+        return "Valore non ammesso (contiene caratteri che il file delle impostazioni non puo' contenere): " +
+               std::string(chiave) + " (" + valore + ")";
+    return std::nullopt;
+}
+
+std::optional<std::string> FileINI::PrimoValoreNonAmmesso() const {
+    const auto& elenco = chiavi();
+    for (std::size_t i = 0; i < elenco.size(); ++i)
+        if (campoCambiato(i))
+            if (auto rifiuto = ValoreNonAmmesso(elenco[i].chiave, testoCampo(*this, elenco[i])))
+                return rifiuto;
+    return std::nullopt;
+}
+
+void FileINI::CodiceOperatoreDaTipoTerm() {
+    if (AppTipoTerm == "1")
+        AppGestioneCodiceOperatore = "0";
+    else if (AppTipoTerm == "3")
+        AppGestioneCodiceOperatore = "1";
 }
 
 }  // namespace kaldu::core

@@ -25,7 +25,8 @@
 //      another process made since).
 // A key whose field or text follows from another key's setting (the font
 // defaults from FontName, the mobile export's keys from IOSDevice, the
-// current company from CodiceDitta; listed in FileINI.cpp) is a text derived
+// current company from CodiceDitta, the operator code from TipoTerm, the
+// back-office keys from GestioneCommerciale; listed in FileINI.cpp) is a text derived
 // from that setting: when the file holds another text for it than this
 // process read, and this save does not write it, rule 4 becomes "this
 // process changed the field itself", and the text is the writing rules'
@@ -168,12 +169,23 @@ public:
     // Why the last Unisci left keys out because the file cannot hold their
     // values (a line break or a NUL), naming them; empty when it set all.
     std::string ValoriRifiutati() const;
+    // The keys the last Unisci (or Save) left out so.
+    const std::vector<std::string>& ChiaviRifiutate() const { return rifiutate_; }
     // Reads every key into its field and applies the defaults of empty
     // settings, so that a missing file gives a complete set of defaults. A
     // value that cannot be converted leaves its field as it was.
     void Load();
 
     const std::string& NomeFile() const { return nomeFile_; }
+
+    // The first key whose field this process changed since Load and whose
+    // text the file cannot hold (ValoreNonAmmesso), with its reason; nothing
+    // when every changed key can be written.
+    std::optional<std::string> PrimoValoreNonAmmesso() const;
+    // The operator code as the terminal type imposes it: never asked ("0")
+    // with terminal type 1, always ("1") with type 3; any other type leaves
+    // it as it is.
+    void CodiceOperatoreDaTipoTerm();
 
 private:
     // Whether key `i` of the list, whose field's text is now `testo` and
@@ -218,14 +230,38 @@ private:
 };
 
 // The settings file's lock, held by every writer of the file from before it
-// reads the file until the file is in place: taken at once when free, else
-// waited for up to two minutes with the wait shown (its notice names the
-// file); then kaldu::Error 3045. `file` is the file itself, a link already
-// followed (platform::finalTarget). Once it is held, the temporary files a
-// save killed before its rename left beside the file are removed.
-storage::FileLock BloccoImpostazioni(const std::filesystem::path& file);
-// The same lock taken only when it is free at once, else kaldu::Error 3045:
-// for a caller that holds something else and waits only with nothing held.
-storage::FileLock ProvaBloccoImpostazioni(const std::filesystem::path& file);
+// reads the file until the file is in place. `impostazioni` is the settings
+// file as the application names it (a path of this machine, a link not yet
+// followed): the lock function follows it itself (PercorsoImpostazioni), so
+// that every writer locks and writes the file the link names, never one
+// beside it, and gives the file it locked. Writers take it in turn
+// (storage::FileLock::exclusiveInTurn): at once when free, else waited for,
+// blocked until the holder lets it go, up to two minutes with the wait
+// shown (its notice names the file); then kaldu::Error 3045. A link that
+// leads out of the data root or cannot be followed: kaldu::Error 75. Once it
+// is held, the temporary files a save killed before its rename left beside
+// the file are removed.
+struct ImpostazioniBloccate {
+    std::filesystem::path file;  // the settings file itself, links followed
+    storage::FileLock blocco;
+};
+ImpostazioniBloccate BloccoImpostazioni(const std::filesystem::path& impostazioni);
+// The same lock taken only when it is free at once and nobody waits for it,
+// else kaldu::Error 3045: for a caller that holds something else and waits
+// only with nothing held.
+ImpostazioniBloccate ProvaBloccoImpostazioni(const std::filesystem::path& impostazioni);
+
+// The settings file itself: `file` (or the Windows path `nomeFile`) with
+// its links followed, inside the data root (platform::finalTarget), else
+// kaldu::Error 75.
+std::filesystem::path PercorsoImpostazioni(const std::filesystem::path& file);
+std::filesystem::path PercorsoImpostazioni(const std::string& nomeFile);
+
+// Why `valore` cannot be the text of the settings key `chiave`, in the
+// user's words, or nothing: a line break or a NUL (the file is one line per
+// key), or a character Windows-1252 has no byte for (the file would hold
+// "?" in its place and read back another value). Every window that writes
+// the settings file refuses such a value with this reason.
+std::optional<std::string> ValoreNonAmmesso(std::string_view chiave, const std::string& valore);
 
 }  // namespace kaldu::core

@@ -18,11 +18,14 @@
 #include "model/SalvataggioImpostazioni.h"
 #include "platform/Files.h"
 #include "platform/FixedFolders.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/cp1252.h"
+#include "storage/Database.h"
 #include "storage/Templates.h"
 
 #include <filesystem>
+#include <iostream>
 
 namespace kaldu::model {
 
@@ -33,18 +36,23 @@ namespace {
 constexpr const char* kCartellaPredefinita = platform::kDataFolder;
 constexpr const char* kCartelleFisse[] = {platform::kVorsepFolder, platform::kDataFolder};
 
-struct CopiaModello {
-    const char* cercato;  // the database looked for
-    const char* schema;   // the template's schema, built when the template is missing
-    const char* modello;  // the empty template
-    const char* copia;    // where the template is copied
-};
-constexpr CopiaModello kModelli[] = {
+constexpr DatabaseAvvio kModelli[] = {
     {"C:\\VORSEP\\KALDU2000\\CONFIGURAZIONE.MDB", "configurazione", "c:\\windows\\configurazione.mdb",
      "c:\\vorsep\\kaldu2000\\configurazione.mdb"},
     {"C:\\VORSEP\\kaldu2000\\TERMINAL.MDB", "terminal", "c:\\windows\\terminal.mdb",
      "c:\\vorsep\\kaldu2000\\terminal.mdb"},
 };
+
+// The databases of a data folder that the system works on.
+constexpr const char* kDatabaseCartellaDati[] = {"Configurazione.mdb", "terminal.mdb"};
+
+// A directory entry that is a symbolic link naming nothing that exists.
+bool linkVersoNulla(const std::filesystem::path& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
+        return false;
+    return !std::filesystem::exists(p, ec);
+}
 
 std::string codiceComeChiave(int32_t codice) {
     return std::to_string(codice);
@@ -72,12 +80,18 @@ CKALDU::CKALDU() {
     auto& g = core::G();
     core::SkipOnError err;
 
+    // A settings file that is there but cannot be reached is refused before
+    // anything is done: a station never starts on default settings in its
+    // place (another data folder, another company folder).
+    VerificaImpostazioniAvvio();
     err.step([&] { g.PercorsoApplicazione = kCartellaPredefinita; });
     // The settings file is fixed now, while the data folder is still the
     // built-in one.
-    err.step([&] { fileIni_ = std::make_shared<core::FileINI>(g.PercorsoApplicazione + "\\Kaldu.ini"); });
+    err.step([&] { fileIni_ = std::make_shared<core::FileINI>(FileImpostazioniAvvio()); });
     err.step([&] { presente(fileIni_, "settings").Load(); });
     err.step([&] { g.PercorsoApplicazione = presente(fileIni_, "settings").INIApp_Path; });
+    // Nor on an empty database in place of one it cannot reach now.
+    VerificaDatabaseAvvio(g.PercorsoApplicazione);
     err.step([&] { settleSettings(); });
     // Messages follow the language chosen in the settings.
     err.step([&] { g.LinguaCorrente = presente(fileIni_, "settings").Lingua; });
@@ -98,17 +112,8 @@ CKALDU::CKALDU() {
         err.step([&] { preparaGenitore(cartella); });
         err.step([&] { platform::MkDir(cartella); });
     }
-    for (const auto& m : kModelli) {
-        err.step([&] {
-            if (platform::FileExists(m.cercato))
-                return;  // matched without regard to case
-            // The template belongs to the installation; one that is missing
-            // is built from its schema, so the first start already has its
-            // database and not only the next one.
-            storage::EnsureTemplate(m.schema);
-            platform::FileCopy(m.modello, m.copia);
-        });
-    }
+    for (const auto& m : kModelli)
+        err.step([&] { PreparaDatabaseAvvio(m); });
 
     if (!g.ModalitaSilenziosa)
         err.step([] { core::Shell().PreparaArchivi(); });
@@ -182,9 +187,25 @@ std::string CKALDU::Chiudi() {
     });
     if (!core::G().ModalitaSilenziosa)
         err.step([&] {
-            if (fileIni_ && !fileIni_->Save())
-                erroreImpostazioni = fileIni_->ErroreSalvataggio();
+            if (!fileIni_ || fileIni_->Save())
+                return;
+            const auto& rifiutate = fileIni_->ChiaviRifiutate();
+            if (!rifiutate.empty() && fileIni_->ErroreSalvataggio() == fileIni_->ValoriRifiutati()) {
+                std::string chiavi;
+                for (const auto& chiave : rifiutate)
+                    chiavi += (chiavi.empty() ? "" : ", ") + chiave;
+                erroreImpostazioni = "the settings " + chiavi +
+                                     " were not saved: the settings file cannot hold " +
+                                     (rifiutate.size() == 1 ? "its value" : "their values") +
+                                     " (a line break or a NUL character); every other setting was saved";
+            } else {
+                erroreImpostazioni = "the settings could not be saved: " + fileIni_->ErroreSalvataggio();
+            }
         });
+    // What an earlier save left waiting and this start-up could not write
+    // is said at every end until it is written.
+    if (!erroreSospeso_.empty())
+        erroreImpostazioni += (erroreImpostazioni.empty() ? "" : "; ") + erroreSospeso_;
     fileIni_.reset();
     ordine_.reset();
     aziende_.reset();
@@ -245,8 +266,81 @@ std::string CKALDU::GETKEYRAG(std::string_view Stringa) {
 // configuration database committed, and the file read again when that
 // wrote it.
 void CKALDU::settleSettings() {
-    if (ConcludiImpostazioniInSospeso(presente(fileIni_, "settings").NomeFile()))
-        fileIni_->Load();
+    try {
+        if (ConcludiImpostazioniInSospeso(presente(fileIni_, "settings").NomeFile()))
+            fileIni_->Load();
+    } catch (const Error& e) {
+        erroreSospeso_ = e.what();
+        throw;
+    }
+}
+
+std::span<const DatabaseAvvio> DatabaseDiAvvio() {
+    return kModelli;
+}
+
+std::string FileImpostazioniAvvio() {
+    return std::string(kCartellaPredefinita) + "\\Kaldu.ini";
+}
+
+void VerificaImpostazioniAvvio() {
+    const std::string nome = FileImpostazioniAvvio();
+    const auto file = core::PercorsoImpostazioni(nome);  // a link out of the root, a loop: refused
+    if (!platform::IniDocument::loadOrNew(file))
+        throw Error(errnum::PathFileAccess, "the settings file " + nome + " (" + file.string() +
+                                                ") cannot be read; nothing was started on it");
+}
+
+std::string CartellaDatiAvvio() {
+    VerificaImpostazioniAvvio();
+    core::FileINI ini(FileImpostazioniAvvio());
+    ini.Load();
+    return ini.INIApp_Path;
+}
+
+std::vector<std::string> DatabaseCartellaDati(const std::string& cartella) {
+    std::vector<std::string> percorsi;
+    for (const char* database : kDatabaseCartellaDati)
+        percorsi.push_back(platform::joinWindowsPath(cartella, database));
+    return percorsi;
+}
+
+void VerificaDatabaseAvvio(const std::string& cartella) {
+    std::vector<std::string> percorsi;
+    for (const auto& m : kModelli)
+        percorsi.push_back(m.cercato);
+    for (auto& p : DatabaseCartellaDati(cartella))
+        percorsi.push_back(std::move(p));
+    for (const auto& percorso : percorsi) {
+        std::filesystem::path file;
+        try {
+            file = platform::resolvePath(percorso);
+        } catch (const Error&) {
+            continue;  // no such place: nothing there to reach
+        }
+        if (linkVersoNulla(file)) {
+            std::error_code ec;
+            const auto meta = std::filesystem::read_symlink(file, ec);
+            throw Error(errnum::PathFileAccess, "the database " + percorso + " is a link to " +
+                                                    meta.string() +
+                                                    ", which cannot be reached; nothing was started on it");
+        }
+    }
+}
+
+void PreparaDatabaseAvvio(const DatabaseAvvio& m) {
+    if (platform::FileExists(m.cercato))
+        return;  // matched without regard to case
+    if (linkVersoNulla(platform::resolvePath(m.cercato)))
+        throw Error(errnum::PathFileAccess,
+                    std::string("the database ") + m.cercato + " is a link to nothing");
+    // The template belongs to the installation; one that is missing is
+    // built from its schema, so the first start already has its database
+    // and not only the next one. One that does not open as a database is
+    // never copied.
+    storage::EnsureTemplate(m.schema);
+    storage::checkOpensAsDatabase(platform::resolvePath(m.modello));
+    platform::FileCopy(m.modello, m.copia);
 }
 
 CKALDU& Applicazione() {
@@ -263,13 +357,20 @@ void ChiudiApplicazione() {
     const std::string errore = g.ApplicazioneGlobale->Chiudi();
     g.ApplicazioneGlobale.reset();
     if (!errore.empty())
-        throw Error(errnum::PathFileAccess, "the settings could not be saved: " + errore);
+        throw Error(errnum::PathFileAccess, errore);
 }
 
 CKALDU& RinnovaApplicazione() {
     auto& g = core::G();
     // The old object's shutdown (settings written) runs before the new
-    // object's start-up reads them.
+    // object's start-up reads them. What it could not save (the current
+    // company it held among it) is said; the caller goes on with the
+    // settings as the file holds them.
+    if (g.ApplicazioneGlobale) {
+        const std::string errore = g.ApplicazioneGlobale->Chiudi();
+        if (!errore.empty())
+            std::cerr << "kaldu: before the settings were read again, " << errore << std::endl;
+    }
     g.ApplicazioneGlobale.reset();
     g.ApplicazioneGlobale = std::make_shared<CKALDU>();
     return *g.ApplicazioneGlobale;

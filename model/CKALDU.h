@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaldu::core {
 class FileINI;
@@ -119,7 +121,9 @@ public:
     // The data side of shutdown, which the destruction runs when nobody ran
     // it before: the held objects released, the current company stored in
     // the settings and the settings saved (unless in no-user mode). Gives why
-    // the settings could not be saved, empty when they were; runs once.
+    // the settings could not be saved, empty when they were (keys the file
+    // cannot hold are named, with the others said saved; a save left
+    // waiting that the start-up could not write is said too); runs once.
     std::string Chiudi();
 
 private:
@@ -142,10 +146,46 @@ private:
     std::string copiaAmbiente_;
     // The code of the company the start-up made current, when it made one.
     std::optional<std::string> codiceAziendaAvvio_;
+    // Why what an earlier save left waiting could not be written at start-up.
+    std::string erroreSospeso_;
     bool chiuso_ = false;
 };
 
-// ApplicazioneGlobale, created on first use.
+// The databases the start-up keeps in the built-in data folder, each copied
+// from its template when missing. The data folder the settings name is not
+// followed here: these are always "c:\vorsep\kaldu2000".
+struct DatabaseAvvio {
+    const char* cercato;  // the database looked for (matched without regard to case)
+    const char* schema;   // the template's schema, built when the template is missing
+    const char* modello;  // the empty template
+    const char* copia;    // where the template is copied
+};
+std::span<const DatabaseAvvio> DatabaseDiAvvio();
+// Copies the template of `m` when its database is missing. A database that
+// is a link to nothing is not missing (a share not mounted yet): refused,
+// the link kept; a template that does not open as a database is refused
+// and nothing copied (kaldu::Error with the reason).
+void PreparaDatabaseAvvio(const DatabaseAvvio& m);
+
+// The settings file of the start-up: the built-in data folder's Kaldu.ini.
+std::string FileImpostazioniAvvio();
+// Refuses (kaldu::Error 75, with the reason) a settings file that is there
+// but cannot be reached: a link out of the data root, a link loop, a file
+// that cannot be read. A missing file is no refusal (the defaults apply).
+void VerificaImpostazioniAvvio();
+// The data folder as the start-up takes it: the AppPath of the start-up's
+// settings file, after VerificaImpostazioniAvvio. Reading writes nothing.
+std::string CartellaDatiAvvio();
+// The databases the system works on in the data folder `cartella`
+// (Windows paths: its configuration and terminal databases).
+std::vector<std::string> DatabaseCartellaDati(const std::string& cartella);
+// Refuses (kaldu::Error 75, with the reason) a database of the start-up or
+// of the data folder `cartella` that is a link to nothing: the station
+// would otherwise start on an empty copy in its place.
+void VerificaDatabaseAvvio(const std::string& cartella);
+
+// ApplicazioneGlobale, created on first use. A start-up refused by the
+// checks above raises their error, and no application object is held.
 CKALDU& Applicazione();
 
 // Releases the application object, running its shutdown where a failure

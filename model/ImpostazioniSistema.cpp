@@ -1,6 +1,7 @@
 // The system settings window's rules.
 #include "model/ImpostazioniSistema.h"
 
+#include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"
 #include "core/OnError.h"
@@ -26,9 +27,6 @@ constexpr const char* kCartellaDBObbligatoria = "Locazione DataBase obbligatoria
 constexpr const char* kCartellaDBNonValida = "Locazione DataBase non valida: ";
 constexpr const char* kFuoriArchivio = "La cartella scelta non e' tra gli archivi: ";
 constexpr const char* kCartellaXmlMancante = "La cartella del file XML non esiste: ";
-constexpr const char* kValoreConACapo = "Valore non ammesso (contiene un a capo): ";
-constexpr const char* kValoreNonScrivibile =
-    "Valore non ammesso (contiene caratteri che il file delle impostazioni non puo' contenere): ";
 constexpr const char* kImpostazioniNonSalvate = "Impostazioni non salvate: impossibile scrivere il file ";
 
 constexpr const char* kFileXmlPredefinito = "kaldu.xml";
@@ -42,19 +40,9 @@ bool haACapo(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
-// The settings file is Windows-1252: a character it has no byte for would
-// be written as "?" and read back as another value (another data folder).
-bool nonScrivibile(const std::string& s) {
-    return platform::cp1252ToUtf8(platform::utf8ToCp1252(s)) != s;
-}
-
 // Why a value cannot be written to the settings file under `chiave`, or nothing.
 std::optional<std::string> valoreNonAmmesso(const std::string& chiave, const std::string& valore) {
-    if (haACapo(valore))
-        return kValoreConACapo + chiave;
-    if (nonScrivibile(valore))
-        return kValoreNonScrivibile + chiave + " (" + valore + ")";
-    return std::nullopt;
+    return core::ValoreNonAmmesso(chiave, valore);
 }
 
 // The shown values' options and codes: "1" to "4" are options 0 to 3.
@@ -113,7 +101,7 @@ std::optional<std::string> valoreRifiutato(const core::FileINI& ini) {
     for (const auto& [chiave, valore] : valori)
         if (auto rifiuto = valoreNonAmmesso(chiave, *valore))
             return rifiuto;
-    return std::nullopt;
+    return ini.PrimoValoreNonAmmesso();
 }
 
 }  // namespace

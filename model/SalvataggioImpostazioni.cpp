@@ -70,6 +70,21 @@ platform::IniDocument leggiFile(const fs::path& file) {
     return std::move(*documento);
 }
 
+// Throws, with the reason, when the settings file `file` (links followed)
+// is there but would not be replaced: the read-only attribute (no write
+// bit), or no regular file. Its folder is proved writable by the mark.
+void verificaSostituibile(const fs::path& file) {
+    std::error_code ec;
+    const auto stato = fs::status(file, ec);
+    if (ec || stato.type() == fs::file_type::not_found)
+        return;  // a missing file is made
+    if (stato.type() != fs::file_type::regular)
+        throw Error(errnum::PathFileAccess, "the settings file " + file.string() + " is not a file");
+    if ((stato.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+        fs::perms::none)
+        throw Error(errnum::PathFileAccess, "the settings file " + file.string() + " is read-only");
+}
+
 std::vector<fs::path> nuoviPresenti(const fs::path& file) {
     std::vector<fs::path> trovati;
     const std::string prefisso = prefissoNuovo(file);
@@ -133,14 +148,18 @@ bool sistemaNuovi(const fs::path& file) {
 
 }  // namespace
 
-SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
-    : file_(platform::finalTarget(platform::resolvePath(nomeFile))) {
+SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile) {
+    const fs::path impostazioni = platform::resolvePath(nomeFile);
+    const auto prendi = [&](core::ImpostazioniBloccate b) {
+        file_ = std::move(b.file);
+        blocco_ = std::move(b.blocco);
+    };
     // Inside a unit of work the configuration database is this process's
     // already: the lock is only tried, and when another writer of the file
     // holds it the unit fails (3045) and its caller tries it again after a
     // pause in which this process holds neither.
     if (UnitaDiLavoro::Connessione()) {
-        blocco_ = core::ProvaBloccoImpostazioni(file_);
+        prendi(core::ProvaBloccoImpostazioni(impostazioni));
         sistemaNuovi(file_);
         return;
     }
@@ -149,7 +168,7 @@ SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
     // as soon as a try fails, so that every other writer of the settings
     // file gets its turn during the pause.
     AttendiDatabaseLibero("Salvataggio impostazioni", [&] {
-        blocco_ = core::BloccoImpostazioni(file_);
+        prendi(core::BloccoImpostazioni(impostazioni));
         try {
             // What an earlier store left waiting is set first, so that this
             // store starts from it and a later save always wins.
@@ -177,6 +196,10 @@ void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db)
         throw Error(errnum::PathFileAccess, rifiutati);
     if (!daScrivere)
         return;  // nothing to write: no mark, no row
+    // A file that the replacement after the commit would refuse is refused
+    // now, while the unit can still be undone: a waiting text that no later
+    // store or start-up could put in place is never committed.
+    verificaSostituibile(file_);
     const fs::path nuovo = file_.parent_path() / nomeNuovo(file_);
     scriviNuovo(file_, nuovo, dopo.bytes());
     nuovo_ = nuovo;
@@ -224,16 +247,23 @@ bool SalvataggioImpostazioni::Concludi() {
 }
 
 bool ConcludiImpostazioniInSospeso(const std::string& nomeFile) {
-    const fs::path file = platform::finalTarget(platform::resolvePath(nomeFile));
-    if (nuoviPresenti(file).empty())
+    const fs::path impostazioni = platform::resolvePath(nomeFile);
+    if (nuoviPresenti(core::PercorsoImpostazioni(impostazioni)).empty())
         return false;
-    storage::FileLock blocco;
+    core::ImpostazioniBloccate bloccate;
     try {
-        blocco = core::ProvaBloccoImpostazioni(file);
-    } catch (const Error&) {
+        bloccate = core::ProvaBloccoImpostazioni(impostazioni);
+    } catch (const Error& e) {
+        if (!errnum::isHeldByAnother(e.number()))
+            throw;
         return false;  // a store is under way: it settles what it finds first
     }
-    return sistemaNuovi(file);
+    try {
+        return sistemaNuovi(bloccate.file);
+    } catch (const Error& e) {
+        throw Error(e.number(), "the settings saved earlier are still waiting to be written to " +
+                                    bloccate.file.string() + ": " + e.what());
+    }
 }
 
 }  // namespace kaldu::model

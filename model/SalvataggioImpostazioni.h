@@ -80,7 +80,9 @@ public:
 
     // Steps 1 to 3 for the settings `ini`, on the open unit's connection
     // `db`. Errors reach the caller, a value the file cannot hold among
-    // them; nothing is in place.
+    // them, and a settings file that step 5 could not replace (read-only,
+    // not a file: one that cannot be read, or a link out of the data root,
+    // fails before), so that the unit is undone; nothing is in place.
     void Prepara(core::FileINI& ini, storage::Database& db);
     // Step 5, after the unit committed: true when the file holds the keys
     // (written now, or none to write); false when it could not be read or
@@ -100,6 +102,10 @@ private:
 // half-way left beside `nomeFile` (see above). True when the settings file
 // was written, so that the caller reads it again. Does nothing (and opens
 // no database) when no mark is there, or while another station stores.
+// When what waits cannot be put in place (the file read-only, unreadable,
+// a link out of the data root; the configuration database not open),
+// kaldu::Error with the reason: mark and row stay, and every start-up
+// tries again until it is settled.
 bool ConcludiImpostazioniInSospeso(const std::string& nomeFile);
 
 }  // namespace kaldu::model

@@ -116,6 +116,15 @@ std::string ControllaValoriCommerciale(const ValoriCommerciale& v) {
         if (s->find('|') != std::string::npos)
             return "I dati della gestione commerciale non possono contenere il carattere | !!";
     }
+    // The three that go into the settings file, by their keys there.
+    const std::pair<const char*, const std::string*> impostazioni[] = {
+        {"CodiceLDAP", &v.CodiceWorkstation},
+        {"EmailMittenteBrondavisse", &v.EmailMittente},
+        {"PrefissoTestDitta", &v.PrefissoTestDitta},
+    };
+    for (const auto& [chiave, valore] : impostazioni)
+        if (const auto rifiuto = core::ValoreNonAmmesso(chiave, core::Trim(*valore)))
+            return *rifiuto;
     const std::string prefisso = core::Trim(v.PrefissoTestDitta);
     const std::string codice = core::Trim(v.CodiceDitta);
     if (core::Len(codice) > 3)
@@ -152,13 +161,9 @@ void SchedaParametri::carica() {
     passi.step([&] { impostaGestioneTirFC(core::Val(ini().AppGestioneTirFC) != 0); });
     passi.step([&] {
         auto& i = ini();
-        if (i.AppTipoTerm == "1") {
-            i.AppGestioneCodiceOperatore = "0";
+        i.CodiceOperatoreDaTipoTerm();
+        if (i.AppTipoTerm == "1" || i.AppTipoTerm == "3")
             visibili.chkCodiceOperatore = false;
-        } else if (i.AppTipoTerm == "3") {
-            i.AppGestioneCodiceOperatore = "1";
-            visibili.chkCodiceOperatore = false;
-        }
         chkCodiceOperatore = i.AppGestioneCodiceOperatore == "1";
     });
 
@@ -355,10 +360,7 @@ void SchedaParametri::impostaStazione() {
     i.AppGestioneTirFCnr = optTir == 0 ? "0" : "1";
     i.AppGestioneTirFCQta = qtaStd;
     i.AppGestioneCodiceOperatore = chkCodiceOperatore ? "1" : "0";
-    if (i.AppTipoTerm == "1")
-        i.AppGestioneCodiceOperatore = "0";
-    else if (i.AppTipoTerm == "3")
-        i.AppGestioneCodiceOperatore = "1";
+    i.CodiceOperatoreDaTipoTerm();
     i.AppSchedaClienteConInfoStag = Par_StampaSchClienteInfoStagPrec ? "1" : "0";
     if (Par_EsportazioneBrondavisse) {
         i.AppGestioneCommerciale = "S";
@@ -434,6 +436,10 @@ bool SchedaParametri::salva() {
                     impostaParametri();
                     parametri().Update();
                     impostaStazione();
+                    // A text the settings file cannot hold would be stored
+                    // as "?": the whole store is refused with the reason.
+                    if (const auto rifiuto = i.PrimoValoreNonAmmesso())
+                        throw Error(errnum::PathFileAccess, *rifiuto);
                     scriviDitta();
                     impostazioni->Prepara(i, *UnitaDiLavoro::Connessione());
                     unita.Conferma();

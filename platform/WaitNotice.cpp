@@ -9,37 +9,21 @@
 
 namespace kaldu::platform {
 
-namespace {
+ShownWait::~ShownWait() {
+    if (!shown_)
+        return;
+    waitNotice().done(text_);
+    uiServices().setPointer(pointerBefore_);
+}
 
-// The wait as the user sees it: the hourglass and the notice from its first
-// failure to its end, whatever the end is.
-class ShownWait {
-public:
-    explicit ShownWait(const std::string& text) : text_(text) {}
-    ~ShownWait() {
-        if (!shown_)
-            return;
-        waitNotice().done(text_);
-        uiServices().setPointer(pointerBefore_);
+void ShownWait::show(std::int64_t elapsedMs) {
+    if (!shown_) {
+        shown_ = true;
+        pointerBefore_ = uiServices().pointer();
+        uiServices().setPointer(POINTER_HOURGLASS);
     }
-    ShownWait(const ShownWait&) = delete;
-    ShownWait& operator=(const ShownWait&) = delete;
-    void show(std::int64_t elapsedMs) {
-        if (!shown_) {
-            shown_ = true;
-            pointerBefore_ = uiServices().pointer();
-            uiServices().setPointer(POINTER_HOURGLASS);
-        }
-        waitNotice().waiting(text_, elapsedMs);
-    }
-
-private:
-    const std::string& text_;
-    bool shown_ = false;
-    int pointerBefore_ = POINTER_DEFAULT;
-};
-
-}  // namespace
+    waitNotice().waiting(text_, elapsedMs);
+}
 
 void waitWhileHeld(const std::string& notice, const std::function<void()>& job, std::int64_t limitMs) {
     auto& clock = currentClock();

@@ -45,6 +45,24 @@ inline WaitNotice& waitNotice() {
 }
 using ScopedWaitNotice = ScopedService<WaitNotice>;
 
+// The wait as the user sees it: the hourglass and `text` through
+// waitNotice() from the first show() to the end of the object's life,
+// whatever the end is. For a wait that is not a waitWhileHeld loop (a
+// blocking lock, storage/FileLock.h).
+class ShownWait {
+public:
+    explicit ShownWait(std::string text) : text_(std::move(text)) {}
+    ~ShownWait();
+    ShownWait(const ShownWait&) = delete;
+    ShownWait& operator=(const ShownWait&) = delete;
+    void show(std::int64_t elapsedMs);
+
+private:
+    std::string text_;
+    bool shown_ = false;
+    int pointerBefore_ = 0;
+};
+
 inline constexpr std::int64_t kLongestWaitMs = 120'000;
 inline constexpr std::int64_t kWaitPauseMs = 1'000;
 

@@ -2,6 +2,7 @@
 // whose databases it would have to keep but cannot read it leaves as it was.
 #include "app/Command.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -55,14 +56,16 @@ std::map<std::string, std::string> albero(const std::filesystem::path& root) {
     std::map<std::string, std::string> voci;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         std::string contenuto = "<folder>";
-        if (!e.is_directory()) {
+        if (e.is_symlink()) {
+            contenuto = "<link to " + std::filesystem::read_symlink(e.path()).string() + ">";
+        } else if (!e.is_directory()) {
             std::ifstream in(e.path(), std::ios::binary);
             contenuto.assign(std::istreambuf_iterator<char>(in), {});
             if (contenuto.size() > 200)
                 contenuto = std::to_string(contenuto.size()) + " bytes, hash " +
                             std::to_string(std::hash<std::string>{}(contenuto));
         }
-        voci[std::filesystem::relative(e.path(), root).string()] = contenuto;
+        voci[e.path().lexically_relative(root).string()] = contenuto;
     }
     return voci;
 }
@@ -86,6 +89,17 @@ TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
          {{"C:\\VORSEP\\KALDU2000\\Kaldu.ini", "[GENERAL]\r\nAppPath=C:\\DATI\r\n"},
           {"C:\\DATI\\configurazione.mdb", ""}},
          "C:\\DATI\\Configurazione.mdb"},
+        // A template is copied as it is: one that does not open is never
+        // copied into the data folder.
+        {"an empty configuration template",
+         {{"c:\\windows\\configurazione.mdb", ""}},
+         "c:\\windows\\configurazione.mdb"},
+        {"a garbage terminal template",
+         {{"c:\\windows\\terminal.mdb", "garbage"}},
+         "c:\\windows\\terminal.mdb"},
+        {"a garbage work database template",
+         {{"c:\\vorsep\\kaldu2000\\report\\workdb.mdb", "garbage"}},
+         "c:\\vorsep\\kaldu2000\\report\\workdb.mdb"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -102,6 +116,61 @@ TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
         EXPECT_NE(err.str().find("(error 3343)"), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(albero(root_.path()), prima);
+    }
+}
+
+// What the station cannot reach is refused before anything is made, with
+// the reason, and left as it is: a settings file that is a link out of the
+// data root or a loop (the start-up would run on default settings), a
+// database that is a link to nothing (a share not mounted yet: the
+// start-up would copy a template over the link).
+TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    struct Caso {
+        const char* nome;
+        const char* link;
+        std::function<fs::path(const fs::path& root)> meta;
+        const char* motivo;
+    } casi[] = {
+        {"settings linked out of the root", "C:\\VORSEP\\KALDU2000\\Kaldu.ini",
+         [](const fs::path& root) { return root.parent_path() / "fuori.ini"; }, "Kaldu.ini"},
+        {"settings in a link loop", "C:\\VORSEP\\KALDU2000\\Kaldu.ini",
+         [](const fs::path&) { return fs::path("Kaldu.ini"); }, "Kaldu.ini"},
+        {"configuration database linked to nothing", "C:\\VORSEP\\KALDU2000\\Configurazione.mdb",
+         [](const fs::path& root) { return root / "share" / "Configurazione.mdb"; }, "Configurazione.mdb"},
+        {"terminal database linked to nothing", "C:\\VORSEP\\KALDU2000\\terminal.mdb",
+         [](const fs::path& root) { return root / "share" / "terminal.mdb"; }, "terminal.mdb"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(root_.path());
+        fs::create_directories(root_.path());
+        root_.makeFolder("C:\\VORSEP\\KALDU2000");
+        const fs::path link = platform::resolvePath(c.link);
+        fs::create_symlink(c.meta(root_.path()), link);
+        const auto prima = albero(root_.path());
+
+        EXPECT_EQ(init(), 1);
+        EXPECT_NE(err.str().find(std::string("kaldu init: ")), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.motivo), std::string::npos) << err.str();
+        EXPECT_EQ(albero(root_.path()), prima);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+
+        // Every later command's start-up refuses it the same way, and puts
+        // no database of its own in the data folder.
+        out.str("");
+        err.str("");
+        EXPECT_EQ(RunCommandLine({"--root", root_.path().string(), "info"}, out, err), 1);
+        EXPECT_NE(err.str().find("kaldu info: "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.motivo), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        const auto dopo = albero(root_.path());
+        for (const auto& [voce, contenuto] : prima)
+            EXPECT_EQ(dopo.at(voce), contenuto) << voce;
+        for (const char* database :
+             {"c/VORSEP/KALDU2000/Configurazione.mdb", "c/VORSEP/KALDU2000/terminal.mdb"})
+            EXPECT_EQ(dopo.count(database), prima.count(database)) << database;
     }
 }
 

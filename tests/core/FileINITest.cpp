@@ -6,6 +6,7 @@
 #include "core/FileINI.h"
 #include "core/Globals.h"
 #include "core/Messaggio.h"
+#include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -713,6 +714,29 @@ TEST_F(FileINITest, AKeyDerivedFromASettingChangedMeanwhileKeepsTheFilesText) {
          [] { cambia("PathApache", "C:\\B\\kaldu.xml"); },
          [](FileINI& f) { f.AppIOSDevice = false; },
          {{"IOSDevice", "False"}, {"PathApache", " "}, {"IOSAziendaMobile", " "}}},
+        // The operator code follows the terminal type: never asked with
+        // type 1, always with type 3; the store never writes another pair.
+        {"TipoTerm set to 1 meanwhile: an operator code ticked here is written as type 1 wants it",
+         ini("TipoTerm=2\r\nGestioneCodiceOperatore=0\r\n"),
+         [] { cambia("TipoTerm", "1"); },
+         [](FileINI& f) { f.AppGestioneCodiceOperatore = "1"; },
+         {{"TipoTerm", "1"}, {"GestioneCodiceOperatore", "0"}}},
+        {"TipoTerm set to 3 meanwhile: an operator code cleared here is written as type 3 wants it",
+         ini("TipoTerm=2\r\nGestioneCodiceOperatore=1\r\n"),
+         [] { cambia("TipoTerm", "3"); },
+         [](FileINI& f) { f.AppGestioneCodiceOperatore = "0"; },
+         {{"TipoTerm", "3"}, {"GestioneCodiceOperatore", "1"}}},
+        {"TipoTerm unchanged: the operator code ticked here is written",
+         ini("TipoTerm=2\r\nGestioneCodiceOperatore=0\r\n"),
+         nullptr,
+         [](FileINI& f) { f.AppGestioneCodiceOperatore = "1"; },
+         {{"TipoTerm", "2"}, {"GestioneCodiceOperatore", "1"}}},
+        // The back-office keys are cleared while the back-office export is off.
+        {"back office turned off meanwhile: a workstation code set here is not written",
+         ini("GestioneCommerciale=S\r\nCodiceLDAP=W1\r\n"),
+         [] { cambia("GestioneCommerciale", "N"); },
+         [](FileINI& f) { f.AppCodiceLDAP = "W2"; },
+         {{"GestioneCommerciale", "N"}, {"CodiceLDAP", "W1"}}},
     };
     provaUnioni(casi);
 }
@@ -781,6 +805,73 @@ TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
         "Salvataggio impostazioni: file delle impostazioni Kaldu.ini occupato da un altro processo, attendo");
     EXPECT_EQ(notice.ended.size(), 1u);
     EXPECT_EQ(grezzo(root_.read(kIni), "NumeroCopie"), "6");
+}
+
+// A writer that saves in a loop lets the lock go for a moment between its
+// saves: a waiting save takes its turn then, before the looping writer has
+// it again, however short the moment, with its wait shown.
+TEST_F(FileINITest, AWaitingSaveTakesItsTurnAsSoonAsTheHolderLetsGo) {
+    const auto file = platform::resolvePath(kIni);
+    const auto contatore = file.parent_path() / "prese";
+    auto altro = test::startChild([file, contatore](int out, int) {
+        for (int presa = 1; presa <= 60; ++presa) {
+            const auto blocco = BloccoImpostazioni(file);
+            std::ofstream(contatore, std::ios::trunc) << presa;
+            if (presa == 1)
+                test::report(out, "held");
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return 0;
+    });
+    ASSERT_EQ(test::nextLine(altro), "held");
+    test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scoped(notice);
+    int preseAltro = 0;
+    {
+        const auto blocco = BloccoImpostazioni(file);
+        std::ifstream(contatore) >> preseAltro;
+    }
+    std::vector<std::string> righe;
+    EXPECT_EQ(test::finishChild(altro, righe), 0);
+    EXPECT_GE(preseAltro, 1);
+    EXPECT_LE(preseAltro, 3) << "the waiter came in only after " << preseAltro
+                             << " holds of the other writer";
+    EXPECT_FALSE(notice.texts.empty());
+}
+
+// A lock held past the limit ends the wait with the held-file error, the
+// wait shown while it lasted; one only tried is refused at once.
+TEST_F(FileINITest, TheTurnIsGivenUpAtTheLimit) {
+    const auto file = platform::resolvePath(kIni);
+    const auto tenuto = storage::FileLock::exclusiveInTurn(file, 0);
+    try {
+        storage::FileLock::exclusiveInTurn(file, 0);
+        ADD_FAILURE() << "a held lock was taken";
+    } catch (const kaldu::Error& e) {
+        EXPECT_EQ(e.number(), errnum::DatabaseLocked);
+    }
+    std::vector<std::int64_t> attese;
+    try {
+        storage::FileLock::exclusiveInTurn(file, 1500, [&](std::int64_t ms) { attese.push_back(ms); });
+        ADD_FAILURE() << "a held lock was taken";
+    } catch (const kaldu::Error& e) {
+        EXPECT_EQ(e.number(), errnum::DatabaseLocked);
+    }
+    ASSERT_GE(attese.size(), 2u);
+    EXPECT_EQ(attese.front(), 0);
+}
+
+// The lock follows the settings file's link itself and gives the file it
+// locked: a writer never locks beside the link and writes beside the file.
+TEST_F(FileINITest, TheLockIsTakenOnTheFileTheLinkNames) {
+    namespace fs = std::filesystem;
+    root_.makeFolder("C:\\CONDIVISO");
+    root_.write("C:\\CONDIVISO\\Kaldu.ini", ini("NumeroCopie=3\r\n"));
+    const auto condiviso = fs::canonical(platform::resolvePath("C:\\CONDIVISO\\Kaldu.ini"));
+    fs::create_symlink(condiviso, platform::resolvePath(kIni));
+    const auto bloccate = BloccoImpostazioni(platform::resolvePath(kIni));
+    EXPECT_EQ(bloccate.file, condiviso);
+    EXPECT_THROW(ProvaBloccoImpostazioni(condiviso), kaldu::Error);
 }
 
 // The settings file as stations keep it: a link to a shared file stays a

@@ -9,6 +9,7 @@
 #include "model/ConfigDb.h"
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -18,7 +19,10 @@
 #include "tests/support/ShellDiProva.h"
 #include "tests/support/TempRoot.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,46 @@ TEST_F(CKALDUTest, RenewingRunsShutdownThenStartUpAgain) {
     // The settings written by the old object's shutdown were read again.
     ASSERT_TRUE(nuovo.Azienda());
     EXPECT_EQ(nuovo.Azienda()->Azienda, "02");
+}
+
+// A value the settings file cannot hold is refused while the other keys are
+// written: the end of the process names the keys left out and says that
+// the others were saved.
+TEST_F(CKALDUTest, TheEndNamesTheSettingsNotSavedAndSaysTheOthersWere) {
+    auto& app = Applicazione();
+    app.FileINI()->AppCodiceLinea = "U1\nU2";
+    app.FileINI()->AppCodiceLDAP = std::string("W\0X", 3);
+    app.FileINI()->AppNumeroCopie = 7;
+    try {
+        ChiudiApplicazione();
+        ADD_FAILURE() << "the refused keys were not reported";
+    } catch (const Error& e) {
+        const std::string motivo = e.what();
+        EXPECT_NE(motivo.find("CodiceLinea, CodiceLDAP were not saved"), std::string::npos) << motivo;
+        EXPECT_NE(motivo.find("every other setting was saved"), std::string::npos) << motivo;
+        EXPECT_EQ(motivo.find("could not be saved"), std::string::npos) << motivo;
+    }
+    EXPECT_EQ(ini("NumeroCopie"), "7");
+    EXPECT_EQ(ini("CodiceLinea"), "<missing>");
+}
+
+// The renewal of the application object (after an import) says on stderr
+// that the object it replaces could not save its settings, the current
+// company among them, and goes on with a new object.
+TEST_F(CKALDUTest, RenewingSaysASettingsSaveThatFailed) {
+    namespace fs = std::filesystem;
+    root_.write(kIni, "[GENERAL]\r\nAzienda=001\r\nCodiceDitta=01\r\n");
+    const auto file = platform::resolvePath(kIni);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto& app = Applicazione();
+    app.Azienda(app.Aziende()->Item("02"));
+    std::ostringstream errore;
+    auto* prima = std::cerr.rdbuf(errore.rdbuf());
+    EXPECT_NO_THROW(RinnovaApplicazione());
+    std::cerr.rdbuf(prima);
+    EXPECT_NE(errore.str().find("the settings could not be saved: "), std::string::npos) << errore.str();
+    EXPECT_NE(errore.str().find("read-only"), std::string::npos) << errore.str();
+    EXPECT_EQ(ini("Azienda"), "001");
 }
 
 TEST_F(CKALDUTest, TheSettingsLanguageBecomesTheCurrentLanguage) {

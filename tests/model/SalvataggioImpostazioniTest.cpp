@@ -7,7 +7,9 @@
 #include "model/CKALDU.h"
 #include "model/SalvataggioImpostazioni.h"
 #include "model/UnitaDiLavoro.h"
+#include "platform/Error.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "storage/Database.h"
 #include "tests/model/ApplicazioneFixture.h"
 #include "tests/storage/ChildProcesses.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -52,7 +55,8 @@ protected:
     }
     std::vector<std::filesystem::path> nuovi() const {
         std::vector<std::filesystem::path> trovati;
-        for (const auto& v : std::filesystem::directory_iterator(platform::resolvePath(kIni).parent_path()))
+        for (const auto& v :
+             std::filesystem::directory_iterator(platform::resolvePath("C:\\VORSEP\\KALDU2000")))
             if (v.path().filename().string().rfind(".Kaldu.ini.nuovo-", 0) == 0 &&
                 v.path().extension() != ".salvato")
                 trovati.push_back(v.path());
@@ -241,6 +245,98 @@ TEST_F(SalvataggioImpostazioniTest, RowsOfTheEarlierKindAreSettledAndCleared) {
     }
     EXPECT_EQ(copie(), "4");
     EXPECT_EQ(righeInSospeso(), 0);
+}
+
+// A settings file that the store could not replace after its commit (the
+// read-only attribute, a link out of the data root, a folder in its place)
+// refuses the whole store before the unit commits, with the reason: the
+// database keeps nothing of it, and no mark or row waits for a write that
+// could never happen.
+TEST_F(SalvataggioImpostazioniTest, AFileTheStoreCouldNotReplaceIsRefusedBeforeTheCommit) {
+    namespace fs = std::filesystem;
+    const auto file = platform::resolvePath(kIni);
+    const std::string testo = "[GENERAL]\r\nNumeroCopie=1\r\n";
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* motivo;
+    } casi[] = {
+        {"read-only", [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::group_read); },
+         "read-only"},
+        {"a link out of the data root",
+         [&] {
+             const auto fuori = root_.path().parent_path() / ("fuori-" + root_.path().filename().string());
+             std::ofstream(fuori, std::ios::binary) << testo;
+             fs::remove(file);
+             fs::create_symlink(fuori, file);
+         },
+         "Kaldu.ini"},
+        {"a folder in its place",
+         [&] {
+             fs::remove(file);
+             fs::create_directories(file / "occupato");
+         },
+         "Kaldu.ini"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(file);
+        root_.write(kIni, testo);
+        auto ini = impostazioni(7);
+        c.prepara();
+        std::string motivo;
+        try {
+            SalvataggioImpostazioni s(kIni);
+            UnitaDiLavoro unita;
+            UnitaDiLavoro::Connessione()->execute("INSERT INTO Aziende (Azienda) VALUES ('77')");
+            s.Prepara(ini, *UnitaDiLavoro::Connessione());
+            unita.Conferma();
+            s.Concludi();
+        } catch (const Error& e) {
+            motivo = e.what();
+        }
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << motivo;
+        EXPECT_TRUE(nuovi().empty());
+        EXPECT_EQ(righeInSospeso(), 0);
+        auto db = storage::Database::open(platform::resolvePath(kConfig), {.readOnly = true});
+        EXPECT_EQ(db->openQuery("SELECT COUNT(*) FROM Aziende").field(0).intOr(-1), 0);
+        db.reset();
+        if (fs::is_symlink(fs::symlink_status(file)))
+            fs::remove(fs::read_symlink(file));
+        fs::remove_all(file);
+    }
+}
+
+// A committed text that the start-up cannot write is said at the end of
+// every command, with the reason, and stays waiting until it is written.
+TEST_F(SalvataggioImpostazioniTest, ATextLeftWaitingThatCannotBeWrittenIsSaidUntilWritten) {
+    namespace fs = std::filesystem;
+    salvaInterrotto(7, true);
+    ripristinaNuovi();
+    const auto file = platform::resolvePath(kIni);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        core::ResetGlobals();
+        Applicazione();
+        try {
+            ChiudiApplicazione();
+            ADD_FAILURE() << "the waiting text was not reported";
+        } catch (const Error& e) {
+            const std::string motivo = e.what();
+            EXPECT_NE(motivo.find("still waiting to be written to"), std::string::npos) << motivo;
+            EXPECT_NE(motivo.find("read-only"), std::string::npos) << motivo;
+        }
+        EXPECT_EQ(nuovi().size(), 1u);
+        EXPECT_EQ(righeInSospeso(), 1);
+        EXPECT_EQ(copie(), "1");
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    core::ResetGlobals();
+    EXPECT_EQ(Applicazione().FileINI()->AppNumeroCopie, 7);
+    EXPECT_NO_THROW(ChiudiApplicazione());
+    EXPECT_EQ(copie(), "7");
+    EXPECT_TRUE(nuovi().empty());
 }
 
 }  // namespace

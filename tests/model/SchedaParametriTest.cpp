@@ -328,6 +328,47 @@ TEST(ValoriCommerciale, TheDialogRefusesWhatCouldNotBeStoredWhole) {
     EXPECT_NE(ControllaValoriCommerciale({"USR", "", "1234", ""}), "");
     EXPECT_NE(ControllaValoriCommerciale({"USR", "", "123", "X"}), "");
     EXPECT_NE(ControllaValoriCommerciale({"USR", "", "12", "XY"}), "");
+    // A character Windows-1252 has no byte for would reach the settings
+    // file as "?": refused with the reason the system settings give.
+    const std::string rifiuto = ControllaValoriCommerciale({"USR", "\xc5\x82ukasz@poczta.pl", "123", ""});
+    EXPECT_NE(rifiuto.find("EmailMittenteBrondavisse"), std::string::npos) << rifiuto;
+    EXPECT_NE(rifiuto.find("non puo' contenere"), std::string::npos) << rifiuto;
+    EXPECT_EQ(ControllaValoriCommerciale({"USR", "andr\xc3\xa9@poczta.it", "123", ""}),
+              "");  // \xe9 has a byte
+}
+
+// "Conferma" with a text the settings file has no byte for (typed or
+// pasted into a box) stores nothing and says which key and why, as the
+// system settings window does; nothing becomes "?".
+TEST_F(SchedaParametriTest, ATextTheSettingsFileCannotHoldStoresNothing) {
+    const std::string file = "TipoImportazione=1\r\nGestioneCommerciale=S\r\nCodiceLDAP=W1\r\n";
+    struct Caso {
+        const char* chiave;
+        std::function<void(SchedaParametri&)> digita;
+    } casi[] = {
+        {"EmailMittenteBrondavisse",
+         [](SchedaParametri& s) { s.txtEmailMittenteBrondavisse = "\xc5\x82ukasz@poczta.pl"; }},
+        {"CodiceLDAP", [](SchedaParametri& s) { s.txtCodiceWorkstation = "W\xe2\x82\xac\xc5\x82"; }},
+        {"GestioneTirFCQta", [](SchedaParametri& s) { s.qtaStd = "0,2\xc4\x85"; }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.chiave);
+        rifai();
+        prepara(0, file);
+        const std::string prima = tutto();
+        const std::string testoPrima = root_.read(kIni);
+        auto s = caricata();
+        s.Par_AreaVendita = true;
+        c.digita(s);
+        box_.clear();
+        EXPECT_FALSE(s.conferma());
+        ASSERT_EQ(messaggi().size(), 1u);
+        EXPECT_NE(messaggi()[0].find(c.chiave), std::string::npos) << messaggi()[0];
+        EXPECT_NE(messaggi()[0].find("non puo' contenere"), std::string::npos) << messaggi()[0];
+        EXPECT_EQ(tutto(), prima);
+        EXPECT_EQ(root_.read(kIni), testoPrima);
+        EXPECT_FALSE(core::G().ParametriGeneraliCorrenti->CntAreaVendita);
+    }
 }
 
 TEST_F(SchedaParametriTest, ImportKindZeroNeverWritesTheHostCode) {
