@@ -235,7 +235,7 @@ CartellaAppoggio::CartellaAppoggio() {
     try {
         lock_ = std::make_unique<storage::FileLock>(cartella_, storage::FileLock::Mode::Exclusive, false);
     } catch (const Error& e) {
-        if (!storage::FileLock::heldByAnother(e))
+        if (!errnum::isHeldByAnother(e.number()))
             throw;  // the lock file cannot be made: its own reason
         throw Error(errnum::DatabaseLocked,
                     "another import or verification of company " + codice_ + " is running");

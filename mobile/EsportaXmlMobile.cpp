@@ -157,7 +157,7 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     } catch (const Error& e) {
         // Another export's hold is worth a retry; a lock file that cannot
         // be made is not, and its reason says why.
-        esito.errori.push_back(storage::FileLock::heldByAnother(e)
+        esito.errori.push_back(errnum::isHeldByAnother(e.number())
                                    ? std::string("another export is running: try again when it has finished")
                                    : std::string("the export cannot take its lock: ") + e.what());
         return esito;

@@ -70,21 +70,6 @@ platform::IniDocument leggiFile(const fs::path& file) {
     return std::move(*documento);
 }
 
-// Throws, with the reason, when the settings file `file` (links followed)
-// is there but would not be replaced: the read-only attribute (no write
-// bit), or no regular file. Its folder is proved writable by the mark.
-void verificaSostituibile(const fs::path& file) {
-    std::error_code ec;
-    const auto stato = fs::status(file, ec);
-    if (ec || stato.type() == fs::file_type::not_found)
-        return;  // a missing file is made
-    if (stato.type() != fs::file_type::regular)
-        throw Error(errnum::PathFileAccess, "the settings file " + file.string() + " is not a file");
-    if ((stato.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
-        fs::perms::none)
-        throw Error(errnum::PathFileAccess, "the settings file " + file.string() + " is read-only");
-}
-
 std::vector<fs::path> nuoviPresenti(const fs::path& file) {
     std::vector<fs::path> trovati;
     const std::string prefisso = prefissoNuovo(file);
@@ -198,8 +183,10 @@ void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db)
         return;  // nothing to write: no mark, no row
     // A file that the replacement after the commit would refuse is refused
     // now, while the unit can still be undone: a waiting text that no later
-    // store or start-up could put in place is never committed.
-    verificaSostituibile(file_);
+    // store or start-up could put in place is never committed. The one rule
+    // of every file put in place says so (a read-only file, a folder, a link
+    // that leads nowhere); the folder is proved writable by the mark.
+    platform::replacementTarget(file_);
     const fs::path nuovo = file_.parent_path() / nomeNuovo(file_);
     scriviNuovo(file_, nuovo, dopo.bytes());
     nuovo_ = nuovo;

@@ -1,10 +1,19 @@
-// An open-file-description lock on byte 0 of "<file>.lck" (see FileLock.h).
+// An open-file-description lock on byte 0 of "<file>.lck", and the turn on
+// byte 1 that the lock taken in turn adds (see FileLock.h).
 #include "storage/FileLock.h"
 
+#include "platform/Error.h"
 #include "storage/Refusals.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <string>
 #include <unistd.h>
 
 namespace kaldu::storage {
@@ -66,10 +75,6 @@ FileLock::FileLock(const std::filesystem::path& databaseFile, Mode mode, bool op
     fd_ = fd;
 }
 
-bool FileLock::heldByAnother(const Error& e) noexcept {
-    return e.number() == errnum::DatabaseLocked;
-}
-
 FileLock::~FileLock() {
     release();
 }
@@ -94,22 +99,9 @@ void FileLock::release() noexcept {
     fd_ = -1;
 }
 
-}  // namespace kaldu::storage
-
-// The lock taken in turn (FileLock.h, exclusiveInTurn): byte 1 is the turn,
-// byte 0 the lock; a wait is a blocking lock call that a timer breaks off
-// once a second, so that the caller can show the wait and give up in time.
-#include "platform/Error.h"
-
-#include <algorithm>
-#include <csignal>
-#include <cstring>
-#include <ctime>
-#include <mutex>
-#include <pthread.h>
-#include <string>
-
-namespace kaldu::storage {
+// The lock taken in turn (exclusiveInTurn): byte 1 is the turn, byte 0 the
+// lock; a wait is a blocking lock call that a timer breaks off once a
+// second, so that the caller can show the wait and give up in time.
 
 namespace {
 

@@ -16,8 +16,6 @@
 // whatever moves or copies a folder's files leaves it where it is.
 #pragma once
 
-#include "platform/Error.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,7 +27,7 @@ public:
     enum class Mode { Shared, Exclusive };
 
     FileLock() = default;
-    // Throws kaldu::Error 3045 (heldByAnother) only when the lock is held
+    // Throws kaldu::Error 3045 (errnum::isHeldByAnother) only when the lock is held
     // against us. A lock file that cannot be made or opened (a folder
     // without write permission, a missing folder) is kaldu::Error 3051
     // naming the lock file and the system's reason for the first attempt;
@@ -43,9 +41,6 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     void release() noexcept;
-    // True when `e`, raised by the constructor, says another holder has the
-    // lock (try again later), not that the lock file cannot be used.
-    static bool heldByAnother(const Error& e) noexcept;
     static std::filesystem::path lockFileFor(const std::filesystem::path& databaseFile);
 
     // The exclusive lock taken in turn, for a file that several processes

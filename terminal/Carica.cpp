@@ -136,7 +136,7 @@ std::optional<FileScritti> PreparaEScrivi(Esito& esito, ProgressoTerminale* prog
     } catch (const Error& e) {
         // Only another station's hold is worth a retry; a lock file that
         // cannot be made (a work folder we may not write) says its reason.
-        if (!storage::FileLock::heldByAnother(e)) {
+        if (!errnum::isHeldByAnother(e.number())) {
             esito.errore(std::string("the terminal files' lock cannot be taken: ") + e.what());
             return std::nullopt;
         }

@@ -420,7 +420,7 @@ fs::path CaricamentoDwh::preparaDatabase(const fs::path& destinazione) {
     } catch (const Error& e) {
         ricaricaMancata_ = true;
         dwh.ScriviLog(std::string(etichetta::Attenzione) +
-                      (storage::FileLock::heldByAnother(e) ? "database aperto da un altro processo, "
+                      (errnum::isHeldByAnother(e.number()) ? "database aperto da un altro processo, "
                                                            : "database non bloccabile, ") +
                       "il caricamento prosegue nel database esistente (" + e.description() + ")");
         return {};
