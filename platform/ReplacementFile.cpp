@@ -96,9 +96,10 @@ bool refused(std::string* why, const std::string& reason, int error) {
     return false;
 }
 
-// Flushes a complete file's bytes to disk; false (errno set) on failure.
-bool flushFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens `path` read-only with `flags` added and flushes it to disk; false
+// (errno set) on failure.
+bool fsyncPath(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -106,6 +107,11 @@ bool flushFile(const fs::path& file) {
     ::close(fd);
     errno = error;
     return ok;
+}
+
+// Flushes a complete file's bytes to disk; false (errno set) on failure.
+bool flushFile(const fs::path& file) {
+    return fsyncPath(file, 0);
 }
 
 bool copyBeside(const fs::path& from, const fs::path& file, std::string* why);
@@ -179,13 +185,7 @@ template <> ReplacementSteps& defaultService<ReplacementSteps>() {
 
 bool syncFolder(const fs::path& folder) {
     const fs::path path = folder.empty() ? fs::path(".") : folder;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+    const bool ok = fsyncPath(path, O_DIRECTORY);
     if (ok)
         replacementSteps().step(ReplacementSteps::Step::FolderSynced, path);
     return ok;

@@ -235,6 +235,12 @@ TEST_F(ArchiviDwhTest, AFailureHalfWayLeavesEveryTableOld) {
 
 TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
     const std::string fileParametri = warehouse::PercorsoFileParametriDwh("01");
+    // A parameter file as a hand edit or an older version may have left it.
+    const auto conLocazione = [&](const std::string& locazione) {
+        warehouse::ParametriDwh p;
+        p.LocazioneDB = locazione;
+        root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
+    };
     struct Caso {
         const char* nome;
         std::function<void()> prepara;
@@ -245,25 +251,9 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
         {"empty file", [&] { root_.write(fileParametri, ""); }, testi::kParametriDwhIlleggibili},
         {"short file", [&] { root_.write(fileParametri, std::string(100, ' ')); },
          testi::kParametriDwhIlleggibili},
-        {"blank location",
-         [&] {
-             warehouse::ParametriDwh p;
-             root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
-         },
-         testi::kLocazioneDwhVuota},
-        {"location with a tab",
-         [&] {
-             warehouse::ParametriDwh p;
-             p.LocazioneDB = "C:\\DWH\t01";
-             root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
-         },
-         testi::kParametriDwhIlleggibili},
-        {"the company's own folder",
-         [&] {
-             warehouse::ParametriDwh p;
-             p.LocazioneDB = "C:\\VORSEP\\KALDU2000\\Azienda01";
-             root_.write(fileParametri, warehouse::CodificaParametriDwh(p));
-         },
+        {"blank location", [&] { conLocazione(""); }, testi::kLocazioneDwhVuota},
+        {"location with a tab", [&] { conLocazione("C:\\DWH\t01"); }, testi::kParametriDwhIlleggibili},
+        {"the company's own folder", [&] { conLocazione("C:\\VORSEP\\KALDU2000\\Azienda01"); },
          testi::kParametriDwhIlleggibili},
         {"no warehouse", [&] { std::filesystem::remove(host(kDwh)); }, testi::kDwhMancante},
     };
