@@ -19,7 +19,7 @@ namespace kaldu::app {
 int CmdExportMobile(CommandContext& ctx) {
     if (!ctx.args.empty())
         ArgReader::unexpected(ctx.args.front());
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !AvviaApplicazione(ctx))
+    if (!PreparaRadice(ctx, false) || !AvviaApplicazione(ctx))
         return 1;
     TerminalProgress progresso(ctx.err);
     const auto esito = mobile::EsportaXmlMobile(progresso.ifTerminal<mobile::ProgressoEsportazione>());

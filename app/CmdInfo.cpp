@@ -75,7 +75,7 @@ int CmdInfo(CommandContext& ctx) {
     // none, and start-up copies them into the data folder before the
     // shell's own preparation would build them, so they are built here
     // first. Without them start-up cannot go on.
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) || !AvviaApplicazione(ctx))
+    if (!PreparaRadice(ctx, false) || !AvviaApplicazione(ctx))
         return 1;
     auto& app = model::Applicazione();
     auto& g = core::G();

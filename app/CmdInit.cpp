@@ -64,7 +64,9 @@ bool databaseUtilizzabili(CommandContext& ctx) {
 
 }  // namespace
 
-bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito, bool listMade) {
+bool PreparaRadice(CommandContext& ctx, bool listMade) {
+    model::VerificaDatabaseAvvio(model::CartellaDatiAvvio());
+    const core::EsitoPreparazione esito = core::PreparaCartelleEModelli();
     if (listMade)
         for (const auto& path : esito.modelliFatti)
             ctx.err << "made " << path << "\n";
@@ -78,7 +80,7 @@ int CmdInit(CommandContext& ctx) {
         ArgReader::unexpected(ctx.args.front());
     if (!databaseUtilizzabili(ctx))
         return 1;
-    bool ok = ReportPreparation(ctx, core::PreparaCartelleEModelli(), true);
+    bool ok = PreparaRadice(ctx, true);
     // The start-up copies the databases the data folder lacks from their
     // templates; it reports nothing itself, so what it left out is looked
     // for here.

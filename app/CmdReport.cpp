@@ -48,8 +48,7 @@ int32_t intero(const std::map<std::string, std::string>& o, const std::string& n
 int aree(CommandContext& ctx, ArgReader& a) {
     std::map<std::string, std::string> o = {{"--company", ""}};
     leggiOpzioni(a, o);
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
-        !ScegliAzienda(ctx, o["--company"]))
+    if (!PreparaRadice(ctx, false) || !ScegliAzienda(ctx, o["--company"]))
         return 1;
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {
@@ -88,8 +87,7 @@ int etichetteArticoli(CommandContext& ctx, ArgReader& a) {
         ctx.err << "kaldu report labels: TR_Etichette not built: " << troppe->what() << "\n";
         return 1;
     }
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false) ||
-        !ScegliAzienda(ctx, o["--company"]))
+    if (!PreparaRadice(ctx, false) || !ScegliAzienda(ctx, o["--company"]))
         return 1;
     const auto esito = printing::PreparaEtichetteArticoli(o["--article"], o["--colour"], o["--series"],
                                                           o["--serial"], o["--serial-series"], righe, copie);

@@ -66,7 +66,7 @@ int CmdWarehouse(CommandContext& ctx) {
         return 1;
     }
     // The start-up's folders and the empty template the database is made from.
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+    if (!PreparaRadice(ctx, false))
         return 1;
     avvio.caricamento.porta = porta;
     TerminalProgress progresso(ctx.err);

@@ -131,7 +131,7 @@ int CmdWindow(CommandContext& ctx) {
             return 1;
         }
     }
-    if (!ReportPreparation(ctx, core::PreparaCartelleEModelli(), false))
+    if (!PreparaRadice(ctx, false))
         return 1;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -66,9 +66,12 @@ int CmdHelp(CommandContext& ctx);
 // and returns 2.
 int BadUsage(CommandContext& ctx, std::string_view why = {});
 
-// Prints what the preparation of the data root could not make (and, with
-// `listMade`, the templates it built); true when nothing failed.
-bool ReportPreparation(CommandContext& ctx, const core::EsitoPreparazione& esito, bool listMade);
+// Prepares the data root's fixed folders and templates for a command that
+// starts the application, and prints what it could not make (and, with
+// `listMade`, the templates it built); true when nothing failed. A settings
+// file or a start-up database the station cannot reach refuses the command
+// first (kaldu::Error with the reason), before anything is made.
+bool PreparaRadice(CommandContext& ctx, bool listMade);
 
 // A value for a one-line-per-row output: tabs and line ends become blanks.
 std::string InUnaRiga(std::string s);

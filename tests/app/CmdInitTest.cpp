@@ -156,8 +156,8 @@ TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(albero(root_.path()), prima);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
 
-        // Every later command's start-up refuses it the same way, and puts
-        // no database of its own in the data folder.
+        // Every later command's start-up refuses it the same way, before it
+        // makes anything on the root.
         out.str("");
         err.str("");
         EXPECT_EQ(RunCommandLine({"--root", root_.path().string(), "info"}, out, err), 1);
@@ -165,12 +165,7 @@ TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
         EXPECT_NE(err.str().find(c.motivo), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-        const auto dopo = albero(root_.path());
-        for (const auto& [voce, contenuto] : prima)
-            EXPECT_EQ(dopo.at(voce), contenuto) << voce;
-        for (const char* database :
-             {"c/VORSEP/KALDU2000/Configurazione.mdb", "c/VORSEP/KALDU2000/terminal.mdb"})
-            EXPECT_EQ(dopo.count(database), prima.count(database)) << database;
+        EXPECT_EQ(albero(root_.path()), prima);
     }
 }
 
