@@ -9,6 +9,7 @@
 #include "samples/Campioni.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
+#include "tests/app/RadiceCampioni.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -144,39 +145,22 @@ TEST_F(CmdEnvironmentTest, CreatingOneCompanyKeepsItsOldReplica) {
 // A company whose rebuild was killed after its files went to the backup:
 // its folder has no database, and until a rebuild ends every road that
 // needs it says so and where the files are; none makes a new one.
-class RicostruzioneInterrottaTest : public test::TempRootTest {
-protected:
-    void SetUp() override {
-        sorgente_ = root_.path().parent_path() / (root_.path().filename().string() + "-host");
-        samples::ScriviCampioni(sorgente_);
-    }
-    void TearDown() override { std::filesystem::remove_all(sorgente_); }
-    int run(std::vector<std::string> args, std::vector<std::string> globali = {}) {
-        out_.str("");
-        err_.str("");
-        globali.insert(globali.begin(), {"--root", root_.path().string()});
-        args.insert(args.begin(), globali.begin(), globali.end());
-        return RunCommandLine(args, out_, err_);
-    }
-
-    std::filesystem::path sorgente_;
-    std::ostringstream out_, err_;
-};
+class RicostruzioneInterrottaTest : public test::RadiceCampioniTest {};
 
 TEST_F(RicostruzioneInterrottaTest, EveryRoadSaysWhereTheFilesAre) {
-    ASSERT_EQ(run({"init"}), 0) << err_.str();
-    ASSERT_EQ(run({"setup-sample"}), 0) << err_.str();
+    ASSERT_EQ(run({"init"}), 0) << err.str();
+    ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
     ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", sorgente_.string()}), 0)
-        << err_.str();
+        << err.str();
     const auto db = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb");
     const std::string copia = "C:\\VORSEP\\KALDU2000\\CopieAmbiente\\20261218-090000\\Azienda01";
     root_.makeFolder(copia);
     std::filesystem::rename(db, platform::resolvePath(copia + "\\vorsep.mdb"));
     root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\.ricostruzione-ambiente", "pid 1\ncopia " + copia + "\n");
 
-    EXPECT_EQ(run({"info"}), 0) << err_.str();
-    EXPECT_NE(out_.str().find("company.01.interrupted-rebuild: " + copia + "\n"), std::string::npos)
-        << out_.str();
+    EXPECT_EQ(run({"info"}), 0) << err.str();
+    EXPECT_NE(out.str().find("company.01.interrupted-rebuild: " + copia + "\n"), std::string::npos)
+        << out.str();
     const std::vector<std::vector<std::string>> strade = {
         {"search", "--company", "01", "--name", "R"},
         {"check", "1", "--company", "01"},
@@ -191,8 +175,8 @@ TEST_F(RicostruzioneInterrottaTest, EveryRoadSaysWhereTheFilesAre) {
     for (const auto& strada : strade) {
         SCOPED_TRACE(strada.front() + (strada.size() > 1 ? " " + strada[1] : ""));
         EXPECT_EQ(run(strada, {"--answers", "1"}), 1);
-        EXPECT_NE(err_.str().find("interrupted"), std::string::npos) << err_.str();
-        EXPECT_NE(err_.str().find(copia), std::string::npos) << err_.str();
+        EXPECT_NE(err.str().find("interrupted"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(copia), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(db));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "samples/Campioni.h"
 #include "storage/Database.h"
+#include "tests/app/RadiceCampioni.h"
 #include "tests/support/QueryText.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/ZipWriter.h"
@@ -25,25 +26,9 @@
 namespace kaldu::app {
 namespace {
 
-class CmdImportTest : public test::TempRootTest {
+class CmdImportTest : public test::RadiceCampioniTest {
 protected:
-    void SetUp() override {
-        sorgente_ = root_.path().parent_path() / (root_.path().filename().string() + "-host");
-        samples::ScriviCampioni(sorgente_);
-    }
-    void TearDown() override { std::filesystem::remove_all(sorgente_); }
-
-    int run(std::vector<std::string> args, std::vector<std::string> globali = {}) {
-        out.str("");
-        err.str("");
-        globali.insert(globali.begin(), {"--root", root_.path().string()});
-        args.insert(args.begin(), globali.begin(), globali.end());
-        return RunCommandLine(args, out, err);
-    }
     bool mostra(const std::string& testo) const { return out.str().find(testo) != std::string::npos; }
-
-    std::filesystem::path sorgente_;
-    std::ostringstream out, err;
 };
 
 TEST_F(CmdImportTest, AFreshRootImportsTheSamples) {

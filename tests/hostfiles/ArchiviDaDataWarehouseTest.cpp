@@ -81,17 +81,22 @@ protected:
             codici += rs.field(0).toText();
         return codici;
     }
+    // Runs the copy, which must succeed with each of the 18 tables holding
+    // and counting the warehouse's two rows.
+    void copiaOgniTabella() {
+        const auto esito = CreaArchiviDaDataWarehouse();
+        ASSERT_TRUE(esito.ok()) << esito.motivo;
+        ASSERT_EQ(esito.tabelle.size(), 18u);
+        for (const auto& [tabella, n] : esito.tabelle) {
+            EXPECT_EQ(n, 2) << tabella;
+            EXPECT_EQ(righe(kDbAzienda, tabella), 2) << tabella;
+        }
+    }
     std::string ultimoTesto() const { return box_.calls().empty() ? "" : box_.calls().back().text; }
 };
 
 TEST_F(ArchiviDwhTest, EveryTableIsCopiedWithItsIndexesAndTheOthersStay) {
-    const auto esito = CreaArchiviDaDataWarehouse();
-    ASSERT_TRUE(esito.ok()) << esito.motivo;
-    ASSERT_EQ(esito.tabelle.size(), 18u);
-    for (const auto& [tabella, righe] : esito.tabelle) {
-        EXPECT_EQ(righe, 2) << tabella;
-        EXPECT_EQ(this->righe(kDbAzienda, tabella), 2) << tabella;
-    }
+    copiaOgniTabella();
     EXPECT_EQ(agenti(), "12");
     EXPECT_EQ(righe(kDbAzienda, "Clienti"), 1) << "tables not copied are left as they are";
 
@@ -121,13 +126,7 @@ TEST_F(ArchiviDwhTest, EveryTableIsCopiedWithItsIndexesAndTheOthersStay) {
 // by the change capture: the count is still the rows copied.
 TEST_F(ArchiviDwhTest, OnAReplicaEachTableCountsTheRowsCopied) {
     rendiReplica(host(kDbAzienda), {kTabelleDaDataWarehouse.begin(), kTabelleDaDataWarehouse.end()});
-    const auto esito = CreaArchiviDaDataWarehouse();
-    ASSERT_TRUE(esito.ok()) << esito.motivo;
-    ASSERT_EQ(esito.tabelle.size(), 18u);
-    for (const auto& [tabella, righe] : esito.tabelle) {
-        EXPECT_EQ(righe, 2) << tabella;
-        EXPECT_EQ(this->righe(kDbAzienda, tabella), 2) << tabella;
-    }
+    copiaOgniTabella();
     EXPECT_GT(righe(kDbAzienda, "_kaldu_replica_log"), 18 * 2) << "the copy was not captured";
 }
 
