@@ -4,9 +4,10 @@
 // lists, prices and customers; sections that an error ended early and
 // everything that failed go to stderr, and a failed export prints no result
 // and leaves the file at the export path as it was. Exit status 1 when the
-// mobile company code was refused, a database could not be opened, a
-// section ended early, a look-up failed, the file could not be written or
-// the copy failed.
+// mobile company code was refused, the company's import or environment
+// rebuild did not end, a database could not be opened, a section ended
+// early, a look-up failed, the file could not be written or the copy
+// failed; an empty table is none of these.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "app/TerminalProgress.h"

@@ -9,10 +9,10 @@
 namespace kaldu::mobile {
 
 namespace {
-std::int16_t serialeBarcodeColore = 0;
+std::int64_t serialeBarcodeColore = 0;
 }  // namespace
 
-std::int16_t SerialeBarcodeColore() {
+std::int64_t SerialeBarcodeColore() {
     return serialeBarcodeColore;
 }
 
@@ -21,11 +21,7 @@ void AzzeraSerialeBarcodeColore() {
 }
 
 namespace detail {
-// Raises the serial by one; at 32,767 the raise overflows and the serial
-// stays where it is.
-std::int16_t prossimoSerialeColore() {
-    if (serialeBarcodeColore == 32767)
-        throw Error(errnum::Overflow, "Overflow");
+std::int64_t prossimoSerialeColore() {
     return ++serialeBarcodeColore;
 }
 }  // namespace detail

@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
-#include <limits>
+#include <optional>
 #include <utility>
 
 namespace kaldu::mobile {
@@ -48,7 +48,7 @@ struct PuntatoreOccupato {
 struct Partecipazioni {
     std::vector<std::string> aziende;  // distinct company codes, trimmed
     std::vector<std::string> chiavi;   // distinct "00" company code + collection code
-    std::int16_t manifestazione = 0;
+    std::int32_t manifestazione = 0;
     // Why they could not be read: the collections are then unknown, and a
     // file without articles would pass for a whole one.
     std::string errore;
@@ -77,15 +77,10 @@ Partecipazioni leggiPartecipazioni(core::SkipOnError& err) {
     });
     if (!letti)
         p.errore = std::string("participations of the current event not read: ") + err.description();
-    // An event code beyond 16 bits is not narrowed: the master accounts get 0.
-    err.step([&] {
-        if (!elenco)
-            return;
-        if (elenco->Manifestazione > std::numeric_limits<std::int16_t>::max() ||
-            elenco->Manifestazione < std::numeric_limits<std::int16_t>::min())
-            throw Error(errnum::Overflow, "Overflow");
-        p.manifestazione = static_cast<std::int16_t>(elenco->Manifestazione);
-    });
+    // The event code whole, as events are numbered: narrowed to 16 bits, an
+    // event past 32,767 would get the master accounts of another.
+    if (elenco)
+        p.manifestazione = elenco->Manifestazione;
     return p;
 }
 
@@ -126,6 +121,20 @@ void apri(ConnessioneLettura& c, const std::string& percorso, const char* cosa, 
         esito.errori.push_back(std::string(cosa) + " " + percorso + ": " + c.errore()->what());
 }
 
+// Why the company's data cannot be exported as it stands, if so: a rebuild
+// of its environment that did not end (its database is elsewhere, and only
+// that is said), or an import that did not end.
+std::optional<std::string> rifiutoAzienda(const std::string& codice) {
+    try {
+        model::RifiutaSeRicostruzioneInterrotta(codice);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    if (auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
+        return interrotta;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool CodiceAziendaMobileValido(const std::string& codice) {
@@ -149,6 +158,20 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     });
     const std::string locale = platform::joinWindowsPath(cartella, kNomeFile);
 
+    std::string codice;
+    if (auto ini = model::Applicazione().FileINI())
+        codice = ini->AppAziendaMobile;
+    const bool codiceValido = CodiceAziendaMobileValido(codice);
+    // A company whose tables are not all of one import, or whose database
+    // is in a backup folder, cannot give a whole file: refused before
+    // anything is written or deleted, with that reason alone.
+    if (codiceValido) {
+        if (auto perche = rifiutoAzienda(codice)) {
+            esito.errori.push_back(*perche);
+            return esito;
+        }
+    }
+
     // One export of this data folder at a time.
     storage::FileLock esclusiva;
     try {
@@ -168,10 +191,7 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
     const Partecipazioni partecipazioni = leggiPartecipazioni(err);
     eliminaVecchiFile(cartella);
 
-    std::string codice;
-    if (auto ini = model::Applicazione().FileINI())
-        codice = ini->AppAziendaMobile;
-    if (!CodiceAziendaMobileValido(codice)) {
+    if (!codiceValido) {
         platform::showMessageBox(kAziendaErrata, core::kTitoloApplicazione, platform::MB_OK);
         esito.aziendaErrata = true;
         return esito;
@@ -194,8 +214,10 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
          "company database", esito);
     if (!partecipazioni.errore.empty())
         esito.errori.push_back(partecipazioni.errore);
-    if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
-        esito.errori.push_back(interrotta);
+    // An import or rebuild that began since the check above: the state the
+    // databases were read in may be part of it.
+    if (auto perche = rifiutoAzienda(codice))
+        esito.errori.push_back(*perche);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
          "terminal database", esito);
     c.riga("<Azienda>");

@@ -14,7 +14,10 @@
 // An export in which anything failed (a database not read, a section ended
 // early, a look-up) replaces nothing: the file at the export path stays as
 // it was, and what was written is kept in TMP as "kaldu-incompleto.xml",
-// never as "kaldu.xml".
+// never as "kaldu.xml". A table without rows is no failure: its section is
+// empty, or, for the parameters, left out, and the file is whole. A company
+// whose import or environment rebuild did not end is refused before
+// anything is written, with that reason alone.
 #pragma once
 
 #include "mobile/Sezioni.h"

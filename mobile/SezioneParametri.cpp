@@ -40,8 +40,11 @@ std::string fisso(const char* valore) {
 
 void XmlScriviParametri(ContestoXml& c) {
     std::string obbAgente, obbNazione, obbCodFis;
-    // Nothing is written unless the last parameter row can be read.
-    const auto letto = eseguiSezione(c, "Parametri", [&] {
+    bool riga = false;
+    // Nothing is written unless the last parameter row can be read. A table
+    // that cannot be read is a failure; an empty one is not: the file is
+    // whole without the section.
+    const auto errore = eseguiSezione(c, "Parametri", [&] {
         auto rs = c.sorgenti.configurazione.db().openQuery(
             "SELECT [ParametriPerAzienda/Manifestazione].obb_agente as ObbAgente, "
             "[ParametriPerAzienda/Manifestazione].obb_nazione as ObbNazione, "
@@ -49,13 +52,14 @@ void XmlScriviParametri(ContestoXml& c) {
             "FROM [ParametriPerAzienda/Manifestazione];",
             std::vector<storage::Value>{}, storage::QueryOptions{.materialise = true});
         if (rs.eof())
-            throw Error(errnum::NoCurrentRecord, "No row of general parameters");
+            return;
         rs.moveLast();
         obbAgente = siNo(rs.field(0));
         obbNazione = siNo(rs.field(1));
         obbCodFis = siNo(rs.field(2));
+        riga = true;
     });
-    if (letto)
+    if (errore || !riga)
         return;
 
     const auto& g = core::G();

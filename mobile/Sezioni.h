@@ -4,7 +4,10 @@
 // cannot be opened or an error in a row gives a section that still closes,
 // and every element's values are read before its first line is written, so
 // an error never leaves a half-written element. What ended a section early
-// is recorded in `avvisi`, for the command line to show.
+// is recorded in `avvisi` by eseguiSezione, the one place where an error
+// becomes a failure of the export; a table without rows raises none, since
+// the file is whole without its rows (or, for the parameters, without the
+// section).
 #pragma once
 
 #include "core/OnError.h"
@@ -40,7 +43,7 @@ struct ContestoXml {
     std::string codiceAzienda;            // the mobile company code as stored (two characters)
     std::vector<std::string> collezioni;  // the company's collections in the current event
     bool piuAziende = false;              // several companies take part in the event
-    std::int16_t manifestazione = 0;      // the event code of the participations
+    std::int32_t manifestazione = 0;      // the event code of the participations
     std::string timeStamp;                // yyyymmddhhmmss of this export
     // The barcode lengths of the settings, made into their patterns once.
     PatternBarcode barcodeArticolo, barcodeColore, barcodeCliente, barcodeListino;
@@ -82,8 +85,11 @@ std::optional<Error> scriviSezione(ContestoXml& c, const std::string& nome, bool
 }
 
 // The colour-barcode serial: 0 when the program starts, raised by every
-// colour row read, never set back by an export.
-std::int16_t SerialeBarcodeColore();
+// colour row read, never set back by an export. It is as wide as any fair
+// needs: a large company's catalogue holds far more than 32,767 colours, and
+// each gets a number of its own; a number with more digits than the colour
+// barcode length is written whole.
+std::int64_t SerialeBarcodeColore();
 // Puts the serial back to 0, as a new run of the program would (tests).
 void AzzeraSerialeBarcodeColore();
 
@@ -113,8 +119,8 @@ struct PercentualeComponente {
 void OrdinaComposizione(std::vector<PercentualeComponente>& coppie);
 
 namespace detail {
-// The next colour-barcode serial; error 6 past 32,767, the serial unchanged.
-std::int16_t prossimoSerialeColore();
+// The next colour-barcode serial.
+std::int64_t prossimoSerialeColore();
 }  // namespace detail
 
 }  // namespace kaldu::mobile

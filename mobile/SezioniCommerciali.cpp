@@ -171,7 +171,7 @@ void XmlScriviMastri(ContestoXml& c) {
             "From [MastriPerAzienda/Manifestazione] ");
         for (; !rs.eof(); rs.moveNext()) {
             const std::string mastro = testoCampo(rs.field(2));
-            const std::int16_t manifestazione = core::CInt(testoCampo(rs.field(0)));
+            const std::int32_t manifestazione = core::CLng(testoCampo(rs.field(0)));
             const std::string azienda = testoCampo(rs.field(1));
             const std::string descrizione = XmlTestoSicuro(testoCampo(rs.field(3)));
             if (azienda != c.codiceAzienda || manifestazione != c.manifestazione || mastro.empty())

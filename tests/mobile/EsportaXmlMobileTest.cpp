@@ -117,8 +117,18 @@ TEST_F(MobileTest, AnExportInWhichAnythingFailedPublishesNothing) {
          "company database"},
         {"company database missing", [&] { std::filesystem::remove(platform::resolvePath(kAzienda)); },
          "company database"},
-        {"a section ended early", [&] { config("DELETE FROM \"ParametriPerAzienda/Manifestazione\""); },
-         "nothing was published"},
+        // The parameter row cannot be read: the table is gone.
+        {"the parameters not read", [&] { config("DROP TABLE \"ParametriPerAzienda/Manifestazione\""); },
+         "ParametriPerAzienda/Manifestazione"},
+        {"the company missing from Aziende", [&] { config("DELETE FROM Aziende"); }, "in Aziende"},
+        // A value that cannot be written ends its section.
+        {"an article barcode length that is no number",
+         [&] {
+             azienda("INSERT INTO Articoli (Articolo, Serial, TaglioMinimo) VALUES ('A1', 1, 0)");
+             azienda("INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) VALUES ('C1', 'R1', 1)");
+             core::G().LunghezzaBarcodeArticolo = "x";
+         },
+         "Articoli"},
         // The price lists look up their codes in a table that is gone: no
         // section fails, only the look-up.
         {"a look-up failed",
@@ -128,17 +138,10 @@ TEST_F(MobileTest, AnExportInWhichAnythingFailedPublishesNothing) {
              terminale("DROP TABLE Prezzi");
          },
          "a look-up failed"},
-        {"an import of the company interrupted",
-         [] { model::SegnoImportazione segno("01", "COLLEZIONI"); },  // left as a killed run leaves it
-         "interrupted"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        // Each case on a data root of its own.
-        TearDown();
-        for (const auto& e : std::filesystem::directory_iterator(root_.path()))
-            std::filesystem::remove_all(e.path());
-        SetUp();
+        nuovaRadice();
         root_.write(kCopia, "old");
         model::Applicazione();
         c.guasta();
@@ -150,10 +153,93 @@ TEST_F(MobileTest, AnExportInWhichAnythingFailedPublishesNothing) {
         std::string errori;
         for (const auto& e : esito.errori)
             errori += e + "\n";
+        for (const auto& a : esito.avvisi)
+            errori += a.sezione + ": " + a.descrizione + "\n";
         EXPECT_NE(errori.find(c.motivo), std::string::npos) << errori;
         EXPECT_NE(errori.find("nothing was published"), std::string::npos) << errori;
         EXPECT_EQ(esito.file, kIncompleto);
         EXPECT_EQ(erroreXml(testo()), "");
+    }
+}
+
+// What the rules call a whole file is published as one: an empty parameter
+// table leaves the parameters section out, a company without a collection
+// in the event has no article. Neither is a failure.
+TEST_F(MobileTest, AFileWholeWithoutARowIsPublished) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* sezioneAssente;  // opening line not in the file, or null
+    } casi[] = {
+        {"an empty parameter table", [&] { config("DELETE FROM \"ParametriPerAzienda/Manifestazione\""); },
+         "<Parametri>"},
+        {"no collection of the company in the event",
+         [&] {
+             config("DELETE FROM AziendePerManifestazione");
+             azienda("INSERT INTO Articoli (Articolo, Serial, TaglioMinimo) VALUES ('A1', 1, 0)");
+             azienda("INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) VALUES ('C1', 'R1', 1)");
+         },
+         "<Articolo "},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuovaRadice();
+        root_.write(kCopia, "old");
+        c.prepara();
+        const auto esito = esporta();
+        EXPECT_TRUE(esito.riuscito());
+        EXPECT_TRUE(esito.errori.empty()) << esito.errori.front();
+        EXPECT_TRUE(esito.avvisi.empty()) << esito.avvisi.front().sezione;
+        EXPECT_EQ(esito.destinazione, kCopia);
+        const std::string scritto = root_.read(kCopia);
+        EXPECT_EQ(scritto.find(c.sezioneAssente), std::string::npos);
+        EXPECT_NE(scritto.find("</BrondavisseMobile>"), std::string::npos);
+        EXPECT_EQ(erroreXml(scritto), "");
+        EXPECT_FALSE(platform::FileExists(kIncompleto));
+    }
+}
+
+// A company whose environment rebuild or import did not end cannot give a
+// whole file: the export is refused before anything is written or removed,
+// with that one reason, and no section runs into the missing database.
+TEST_F(MobileTest, ACompanyLeftByARebuildOrAnImportIsRefusedWithThatReasonAlone) {
+    const std::string copia = "C:\\VORSEP\\KALDU2000\\CopieAmbiente\\20261218-090000\\Azienda01";
+    struct Caso {
+        const char* nome;
+        std::function<void()> lascia;  // as a killed run leaves the company
+        std::string motivo;
+    } casi[] = {
+        {"a rebuild killed after the database went to the backup",
+         [&] {
+             root_.makeFolder(copia);
+             std::filesystem::rename(platform::resolvePath(kAzienda),
+                                     platform::resolvePath(copia + "\\vorsep.mdb"));
+             model::SegnoRicostruzione(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01"), copia);
+         },
+         "company 01: the rebuild of its environment was interrupted (or is still running): its files are "
+         "in " +
+             copia},
+        {"an import killed part-way", [] { model::SegnoImportazione("01", "COLLEZIONI"); },
+         "company 01: an import of COLLEZIONI was interrupted"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuovaRadice();
+        root_.write(kCopia, "old");
+        root_.write("C:\\VORSEP\\KALDU2000\\TMP\\prima.xml", "kept");
+        model::Applicazione();
+        c.lascia();
+        const auto esito = esporta();
+        EXPECT_FALSE(esito.riuscito());
+        ASSERT_EQ(esito.errori.size(), 1u);
+        EXPECT_EQ(esito.errori[0].rfind(c.motivo, 0), 0u) << esito.errori[0];
+        EXPECT_TRUE(esito.avvisi.empty());
+        EXPECT_TRUE(box_.calls().empty());
+        EXPECT_EQ(esito.file, "");
+        EXPECT_EQ(root_.read(kCopia), "old");
+        EXPECT_FALSE(platform::FileExists(kLocale));
+        EXPECT_FALSE(platform::FileExists(kIncompleto));
+        EXPECT_EQ(root_.read("C:\\VORSEP\\KALDU2000\\TMP\\prima.xml"), "kept");
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -64,6 +65,14 @@ protected:
     void TearDown() override {
         core::ResetGlobals();
         AzzeraSerialeBarcodeColore();
+    }
+
+    // A data root of its own for the next case of a table.
+    void nuovaRadice() {
+        TearDown();
+        for (const auto& e : std::filesystem::directory_iterator(root_.path()))
+            std::filesystem::remove_all(e.path());
+        SetUp();
     }
 
     static void esegui(const char* file, const std::string& sql, std::initializer_list<storage::Value> p) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace kaldu::mobile::test {
 namespace {
@@ -192,18 +193,38 @@ TEST_F(SezioniTest, ArticlesWithWeightsCompositionAndColours) {
               1);
 }
 
-TEST_F(SezioniTest, ColourSerialStopsAtItsLimitForTheRestOfTheRun) {
-    azienda("INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) VALUES ('C1', 'R1', 1)");
-    articolo({{"Articolo", "A"}, {"Serial", 1}});
-    azienda("INSERT INTO Colori VALUES ('A', 'C1', '', '', ''), ('A', 'C2', '', '', '')");
-    while (SerialeBarcodeColore() < 32766)
-        detail::prossimoSerialeColore();
-    esporta();
-    EXPECT_EQ(sezione("<Colori>", "</Colori>"),
-              Righe{"<Colore BarCode=\"B32767\" Codice='C1' Descrizione='' VarComm='  '/>"});
-    esporta();
-    EXPECT_EQ(sezione("<Colori>", "</Colori>"), Righe{});
-    EXPECT_EQ(SerialeBarcodeColore(), 32767);
+// A large fair holds more colours than a 16-bit number counts: each of them
+// gets a barcode of its own, none is dropped, and the file is published.
+TEST_F(SezioniTest, EveryColourOfALargeCatalogueGetsItsOwnBarcodeAndIsPublished) {
+    constexpr int kArticoli = 3, kColoriPerArticolo = 11000;
+    azienda("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO Articoli (Articolo, Serial, TaglioMinimo, Descrizione, Descrizione2, Peso, Peso2, "
+            "Peso_Oz, Altezza, Altezza2, Altezza_YD, Perc1, Comp1, Perc2, Comp2, Perc3, Comp3, Perc4, Comp4, "
+            "Perc5, Comp5, Perc6, Comp6, Cat_Merc, Titolo) "
+            "SELECT 'A' || i, i, 0, '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
+            "'', '', '', '' FROM n",
+            {kArticoli});
+    azienda(
+        "INSERT INTO Articoli_In_Listino (Cod_List, Raggr, Serial) SELECT 'C1', 'R1', Serial FROM Articoli");
+    azienda("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO Colori (Articolo, Colore, Tipo_Colore, Codi_Costo, des_colore) "
+            "SELECT Articolo, 'K' || i, '', '', '' FROM Articoli, n",
+            {kColoriPerArticolo});
+    constexpr std::int64_t kColori = std::int64_t(kArticoli) * kColoriPerArticolo;
+    static_assert(kColori > 32767);
+
+    const auto esito = esporta();
+    EXPECT_TRUE(esito.riuscito()) << (esito.avvisi.empty() ? "" : esito.avvisi.front().descrizione);
+    EXPECT_EQ(esito.destinazione, kCopia);
+    EXPECT_EQ(esito.conteggi.colori, kColori);
+    std::set<std::string> barcode;
+    for (const auto& r : righe())
+        if (r.rfind("<Colore BarCode=\"", 0) == 0)
+            barcode.insert(r.substr(0, r.find('"', 17)));
+    ASSERT_EQ(std::int64_t(barcode.size()), kColori);
+    EXPECT_EQ(*barcode.begin(), "<Colore BarCode=\"B00001");
+    EXPECT_EQ(*barcode.rbegin(), "<Colore BarCode=\"B33000");
+    EXPECT_EQ(SerialeBarcodeColore(), kColori);
 }
 
 TEST_F(SezioniTest, AlphanumericColoursAlwaysWriteTheirColour) {
@@ -387,6 +408,23 @@ TEST_F(SezioniTest, CommercialTablesAndMasterAccounts) {
                      "</Spedizioniere>"}));
     EXPECT_EQ(sezione("<Mastri>", "</Mastri>"),
               (Righe{"<Mastro Codice=\"M1\">", "<Descrizione>M1 Mastro uno</Descrizione>", "</Mastro>"}));
+}
+
+// Events are numbered past 32,767 in a long-lived data folder: the master
+// accounts of such an event are its own, and those of another event with a
+// large number stop nothing.
+TEST_F(SezioniTest, MasterAccountsOfAnEventPast16Bits) {
+    config("INSERT INTO Manifestazioni (Manifestazione, DescrizioneManifestazione, Data) "
+           "VALUES (40000, 'Fiera grande', '20261201')");
+    config("UPDATE ManifestazioneAttiva SET Manifestazione = 40000");
+    config("INSERT INTO AziendePerManifestazione VALUES (40000, '01', 'L1', 'C1', 'Collezione uno')");
+    config("INSERT INTO \"MastriPerAzienda/Manifestazione\" (Azienda, Manifestazione, Mastro, Linea, "
+           "DescrizioneMastro) VALUES ('01', 40000, 'M1', 'L1', 'grande'), ('01', 1, 'M2', 'L1', 'uno'), "
+           "('01', 70000, 'M3', 'L1', 'altra')");
+    const auto esito = esporta();
+    EXPECT_TRUE(esito.riuscito()) << (esito.avvisi.empty() ? "" : esito.avvisi.front().descrizione);
+    EXPECT_EQ(sezione("<Mastri>", "</Mastri>"),
+              (Righe{"<Mastro Codice=\"M1\">", "<Descrizione>M1 grande</Descrizione>", "</Mastro>"}));
 }
 
 TEST_F(SezioniTest, ParametersFromTheLastRowOrNoSectionAtAll) {
