@@ -206,6 +206,13 @@ void Replicas::sincronizza(const std::string& ricevente, const std::string& altr
     auto db = storage::Database::open(file);
     sincronizzati_ = storage::importChanges(*db, platform::resolvePath(altro));
     db->close();
+    // A killed exchange's journals that were never made hot still name its
+    // super-journal before this one; this exchange wrote both databases
+    // and so replaced them, and what they named is an orphan now, beside
+    // either file (an import's beside the replica, an export's beside the
+    // master).
+    storage::removeOrphanSuperJournalsWhenUnused(file);
+    storage::removeOrphanSuperJournalsWhenUnused(platform::resolvePath(altro));
 }
 
 void Replicas::SynchronizeFromMaster() {

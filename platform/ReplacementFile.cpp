@@ -114,6 +114,85 @@ bool flushFile(const fs::path& file) {
     return fsyncPath(file, 0);
 }
 
+// A live writer marks its temporary file as its own with an open file
+// description lock on the file's first byte, held by a descriptor of its
+// own from the making of the file until its name is gone (put in place or
+// removed). The lock goes with the writer however it ends, a kill included,
+// and a reused process id cannot fake it: a temporary file that no one
+// holds so is a dead writer's leftover. The engine never locks a file's
+// first byte, so a database put in place this way never meets the mark.
+// A writer that cannot find its file marked keeps it unmarked, and the
+// clean-up then keeps it too.
+constexpr int kMostOwnerAttempts = 100;
+
+enum class OwnerMark { Held, Taken, Failed };
+
+struct flock firstByte(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return lock;
+}
+
+// Marks the new temporary file open on `fd`, the mark's descriptor going to
+// `ownerFd` (-1 where the file system has no such locks). Taken when a
+// clean-up got to the file first: it removes it.
+OwnerMark markOwned(int fd, int& ownerFd) {
+    ownerFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (ownerFd < 0)
+        return OwnerMark::Failed;
+    struct flock lock = firstByte(F_WRLCK);
+    while (::fcntl(ownerFd, F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR)
+            continue;
+        const bool held = errno == EAGAIN || errno == EACCES;
+        ::close(std::exchange(ownerFd, -1));
+        return held ? OwnerMark::Taken : OwnerMark::Held;  // no locks here: unmarked
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(std::exchange(ownerFd, -1));
+        return OwnerMark::Failed;
+    }
+    if (st.st_nlink == 0) {
+        ::close(std::exchange(ownerFd, -1));
+        return OwnerMark::Taken;  // removed between its making and its mark
+    }
+    return OwnerMark::Held;
+}
+
+// Removes the temporary file `file` when no live writer marks it; true when
+// it went. Whatever cannot be opened without blocking, is no regular file,
+// or cannot be told unmarked, stays.
+bool removeUnowned(const fs::path& file) {
+    int fd = -1;
+    do
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened {};
+    struct stat now {};
+    struct flock lock = firstByte(F_RDLCK);
+    int locked = -1;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        do
+            locked = ::fcntl(fd, F_OFD_SETLK, &lock);
+        while (locked != 0 && errno == EINTR);
+    }
+    // Held by the clean-up, the file is the one found under its name only
+    // while that name still leads to it: a writer that put it in place
+    // meanwhile has taken the name away.
+    if (locked == 0 && ::lstat(file.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+        now.st_ino == opened.st_ino)
+        removed = ::unlink(file.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 bool copyBeside(const fs::path& from, const fs::path& file, std::string* why);
 
 // The new name lasts once the target's folder is flushed. The folder the
@@ -282,10 +361,31 @@ int removeReplacementLeftovers(const fs::path& target) {
     return ReplacementFile::removeLeftovers(folderOf(file), prefixFor(file));
 }
 
-ReplacementFile::ReplacementFile(const fs::path& folder, std::string_view prefix)
-    : path_((folder / (std::string(prefix) + "XXXXXX")).string()) {
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    created_ = fd_ >= 0;
+ReplacementFile::ReplacementFile(const fs::path& folder, std::string_view prefix) {
+    // What writers killed before their commit left here with this prefix
+    // goes first: every road that writes a file in a folder clears it so.
+    removeLeftovers(folder, prefix);
+    const std::string pattern = (folder / (std::string(prefix) + "XXXXXX")).string();
+    for (int attempt = 0; attempt < kMostOwnerAttempts; ++attempt) {
+        path_ = pattern;
+        const int fd = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        const OwnerMark owned = markOwned(fd, ownerFd_);
+        if (owned == OwnerMark::Held) {
+            fd_ = fd;
+            created_ = true;
+            return;
+        }
+        ::close(fd);
+        if (owned == OwnerMark::Failed) {
+            ::unlink(path_.c_str());
+            return;
+        }
+        // Taken by a clean-up between its making and its mark: that
+        // clean-up removes it; another name is made.
+    }
+    errno = EAGAIN;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -293,6 +393,14 @@ ReplacementFile::~ReplacementFile() {
         ::close(fd_);
     if (created_ && !committed_)
         ::unlink(path_.c_str());
+    // The mark goes last: until the name is gone, no clean-up takes it.
+    if (ownerFd_ >= 0)
+        ::close(ownerFd_);
+}
+
+void ReplacementFile::letGoOfMark() {
+    if (committed_ && ownerFd_ >= 0)
+        ::close(std::exchange(ownerFd_, -1));
 }
 
 bool ReplacementFile::write(const char* data, std::size_t size) {
@@ -349,6 +457,7 @@ bool ReplacementFile::putInPlace(const fs::path& target, bool over, std::string*
         bool moved = false;
         const bool done = moveInto(path_, file, moved, why);
         committed_ = moved;
+        letGoOfMark();
         return done;
     }
 
@@ -360,6 +469,7 @@ bool ReplacementFile::putInPlace(const fs::path& target, bool over, std::string*
         return failed(why, Message::ReplaceNotWritten, file);
     ::unlink(path_.c_str());
     committed_ = true;
+    letGoOfMark();
     replacementSteps().step(Step::Renamed, file);
     return flushFolders(file, path_, why);
 }
@@ -372,11 +482,7 @@ int ReplacementFile::removeLeftovers(const fs::path& folder, std::string_view pr
         // The six characters mkostemp adds, and nothing more.
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        std::error_code kind;
-        if (it->symlink_status(kind).type() != fs::file_type::regular)
-            continue;
-        std::error_code gone;
-        if (fs::remove(it->path(), gone))
+        if (removeUnowned(it->path()))
             ++removed;
     }
     return removed;

@@ -10,7 +10,8 @@
 //
 // What is durable when (the order the step trace below shows):
 // - until the rename, the target is the old file, whole; a power cut or a
-//   kill leaves at most a temporary file beside it (see the leftovers);
+//   kill leaves at most a temporary file beside it, which the next writer
+//   in that folder removes (see ReplacementFile);
 // - after the rename, readers see the new file, whole, but the new name is
 //   only in the folder's cached copy: a power cut may still bring the old
 //   file back;
@@ -94,17 +95,24 @@ bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
 
 // Removes the temporary files that a replaceFile of `target` killed before
 // its rename left in the final target's folder (replacementPrefix and
-// exactly six characters, regular files only); gives how many (none when
-// `target` is a link that leaves the data root). Only for a caller holding
-// the lock that keeps every other writer of `target` away.
+// exactly six characters, regular files no live writer holds, as
+// ReplacementFile::removeLeftovers); gives how many (none when `target` is
+// a link that leaves the data root).
 int removeReplacementLeftovers(const std::filesystem::path& target);
 
+// A temporary file is held by its writer, from its making until its name
+// is gone, with a lock that ends with the writer's process however it
+// ends (a kill included): a temporary file nobody holds is a killed
+// writer's leftover, whoever finds it. Making a ReplacementFile in a folder
+// first removes the leftovers of its prefix there, so every writer clears
+// what its killed predecessors left, and no caller needs to do more.
 class ReplacementFile {
 public:
-    // Creates the temporary file in `folder`, named `prefix` and six random
-    // characters; opened() says whether it could. A writer that shares its
-    // folder with others gives a prefix of its own (".kaldu-terminal-"), so
-    // that it can tell its own leftovers from files others are writing.
+    // Removes the leftovers of `prefix` in `folder` (removeLeftovers), then
+    // creates the temporary file there, named `prefix` and six random
+    // characters, and holds it; opened() says whether it could. A writer
+    // that shares its folder with others gives a prefix of its own
+    // (".kaldu-terminal-"), so that its files are told apart from others'.
     explicit ReplacementFile(const std::filesystem::path& folder, std::string_view prefix = kTemporaryPrefix);
     // Removes the temporary file unless it was put in place.
     ~ReplacementFile();
@@ -128,16 +136,19 @@ public:
     // EEXIST when the name is taken; whoever took it is left alone.
     bool commitAsNew(const std::filesystem::path& target, std::string* why = nullptr);
 
-    // Removes the temporary files named `prefix` that a writer killed before
-    // its commit left in `folder`; gives how many. Only for a caller that
-    // holds the lock keeping every other writer of that prefix away.
+    // Removes the temporary files named `prefix` (and exactly six more
+    // characters) in `folder` that no live writer holds: regular files only,
+    // never one a writer of another process is still writing; gives how
+    // many. Safe without any other lock.
     static int removeLeftovers(const std::filesystem::path& folder, std::string_view prefix);
 
 private:
     bool putInPlace(const std::filesystem::path& target, bool over, std::string* why);
+    void letGoOfMark();
 
     std::string path_;
     int fd_ = -1;
+    int ownerFd_ = -1;  // holds the file as this writer's (see above)
     bool created_ = false;
     bool committed_ = false;
 };

@@ -3,6 +3,13 @@
 // ended by a zero byte; a journal that belongs to a multi-database commit
 // ends with the super-journal's path, its length (4 bytes, big-endian), a
 // checksum of its bytes (4 bytes) and the journal magic (8 bytes).
+//
+// A damaged or hostile folder can put anything under those names: a FIFO,
+// a sparse file of any size, a length field of billions. Every file is
+// opened without blocking and read only when it is a regular file, and
+// every read is bounded by what the engine itself could have written (its
+// longest path, the databases one commit can write); whatever cannot be
+// read or verified keeps the super-journal, as the engine keeps it.
 #include "storage/SuperJournal.h"
 
 #include "platform/Error.h"
@@ -11,10 +18,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kaldu::storage {
@@ -25,38 +35,124 @@ namespace {
 
 constexpr std::array<unsigned char, 8> kJournalMagic{0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr std::size_t kTail = 16;  // length, checksum, magic
+// What the engine adds to a database's path to name its rollback journal.
+constexpr std::size_t kJournalSuffix = sizeof("-journal") - 1;
+
+// The engine's own limits, asked of the library the program runs with.
+struct EngineLimits {
+    std::size_t longestPath;       // the longest path it opens a file by
+    std::size_t longestJournal;    // the longest journal path a super-journal lists
+    std::size_t superJournalSize;  // the most a super-journal can hold
+};
+
+const EngineLimits& engineLimits() {
+    static const EngineLimits limits = [] {
+        const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        const std::size_t path = vfs && vfs->mxPathname > 0 ? std::size_t(vfs->mxPathname) : 512;
+        // One commit writes the main database and those attached to it (the
+        // temporary one has no journal on disk): a super-journal lists at
+        // most that many journals. A new connection has the build's limit.
+        int attached = 10;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            attached = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+        sqlite3_close(db);
+        const std::size_t journal = path + kJournalSuffix;
+        return EngineLimits{path, journal, std::size_t(std::max(attached, 0) + 1) * (journal + 1)};
+    }();
+    return limits;
+}
 
 std::uint32_t bigEndian(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            std::uint32_t(p[3]);
 }
 
-// The super-journal path a journal names; empty when it names none (or
-// cannot be read).
-std::string namedSuperJournal(const fs::path& journal) {
-    std::ifstream in(journal, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    const auto size = static_cast<std::uint64_t>(std::streamoff(in.tellg()));
+// An open file, closed on leaving.
+class OpenFile {
+public:
+    explicit OpenFile(const fs::path& path) {
+        // Never blocking: a FIFO opened for reading would wait for a writer.
+        do
+            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        while (fd_ < 0 && errno == EINTR);
+        error_ = fd_ < 0 ? errno : 0;
+    }
+    ~OpenFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Reads `size` bytes at `offset` whole; false on an error or a short read.
+bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
+    auto* p = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
+enum class Naming { None, Names, Unknown };
+
+// Whether the journal `journal` names the super-journal `superJournal`
+// (whose file is `super`): Unknown when it cannot be opened or read, or is
+// not a regular file, so that the super-journal is kept. A journal that is
+// missing, or empty (which the engine takes for missing), or that names
+// no super-journal the engine would accept, names none.
+Naming naming(const std::string& journal, const struct stat& super) {
+    const OpenFile in(journal);
+    if (in.fd() < 0)
+        return (in.error() == ENOENT || in.error() == ENOTDIR) ? Naming::None : Naming::Unknown;
+    struct stat st {};
+    if (::fstat(in.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Naming::Unknown;
+    const auto size = std::uint64_t(st.st_size);
     if (size < kTail)
-        return {};
+        return Naming::None;
     std::array<unsigned char, kTail> tail{};
-    in.seekg(std::streamoff(size - kTail));
-    if (!in.read(reinterpret_cast<char*>(tail.data()), kTail))
-        return {};
+    if (!readAt(in.fd(), tail.data(), kTail, size - kTail))
+        return Naming::Unknown;
     if (!std::equal(kJournalMagic.begin(), kJournalMagic.end(), tail.begin() + 8))
-        return {};
+        return Naming::None;
+    // The engine reads no name longer than its longest path, nor one the
+    // journal cannot hold: such a journal names no super-journal for it.
     const std::uint32_t length = bigEndian(tail.data());
-    std::uint32_t checksum = bigEndian(tail.data() + 4);
-    if (length == 0 || length > size - kTail)
-        return {};
+    if (length == 0 || length > engineLimits().longestPath || length > size - kTail)
+        return Naming::None;
     std::string name(length, '\0');
-    in.seekg(std::streamoff(size - kTail - length));
-    if (!in.read(name.data(), std::streamsize(length)))
-        return {};
+    if (!readAt(in.fd(), name.data(), length, size - kTail - length))
+        return Naming::Unknown;
+    // The engine writes and checks the sum over its own `char`, signed on
+    // some machines and unsigned on others; this file is built for the same
+    // machine as the library, so its `char` is the engine's, and the sum
+    // comes out as the engine's does wherever both run.
+    std::uint32_t checksum = bigEndian(tail.data() + 4);
     for (const char c : name)
-        checksum -= std::uint32_t(static_cast<signed char>(c));
-    return checksum == 0 ? name : std::string();
+        checksum -= std::uint32_t(c);
+    if (checksum != 0)
+        return Naming::None;  // the engine reads a damaged name as none
+    name.resize(std::min(name.size(), name.find('\0')));
+    struct stat named {};
+    if (name.empty() || ::stat(name.c_str(), &named) != 0)
+        return Naming::None;
+    return named.st_dev == super.st_dev && named.st_ino == super.st_ino ? Naming::Names : Naming::None;
 }
 
 }  // namespace
@@ -72,23 +168,27 @@ bool isSuperJournalName(std::string_view name) {
 }
 
 bool isOrphanSuperJournal(const fs::path& superJournal) {
-    std::ifstream in(superJournal, std::ios::binary);
-    if (!in)
+    const OpenFile in(superJournal);
+    struct stat st {};
+    if (in.fd() < 0 || ::fstat(in.fd(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    // More than the engine can list is no super-journal of its own making:
+    // it is not read, and stays.
+    const auto size = std::uint64_t(st.st_size);
+    if (size > engineLimits().superJournalSize)
+        return false;
+    std::string content(size, '\0');
+    if (!readAt(in.fd(), content.data(), content.size(), 0))
         return false;
     for (std::size_t at = 0; at < content.size();) {
-        const auto end = content.find('\0', at);
-        const std::string journal = content.substr(at, end == std::string::npos ? end : end - at);
-        at = end == std::string::npos ? content.size() : end + 1;
+        const auto end = std::min(content.find('\0', at), content.size());
+        const std::string journal = content.substr(at, end - at);
+        at = end + 1;
         if (journal.empty())
             continue;
-        std::error_code ec;
-        if (!fs::exists(journal, ec))
-            continue;
-        const std::string named = namedSuperJournal(journal);
-        if (!named.empty() && fs::equivalent(named, superJournal, ec))
+        if (journal.size() > engineLimits().longestJournal)
+            return false;  // no journal of the engine's: cannot be verified
+        if (naming(journal, st) != Naming::None)
             return false;
     }
     return true;

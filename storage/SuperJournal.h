@@ -22,7 +22,9 @@ namespace kaldu::storage {
 bool isSuperJournalName(std::string_view name);
 
 // Whether the super-journal `superJournal` is orphaned. A file that cannot
-// be read is not taken for one.
+// be read or verified is not taken for one: no FIFO or other special file
+// is waited on, and nothing longer than the engine could have written is
+// read (see SuperJournal.cpp).
 bool isOrphanSuperJournal(const std::filesystem::path& superJournal);
 
 // Removes the orphaned super-journals of `databaseFile` (in its folder,

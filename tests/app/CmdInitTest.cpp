@@ -3,6 +3,7 @@
 #include "app/Command.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "tests/support/LiveTemporary.h"
 #include "tests/support/TempRoot.h"
 
 #include <filesystem>
@@ -40,6 +41,23 @@ TEST_F(CmdInitTest, MakesFoldersAndTemplatesOnce) {
         EXPECT_TRUE(platform::FileExists(p)) << p;
     EXPECT_EQ(init(), 0);
     EXPECT_EQ(err.str(), "");  // nothing left to make
+}
+
+// An init killed while it copied a template leaves a partial copy in the
+// data folder under a temporary name; the next init removes it, and keeps
+// the file another process is still writing there.
+TEST_F(CmdInitTest, TheNextInitRemovesWhatAKilledCopyLeft) {
+    const auto dati = root_.makeFolder("C:\\VORSEP\\KALDU2000");
+    const auto parziale = dati / ".kaldu-x7Qp2Z";
+    std::ofstream(parziale, std::ios::binary) << std::string(90 * 1024, 'p');
+    test::LiveTemporary vivo(dati, dati / "altro.dat");
+    ASSERT_FALSE(vivo.path().empty());
+
+    EXPECT_EQ(init(), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(parziale));
+    EXPECT_TRUE(std::filesystem::exists(vivo.path()));
+    EXPECT_TRUE(vivo.finish());
+    EXPECT_TRUE(platform::FileExists("C:\\VORSEP\\KALDU2000\\altro.dat"));
 }
 
 TEST_F(CmdInitTest, AFolderThatCannotBeMadeIsAFailure) {

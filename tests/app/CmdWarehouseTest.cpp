@@ -5,6 +5,7 @@
 #include "storage/Database.h"
 #include "storage/Templates.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/LiveTemporary.h"
 #include "tests/support/TempRoot.h"
 
 #include <csignal>
@@ -64,6 +65,24 @@ TEST_F(CmdWarehouseTest, LinkParamsWritesPrintsAndRefuses) {
     EXPECT_EQ(run("link-params", {"--company", "../x"}), 2);
     ASSERT_EQ(run("link-params", {"--company", "01"}), 0);
     EXPECT_NE(out.str().find("LocazioneDB=c:\\vorsep\\dwh\n"), std::string::npos);
+}
+
+// A `--set` killed before its rename leaves its temporary file in
+// system.net; the next one removes it, and keeps the file another process
+// is still writing there.
+TEST_F(CmdWarehouseTest, TheNextSetRemovesWhatAKilledOneLeft) {
+    const auto cartella = platform::resolvePath("c:\\vorsep\\system.net");
+    std::filesystem::create_directories(cartella);
+    const auto lasciato = cartella / ".kaldu-Zz09aB";
+    std::ofstream(lasciato, std::ios::binary) << "LocazioneDB";
+    test::LiveTemporary vivo(cartella, cartella / "02dwhnt.ini");
+    ASSERT_FALSE(vivo.path().empty());
+
+    ASSERT_EQ(setParams(), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(lasciato));
+    EXPECT_TRUE(std::filesystem::exists(vivo.path()));
+    EXPECT_TRUE(vivo.finish());
+    EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini").size(), 408u);
 }
 
 // A start refused before the load says why on its own line, as every

@@ -12,11 +12,13 @@
 #include "storage/Database.h"
 #include "storage/FileLock.h"
 #include "storage/Relations.h"
+#include "storage/SuperJournal.h"
 #include "tests/model/ConfigFixture.h"
 #include "tests/storage/ChildProcesses.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/StoppedCommit.h"
 
 #include <csignal>
 #include <filesystem>
@@ -490,6 +492,48 @@ TEST_F(AmbienteTest, AnOrphanedSuperJournalIsRemovedNotCopied) {
     azienda("01")->ImportaDati();
     EXPECT_FALSE(azienda("01")->lastError());
     EXPECT_FALSE(platform::FileExists(super));
+}
+
+// An exchange killed after its journals named its super-journal, before
+// their headers were written (so the engine never takes them for hot, and
+// never reads the super-journal): the next completed export leaves no
+// super-journal beside either database, whichever exchange was killed.
+TEST_F(AmbienteTest, AKilledExchangesSuperJournalIsGoneAfterTheNextExport) {
+    app_->CreaAmbiente();
+    ASSERT_FALSE(azienda("01")->lastError());
+    const auto master = platform::resolvePath(kMaster);
+    const auto replica = platform::resolvePath(kReplica);
+    const auto rimasti = [&] {
+        std::vector<std::string> nomi;
+        for (const auto& cartella : {master.parent_path(), replica.parent_path()})
+            for (const auto& e : std::filesystem::directory_iterator(cartella))
+                if (storage::isSuperJournalName(e.path().filename().string()))
+                    nomi.push_back(e.path().filename().string());
+        return nomi;
+    };
+    for (const auto& [principale, altro] : {std::pair{master, replica}, std::pair{replica, master}}) {
+        SCOPED_TRACE(principale.string());
+        ASSERT_EQ(kaldu::test::leaveStoppedCommit(
+                      principale, altro,
+                      "CREATE TABLE IF NOT EXISTS main.Ucciso (x); INSERT INTO main.Ucciso "
+                      "VALUES (1); CREATE TABLE IF NOT EXISTS b.Ucciso (x); INSERT INTO "
+                      "b.Ucciso VALUES (1)"),
+                  "");
+        ASSERT_EQ(rimasti().size(), 1u);
+        for (const auto& db : {principale, altro}) {
+            auto journal = db;
+            journal += "-journal";
+            if (!std::filesystem::exists(journal))
+                continue;
+            // The header as it is before the journal is first flushed.
+            std::fstream f(journal, std::ios::binary | std::ios::in | std::ios::out);
+            f.write(std::string(12, '\0').data(), 12);
+        }
+
+        app_->EsportaDati();
+        EXPECT_FALSE(azienda("01")->lastError());
+        EXPECT_EQ(rimasti(), std::vector<std::string>{});
+    }
 }
 
 // A holder that lets go while the rebuild waits: its file is moved, and

@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/ReplacementFile.h"
 #include "tests/storage/ChildProcesses.h"
+#include "tests/support/LiveTemporary.h"
 #include "tests/support/RecordingReplacementSteps.h"
 #include "tests/support/TempRoot.h"
 
@@ -19,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kaldu::platform {
@@ -367,6 +369,67 @@ TEST_F(ReplacementFileTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
         ASSERT_EQ(namesIn(folder_), std::set<std::string>{"Kaldu.ini"}) << "round " << round;
     }
     RecordProperty("replaced", replaced);
+}
+
+// What killed writers left in a folder (one stopped by SIGKILL while
+// writing, one an earlier run left) goes when the next writer makes its
+// temporary file there, or when a road clears the folder; the file a writer
+// of another process is still writing stays, and that writer finishes.
+TEST_F(ReplacementFileTest, KilledWritersLeftoversGoAndALiveWritersFileStays) {
+    test::LiveTemporary live(folder_, folder_ / "vivo.txt");
+    ASSERT_FALSE(live.path().empty());
+    auto killed = test::startChild([&](int reportFd, int) {
+        ReplacementFile half(folder_);
+        if (!half.write(std::string(90 * 1024, 'h')))
+            return 1;
+        test::report(reportFd, "writing");
+        ::pause();
+        return 0;
+    });
+    test::killAfterFirstReport(killed);
+    ASSERT_EQ(namesIn(folder_).size(), 2u);
+    const fs::path earlier = folder_ / ".kaldu-Ab12Cd";
+    const fs::path fifo = folder_ / ".kaldu-fifo12";  // no file: kept, never waited on
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    put(earlier, "left by an earlier run");
+    EXPECT_EQ(ReplacementFile::removeLeftovers(folder_, kTemporaryPrefix), 2);
+    EXPECT_EQ(namesIn(folder_), (std::set<std::string>{live.path().filename().string(), ".kaldu-fifo12"}));
+
+    put(earlier, "left by an earlier run");
+    ReplacementFile next(folder_);
+    ASSERT_TRUE(next.opened());
+    EXPECT_FALSE(fs::exists(earlier));
+    ASSERT_TRUE(next.write("next") && next.commit(folder_ / "altro.txt"));
+
+    EXPECT_TRUE(live.finish());
+    EXPECT_EQ(bytesOf(folder_ / "vivo.txt"), test::LiveTemporary::kContent);
+    EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"vivo.txt", "altro.txt", ".kaldu-fifo12"}));
+}
+
+// A clean-up that runs over and over while another process makes, writes
+// and puts in place one temporary file after another never takes one from
+// under its writer, not even in the instant between its making and its hold.
+TEST_F(ReplacementFileTest, ACleanUpNeverTakesTheFileOfAWriterAtWork) {
+    auto writer = test::startChild([&](int reportFd, int) {
+        int failed = 0;
+        test::report(reportFd, "started");
+        for (int round = 0; round < 200; ++round) {
+            ReplacementFile f(folder_);
+            failed += !(f.opened() && f.write(std::to_string(round)) && f.commit(folder_ / "c.txt"));
+        }
+        return failed == 0 ? 0 : 1;
+    });
+    test::nextLine(writer);
+    int status = 0;
+    while (::waitpid(writer.pid, &status, WNOHANG) == 0)
+        ReplacementFile::removeLeftovers(folder_, kTemporaryPrefix);
+    ::close(writer.output);
+    ::close(writer.signal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bytesOf(folder_ / "c.txt"), "199");
+    EXPECT_EQ(namesIn(folder_), std::set<std::string>{"c.txt"});
 }
 
 }  // namespace
