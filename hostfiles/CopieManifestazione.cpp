@@ -16,7 +16,6 @@
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"

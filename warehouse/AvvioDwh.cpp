@@ -3,9 +3,6 @@
 
 #include "core/Messaggio.h"
 #include "core/Vb.h"
-#include "platform/Error.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
 #include "platform/Regional.h"
 
 #include <filesystem>
