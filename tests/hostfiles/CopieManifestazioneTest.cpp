@@ -269,7 +269,7 @@ TEST_F(CopieTest, ThroughALinkTheNamedFileIsReplacedAndPutBackOnAFailure) {
             EXPECT_NE(e.path().filename().string().rfind(".vorsep", 0), 0u) << e.path();
 }
 
-enum class Guasto { Nessuno, SenzaDati, SenzaArchivio, AltroSchema, DatabaseInUso };
+enum class Guasto { Nessuno, SenzaDati, SenzaArchivio, ArchivioPipe, AltroSchema, DatabaseInUso };
 
 struct Rifiuto {
     const char* nome;
@@ -292,6 +292,10 @@ TEST_P(RifiutiTest, NothingChanges) {
     }
     case Guasto::SenzaArchivio:
         std::filesystem::remove(host(kArchivio));
+        break;
+    case Guasto::ArchivioPipe:  // never opened: the open would wait for a writer
+        std::filesystem::remove(host(kArchivio));
+        kaldu::test::makeOddFile(kaldu::test::OddFile::Fifo, host(kArchivio), {});
         break;
     case Guasto::AltroSchema: {
         auto archivio = storage::Database::open(host(kArchivio));
@@ -349,6 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {platform::IDYES},
                 "Impossibile accedere ai dati relativi alla azienda corrente nella manifestazione precedente "
                 "Fiera 2026 .\r\nImpossibile effettuare l'importazione richiesta."},
+        Rifiuto{"archiveAPipe", Guasto::ArchivioPipe, 1, {platform::IDYES}, testi::kImpossibileAccedere},
         Rifiuto{"neededTableMissing", Guasto::AltroSchema, 1, {platform::IDYES}, testi::kImpossibileAccedere},
         Rifiuto{
             "companyDatabaseInUse", Guasto::DatabaseInUso, 1, {platform::IDYES}, testi::kErroriImprevisti}),
