@@ -4,7 +4,9 @@
 // (LocazioneDB, CodiceDitta, IndirizzoIP, Stagione, ClienteDa, ClienteA,
 // FattureDa, EsercizioBil) and writes the file with the checks of the link
 // parameter window, then prints them. Exit status 1 when the file cannot be
-// read (missing, empty, short) without --set, or a value is refused.
+// read (missing, empty, short) without --set, when something else stands
+// at its name (a folder, a pipe, a link out of the data root: said as
+// such), or when a value is refused.
 #include "app/Command.h"
 #include "app/EsitoComando.h"
 #include "core/Globals.h"
@@ -44,12 +46,28 @@ int CmdLinkParams(CommandContext& ctx) {
     if (!ScegliAzienda(ctx, azienda))
         return 1;
 
+    // With --set, what stands at the file's name (a folder, a pipe, a
+    // read-only file, a link out of the data root) is said first: no
+    // setting could be stored there.
+    if (!modifiche.empty()) {
+        if (const std::string e = warehouse::ControllaFileParametriDwh(azienda); !e.empty()) {
+            ctx.err << "kaldu link-params: " << e << "\n";
+            return 1;
+        }
+    }
     warehouse::ParametriDwh p;
     bool azzera = false;
-    const auto esito = warehouse::LeggiParametriDwh(azienda, p, azzera);
-    if (esito != warehouse::EsitoLetturaParametri::Letti && modifiche.empty()) {
-        ctx.err << "kaldu link-params: " << warehouse::PercorsoFileParametriDwh(azienda) << ": "
-                << TestoParametri(esito) << "\n";
+    std::string perche;
+    const auto esito = warehouse::LeggiParametriDwh(azienda, p, azzera, &perche);
+    // --set starts from nothing only where there is nothing to keep: a
+    // missing, empty or cut-short file, never one that could not be read.
+    const bool daRifare = esito == warehouse::EsitoLetturaParametri::Mancante ||
+                          esito == warehouse::EsitoLetturaParametri::Vuoto ||
+                          esito == warehouse::EsitoLetturaParametri::Corto;
+    if (esito != warehouse::EsitoLetturaParametri::Letti && (modifiche.empty() || !daRifare)) {
+        ctx.err << "kaldu link-params: "
+                << (perche.empty() ? warehouse::PercorsoFileParametriDwh(azienda) + ": " : std::string())
+                << TestoParametri(esito, perche) << "\n";
         return 1;
     }
     for (const auto& [nome, valore] : modifiche) {

@@ -51,7 +51,7 @@ int CmdWarehouse(CommandContext& ctx) {
     warehouse::ParamDwh param(avvio);
     param.carica();
     if (param.esito != warehouse::EsitoLetturaParametri::Letti) {
-        ctx.err << "kaldu warehouse: " << TestoParametri(param.esito) << "\n";
+        ctx.err << "kaldu warehouse: " << TestoParametri(param.esito, param.motivoLettura) << "\n";
         return 1;
     }
     param.soloListini = soloListini;

@@ -42,7 +42,9 @@ bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda) {
     return false;
 }
 
-const char* TestoParametri(warehouse::EsitoLetturaParametri esito) {
+std::string TestoParametri(warehouse::EsitoLetturaParametri esito, const std::string& motivo) {
+    if (!motivo.empty())
+        return motivo;
     switch (esito) {
     case warehouse::EsitoLetturaParametri::Letti:
         return "read";
@@ -52,6 +54,8 @@ const char* TestoParametri(warehouse::EsitoLetturaParametri esito) {
         return "the link parameter file is empty";
     case warehouse::EsitoLetturaParametri::Corto:
         return "the link parameter file is incomplete";
+    case warehouse::EsitoLetturaParametri::NonUnFile:
+        return "something that is not a file stands where the link parameter file goes";
     case warehouse::EsitoLetturaParametri::Illeggibile:
         break;
     }

@@ -24,8 +24,9 @@ bool ScegliAzienda(CommandContext& ctx, const std::string& azienda);
 // current company (from the settings), when there is one.
 bool ScegliAziendaOCorrente(CommandContext& ctx, const std::string& azienda);
 
-// Why a link parameter file could not be read, in the command line's words.
-const char* TestoParametri(warehouse::EsitoLetturaParametri esito);
+// Why a link parameter file could not be read, in the command line's words;
+// `motivo`, when reading said what stands in the way, is that reason.
+std::string TestoParametri(warehouse::EsitoLetturaParametri esito, const std::string& motivo = "");
 
 // Prints "<command>: <state>" and, unless done, the state and its reason on
 // stderr; the exit status: 0 when done, else 1.

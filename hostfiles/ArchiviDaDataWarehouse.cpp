@@ -11,7 +11,6 @@
 #include "hostfiles/TestiImportazione.h"
 #include "model/ImportazioneInCorso.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -143,33 +142,30 @@ EsitoArchiviDwh Archivi::esegui() {
     if (const auto ricostruzione = model::DescriviRicostruzioneInterrotta(azienda); !ricostruzione.empty())
         return rifiuta(ricostruzione, Stato::Rifiutato, ricostruzione);
 
-    bool trovato = false;
-    try {
-        trovato = platform::FileExists(warehouse::PercorsoFileParametriDwh(azienda));
-    } catch (const Error&) {
-        // A code that names no file: no parameter file either.
-    }
-    if (!trovato)
-        return rifiuta(testi::kParametriDwhMancanti, Stato::Rifiutato,
-                       "the link parameter file " + warehouse::PercorsoFileParametriDwh(azienda) +
-                           " is missing");
-
     // Only parameters read now name the warehouse: a stale or empty
     // location would copy another company's data or nothing at all.
     warehouse::ParametriDwh parametri;
     bool azzera = false;
-    const auto letti = warehouse::LeggiParametriDwh(azienda, parametri, azzera);
-    if (letti != warehouse::EsitoLetturaParametri::Letti)
-        return rifiuta(testi::kParametriDwhIlleggibili + std::string(warehouse::TestoEsitoLettura(letti)),
-                       Stato::Rifiutato,
-                       std::string("the link parameters could not be read: ") +
-                           warehouse::TestoEsitoLettura(letti));
+    std::string perche;
+    const auto letti = warehouse::LeggiParametriDwh(azienda, parametri, azzera, &perche);
+    if (letti == warehouse::EsitoLetturaParametri::Mancante)
+        return rifiuta(testi::kParametriDwhMancanti, Stato::Rifiutato,
+                       "the link parameter file " + warehouse::PercorsoFileParametriDwh(azienda) +
+                           " is missing");
+    if (letti != warehouse::EsitoLetturaParametri::Letti) {
+        // What stands in the way (a folder, a pipe, a link out of the
+        // data root) is said as such.
+        const std::string testo = perche.empty() ? warehouse::TestoEsitoLettura(letti) : perche;
+        return rifiuta(testi::kParametriDwhIlleggibili + testo, Stato::Rifiutato,
+                       "the link parameters could not be read: " + testo);
+    }
     if (core::Trim(parametri.LocazioneDB).empty())
         return rifiuta(testi::kLocazioneDwhVuota, Stato::Rifiutato,
                        "the link parameters name no warehouse folder");
     // A folder stored by hand or by an older version gets the checks the
-    // parameter window makes: no control character, inside the data root,
-    // never a company's own folder.
+    // parameter window makes: no control character nor one a Windows name
+    // refuses (the '?' an older version stored for a character the file
+    // cannot hold), inside the data root, never a company's own folder.
     if (const std::string e = warehouse::ControllaLocazioneDB(parametri.LocazioneDB); !e.empty())
         return rifiuta(testi::kParametriDwhIlleggibili + e, Stato::Rifiutato,
                        "the link parameters' warehouse folder is refused: " + e);

@@ -16,10 +16,10 @@
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "storage/Database.h"
 #include "storage/DatabaseCopy.h"
@@ -52,6 +52,44 @@ EsitoCopia fine(EsitoCopia esito, Stato stato, std::string motivo) {
     return esito;
 }
 
+// Why the earlier event's archive `archivio` (a Windows path) cannot be
+// read, or "" with its host path in `file`. Nothing but a plain file is
+// opened: a pipe would hang the open.
+std::string controllaArchivio(const std::string& archivio, fs::path& file) {
+    try {
+        file = platform::resolvePath(archivio);
+    } catch (const Error& e) {
+        return "the earlier event's archive " + archivio + " cannot be reached: " + e.description();
+    }
+    std::error_code ec;
+    const fs::file_status stato = fs::status(file, ec);
+    if (stato.type() == fs::file_type::not_found)
+        return "the earlier event has no archive: " + archivio + " is missing";
+    if (ec)
+        return "the earlier event's archive " + archivio + " cannot be read: " + ec.message();
+    if (fs::is_directory(stato))
+        return "the earlier event's archive " + archivio + " is a folder, not a database";
+    if (!fs::is_regular_file(stato))
+        return "the earlier event's archive " + archivio + " is not a plain file";
+    return "";
+}
+
+// Why the company database `percorso` (a Windows path) cannot take what
+// the copies write in it or the import puts in its place, or "" with its
+// host path in `file`: where it goes follows the rule of every file put in
+// place (platform::replacementTarget), so a folder, a pipe, a read-only
+// file, a dangling link or a link out of the data root is refused, said as
+// such, before anything is written.
+std::string controllaDbAzienda(const std::string& percorso, fs::path& file) {
+    try {
+        file = platform::resolvePath(percorso);
+        platform::replacementTarget(file);
+    } catch (const Error& e) {
+        return "the company database " + percorso + " cannot take the copy: " + e.description();
+    }
+    return "";
+}
+
 // Adds the rows of `query` on the earlier event's archive to `tabella` of
 // the company database, in one transaction, through one insert made for
 // the columns both sides have (less `escluso`, trimmed and in lower case).
@@ -64,17 +102,31 @@ EsitoCopia aggiungiRighe(const char* query, const char* tabella, const char* esc
     if (!precedente)
         return fine(esito, Stato::Rifiutato, "there is no earlier event");
 
+    const std::string azienda = core::G().AziendaSelezionata;
+    // A company whose rebuild was interrupted has its database in the
+    // backup: nothing is written in its folder.
+    if (const std::string ricostruzione = model::DescriviRicostruzioneInterrotta(azienda);
+        !ricostruzione.empty())
+        return fine(esito, Stato::Rifiutato, ricostruzione);
+    std::string cartella;
+    try {
+        cartella = PercorsoCartellaAzienda(azienda);
+    } catch (const Error& e) {
+        return fine(esito, Stato::Rifiutato, e.description());
+    }
     fs::path fileSorgente, fileDb;
+    if (std::string perche =
+            controllaArchivio(percorsoArchivioEvento(cartella, precedente->codice), fileSorgente);
+        !perche.empty())
+        return fine(esito, Stato::Rifiutato, std::move(perche));
+    if (std::string perche = controllaDbAzienda(cartella + "\\vorsep.mdb", fileDb); !perche.empty())
+        return fine(esito, Stato::Rifiutato, std::move(perche));
     std::shared_ptr<storage::Database> sorgente;
     try {
-        model::RifiutaSeRicostruzioneInterrotta(core::G().AziendaSelezionata);
-        const std::string cartella = PercorsoCartellaAzienda(core::G().AziendaSelezionata);
-        fileSorgente = platform::resolvePath(percorsoArchivioEvento(cartella, precedente->codice));
-        fileDb = platform::resolvePath(cartella + "\\vorsep.mdb");
         sorgente = storage::Database::open(fileSorgente, {.readOnly = true});
-    } catch (const std::exception& e) {
-        // The event has no archive for the company: nothing to copy.
-        return fine(esito, Stato::Rifiutato, std::string("the earlier event has no archive: ") + e.what());
+    } catch (const Error& e) {
+        return fine(esito, Stato::Rifiutato,
+                    std::string("the earlier event's archive cannot be read: ") + e.description());
     }
 
     const auto errore = core::LeaveOnError([&] {
@@ -220,9 +272,12 @@ void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::pat
         g.DatabaseCorrente->close();
     g.DatabaseCorrente.reset();
 
+    // Where the copy goes: through a link inside the data root, the file it
+    // names, in whose folder the copy is made and the old file kept.
+    const fs::path dove = platform::replacementTarget(fileDb);
     const std::string pid = std::to_string(::getpid());
-    const fs::path copia = fileDb.parent_path() / (".vorsep.mdb.manif-" + pid);
-    const fs::path prima = fileDb.parent_path() / (".vorsep.mdb.prima-" + pid);
+    const fs::path copia = dove.parent_path() / (".vorsep.mdb.manif-" + pid);
+    const fs::path prima = dove.parent_path() / (".vorsep.mdb.prima-" + pid);
     rimuovi(copia);
     rimuovi(prima);
     struct Pulizia {
@@ -248,9 +303,9 @@ void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::pat
     storage::Transaction t(*conf);
     riscriviPartecipazioni(*conf, *corrente_, precedente_->AziendeManifestazione().get(), azienda_);
     std::error_code ec;
-    const bool conPrima = fs::exists(fileDb, ec);
+    const bool conPrima = fs::exists(dove, ec);
     if (conPrima)
-        fs::create_hard_link(fileDb, prima);
+        fs::create_hard_link(dove, prima);
     try {
         // In the try too: a folder that cannot be flushed leaves the new
         // file in place, which goes back like a failed commit.
@@ -259,7 +314,7 @@ void ImportazioneEvento::sostituisci(const fs::path& fileSorgente, const fs::pat
     } catch (...) {
         // The participations stay as they were: so does the company database.
         if (conPrima)
-            fs::rename(prima, fileDb, ec);
+            fs::rename(prima, dove, ec);
         throw;
     }
     conf->close();
@@ -279,6 +334,14 @@ EsitoCopia ImportazioneEvento::esegui() {
         core::Messaggio(testi::kErroriImprevisti, platform::MB_OK);
         return fine(esito, Stato::Fallito,
                     !corrente_ ? "there is no current event" : "there is no event at that position");
+    }
+
+    // A company whose rebuild was interrupted has its database in the
+    // backup: nothing is made in its folder, nor asked.
+    if (const std::string ricostruzione = model::DescriviRicostruzioneInterrotta(azienda_);
+        !ricostruzione.empty()) {
+        core::Messaggio(ricostruzione, platform::MB_OK);
+        return fine(esito, Stato::Rifiutato, ricostruzione);
     }
 
     // The company worked on names the question's company, whose lines
@@ -311,17 +374,14 @@ EsitoCopia ImportazioneEvento::esegui() {
         return fine(esito, Stato::Annullato, "the import was not confirmed");
 
     fs::path fileSorgente, fileDb;
-    std::string perche, mancante;
+    std::string perche, mancante, cartella;
     try {
         if (const auto errato = codiceAziendaNonValido(azienda_))
             throw Error(errnum::InvalidProcedureCall, *errato);
-        const std::string cartella = platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda") + azienda_;
+        cartella = platform::joinWindowsPath(g.PercorsoApplicazione, "Azienda") + azienda_;
         const std::string sorgente = percorsoArchivioEvento(cartella, precedente_->codice);
-        fileDb = platform::resolvePath(cartella + "\\vorsep.mdb");
-        if (!platform::FileExists(sorgente)) {
-            perche = "the earlier event's database " + sorgente + " is missing";
-        } else {
-            fileSorgente = platform::resolvePath(sorgente);
+        perche = controllaArchivio(sorgente, fileSorgente);
+        if (perche.empty()) {
             mancante = tabellaMancante(fileSorgente);
             if (!mancante.empty())
                 perche = "the earlier event's database " + sorgente + " lacks table " + mancante;
@@ -333,6 +393,11 @@ EsitoCopia ImportazioneEvento::esegui() {
         core::Messaggio(testi::kImpossibileAccedere + nellaPrecedenteTesto +
                             (mancante.empty() ? "" : kCrLf + std::string(testi::kTabellaMancante) + mancante),
                         platform::MB_OK);
+        return fine(esito, Stato::Rifiutato, perche);
+    }
+    // What stands where the copy goes is said before anything is made.
+    if (perche = controllaDbAzienda(cartella + "\\vorsep.mdb", fileDb); !perche.empty()) {
+        core::Messaggio(perche + kCrLf + testi::kImpossibileImportare, platform::MB_OK);
         return fine(esito, Stato::Rifiutato, perche);
     }
 

@@ -11,6 +11,14 @@
 //                                    participations in the current event
 //                                    made those it had in that event
 //
+// Nothing is written for a company whose environment rebuild was
+// interrupted (its database is in the backup the refusal names), and
+// nothing but a plain file is opened as the archive. The company database
+// follows the rule of every file put in place (platform::replacementTarget):
+// a folder, a pipe, a read-only file or a link out of the data root there
+// is refused, said as such, before anything is written; through a link
+// inside the root, the file it names is replaced.
+//
 // The earlier event's archive is only read. The two copies add rows in one
 // transaction of the company database, by the columns source and
 // destination share (worked out once per copy); a row the destination

@@ -3,6 +3,8 @@
 // know them (spelling and blanks included), in one place.
 #pragma once
 
+#include "warehouse/ParametriDwh.h"
+
 namespace kaldu::hostfiles::testi {
 
 inline constexpr const char* kInserisciDischetto = "Inserisci il dischetto con gli archivi !";
@@ -39,8 +41,7 @@ inline constexpr const char* kComposizioniErrate = "Articoli con composizioni er
 // The company database from the warehouse.
 inline constexpr const char* kParametriDwhMancanti =
     "Attenzione File di Parametri per DataWareHouse non Trovato !!";
-inline constexpr const char* kParametriDwhIlleggibili =
-    "Attenzione File di Parametri per DataWareHouse non leggibile: ";
+inline constexpr const char* kParametriDwhIlleggibili = warehouse::kParametriDwhNonLeggibili;
 inline constexpr const char* kLocazioneDwhVuota =
     "Attenzione: nel File di Parametri per DataWareHouse manca la Locazione DB !!";
 inline constexpr const char* kDwhMancante = "Attenzione DataBase del DataWareHouse non Trovato: ";

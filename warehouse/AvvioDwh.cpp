@@ -3,9 +3,6 @@
 
 #include "core/Messaggio.h"
 #include "core/Vb.h"
-#include "platform/Error.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
 #include "platform/Regional.h"
 
 #include <filesystem>
@@ -39,18 +36,20 @@ ControlloInternazionale ControllaImpostazioniInternazionali() {
 
 bool AvvioDwh::controlliIniziali() {
     motivoArresto.clear();
-    bool esiste = false;
-    try {
-        std::error_code ec;
-        esiste =
-            CodiceAziendaValido(azienda) &&
-            std::filesystem::is_regular_file(platform::resolvePath(PercorsoFileParametriDwh(azienda)), ec);
-    } catch (const Error&) {
-    }
-    if (!esiste) {
+    std::filesystem::path file;
+    std::string perche;
+    switch (TrovaFileParametriDwh(azienda, file, &perche)) {
+    case EsitoLetturaParametri::Letti:
+        break;
+    case EsitoLetturaParametri::Mancante:
         motivoArresto = "the link parameter file " + PercorsoFileParametriDwh(azienda) +
                         " does not exist (kaldu link-params --set makes it)";
         core::Messaggio("Attenzione File di Parametri per DataWareHouse non Trovato !!", 4096);
+        return false;
+    default:
+        // Something else at its name is said as what it is.
+        motivoArresto = perche;
+        core::Messaggio(std::string(kParametriDwhNonLeggibili) + perche, 4096);
         return false;
     }
     caricamento.dwh.AzzeraDataWareHouse = false;
@@ -94,17 +93,20 @@ void AvvioDwh::esegui() {
 
 void ParamDwh::carica() {
     bool azzeraDaErrori = avvio_.caricamento.dwh.AzzeraDataWareHouse;
-    esito = LeggiParametriDwh(avvio_.azienda, valori, azzeraDaErrori);
+    motivoLettura.clear();
+    esito = LeggiParametriDwh(avvio_.azienda, valori, azzeraDaErrori, &motivoLettura);
     azzera = azzeraDaErrori;
     soloListini = avvio_.caricamento.dwh.SoloListini;
 }
 
 std::string ParamDwh::conferma() {
+    // Before the values take the file's form, which would turn what it
+    // cannot hold into '?'.
+    if (std::string e = ControllaLocazioneDB(valori.LocazioneDB); !e.empty())
+        return e;
+    if (std::string e = ControllaParametriDwh(valori); !e.empty())
+        return e;
     const ParametriDwh n = NormalizzaParametriDwh(valori);
-    if (std::string e = ControllaLocazioneDB(n.LocazioneDB); !e.empty())
-        return e;
-    if (std::string e = ControllaParametriDwh(n); !e.empty())
-        return e;
     if (memorizza) {
         if (std::string e = ScriviParametriDwh(avvio_.azienda, n); !e.empty())
             return e;

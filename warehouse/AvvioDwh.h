@@ -49,17 +49,20 @@ public:
     explicit ParamDwh(AvvioDwh& avvio) : avvio_(avvio) {}
 
     // Reads the company's file (raising the full-reload box when the last
-    // WHD010 failed); `esito` says what reading found.
+    // WHD010 failed); `esito` says what reading found, `motivoLettura` what
+    // stands in the way of a file not read (else "").
     void carica();
     EsitoLetturaParametri esito = EsitoLetturaParametri::Mancante;
+    std::string motivoLettura;
 
     ParametriDwh valori;
     bool soloListini = false;
     bool azzera = false;
     bool memorizza = true;  // store the values as the company's file
 
-    // Checks the values; stores them when `memorizza`; hands them and the
-    // flags to the run. An error text ("" when confirmed).
+    // Checks the values as given (a character the file cannot hold is
+    // refused, never stored as '?'); stores them when `memorizza`; hands
+    // them and the flags to the run. An error text ("" when confirmed).
     std::string conferma();
     void annulla() { avvio_.ParametriAnnullati = true; }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,7 @@ const std::array<RigaParametroDwh, kRigheParametro> kRigheParametriDwh = {{
 namespace {
 
 constexpr const char* kCartellaParametri = "c:\\vorsep\\system.net\\";
+constexpr const char* kCarattereNonAmmesso = ": carattere non ammesso";
 
 // `s` cut or blank-padded to n bytes.
 std::string aLarghezza(std::string_view s, std::size_t n) {
@@ -60,11 +63,15 @@ bool contenuto(const fs::path& dentro, const fs::path& cartella) {
 
 // The one check every setting passes: no control character (a tab, a line
 // end, DEL, ...), which a record of the file, a host command and a Windows
-// path alike cannot hold. The fault, or "".
+// path alike cannot hold, and nothing the file's code page lacks (an emoji,
+// a CJK character, a combining accent), which the file would keep as a '?':
+// a value other than the one confirmed. The fault, or "".
 std::string controlloCaratteri(std::string_view nome, std::string_view valore) {
     for (unsigned char c : valore)
         if (c < 0x20 || c == 0x7f)
             return std::string(nome) + ": carattere di controllo non ammesso";
+    if (platform::cp1252ToUtf8(platform::utf8ToCp1252(valore)) != valore)
+        return std::string(nome) + kCarattereNonAmmesso;
     return "";
 }
 
@@ -118,28 +125,64 @@ const char* TestoEsitoLettura(EsitoLetturaParametri e) {
         return "File di Parametri per DataWareHouse incompleto";
     case EsitoLetturaParametri::Illeggibile:
         return "File di Parametri per DataWareHouse illeggibile";
+    case EsitoLetturaParametri::NonUnFile:
+        return "File di Parametri per DataWareHouse: al suo posto non c'e' un file";
     }
     return "";
 }
 
-EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera) {
-    p = ParametriDwh{};
+namespace {
+
+EsitoLetturaParametri conMotivo(std::string* perche, EsitoLetturaParametri esito, std::string testo) {
+    if (perche)
+        *perche = std::move(testo);
+    return esito;
+}
+
+}  // namespace
+
+EsitoLetturaParametri TrovaFileParametriDwh(std::string_view azienda, fs::path& file, std::string* perche) {
     if (!CodiceAziendaValido(azienda))
-        return EsitoLetturaParametri::Illeggibile;
-    std::string bytes;
+        return conMotivo(perche, EsitoLetturaParametri::Illeggibile, "Codice azienda non valido");
+    const std::string nome = PercorsoFileParametriDwh(azienda);
     try {
-        const fs::path file = platform::resolvePath(PercorsoFileParametriDwh(azienda));
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec))
-            return EsitoLetturaParametri::Mancante;
+        // Judged where a link leads, as writing judges it: a pipe would
+        // hang the read, and nothing outside the data root is read.
+        file = platform::finalTarget(platform::resolvePath(nome));
+    } catch (const Error& e) {
+        // A link that leads out of the data root or cannot be followed.
+        return conMotivo(perche, EsitoLetturaParametri::NonUnFile, e.description());
+    }
+    std::error_code ec;
+    const fs::file_status stato = fs::status(file, ec);
+    if (stato.type() == fs::file_type::not_found)
+        return EsitoLetturaParametri::Mancante;
+    if (ec)
+        return conMotivo(perche, EsitoLetturaParametri::Illeggibile, nome + ": " + ec.message());
+    if (fs::is_directory(stato))
+        return conMotivo(perche, EsitoLetturaParametri::NonUnFile, nome + ": e' una cartella, non un file");
+    if (!fs::is_regular_file(stato))
+        return conMotivo(perche, EsitoLetturaParametri::NonUnFile,
+                         nome + ": non e' un file ma una pipe o un dispositivo");
+    return EsitoLetturaParametri::Letti;
+}
+
+EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera,
+                                        std::string* perche) {
+    p = ParametriDwh{};
+    fs::path file;
+    if (const auto trovato = TrovaFileParametriDwh(azienda, file, perche);
+        trovato != EsitoLetturaParametri::Letti)
+        return trovato;
+    std::string bytes;
+    {
+        const std::string nome = PercorsoFileParametriDwh(azienda);
         std::ifstream in(file, std::ios::binary);
         if (!in)
-            return EsitoLetturaParametri::Illeggibile;
+            return conMotivo(perche, EsitoLetturaParametri::Illeggibile, nome + ": " + std::strerror(errno));
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad())
-            return EsitoLetturaParametri::Illeggibile;
-    } catch (const Error&) {
-        return EsitoLetturaParametri::Illeggibile;  // a company code that is no file name
+            return conMotivo(perche, EsitoLetturaParametri::Illeggibile, nome + ": " + std::strerror(errno));
     }
     if (bytes.empty())
         return EsitoLetturaParametri::Vuoto;
@@ -163,9 +206,22 @@ EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& 
     return EsitoLetturaParametri::Letti;
 }
 
-std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) {
+std::string ControllaFileParametriDwh(std::string_view azienda) {
     if (!CodiceAziendaValido(azienda))
         return "Codice azienda non valido";
+    try {
+        platform::replacementTarget(platform::resolvePath(PercorsoFileParametriDwh(azienda)));
+    } catch (const Error& e) {
+        return e.description();
+    }
+    return "";
+}
+
+std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p) {
+    // What stands at the file's name is said before the settings: no
+    // setting can be stored there.
+    if (std::string e = ControllaFileParametriDwh(azienda); !e.empty())
+        return e;
     if (std::string e = ControllaLocazioneDB(p.LocazioneDB); !e.empty())
         return e;
     if (std::string e = ControllaParametriDwh(p); !e.empty())
@@ -201,7 +257,7 @@ std::string ControllaParametriDwh(const ParametriDwh& p) {
         for (unsigned char c : valore)
             if (c < 0x20 || c > 0x7e ||
                 std::string_view(",;'\"`|&$<>\\").find(char(c)) != std::string_view::npos)
-                return std::string(r.nome) + ": carattere non ammesso";
+                return std::string(r.nome) + kCarattereNonAmmesso;
     }
     const std::string ip = core::Trim(p.IndirizzoIP);
     if (ip.empty())
@@ -218,6 +274,12 @@ std::string ControllaLocazioneDB(std::string_view locazione) {
     const std::string cartella = core::Trim(locazione);
     if (cartella.empty())
         return "LocazioneDB: cartella mancante";
+    // What Windows refuses in a name names no folder; a '?' is also what an
+    // older version stored for a character the file cannot hold.
+    for (std::size_t i = 0; i < cartella.size(); ++i)
+        if (std::string_view("<>\"|?*").find(cartella[i]) != std::string_view::npos ||
+            (cartella[i] == ':' && i != 1))
+            return std::string("LocazioneDB") + kCarattereNonAmmesso;
     if (!platform::hasDrive(cartella))
         return "LocazioneDB: serve un percorso completo (unita' e cartella)";
     try {

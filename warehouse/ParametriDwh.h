@@ -9,20 +9,25 @@
 //
 // Reading never creates the file, and a file that is missing, empty or
 // shorter than 408 bytes is reported and leaves the settings empty: a
-// company never runs with the settings of the one before.
+// company never runs with the settings of the one before. Something else
+// standing at the file's name (a folder, a pipe, a link out of the data
+// root) is never opened: reading says what it is.
 //
 // The settings are checked before any exchange (ControllaParametriDwh):
-// none longer than its width nor holding a control character, and the values that become host command
-// arguments without what could change the command (",", ";", quotes, the
-// shell's operators, control characters, anything outside printable
-// ASCII). The warehouse folder is checked by ControllaLocazioneDB, where
-// its links lead: a full reload replaces the database in it, so it must be
-// a folder of its own inside the data root, not the data folder nor a
-// company folder.
+// none longer than its width, nor holding a control character or a
+// character the file's code page (Windows-1252) cannot hold, which the file
+// would keep as a '?' (one rule for all eight, controlloCaratteri); the
+// values that become host command arguments without what could change the
+// command (",", ";", quotes, the shell's operators, anything outside
+// printable ASCII). The warehouse folder is checked by ControllaLocazioneDB,
+// where its links lead: a Windows folder (no character Windows refuses in a
+// name), and since a full reload replaces the database in it, a folder of
+// its own inside the data root, not the data folder nor a company folder.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,17 +77,39 @@ std::string CodificaParametriDwh(const ParametriDwh& p);
 // Each setting kept at its width (as reading the file would keep it).
 ParametriDwh NormalizzaParametriDwh(const ParametriDwh& p);
 
-enum class EsitoLetturaParametri { Letti, Mancante, Vuoto, Corto, Illeggibile };
+// The box's words for a file that is there but cannot be read, before
+// the reason.
+inline constexpr const char* kParametriDwhNonLeggibili =
+    "Attenzione File di Parametri per DataWareHouse non leggibile: ";
+
+// NonUnFile: something that is no file to read stands at the file's name
+// (a folder, a pipe or a device, a link that leads out of the data root).
+enum class EsitoLetturaParametri { Letti, Mancante, Vuoto, Corto, Illeggibile, NonUnFile };
 const char* TestoEsitoLettura(EsitoLetturaParametri e);
+
+// Whether the file of `azienda` is there to read: Letti with its host path
+// in `file` (links followed) when a plain file is there; else Mancante,
+// or NonUnFile or Illeggibile with what stands in the way in `perche`.
+EsitoLetturaParametri TrovaFileParametriDwh(std::string_view azienda, std::filesystem::path& file,
+                                            std::string* perche = nullptr);
 
 // Reads the file of `azienda` into `p` (cleared first). When it was read,
 // sets `azzera` to true if the warehouse database holds an ERRORI row of
 // kind "L" (never to false), through core::G().DatabaseCorrente, which is
-// released at the end.
-EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera);
+// released at the end. When it is NonUnFile or Illeggibile, `perche` (when
+// given) gets what stands in the way, naming the file.
+EsitoLetturaParametri LeggiParametriDwh(std::string_view azienda, ParametriDwh& p, bool& azzera,
+                                        std::string* perche = nullptr);
+
+// Why the file of `azienda` cannot be put in place, under the rule of every
+// file the system puts in place (platform::replacementTarget: a folder, a
+// pipe, a read-only file, a dangling link or one out of the data root), or
+// "" when it can.
+std::string ControllaFileParametriDwh(std::string_view azienda);
 
 // Writes the file of `azienda` whole (temporary file and rename), making its
-// folder; the settings are checked first. An error text, or "" when stored.
+// folder; the file's place (ControllaFileParametriDwh), then the settings
+// are checked first. An error text, or "" when stored.
 std::string ScriviParametriDwh(std::string_view azienda, const ParametriDwh& p);
 
 // The first fault of the host arguments, or "".

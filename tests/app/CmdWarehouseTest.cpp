@@ -6,6 +6,7 @@
 #include "storage/Templates.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/LiveTemporary.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/TempRoot.h"
 
 #include <csignal>
@@ -83,6 +84,49 @@ TEST_F(CmdWarehouseTest, TheNextSetRemovesWhatAKilledOneLeft) {
     EXPECT_TRUE(std::filesystem::exists(vivo.path()));
     EXPECT_TRUE(vivo.finish());
     EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini").size(), 408u);
+}
+
+// Something that is no file at the file's name: printing, the load and
+// --set say what it is, and leave it as it is.
+TEST_F(CmdWarehouseTest, LinkParamsSaysWhatStandsWhereTheFileGoes) {
+    namespace fs = std::filesystem;
+    root_.makeFolder("c:\\vorsep\\system.net");
+    const fs::path file = platform::resolvePath("c:\\vorsep\\system.net\\01dwhnt.ini");
+    const fs::path fuori = fs::temp_directory_path() / ("kaldu-fuori-" + std::to_string(::getpid()));
+    std::ofstream(fuori) << "not ours";
+    // In what printing and the load say, and in what --set says, per kind.
+    const char* stampa[] = {"e' una cartella", "pipe", "leads out"};
+    const char* scrive[] = {"is a folder, not a file", "is not a plain file", "leads out"};
+    for (const auto tipoStrano : test::kOddFiles) {
+        SCOPED_TRACE(test::oddFileName(tipoStrano));
+        fs::remove_all(file);
+        test::makeOddFile(tipoStrano, file, fuori);
+        const auto tipo = fs::symlink_status(file).type();
+        EXPECT_EQ(run("link-params", {"--company", "01"}), 1);
+        EXPECT_NE(err.str().find(stampa[int(tipoStrano)]), std::string::npos) << err.str();
+        EXPECT_EQ(run("warehouse", {"--company", "01"}), 1);
+        EXPECT_NE(err.str().find(stampa[int(tipoStrano)]), std::string::npos) << err.str();
+        EXPECT_EQ(run("link-params", {"--company", "01", "--set", "Stagione=7"}), 1);
+        EXPECT_NE(err.str().find(scrive[int(tipoStrano)]), std::string::npos) << err.str();
+        EXPECT_EQ(fs::symlink_status(file).type(), tipo);
+    }
+    std::ifstream letto(fuori);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(letto), {}), "not ours");
+    fs::remove(fuori);
+}
+
+// A warehouse folder the file cannot hold is refused, as the other seven
+// settings refuse such characters, and the file keeps what it held.
+TEST_F(CmdWarehouseTest, LinkParamsRefusesAFolderTheFileCannotHold) {
+    ASSERT_EQ(setParams(), 0) << err.str();
+    const std::string scritto = root_.read("c:\\vorsep\\system.net\\01dwhnt.ini");
+    for (const char* cartella : {"C:\\DWH\U0001F600", "C:\\\u65e5\u672c", "C:\\DWHe\u0301"}) {
+        SCOPED_TRACE(cartella);
+        EXPECT_EQ(run("link-params", {"--company", "01", "--set", std::string("LocazioneDB=") + cartella}),
+                  1);
+        EXPECT_EQ(err.str(), "kaldu link-params: LocazioneDB: carattere non ammesso\n");
+        EXPECT_EQ(root_.read("c:\\vorsep\\system.net\\01dwhnt.ini"), scritto);
+    }
 }
 
 // A start refused before the load says why on its own line, as every

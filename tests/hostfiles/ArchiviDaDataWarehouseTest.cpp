@@ -244,6 +244,7 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
         const char* nome;
         std::function<void()> prepara;
         const char* testo;
+        const char* motivo = "";  // in the box after the text
     };
     const std::vector<Caso> casi = {
         {"missing file", [&] { std::filesystem::remove(host(fileParametri)); }, testi::kParametriDwhMancanti},
@@ -254,7 +255,17 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
         {"location with a tab", [&] { conLocazione("C:\\DWH\t01"); }, testi::kParametriDwhIlleggibili},
         {"the company's own folder", [&] { conLocazione("C:\\VORSEP\\KALDU2000\\Azienda01"); },
          testi::kParametriDwhIlleggibili},
+        // What an older version stored for a character the file cannot hold.
+        {"location with a lost character", [&] { conLocazione("C:\\DWH?"); }, testi::kParametriDwhIlleggibili,
+         "LocazioneDB: carattere non ammesso"},
         {"no warehouse", [&] { std::filesystem::remove(host(kDwh)); }, testi::kDwhMancante},
+        // Last: no file can be written over it.
+        {"a folder at the file's name",
+         [&] {
+             std::filesystem::remove(host(fileParametri));
+             std::filesystem::create_directory(host(fileParametri));
+         },
+         testi::kParametriDwhIlleggibili, "e' una cartella"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -265,6 +276,7 @@ TEST_F(ArchiviDwhTest, UnreadableLinkParametersOrAMissingWarehouseAreRefused) {
         EXPECT_FALSE(esito.ok());
         ASSERT_EQ(box_.calls().size(), 1u);
         EXPECT_EQ(box_.calls()[0].text.rfind(c.testo, 0), 0u) << box_.calls()[0].text;
+        EXPECT_NE(box_.calls()[0].text.find(c.motivo), std::string::npos) << box_.calls()[0].text;
         EXPECT_EQ(agenti(), "9");
         EXPECT_EQ(ui_.pointer(), platform::POINTER_DEFAULT);
     }

@@ -5,9 +5,16 @@
 #include "hostfiles/CopieManifestazione.h"
 #include "hostfiles/TestiImportazione.h"
 #include "model/AziendaManifestazione.h"
+#include "model/ImportazioneInCorso.h"
 #include "model/Manifestazione.h"
+#include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 #include "storage/Templates.h"
 #include "tests/hostfiles/ImportaFixture.h"
+#include "tests/support/OddFiles.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace kaldu::hostfiles::test {
 namespace {
@@ -155,7 +162,114 @@ TEST_F(CopieTest, AnArchiveHoldingOnlySomeTablesGetsTheOthersFromTheTemplate) {
     EXPECT_EQ(valori(kDbAzienda, schema), valori("c:\\windows\\vorsep.mdb", schema));
 }
 
-enum class Guasto { Nessuno, SenzaDati, SenzaArchivio, AltroSchema, DatabaseInUso };
+// A company whose environment rebuild was killed after its database went
+// to the backup: no road makes a database in its place, and each says
+// where the files are.
+TEST_F(CopieTest, NothingIsMadeInAFolderUnderAnInterruptedRebuild) {
+    constexpr const char* kCopia = "C:\\VORSEP\\KALDU2000\\CopieAmbiente\\X\\Azienda01";
+    std::filesystem::remove(host(kDbAzienda));
+    { model::SegnoRicostruzione lasciato(host("C:\\VORSEP\\KALDU2000\\Azienda01"), kCopia); }
+    for (const auto& esito : {CopiaNuoviClientiManifestazione(), CopiaTemiManifestazione()}) {
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        EXPECT_EQ(esito.motivo.rfind("company 01: the rebuild of its environment was interrupted", 0), 0u)
+            << esito.motivo;
+        EXPECT_NE(esito.motivo.find(kCopia), std::string::npos) << esito.motivo;
+    }
+    EXPECT_TRUE(box_.calls().empty());
+
+    const std::string prima = partecipazioni();
+    box_.queue(platform::IDYES);  // were it asked
+    const auto esito = ImportaDaManifestazionePrecedente(1);
+    EXPECT_EQ(esito.stato, Stato::Rifiutato);
+    EXPECT_NE(esito.motivo.find(kCopia), std::string::npos) << esito.motivo;
+    ASSERT_EQ(box_.calls().size(), 1u) << "refused before the question";
+    EXPECT_NE(box_.calls()[0].text.find(kCopia), std::string::npos) << box_.calls()[0].text;
+    EXPECT_FALSE(esiste(kDbAzienda));
+    EXPECT_EQ(partecipazioni(), prima);
+}
+
+// Something other than a database file the copies may write at the
+// company database's name: each road says what it is and leaves it.
+TEST_F(CopieTest, WhatStandsAtTheCompanyDatabaseNameIsSaidAndLeft) {
+    namespace fs = std::filesystem;
+    const fs::path file = host(kDbAzienda);
+    const fs::path fuori = fs::temp_directory_path() / ("kaldu-fuori-" + std::to_string(::getpid()) + ".mdb");
+    // A read-only file after the kinds of every road.
+    const char* motivi[] = {"is a folder, not a file", "is not a plain file", "leads out", "is read-only"};
+    for (int tipoStrano = 0; tipoStrano < 4; ++tipoStrano) {
+        SCOPED_TRACE(motivi[tipoStrano]);
+        fs::remove_all(file);
+        fs::remove(fuori);
+        storage::CreateFromSchema("vorsep", fuori);
+        if (tipoStrano < 3) {
+            kaldu::test::makeOddFile(kaldu::test::kOddFiles[tipoStrano], file, fuori);
+        } else {
+            storage::CreateFromSchema("vorsep", file);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        const char* motivo = motivi[tipoStrano];
+        const auto tipo = fs::symlink_status(file).type();
+        const std::string prima = partecipazioni();
+        box_.clear();
+
+        const auto clienti = CopiaNuoviClientiManifestazione();
+        EXPECT_EQ(clienti.stato, Stato::Rifiutato);
+        EXPECT_EQ(clienti.motivo.rfind("the company database ", 0), 0u) << clienti.motivo;
+        EXPECT_NE(clienti.motivo.find(motivo), std::string::npos) << clienti.motivo;
+
+        box_.queue(platform::IDYES);
+        const auto esito = ImportaDaManifestazionePrecedente(1);
+        EXPECT_EQ(esito.stato, Stato::Rifiutato);
+        EXPECT_NE(esito.motivo.find(motivo), std::string::npos) << esito.motivo;
+        ASSERT_FALSE(box_.calls().empty());
+        EXPECT_NE(box_.calls().back().text.find(motivo), std::string::npos) << box_.calls().back().text;
+        EXPECT_EQ(fs::symlink_status(file).type(), tipo);
+        EXPECT_EQ(partecipazioni(), prima);
+        auto db = storage::Database::open(fuori);
+        EXPECT_EQ(db->openQuery("SELECT COUNT(*) FROM Agenti").field(0).toInt(), 0);
+        db->close();
+    }
+    fs::remove_all(file);
+    fs::remove(fuori);
+}
+
+// Through a link inside the data root the file it names is replaced, the
+// link stays, and a failure once the new file is in place puts the old one
+// back there.
+TEST_F(CopieTest, ThroughALinkTheNamedFileIsReplacedAndPutBackOnAFailure) {
+    namespace fs = std::filesystem;
+    root_.makeFolder("C:\\VORSEP\\ALTROVE");
+    const fs::path vero = host("C:\\VORSEP\\ALTROVE") / "vorsep.mdb";
+    fs::rename(host(kDbAzienda), vero);
+    fs::create_symlink(vero, host(kDbAzienda));
+
+    struct GuastoDopoRinomina : platform::ReplacementSteps {
+        void step(Step s, const fs::path&) override {
+            if (s == Step::Renamed)
+                throw Error(errnum::PathFileAccess, "the disk went away");
+        }
+    } guasto;
+    const std::string prima = partecipazioni();
+    {
+        platform::ScopedReplacementSteps scoped(guasto);
+        box_.queue(platform::IDYES);
+        EXPECT_EQ(ImportaDaManifestazionePrecedente(1).stato, Stato::Fallito);
+    }
+    EXPECT_TRUE(fs::is_symlink(host(kDbAzienda)));
+    EXPECT_EQ(agenti(), "NOW;");
+    EXPECT_EQ(partecipazioni(), prima);
+
+    box_.queue(platform::IDYES);
+    const auto esito = ImportaDaManifestazionePrecedente(1);
+    ASSERT_TRUE(esito.ok()) << esito.motivo;
+    EXPECT_TRUE(fs::is_symlink(host(kDbAzienda)));
+    EXPECT_EQ(agenti(), "ARC;");
+    for (const char* cartella : {"C:\\VORSEP\\ALTROVE", "C:\\VORSEP\\KALDU2000\\Azienda01"})
+        for (const auto& e : fs::directory_iterator(host(cartella)))
+            EXPECT_NE(e.path().filename().string().rfind(".vorsep", 0), 0u) << e.path();
+}
+
+enum class Guasto { Nessuno, SenzaDati, SenzaArchivio, ArchivioPipe, AltroSchema, DatabaseInUso };
 
 struct Rifiuto {
     const char* nome;
@@ -178,6 +292,10 @@ TEST_P(RifiutiTest, NothingChanges) {
     }
     case Guasto::SenzaArchivio:
         std::filesystem::remove(host(kArchivio));
+        break;
+    case Guasto::ArchivioPipe:  // never opened: the open would wait for a writer
+        std::filesystem::remove(host(kArchivio));
+        kaldu::test::makeOddFile(kaldu::test::OddFile::Fifo, host(kArchivio), {});
         break;
     case Guasto::AltroSchema: {
         auto archivio = storage::Database::open(host(kArchivio));
@@ -235,6 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {platform::IDYES},
                 "Impossibile accedere ai dati relativi alla azienda corrente nella manifestazione precedente "
                 "Fiera 2026 .\r\nImpossibile effettuare l'importazione richiesta."},
+        Rifiuto{"archiveAPipe", Guasto::ArchivioPipe, 1, {platform::IDYES}, testi::kImpossibileAccedere},
         Rifiuto{"neededTableMissing", Guasto::AltroSchema, 1, {platform::IDYES}, testi::kImpossibileAccedere},
         Rifiuto{
             "companyDatabaseInUse", Guasto::DatabaseInUso, 1, {platform::IDYES}, testi::kErroriImprevisti}),

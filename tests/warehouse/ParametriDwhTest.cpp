@@ -5,12 +5,15 @@
 // parameter window's logic, and the checks of the load start.
 #include "core/Globals.h"
 #include "platform/Regional.h"
+#include "tests/support/OddFiles.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/warehouse/DwhFixture.h"
 #include "warehouse/AvvioDwh.h"
 #include "warehouse/ParametriDwh.h"
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace kaldu::warehouse::test {
 namespace {
@@ -220,6 +223,77 @@ TEST_F(ParametriDwhTest, ParamRoundTripAndRefusals) {
     riletto.carica();
     EXPECT_EQ(riletto.esito, EsitoLetturaParametri::Letti);
     EXPECT_EQ(riletto.valori, NormalizzaParametriDwh(esempio()));
+}
+
+// A warehouse folder the file cannot hold as given (its code page would
+// keep a '?') names no folder: refused with the message the other settings
+// give, as typed in the window, and as read back from a file an older
+// version wrote that way.
+TEST_F(ParametriDwhTest, AWarehouseFolderWithACharacterTheFileCannotHoldIsRefused) {
+    const std::string kRifiuto = "LocazioneDB: carattere non ammesso";
+    for (const char* cartella : {"C:\\DWH\U0001F600", "C:\\\u65e5\u672c", "C:\\DWHe\u0301", "C:\\DWH?",
+                                 "C:\\D*WH", "C:\\D:WH", "C:\\D|WH", "C:\\DWH\xff"}) {
+        SCOPED_TRACE(cartella);
+        EXPECT_EQ(ControllaLocazioneDB(cartella), kRifiuto);
+        // The window's logic, before the value takes the file's form.
+        AvvioDwh avvio;
+        avvio.azienda = "01";
+        ParamDwh param(avvio);
+        param.valori = esempio();
+        param.valori.LocazioneDB = cartella;
+        EXPECT_EQ(param.conferma(), kRifiuto);
+        EXPECT_FALSE(std::filesystem::exists(platform::resolvePath(kFile01)));
+    }
+    // One rule for every setting: the host arguments say the same.
+    ParametriDwh p = esempio();
+    p.Stagione = "\U0001F600";
+    EXPECT_EQ(ControllaParametriDwh(p), "Stagione: carattere non ammesso");
+    // A character of the code page is a folder name like any other.
+    EXPECT_EQ(ControllaLocazioneDB("C:\\DWH\u00e8"), "");
+
+    // The load: what an older version stored for "C:\DWH" and an emoji.
+    ParametriDwh vecchio = esempio();
+    vecchio.LocazioneDB = "C:\\DWH?";
+    root_.write(kFile01, CodificaParametriDwh(vecchio));
+    AvvioDwh avvio;
+    avvio.azienda = "01";
+    ParamDwh param(avvio);
+    param.carica();
+    ASSERT_EQ(param.esito, EsitoLetturaParametri::Letti);
+    param.memorizza = false;
+    EXPECT_EQ(param.conferma(), kRifiuto);
+}
+
+// Something that is no file at the file's name is said as what it is, on
+// reading and on writing, and left as it is.
+TEST_F(ParametriDwhTest, WhatStandsAtTheFileNameIsSaidAsSuch) {
+    namespace fs = std::filesystem;
+    root_.makeFolder("c:\\vorsep\\system.net");
+    const fs::path file = platform::resolvePath(kFile01);
+    const fs::path fuori = fs::temp_directory_path() / ("kaldu-fuori-" + std::to_string(::getpid()));
+    std::ofstream(fuori) << CodificaParametriDwh(esempio());
+    // In the reason reading gives, and in the one writing gives, per kind.
+    const char* lettura[] = {"e' una cartella", "pipe", "leads out"};
+    const char* scrittura[] = {"is a folder", "is not a plain file", "leads out"};
+    for (const auto tipoStrano : kaldu::test::kOddFiles) {
+        SCOPED_TRACE(kaldu::test::oddFileName(tipoStrano));
+        fs::remove_all(file);
+        kaldu::test::makeOddFile(tipoStrano, file, fuori);
+        const auto tipo = fs::symlink_status(file).type();
+        ParametriDwh p = esempio();
+        bool azzera = false;
+        std::string perche;
+        EXPECT_EQ(LeggiParametriDwh("01", p, azzera, &perche), EsitoLetturaParametri::NonUnFile);
+        EXPECT_NE(perche.find(lettura[int(tipoStrano)]), std::string::npos) << perche;
+        EXPECT_EQ(p, ParametriDwh{});
+        const std::string scritto = ScriviParametriDwh("01", esempio());
+        EXPECT_NE(scritto.find(scrittura[int(tipoStrano)]), std::string::npos) << scritto;
+        EXPECT_EQ(ControllaFileParametriDwh("01"), scritto);
+        EXPECT_EQ(fs::symlink_status(file).type(), tipo);
+    }
+    fs::remove_all(file);
+    EXPECT_EQ(ControllaFileParametriDwh("01"), "");
+    fs::remove(fuori);
 }
 
 TEST_F(ParametriDwhTest, StartChecksTheFileAndEveryRegionalSetting) {

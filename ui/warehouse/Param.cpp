@@ -63,7 +63,9 @@ Param::Param(warehouse::ParamDwh& logica, QWidget* parent) : QDialog(parent), lo
     auto* layout = new QVBoxLayout(this);
     if (logica_.esito != warehouse::EsitoLetturaParametri::Letti) {
         // A file that could not be read is said, not shown as empty values.
-        auto* esito = new QLabel(QString::fromUtf8(warehouse::TestoEsitoLettura(logica_.esito)), this);
+        const std::string testo = logica_.motivoLettura.empty() ? warehouse::TestoEsitoLettura(logica_.esito)
+                                                                : logica_.motivoLettura;
+        auto* esito = new QLabel(QString::fromStdString(testo), this);
         esito->setObjectName("lblEsito");
         layout->addWidget(esito);
     }
