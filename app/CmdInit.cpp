@@ -6,9 +6,9 @@
 // The start-up keeps a database the data folder already holds, whatever it
 // holds, and copies a template as it is. So before anything is made, each
 // database there and each template there is must open as a database, no
-// database may be a link to nothing, and the settings file must be
-// readable: what is not is reported with the reason, and the root is left
-// as it was found.
+// database or template may be a link to nothing, and the settings file
+// must be readable: what is not is reported with the reason, and the root
+// is left as it was found.
 #include "app/Command.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
@@ -44,10 +44,6 @@ bool databaseUtilizzabili(CommandContext& ctx) {
     std::vector<std::string> percorsi = model::DatabaseCartellaDati(cartella);
     for (const auto& m : model::DatabaseDiAvvio())
         percorsi.push_back(m.cercato);
-    // A template is copied as it is: one that does not open would become
-    // the data folder's database.
-    for (const auto& t : storage::Templates())
-        percorsi.push_back(t.windowsPath);
     for (const auto& percorso : percorsi) {
         try {
             std::error_code ec;
@@ -59,6 +55,18 @@ bool databaseUtilizzabili(CommandContext& ctx) {
             return false;
         }
     }
+    // A template is copied as it is: one that does not open would become
+    // the data folder's database, and one that is a link to nothing would
+    // be built where the link points. Every one is looked at, links
+    // included, before any is made or copied.
+    for (const auto& t : storage::Templates()) {
+        try {
+            model::VerificaModello(t.windowsPath);
+        } catch (const Error& e) {
+            riporta(ctx, t.windowsPath, e);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -66,6 +74,7 @@ bool databaseUtilizzabili(CommandContext& ctx) {
 
 bool PreparaRadice(CommandContext& ctx, bool listMade) {
     model::VerificaDatabaseAvvio(model::CartellaDatiAvvio());
+    model::VerificaModelliAvvio();
     const core::EsitoPreparazione esito = core::PreparaCartelleEModelli();
     if (listMade)
         for (const auto& path : esito.modelliFatti)

@@ -4,15 +4,17 @@
 // application (QApplication) exists only while a window is open.
 //
 // On the offscreen platform (no screen) each window is shown and closed at
-// once (--grab FILE saves its picture as PNG first; a picture that cannot be
-// saved fails the command) and message boxes stay on the console, so the
-// command still ends.
+// once (--grab FILE saves its picture as PNG first, put in place as every
+// file the system writes; a picture that cannot be saved fails the command)
+// and message boxes stay on the console, so the command still ends.
 #include "app/Command.h"
 #include "app/Window.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
 #include "model/CKALDU.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPrinter.h"
@@ -21,6 +23,7 @@
 #include "ui/common/Finestre.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -80,15 +83,24 @@ int elencoFinestre(CommandContext& ctx, std::string_view why) {
 
 }  // namespace
 
+// The picture is put in place as every file the system writes: drawn in
+// memory, then replaced whole under the one rule (platform/ReplacementFile.h),
+// so a read-only file or a link out of the data root is left as it is.
 void Fotografia::scatta(QWidget& finestra) {
     if (!chiesta())
         return;
-    QImageWriter scrittore(file, "png");
-    if (scrittore.write(finestra.grab().toImage()))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter scrittore(&buffer, "png");
+    std::string perche;
+    if (!scrittore.write(finestra.grab().toImage()))
+        perche = scrittore.errorString().toStdString();
+    else if (platform::replaceFile(std::filesystem::absolute(file.toStdString()),
+                                   std::string_view(png.constData(), std::size_t(png.size())), &perche))
         presa = true;
-    else if (errore.empty())
-        errore = "the picture could not be saved to " + file.toStdString() + ": " +
-                 scrittore.errorString().toStdString();
+    if (!presa && errore.empty())
+        errore = "the picture could not be saved to " + file.toStdString() + ": " + perche;
 }
 
 int WindowBadUsage(WindowContext& w, std::string_view why) {
@@ -124,10 +136,15 @@ int CmdWindow(CommandContext& ctx) {
         std::error_code ec;
         if (!std::filesystem::is_directory(cartella, ec))
             throw UsageError{"--grab: the folder " + cartella.string() + " does not exist"};
-        // A folder, or a link to nothing, is no file to write (writing
-        // through a dangling link would make a file where the link points).
-        if (const std::string motivo = NotAFile(immagine, true); !motivo.empty()) {
-            ctx.err << "kaldu window: the picture cannot be saved to " << immagine << ": " << motivo << "\n";
+        // What the rule of every file put in place refuses (a folder, a
+        // read-only file, a link to nothing, out of the data root or in a
+        // loop) is said before the window opens; a plain path outside the
+        // data root is the user's to name.
+        try {
+            platform::replacementTarget(std::filesystem::absolute(immagine));
+        } catch (const Error& e) {
+            ctx.err << "kaldu window: the picture cannot be saved to " << immagine << ": " << e.what()
+                    << "\n";
             return 1;
         }
     }

@@ -69,7 +69,8 @@ int BadUsage(CommandContext& ctx, std::string_view why = {});
 // Prepares the data root's fixed folders and templates for a command that
 // starts the application, and prints what it could not make (and, with
 // `listMade`, the templates it built); true when nothing failed. A settings
-// file or a start-up database the station cannot reach refuses the command
+// file or a start-up database the station cannot reach, or the template of
+// a missing start-up database that cannot be copied, refuses the command
 // first (kaldu::Error with the reason), before anything is made.
 bool PreparaRadice(CommandContext& ctx, bool listMade);
 

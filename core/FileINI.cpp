@@ -431,7 +431,8 @@ bool FileINI::Save() {
     bool scritto = false;
     SkipOnError err;
     err.step([&] {
-        const auto bloccate = BloccoImpostazioni(platform::resolvePath(nomeFile_));
+        const auto impostazioni = platform::resolvePath(nomeFile_);
+        const auto bloccate = BloccoImpostazioni(impostazioni);
         const auto& file = bloccate.file;
         auto documento = platform::IniDocument::loadOrNew(file);
         if (!documento) {
@@ -440,6 +441,11 @@ bool FileINI::Save() {
         }
         const bool daScrivere = Unisci(*documento);
         if (daScrivere) {
+            // The rule of every file put in place is asked of the file as
+            // named: the lock has followed the link already, and a link
+            // whose file went missing would leave it a new file to make,
+            // where the link points, with only the keys changed here.
+            platform::replacementTarget(impostazioni);
             std::string perche;
             if (!documento->save(file, &perche)) {
                 erroreSalvataggio_ = perche;

@@ -19,7 +19,9 @@
 #include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/IniFile.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/cp1252.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
@@ -90,8 +92,10 @@ CKALDU::CKALDU() {
     err.step([&] { fileIni_ = std::make_shared<core::FileINI>(FileImpostazioniAvvio()); });
     err.step([&] { presente(fileIni_, "settings").Load(); });
     err.step([&] { g.PercorsoApplicazione = presente(fileIni_, "settings").INIApp_Path; });
-    // Nor on an empty database in place of one it cannot reach now.
+    // Nor on an empty database in place of one it cannot reach now, nor
+    // without a database whose template cannot be copied.
     VerificaDatabaseAvvio(g.PercorsoApplicazione);
+    VerificaModelliAvvio();
     err.step([&] { settleSettings(); });
     // Messages follow the language chosen in the settings.
     err.step([&] { g.LinguaCorrente = presente(fileIni_, "settings").Lingua; });
@@ -286,6 +290,13 @@ std::string FileImpostazioniAvvio() {
 void VerificaImpostazioniAvvio() {
     const std::string nome = FileImpostazioniAvvio();
     const auto file = core::PercorsoImpostazioni(nome);  // a link out of the root, a loop: refused
+    // A link to nothing is no missing file (a share not mounted yet): the
+    // station would run on defaults and save them where the link points.
+    if (const auto link = platform::resolvePath(nome); linkVersoNulla(link))
+        throw Error(errnum::PathFileAccess, "the settings file " + nome + ": " +
+                                                platform::messageText(platform::Message::LinkDangling,
+                                                                      {link.string(), file.string()}) +
+                                                "; nothing was started on it");
     if (!platform::IniDocument::loadOrNew(file))
         throw Error(errnum::PathFileAccess, "the settings file " + nome + " (" + file.string() +
                                                 ") cannot be read; nothing was started on it");
@@ -328,6 +339,44 @@ void VerificaDatabaseAvvio(const std::string& cartella) {
     }
 }
 
+void VerificaLinkModello(const std::string& modello) {
+    const auto file = platform::resolvePath(modello);
+    std::filesystem::path meta;
+    try {
+        meta = platform::finalTarget(file);  // a link out of the root, a loop
+    } catch (const Error& e) {
+        throw Error(e.number(), "the template " + modello + ": " + e.what());
+    }
+    if (linkVersoNulla(file))
+        throw Error(errnum::PathFileAccess, "the template " + modello + ": " +
+                                                platform::messageText(platform::Message::LinkDangling,
+                                                                      {file.string(), meta.string()}));
+}
+
+void VerificaModello(const std::string& modello) {
+    VerificaLinkModello(modello);
+    const auto file = platform::resolvePath(modello);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        storage::checkOpensAsDatabase(file);
+}
+
+void VerificaModelliAvvio() {
+    for (const auto& t : storage::Templates())
+        VerificaLinkModello(t.windowsPath);
+    for (const auto& m : kModelli) {
+        if (platform::FileExists(m.cercato))
+            continue;  // kept as it is: its template is not copied
+        try {
+            VerificaModello(m.modello);
+        } catch (const Error& e) {
+            throw Error(e.number(), std::string("the database ") + m.copia +
+                                        " cannot be made from its template " + m.modello + ": " + e.what() +
+                                        "; nothing was started on it");
+        }
+    }
+}
+
 void PreparaDatabaseAvvio(const DatabaseAvvio& m) {
     if (platform::FileExists(m.cercato))
         return;  // matched without regard to case
@@ -336,10 +385,10 @@ void PreparaDatabaseAvvio(const DatabaseAvvio& m) {
                     std::string("the database ") + m.cercato + " is a link to nothing");
     // The template belongs to the installation; one that is missing is
     // built from its schema, so the first start already has its database
-    // and not only the next one. One that does not open as a database is
-    // never copied.
+    // and not only the next one. One that does not open as a database, or
+    // a link to nothing, is never copied (nor built through the link).
+    VerificaModello(m.modello);
     storage::EnsureTemplate(m.schema);
-    storage::checkOpensAsDatabase(platform::resolvePath(m.modello));
     platform::FileCopy(m.modello, m.copia);
 }
 

@@ -161,6 +161,19 @@ struct DatabaseAvvio {
     const char* copia;    // where the template is copied
 };
 std::span<const DatabaseAvvio> DatabaseDiAvvio();
+// Refuses (kaldu::Error, with the reason) the template `modello` (a Windows
+// path) that is a link to nothing, out of the data root or in a loop: it
+// would be built, or read, where the link points.
+void VerificaLinkModello(const std::string& modello);
+// Refuses as VerificaLinkModello, and a template that is there but does
+// not open as a database: it would be copied as it is. A missing template
+// is no refusal (it is built from its schema).
+void VerificaModello(const std::string& modello);
+// Before the start-up makes anything: refuses every template that is a
+// link VerificaLinkModello refuses, and the template of each database of
+// the start-up that is missing and would be copied from it as
+// VerificaModello refuses it (naming the database).
+void VerificaModelliAvvio();
 // Copies the template of `m` when its database is missing. A database that
 // is a link to nothing is not missing (a share not mounted yet): refused,
 // the link kept; a template that does not open as a database is refused
@@ -170,8 +183,9 @@ void PreparaDatabaseAvvio(const DatabaseAvvio& m);
 // The settings file of the start-up: the built-in data folder's Kaldu.ini.
 std::string FileImpostazioniAvvio();
 // Refuses (kaldu::Error 75, with the reason) a settings file that is there
-// but cannot be reached: a link out of the data root, a link loop, a file
-// that cannot be read. A missing file is no refusal (the defaults apply).
+// but cannot be reached: a link out of the data root, a link loop, a link
+// to nothing, a file that cannot be read. A missing file is no refusal (the
+// defaults apply).
 void VerificaImpostazioniAvvio();
 // The data folder as the start-up takes it: the AppPath of the start-up's
 // settings file, after VerificaImpostazioniAvvio. Reading writes nothing.

@@ -133,7 +133,8 @@ bool sistemaNuovi(const fs::path& file) {
 
 }  // namespace
 
-SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile) {
+SalvataggioImpostazioni::SalvataggioImpostazioni(const std::string& nomeFile)
+    : nome_(platform::resolvePath(nomeFile)) {
     const fs::path impostazioni = platform::resolvePath(nomeFile);
     const auto prendi = [&](core::ImpostazioniBloccate b) {
         file_ = std::move(b.file);
@@ -185,8 +186,11 @@ void SalvataggioImpostazioni::Prepara(core::FileINI& ini, storage::Database& db)
     // now, while the unit can still be undone: a waiting text that no later
     // store or start-up could put in place is never committed. The one rule
     // of every file put in place says so (a read-only file, a folder, a link
-    // that leads nowhere); the folder is proved writable by the mark.
-    platform::replacementTarget(file_);
+    // that leads nowhere); the folder is proved writable by the mark. It is
+    // asked of the file as the application names it: the lock has followed
+    // the link already, and a link whose file went missing would leave it
+    // a new file to make, where the link points.
+    platform::replacementTarget(nome_);
     const fs::path nuovo = file_.parent_path() / nomeNuovo(file_);
     scriviNuovo(file_, nuovo, dopo.bytes());
     nuovo_ = nuovo;

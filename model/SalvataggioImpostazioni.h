@@ -81,8 +81,9 @@ public:
     // Steps 1 to 3 for the settings `ini`, on the open unit's connection
     // `db`. Errors reach the caller, a value the file cannot hold among
     // them, and a settings file that step 5 could not replace (read-only,
-    // not a file: one that cannot be read, or a link out of the data root,
-    // fails before), so that the unit is undone; nothing is in place.
+    // not a file, a link whose file went missing: one that cannot be read,
+    // or a link out of the data root, fails before), so that the unit is
+    // undone; nothing is in place.
     void Prepara(core::FileINI& ini, storage::Database& db);
     // Step 5, after the unit committed: true when the file holds the keys
     // (written now, or none to write); false when it could not be read or
@@ -90,6 +91,7 @@ public:
     bool Concludi();
 
 private:
+    std::filesystem::path nome_;  // the settings file as the application names it (a link kept)
     std::filesystem::path file_;
     std::filesystem::path nuovo_;  // the mark; empty until Prepara wrote it
     storage::FileLock blocco_;

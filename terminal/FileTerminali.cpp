@@ -4,6 +4,7 @@
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "platform/Error.h"
+#include "platform/ReplacementFile.h"
 #include "storage/Database.h"
 #include "terminal/ParametriTerminale.h"
 #include "terminal/Tracciati.h"
@@ -107,9 +108,9 @@ public:
     }
 
     // Puts the files in place only when every one of them is whole: a file
-    // that could not be written, or whose name is taken by something that
-    // is not a file, keeps the whole set out (the temporary files go, the
-    // old files stay) and is named once with its reason.
+    // that could not be written, or that could not be put in place, keeps
+    // the whole set out (the temporary files go, the old files stay) and is
+    // named once with its reason.
     FileScritti concludi() {
         FileScritti out;
         out.rifiuti = rifiuti_;
@@ -120,10 +121,15 @@ public:
                 out.guasti.push_back(f->nome() + ": " + f->motivo());
                 continue;
             }
-            std::error_code ec;
-            const auto tipo = std::filesystem::symlink_status(f->destinazione(), ec).type();
-            if (tipo != std::filesystem::file_type::not_found && tipo != std::filesystem::file_type::regular)
-                out.guasti.push_back(f->nome() + ": its name is taken by something that is not a file");
+            // The rule every file put in place follows says what its commit
+            // would refuse (a folder, a read-only file, a link to nothing or
+            // out of the root), asked before any file of the set is put in
+            // place; a link to a file inside the root is written through.
+            try {
+                platform::replacementTarget(f->destinazione());
+            } catch (const Error& e) {
+                out.guasti.push_back(f->nome() + ": " + e.what());
+            }
         }
         for (const auto& r : rifiuti_)
             esito_.errore(r);

@@ -404,15 +404,20 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     // database and the shell, not from the files about to be locked.
     std::vector<std::optional<ParametriTerminale>> parametri;
     std::vector<bool> descrizioni;
-    bool importazioneInCorso = false;
+    // Why companies of the event are not whole, as their marks say it.
+    std::string aziendeIncomplete;
     for (const auto& a : aziende) {
         mostra("company " + a.codice, parametri.size() + 1, aziende.size());
         // A company whose import was killed part-way (or is running) holds
-        // a mix of new and old tables: the terminal would get it as if it
-        // were whole, so the terminal database is not touched.
+        // a mix of new and old tables, one whose rebuild was has no
+        // database where it belongs: the terminal would get it as if it
+        // were whole, so the terminal database is not touched. Its mark is
+        // the one reason; its parameters are not read after it.
         if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty()) {
-            esito.errore(interrotta);
-            importazioneInCorso = true;
+            aziendeIncomplete += (aziendeIncomplete.empty() ? "" : "; ") + interrotta;
+            parametri.emplace_back();
+            descrizioni.push_back(false);
+            continue;
         }
         core::SkipOnError err;
         std::optional<ParametriTerminale> p;
@@ -435,8 +440,8 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
     // stopped leaves nothing, neither rows nor reports.
     Esito tentativo;
     try {
-        if (importazioneInCorso)
-            throw Error(errnum::ObjectInvalid, "an import of a company of the event is not complete");
+        if (!aziendeIncomplete.empty())
+            throw Error(errnum::ObjectInvalid, aziendeIncomplete);
         model::AttendiDatabaseLibero(kAttesaTerminale, [&] {
             tentativo = Esito{};
             Riempi(*db, aziende, parametri, descrizioni, tentativo, mostra);

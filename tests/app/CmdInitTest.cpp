@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -88,6 +89,22 @@ std::map<std::string, std::string> albero(const std::filesystem::path& root) {
     return voci;
 }
 
+// Every later command's start-up refuses the root as init did, with each of
+// `motivi` on stderr, before it makes anything on it (a link stays a link).
+void rifiutataDaOgniAvvio(const std::filesystem::path& root, std::initializer_list<std::string> motivi) {
+    const auto prima = albero(root);
+    for (const char* comando : {"info", "setup-sample"}) {
+        SCOPED_TRACE(comando);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine({"--root", root.string(), comando}, out, err), 1);
+        EXPECT_NE(err.str().find(std::string("kaldu ") + comando + ": "), std::string::npos) << err.str();
+        for (const auto& motivo : motivi)
+            EXPECT_NE(err.str().find(motivo), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(albero(root), prima);
+    }
+}
+
 // A database the data folder holds that is no database would be kept by the
 // start-up and fail every command after: init refuses the root as it finds
 // it, with the engine's reason, and makes nothing.
@@ -96,6 +113,9 @@ TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
         const char* nome;
         std::vector<std::pair<const char*, const char*>> file;
         const char* guasto;  // the database named on stderr
+        // A template every command's start-up would copy into the data
+        // folder, which lacks its databases: refused by each, as by init.
+        bool avvio = false;
     } casi[] = {
         {"the configuration database",
          {{"C:\\VORSEP\\KALDU2000\\Configurazione.mdb", "not a database"}},
@@ -111,10 +131,12 @@ TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
         // copied into the data folder.
         {"an empty configuration template",
          {{"c:\\windows\\configurazione.mdb", ""}},
-         "c:\\windows\\configurazione.mdb"},
+         "c:\\windows\\configurazione.mdb",
+         true},
         {"a garbage terminal template",
          {{"c:\\windows\\terminal.mdb", "garbage"}},
-         "c:\\windows\\terminal.mdb"},
+         "c:\\windows\\terminal.mdb",
+         true},
         {"a garbage work database template",
          {{"c:\\vorsep\\kaldu2000\\report\\workdb.mdb", "garbage"}},
          "c:\\vorsep\\kaldu2000\\report\\workdb.mdb"},
@@ -134,14 +156,17 @@ TEST_F(CmdInitTest, ADatabaseThatIsNoDatabaseLeavesTheRootAsItWas) {
         EXPECT_NE(err.str().find("(error 3343)"), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(albero(root_.path()), prima);
+        if (c.avvio)
+            rifiutataDaOgniAvvio(root_.path(), {c.guasto, "(error 3343)"});
     }
 }
 
 // What the station cannot reach is refused before anything is made, with
 // the reason, and left as it is: a settings file that is a link out of the
-// data root or a loop (the start-up would run on default settings), a
-// database that is a link to nothing (a share not mounted yet: the
-// start-up would copy a template over the link).
+// data root, a loop or a link to nothing (the start-up would run on default
+// settings), a database or a template that is a link to nothing (a share
+// not mounted yet: the start-up would copy a template over the link, or
+// build one where it points).
 TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
     namespace fs = std::filesystem;
     struct Caso {
@@ -158,6 +183,17 @@ TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
          [](const fs::path& root) { return root / "share" / "Configurazione.mdb"; }, "Configurazione.mdb"},
         {"terminal database linked to nothing", "C:\\VORSEP\\KALDU2000\\terminal.mdb",
          [](const fs::path& root) { return root / "share" / "terminal.mdb"; }, "terminal.mdb"},
+        // The station would run on defaults and save them where the link
+        // points.
+        {"settings linked to nothing", "C:\\VORSEP\\KALDU2000\\Kaldu.ini",
+         [](const fs::path&) { return platform::resolvePath("C:\\VORSEP\\KALDU2000") / "condiviso.ini"; },
+         "Kaldu.ini"},
+        // A template is built where the link points, or copied from there.
+        {"terminal template linked to nothing", "c:\\windows\\terminal.mdb",
+         [](const fs::path& root) { return root / "share" / "terminal.mdb"; }, "c:\\windows\\terminal.mdb"},
+        {"work database template linked to nothing", "c:\\vorsep\\kaldu2000\\report\\workdb.mdb",
+         [](const fs::path& root) { return root / "share" / "workdb.mdb"; },
+         "c:\\vorsep\\kaldu2000\\report\\workdb.mdb"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -165,6 +201,7 @@ TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
         fs::create_directories(root_.path());
         root_.makeFolder("C:\\VORSEP\\KALDU2000");
         const fs::path link = platform::resolvePath(c.link);
+        fs::create_directories(link.parent_path());
         fs::create_symlink(c.meta(root_.path()), link);
         const auto prima = albero(root_.path());
 
@@ -173,17 +210,7 @@ TEST_F(CmdInitTest, WhatTheStationCannotReachIsRefusedAndLeftAsItIs) {
         EXPECT_NE(err.str().find(c.motivo), std::string::npos) << err.str();
         EXPECT_EQ(albero(root_.path()), prima);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-
-        // Every later command's start-up refuses it the same way, before it
-        // makes anything on the root.
-        out.str("");
-        err.str("");
-        EXPECT_EQ(RunCommandLine({"--root", root_.path().string(), "info"}, out, err), 1);
-        EXPECT_NE(err.str().find("kaldu info: "), std::string::npos) << err.str();
-        EXPECT_NE(err.str().find(c.motivo), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "");
-        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-        EXPECT_EQ(albero(root_.path()), prima);
+        rifiutataDaOgniAvvio(root_.path(), {c.motivo});
     }
 }
 

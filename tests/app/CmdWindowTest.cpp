@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 
 namespace kaldu::app {
@@ -234,22 +235,37 @@ TEST_F(CmdWindowTest, TheCustomerCardHandsBackOnlyACustomerItShows) {
     }
 }
 
-// A picture that cannot be saved fails the command with the reason: a
-// folder, a link to nothing or a name the system refuses is refused before
-// the window opens (nothing is written where the link points), a save the
-// system refuses after it.
+// A picture is put in place as every file the system writes. What that
+// rule refuses fails the command with the reason before the window opens,
+// and is left as it is: a folder, a link to nothing (nothing is written
+// where it points), a link out of the data root, a read-only file (also
+// for the super-user); a save the system refuses fails it after. A link to
+// a file inside the root is written through, the link kept; a plain path
+// outside the root is the user's to name.
 TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
+    namespace fs = std::filesystem;
     const auto base = platform::DataRoot::current();
-    std::filesystem::create_directories(base / "cartella.png");
-    std::filesystem::create_symlink(base / "altrove.png", base / "sospeso.png");
-    std::filesystem::create_symlink(base / "manca" / "x.png", base / "nel-vuoto.png");
+    const auto fuori = base.parent_path() / ("fuori-" + base.filename().string() + ".png");
+    const auto contenuto = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    fs::create_directories(base / "cartella.png");
+    fs::create_symlink(base / "altrove.png", base / "sospeso.png");
+    fs::create_symlink(base / "manca" / "x.png", base / "nel-vuoto.png");
+    std::ofstream(fuori) << "outside";
+    fs::create_symlink(fuori, base / "uscita.png");
+    std::ofstream(base / "sola-lettura.png") << "old";
+    fs::permissions(base / "sola-lettura.png", fs::perms(0444));
     const struct {
-        std::filesystem::path file;
+        fs::path file;
         const char* motivo;
     } casi[] = {
-        {base / "cartella.png", "it is a folder"},
-        {base / "sospeso.png", "it is a link to nothing"},
-        {base / "nel-vuoto.png", "it is a link to nothing"},
+        {base / "cartella.png", "is a folder, not a file"},
+        {base / "sospeso.png", "which does not exist"},
+        {base / "nel-vuoto.png", "which does not exist"},
+        {base / "uscita.png", "which leaves the data root"},
+        {base / "sola-lettura.png", "is read-only"},
         {base / (std::string(300, 'x') + ".png"), "File name too long"},
         // No file can be made there, not even by the super-user: the save
         // itself fails, after the window was drawn.
@@ -263,18 +279,31 @@ TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
             EXPECT_NE(err_.str().rfind("kaldu window: "), std::string::npos) << err_.str();
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(base / "altrove.png"));
-    EXPECT_TRUE(std::filesystem::is_symlink(base / "sospeso.png"));
-    // A file that can be written gets the picture.
-    ASSERT_EQ(window({"frmOperatori", "--grab", (base / "ok.png").string()}), 0) << err_.str();
-    EXPECT_GT(std::filesystem::file_size(base / "ok.png"), 0U);
+    EXPECT_FALSE(fs::exists(base / "altrove.png"));
+    EXPECT_TRUE(fs::is_symlink(base / "sospeso.png"));
+    EXPECT_EQ(contenuto(fuori), "outside");
+    EXPECT_EQ(contenuto(base / "sola-lettura.png"), "old");
+    EXPECT_EQ(fs::status(base / "sola-lettura.png").permissions(), fs::perms(0444));
+    // A file that can be written gets the picture, through a link inside
+    // the root too, and at a plain path outside it.
+    std::ofstream(base / "condivisa.png") << "old";
+    fs::create_symlink(base / "condivisa.png", base / "collegata.png");
+    fs::remove(fuori);
+    for (const auto& file : {base / "ok.png", base / "collegata.png", fuori}) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_EQ(window({"frmOperatori", "--grab", file.string()}), 0) << err_.str();
+        EXPECT_EQ(contenuto(file).substr(0, 4), "\x89PNG");
+    }
+    EXPECT_TRUE(fs::is_symlink(base / "collegata.png"));
+    EXPECT_EQ(contenuto(base / "condivisa.png").substr(0, 4), "\x89PNG");
+    fs::remove(fuori);
     // A run that shows no window takes no picture, and says so.
     qputenv("KALDU_PRINTER", ("pdf:" + (base / "aree.pdf").string()).c_str());
     const int esito = window({"frmDefAree", "--print", "--grab", (base / "nessuna.png").string()});
     qunsetenv("KALDU_PRINTER");
     EXPECT_EQ(esito, 1);
     EXPECT_NE(err_.str().find("kaldu window: no picture was taken"), std::string::npos) << err_.str();
-    EXPECT_FALSE(std::filesystem::exists(base / "nessuna.png"));
+    EXPECT_FALSE(fs::exists(base / "nessuna.png"));
 }
 
 // The groups print names the file it went to, as the other prints do.

@@ -876,9 +876,10 @@ TEST_F(FileINITest, TheLockIsTakenOnTheFileTheLinkNames) {
 
 // The settings file as stations keep it: a link to a shared file stays a
 // link, the shared file takes the keys and its lock is beside it (so that
-// stations linked to it take turns); a read-only file is not replaced and
-// the save says why; what a save killed before its rename left is removed
-// by the next save, and nothing of other writers.
+// stations linked to it take turns); a link whose file went missing and a
+// read-only file are not replaced and the save says why; what a save
+// killed before its rename left is removed by the next save, and nothing
+// of other writers.
 TEST_F(FileINITest, TheSettingsFileAsStationsKeepIt) {
     namespace fs = std::filesystem;
     const auto file = platform::resolvePath(kIni);
@@ -897,6 +898,24 @@ TEST_F(FileINITest, TheSettingsFileAsStationsKeepIt) {
         EXPECT_TRUE(fs::is_symlink(file));
         EXPECT_EQ(grezzo(root_.read("C:\\CONDIVISO\\Kaldu.ini"), "NumeroCopie"), "9");
         EXPECT_TRUE(fs::exists(storage::FileLock::lockFileFor(condiviso)));
+        fs::remove(file);
+    }
+    {
+        // The shared file gone while the settings were open (a share not
+        // mounted): the save refuses, and makes no file of the keys it
+        // changed where the link points.
+        SCOPED_TRACE("a link whose file went missing");
+        const auto condiviso = platform::resolvePath("C:\\CONDIVISO\\Kaldu.ini");
+        root_.write("C:\\CONDIVISO\\Kaldu.ini", ini("NumeroCopie=3\r\n"));
+        fs::create_symlink(condiviso, file);
+        FileINI f(kIni);
+        f.Load();
+        fs::remove(condiviso);
+        f.AppNumeroCopie = 9;
+        EXPECT_FALSE(f.Save());
+        EXPECT_NE(f.ErroreSalvataggio().find("does not exist"), std::string::npos) << f.ErroreSalvataggio();
+        EXPECT_FALSE(fs::exists(condiviso));
+        EXPECT_TRUE(fs::is_symlink(file));
         fs::remove(file);
     }
     {

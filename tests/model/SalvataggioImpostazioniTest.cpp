@@ -248,13 +248,15 @@ TEST_F(SalvataggioImpostazioniTest, RowsOfTheEarlierKindAreSettledAndCleared) {
 }
 
 // A settings file that the store could not replace after its commit (the
-// read-only attribute, a link out of the data root, a folder in its place)
+// read-only attribute, a link out of the data root or to nothing, a folder
+// in its place)
 // refuses the whole store before the unit commits, with the reason: the
 // database keeps nothing of it, and no mark or row waits for a write that
 // could never happen.
 TEST_F(SalvataggioImpostazioniTest, AFileTheStoreCouldNotReplaceIsRefusedBeforeTheCommit) {
     namespace fs = std::filesystem;
     const auto file = platform::resolvePath(kIni);
+    const auto condiviso = file.parent_path() / "condiviso.ini";
     const std::string testo = "[GENERAL]\r\nNumeroCopie=1\r\n";
     struct Caso {
         const char* nome;
@@ -277,6 +279,15 @@ TEST_F(SalvataggioImpostazioniTest, AFileTheStoreCouldNotReplaceIsRefusedBeforeT
              fs::create_directories(file / "occupato");
          },
          "Kaldu.ini"},
+        // The file the link names went missing while the settings were
+        // open (a share gone): the lock follows the link to a name with no
+        // file, which must not become a new file of the changed keys only.
+        {"a link whose file went missing",
+         [&] {
+             fs::remove(file);
+             fs::create_symlink(condiviso, file);
+         },
+         "does not exist"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -301,6 +312,7 @@ TEST_F(SalvataggioImpostazioniTest, AFileTheStoreCouldNotReplaceIsRefusedBeforeT
         auto db = storage::Database::open(platform::resolvePath(kConfig), {.readOnly = true});
         EXPECT_EQ(db->openQuery("SELECT COUNT(*) FROM Aziende").field(0).intOr(-1), 0);
         db.reset();
+        EXPECT_FALSE(fs::exists(condiviso));
         if (fs::is_symlink(fs::symlink_status(file)))
             fs::remove(fs::read_symlink(file));
         fs::remove_all(file);

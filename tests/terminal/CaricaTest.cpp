@@ -7,6 +7,11 @@
 #include "storage/FileLock.h"
 #include "terminal/Terminale.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 namespace kaldu::terminal::test {
 namespace {
 
@@ -134,30 +139,98 @@ TEST_F(CaricaTest, AValueThatDoesNotFitStopsTheLoadBeforeSending) {
     EXPECT_EQ(file("R0.dat"), "");
 }
 
+// A name the rule of every file put in place refuses (a folder, a
+// read-only file, a link to nothing or out of the data root) keeps the
+// whole set back before any file is replaced, with the rule's own reason,
+// and is left as it is; a link to a file inside the root is written
+// through, the link kept.
 TEST_F(CaricaTest, AFileThatCannotBePutInPlaceKeepsTheWholeSetBackAndNothingIsSent) {
+    namespace fs = std::filesystem;
+    const std::string tmp = std::string(kCartellaDati) + "\\TMP";
+    const auto r3 = [&] { return host("TMP") / "R3.dat"; };
+    const auto fuori = root_.path().parent_path() / ("fuori-" + root_.path().filename().string() + ".dat");
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        const char* motivo;  // empty: the load goes through
+        std::function<void()> lasciato;
+    } casi[] = {
+        {"a folder", [&] { root_.makeFolder(tmp + "\\R3.DAT"); }, "is a folder, not a file",
+         [&] { EXPECT_TRUE(fs::is_directory(platform::resolvePath(tmp + "\\R3.DAT"))); }},
+        {"a read-only file",
+         [&] {
+             root_.write(tmp + "\\R3.dat", "old");
+             fs::permissions(r3(), fs::perms(0444));
+         },
+         "is read-only",
+         [&] {
+             EXPECT_EQ(file("R3.dat"), "old");
+             EXPECT_EQ(fs::status(r3()).permissions(), fs::perms(0444));
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(host("ALTROVE\\R3.dat"), r3()); },
+         "which does not exist",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(r3()));
+             EXPECT_FALSE(fs::exists(host("ALTROVE\\R3.dat")));
+         }},
+        {"a link out of the data root",
+         [&] {
+             std::ofstream(fuori) << "outside";
+             fs::create_symlink(fuori, r3());
+         },
+         "which leaves the data root",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(r3()));
+             std::ifstream in(fuori);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside");
+         }},
+        {"a link to a file inside the root",
+         [&] {
+             root_.write(std::string(kCartellaDati) + "\\CONDIVISI\\R3.dat", "old");
+             fs::create_symlink(host("CONDIVISI\\R3.dat"), r3());
+         },
+         "",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(r3()));
+             EXPECT_NE(root_.read(std::string(kCartellaDati) + "\\CONDIVISI\\R3.dat"), "old");
+             EXPECT_EQ(file("R3.dat"), root_.read(std::string(kCartellaDati) + "\\CONDIVISI\\R3.dat"));
+         }},
+    };
     using Carica = Esito (*)();
     for (const auto& [nome, carica] : std::vector<std::pair<const char*, Carica>>{
              {"Denso", CaricaTerminalinoDenso}, {"serial", CaricaTerminalinoSeriale}}) {
-        SCOPED_TRACE(nome);
-        avvia("2");
-        box_.clear();
-        const std::string tmp = std::string(kCartellaDati) + "\\TMP";
-        root_.write(tmp + "\\R0.dat", "old");
-        root_.write(tmp + "\\R699.dat", "old company");
-        root_.makeFolder(tmp + "\\R3.DAT");
-        const Esito e = carica();
-        EXPECT_FALSE(e.ok);
-        EXPECT_TRUE(transfer_.calls().empty());
-        EXPECT_EQ(testi(), std::vector<std::string>{
-                               "Trasferimento non riuscito:\rR3.dat: its name is taken by something that "
-                               "is not a file"});
-        ASSERT_EQ(e.errori.size(), 1u);
-        EXPECT_EQ(file("R0.dat"), "old");
-        EXPECT_TRUE(platform::FileExists(tmp + "\\R699.dat"));
-        for (const auto& f : std::filesystem::directory_iterator(platform::resolvePath(tmp)))
-            EXPECT_NE(f.path().filename().string().rfind(".kaldu-", 0), 0u) << f.path();
-        std::filesystem::remove(platform::resolvePath(tmp + "\\R3.DAT"));
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(nome) + ", " + c.nome);
+            avvia("2");
+            box_.clear();
+            const std::size_t inviiPrima = transfer_.calls().size();
+            fs::remove_all(platform::resolvePath(tmp));
+            root_.makeFolder(tmp);
+            root_.write(tmp + "\\R0.dat", "old");
+            root_.write(tmp + "\\R699.dat", "old company");
+            c.prepara();
+            const Esito e = carica();
+            c.lasciato();
+            for (const auto& f : fs::directory_iterator(platform::resolvePath(tmp)))
+                EXPECT_NE(f.path().filename().string().rfind(".kaldu-", 0), 0u) << f.path();
+            if (!*c.motivo) {
+                EXPECT_TRUE(e.ok) << (e.errori.empty() ? "" : e.errori[0]);
+                EXPECT_NE(file("R0.dat"), "old");
+                EXPECT_GT(transfer_.calls().size(), inviiPrima);
+                continue;
+            }
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(transfer_.calls().size(), inviiPrima);
+            ASSERT_EQ(e.errori.size(), 1u);
+            EXPECT_EQ(e.errori[0].rfind("R3.dat: ", 0), 0u) << e.errori[0];
+            EXPECT_NE(e.errori[0].find(c.motivo), std::string::npos) << e.errori[0];
+            ASSERT_EQ(testi().size(), 1u);
+            EXPECT_EQ(testi()[0], "Trasferimento non riuscito:\r" + e.errori[0]);
+            EXPECT_EQ(file("R0.dat"), "old");
+            EXPECT_TRUE(platform::FileExists(tmp + "\\R699.dat"));
+        }
     }
+    fs::remove(fuori);
 }
 
 // A preparation that failed in any part writes no terminal file and sends

@@ -135,6 +135,7 @@ TEST_F(PreparaTerminaleTest, ARefusedPreparationKeepsTheLastGoodOne) {
         std::function<void()> guasta;
         std::function<void()> ripara;
         const char* motivo;
+        const char* nonVero = nullptr;  // a reason that does not hold here
     } casi[] = {
         {"company database missing",
          [&] {
@@ -153,6 +154,13 @@ TEST_F(PreparaTerminaleTest, ARefusedPreparationKeepsTheLastGoodOne) {
         {"an import interrupted",
          [&] { model::SegnoImportazione segno("01", "COLLEZIONI"); },  // left as a killed run leaves it
          [&] { model::SegnoImportazione("01", "COLLEZIONI").togli(); }, "an import of COLLEZIONI"},
+        // Said once, as its mark says it: no import is under way.
+        {"a rebuild interrupted",
+         [&] { model::SegnoRicostruzione segno(host("Azienda01"), "C:\\COPIE\\Azienda01"); },
+         [&] { model::SegnoRicostruzione(host("Azienda01"), "").togli(); },
+         "company 01: the rebuild of its environment was interrupted (or is still running): its files are "
+         "in C:\\COPIE\\Azienda01",
+         "import"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -163,6 +171,10 @@ TEST_F(PreparaTerminaleTest, ARefusedPreparationKeepsTheLastGoodOne) {
         for (const auto& r : e.errori)
             errori += r + "\n";
         EXPECT_NE(errori.find(c.motivo), std::string::npos) << errori;
+        EXPECT_EQ(errori.find(c.motivo), errori.rfind(c.motivo)) << errori;
+        if (c.nonVero) {
+            EXPECT_EQ(errori.find(c.nonVero), std::string::npos) << errori;
+        }
         EXPECT_NE(errori.find("terminal database not prepared, its old content kept"), std::string::npos)
             << errori;
         EXPECT_EQ(Contenuto(*this), prima);
