@@ -11,7 +11,7 @@
 #include "mobile/SorgentiMobile.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
 #include "model/Manifestazione.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -194,7 +194,7 @@ EsitoEsportazioneXml EsportaXmlMobile(ProgressoEsportazione* progresso) {
          "company database", esito);
     if (!partecipazioni.errore.empty())
         esito.errori.push_back(partecipazioni.errore);
-    if (const auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
+    if (const auto interrotta = model::DescriviLavoriInterrotti(codice); !interrotta.empty())
         esito.errori.push_back(interrotta);
     apri(sorgenti.terminale, platform::joinWindowsPath(g.PercorsoApplicazione, "Terminal.mdb"),
          "terminal database", esito);

@@ -31,7 +31,7 @@
 #include "core/Vb.h"
 #include "data/Schemas.h"
 #include "model/AttesaDatabase.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
 #include "storage/CodeMatch.h"
@@ -198,7 +198,7 @@ void Attacca(storage::Database& db, const AziendaEvento& azienda, const std::str
 // under way: a company part new, part old would reach the terminal whole.
 void NessunaImportazioneInCorso(const std::vector<AziendaEvento>& aziende) {
     for (const auto& a : aziende)
-        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+        if (const auto interrotta = model::DescriviLavoriInterrotti(a.codice); !interrotta.empty())
             throw Error(errnum::ObjectInvalid, interrotta);
 }
 
@@ -410,7 +410,7 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
         // A company whose import was killed part-way (or is running) holds
         // a mix of new and old tables: the terminal would get it as if it
         // were whole, so the terminal database is not touched.
-        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty()) {
+        if (const auto interrotta = model::DescriviLavoriInterrotti(a.codice); !interrotta.empty()) {
             esito.errore(interrotta);
             importazioneInCorso = true;
         }

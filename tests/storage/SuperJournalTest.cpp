@@ -2,6 +2,7 @@
 // the engine is told from an orphan by the journals that name it, and only
 // orphans of the database named are removed.
 #include "storage/SuperJournal.h"
+#include "tests/storage/DeletionVfs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,26 +20,13 @@ namespace fs = std::filesystem;
 // A file system for the engine that cannot delete super-journals nor
 // journals: a commit over two databases then fails at its last step, as a
 // kill there leaves it, with its super-journal and the journals naming it.
-sqlite3_vfs* base = nullptr;
 bool fermo = false;  // deletions refused from now on
 
 int senzaCancellare(sqlite3_vfs*, const char* name, int syncDir) {
     const std::string n = name;
     if (fermo && (n.find("-mj") != std::string::npos || n.ends_with("-journal")))
         return SQLITE_IOERR_DELETE;
-    return base->xDelete(base, name, syncDir);
-}
-
-sqlite3_vfs* vfsSenzaCancellare() {
-    static sqlite3_vfs vfs = [] {
-        base = sqlite3_vfs_find(nullptr);
-        sqlite3_vfs v = *base;
-        v.zName = "kaldu-senza-cancellare";
-        v.xDelete = senzaCancellare;
-        return v;
-    }();
-    static const bool registrato = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
-    return registrato ? &vfs : nullptr;
+    return test::deleteAsUsual(name, syncDir);
 }
 
 class SuperJournalTest : public ::testing::Test {
@@ -61,11 +49,12 @@ protected:
     }
     // Leaves a commit over a.db and b.db stopped after its super-journal.
     void commitFermato() {
-        ASSERT_NE(vfsSenzaCancellare(), nullptr);
+        const char* vfs = test::vfsWithDelete<senzaCancellare>("kaldu-senza-cancellare");
+        ASSERT_NE(vfs, nullptr);
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2((folder_ / "a.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                  "kaldu-senza-cancellare"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open_v2((folder_ / "a.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs),
+            SQLITE_OK);
         const std::string attach = "ATTACH '" + (folder_ / "b.db").string() + "' AS b";
         for (const std::string& sql : {std::string("PRAGMA journal_mode=DELETE"), attach,
                                        std::string("CREATE TABLE t(x)"), std::string("CREATE TABLE b.t(x)")})
