@@ -14,6 +14,7 @@
 #include "model/ImportazioneInCorso.h"
 #include "model/Linea.h"
 #include "model/Manifestazione.h"
+#include "model/SegnoRicostruzione.h"
 
 namespace kaldu::app {
 

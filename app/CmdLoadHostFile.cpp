@@ -14,7 +14,7 @@
 #include "hostfiles/Importa.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/TextCase.h"

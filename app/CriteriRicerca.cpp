@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Paths.h"
 
 #include <memory>

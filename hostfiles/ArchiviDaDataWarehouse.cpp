@@ -9,7 +9,7 @@
 #include "core/Vb.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "hostfiles/TestiImportazione.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/MessageBox.h"

@@ -12,7 +12,8 @@
 #include "hostfiles/ConfrontoCodici.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "model/AttesaDatabase.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "storage/CodeMatch.h"
@@ -40,7 +41,7 @@ std::shared_ptr<storage::Database> apriDatabase() {
 // in the backup (a rebuild that did not end) would give a check's answer
 // about data that is not the company's: the check does not run.
 void rifiutaSeInterrotta() {
-    if (const auto interrotta = model::DescriviImportazioniInterrotte(core::G().AziendaSelezionata);
+    if (const auto interrotta = model::DescriviLavoriInterrotti(core::G().AziendaSelezionata);
         !interrotta.empty())
         throw Error(errnum::InvalidProcedureCall, interrotta);
 }

@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/Vb.h"
 #include "hostfiles/Prelievo.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"

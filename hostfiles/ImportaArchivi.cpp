@@ -14,8 +14,10 @@
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
 #include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
 #include "model/Manifestazione.h"
 #include "model/ParametriGenerali.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "platform/FixedFolders.h"
 #include "platform/MessageBox.h"
@@ -340,7 +342,7 @@ std::string AvvisaImportazioneInterrotta(const std::string& azienda) {
         elenco += (elenco.empty() ? "" : ", ") + t;
     platform::uiServices().setPointer(platform::POINTER_DEFAULT);
     core::Messaggio(testi::kImportazioneInterrotta + elenco, platform::MB_ICONEXCLAMATION);
-    return model::DescriviImportazioniInterrotte(azienda);
+    return model::DescriviLavoriInterrotti(azienda);
 }
 
 std::string LeggiDitta(const fs::path& file) {

@@ -11,7 +11,8 @@
 #include "mobile/SorgentiMobile.h"
 #include "model/AziendaManifestazione.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
+#include "model/SegnoRicostruzione.h"
 #include "model/Manifestazione.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -130,7 +131,7 @@ std::optional<std::string> rifiutoAzienda(const std::string& codice) {
     } catch (const Error& e) {
         return e.what();
     }
-    if (auto interrotta = model::DescriviImportazioniInterrotte(codice); !interrotta.empty())
+    if (auto interrotta = model::DescriviLavoriInterrotti(codice); !interrotta.empty())
         return interrotta;
     return std::nullopt;
 }

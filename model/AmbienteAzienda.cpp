@@ -3,39 +3,44 @@
 // rebuild of every company's environment by the application object.
 //
 // The rebuild never destroys what it replaces: the files of the company
-// folders are moved to a dated backup folder of the data folder (each one
-// only once an exclusive lock proves nobody has it open, waiting for a
-// holder as every writer does), the folders of earlier events stay where
-// they are, and each new replica takes its place only when complete. A
-// company whose files could not all be moved (no backup folder, a holder
-// that does not let go) gets them back and no replica, and says why. From
-// the first file moved until its new replica is in place, a company folder
-// carries the rebuild mark (model/ImportazioneInCorso.h). Companies share
-// one orders folder only when they name the same, non-empty, warehouse
-// database.
+// folders are moved to a dated backup folder of the data folder (each
+// database only once settled through SQLite under its locks, its hot
+// journal rolled back in place, waiting for a holder as every writer does;
+// a journal is never moved on its own), the folders of earlier events stay
+// where they are, and each new replica takes its place only when complete.
+// A company whose files could not all be moved (no backup folder, a holder
+// that does not let go) gets them back and no replica, and says why; a file
+// that went away meanwhile is no failure. From the first file moved until
+// its new replica is in place, a company folder carries the rebuild mark
+// (model/SegnoRicostruzione.h). Companies share one orders folder only when
+// they name the same, non-empty, warehouse database.
 #include "core/Globals.h"
 #include "core/OnError.h"
 #include "core/Vb.h"
 #include "model/AttesaDatabase.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
 #include "model/Replicas.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextCase.h"
 #include "storage/Database.h"
 #include "storage/FileLock.h"
 #include "storage/SuperJournal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,15 +71,37 @@ constexpr const char* kTabelleReplicate[] = {
     "RigheOrdiniFiera",
 };
 
-// Makes a folder; one that exists (also made meanwhile elsewhere) is no error.
+// Why the entry `cartella` is no folder to work in, when something else
+// stands under its name: a link to nothing (a share not mounted), a link to
+// a file, a file. Empty when nothing is there.
+std::string nonCartella(const std::string& cartella) {
+    std::error_code ec;
+    const auto percorso = platform::resolvePath(cartella);
+    const auto stato = std::filesystem::symlink_status(percorso, ec);
+    if (std::filesystem::is_symlink(stato)) {
+        const std::string meta = std::filesystem::read_symlink(percorso, ec).string();
+        return cartella + " is a link to " + meta +
+               (std::filesystem::exists(percorso, ec) ? ", which is not a folder" : ", which does not exist");
+    }
+    if (std::filesystem::exists(stato))
+        return cartella + " is a file, not a folder";
+    return {};
+}
+
+// Makes a folder; one that exists (also made meanwhile elsewhere) is no
+// error. Something else under its name is refused with what it is.
 void creaCartella(const std::string& cartella) {
     if (platform::FolderExists(cartella))
         return;
     try {
         platform::MkDir(cartella);
-    } catch (const Error&) {
-        if (!platform::FolderExists(cartella))
+    } catch (const Error& e) {
+        if (platform::FolderExists(cartella))
+            return;
+        const std::string perche = nonCartella(cartella);
+        if (perche.empty())
             throw;
+        throw Error(e.number(), perche);
     }
 }
 
@@ -112,8 +139,19 @@ bool nascosto(const std::string& nome) {
     return !nome.empty() && nome.front() == '.';
 }
 
+bool finisceCon(const std::string& nome, std::string_view fine) {
+    return nome.size() > fine.size() && platform::equalsNoCase(nome.substr(nome.size() - fine.size()), fine);
+}
+
 bool fileDiBlocco(const std::string& nome) {
-    return nome.size() > 4 && platform::equalsNoCase(nome.substr(nome.size() - 4), ".lck");
+    return finisceCon(nome, ".lck");
+}
+
+// A database's journal (or write-ahead log): part of its database, settled
+// with it, never a file of its own. One whose database is not there
+// belongs to nothing it could be applied to, and stays.
+bool giornale(const std::string& nome) {
+    return finisceCon(nome, "-journal") || finisceCon(nome, "-wal") || finisceCon(nome, "-shm");
 }
 
 // A file moved to the backup: where it was and where it is.
@@ -123,22 +161,24 @@ struct Spostamento {
 };
 
 // The files of `cartella` a rebuild moves: the plain ones; subfolders,
-// hidden files (the marks), lock files and super-journals stay. A
-// super-journal is never copied: one still in use belongs where its
+// hidden files (the marks), lock files, journals and super-journals stay.
+// A super-journal is never copied: one still in use belongs where its
 // database's journal names it, an orphaned one is removed before the move.
 std::vector<std::string> fileDaSpostare(const std::string& cartella) {
     std::vector<std::string> elenco;
     for (const auto& file : platform::Dir(cartella + "\\"))
-        if (!nascosto(file) && !fileDiBlocco(file) && !storage::isSuperJournalName(file))
+        if (!nascosto(file) && !fileDiBlocco(file) && !giornale(file) && !storage::isSuperJournalName(file))
             elenco.push_back(file);
     return elenco;
 }
 
 // Moves `file` of `cartella` into `destinazione`, listing each one moved in
 // `spostati`; kaldu::Error, with the reason, at the first that cannot be
-// moved. A file another process has open is waited for, as every writer
-// waits for a held database, up to two minutes: it is never taken from
-// under its holder, and never left behind while the others go.
+// moved. Each goes settled and held (storage::withSettledFile): a file
+// another process has open is waited for, as every writer waits for a held
+// database, up to two minutes; it is never taken from under its holder, and
+// never left behind while the others go. A file that went away meanwhile
+// (a transient file of another road) is passed over.
 void spostaFile(const std::string& cartella, const std::vector<std::string>& file,
                 const std::string& destinazione, std::vector<Spostamento>& spostati) {
     for (const auto& nome : file) {
@@ -147,20 +187,18 @@ void spostaFile(const std::string& cartella, const std::vector<std::string>& fil
         try {
             const auto percorso = platform::resolvePath(origine);
             AttendiDatabaseLibero("CreaAmbiente " + origine, [&] {
-                const auto blocco = storage::FileLock::lockFileFor(percorso);
-                std::error_code ec;
-                const bool bloccoNuovo = !std::filesystem::exists(blocco, ec);
-                storage::FileLock nessunAltro(percorso, storage::FileLock::Mode::Exclusive, false);
-                // Nobody has the database open: a super-journal of it that
-                // no journal names is a killed commit's leftover.
-                storage::removeOrphanSuperJournals(percorso);
-                creaCartella(destinazione);
-                platform::Name(origine, arrivo);
-                spostati.push_back({origine, arrivo});
-                // A lock file that only this move made goes with it; the
-                // others stay, as every lock file does.
-                if (bloccoNuovo)
-                    std::filesystem::remove(blocco, ec);
+                storage::withSettledFile(percorso, [&] {
+                    creaCartella(destinazione);
+                    platform::Name(origine, arrivo);
+                    spostati.push_back({origine, arrivo});
+                    // The move lasts before the file is let go: both
+                    // folders flushed.
+                    const auto arrivoHost = platform::resolvePath(arrivo);
+                    if (!platform::syncFolder(arrivoHost.parent_path()) ||
+                        !platform::syncFolder(percorso.parent_path()))
+                        throw Error(errnum::PathFileAccess, "the move could not be flushed to disk: " +
+                                                                std::string(std::strerror(errno)));
+                });
             });
         } catch (const Error& e) {
             throw Error(e.number(), origine + " could not be moved to the backup: " + e.what());
@@ -290,10 +328,20 @@ void Azienda::CreaAmbiente() {
             keepError(e);
         }
     };
+    // A backup folder that keeps nothing (the files went back, or went away
+    // before their turn) is not kept; one that keeps anything refuses.
+    const auto togliCopiaVuota = [&] {
+        if (copia.empty())
+            return;
+        core::SkipOnError passi;
+        passi.step([&] { platform::RmDir(copia); });
+        passi.step([&] { platform::RmDir(copia.substr(0, copia.find_last_of('\\'))); });
+    };
     std::optional<UnaRicostruzione> unaAllaVolta;
     try {
         unaAllaVolta.emplace();
         const auto cartella = platform::resolvePath(GetPath());
+        RimuoviAvanziSegnoRicostruzione(cartella);  // a killed rebuild's, no live one's
         const bool presente = platform::FileExists(replica.ReplicaName);
         precedente = RicostruzioneInterrottaIn(cartella).has_value();
         if (presente || precedente) {
@@ -307,11 +355,7 @@ void Azienda::CreaAmbiente() {
         }
     } catch (const Error& e) {
         esitoAmbiente_ = "replica not made, the company's files left in " + GetPath();
-        if (!copia.empty())
-            core::SkipOnError().step([&] {
-                platform::RmDir(copia);
-                platform::RmDir(copia.substr(0, copia.find_last_of('\\')));
-            });
+        togliCopiaVuota();
         if (!precedente)
             togli();
         keepError(e);
@@ -331,12 +375,16 @@ void Azienda::CreaAmbiente() {
         }
         if (tutti && !precedente)
             togli();
+        if (tutti)
+            togliCopiaVuota();
         keepError(replica.lastError());
         return;
     }
     esitoAmbiente_ = "replica " + replica.ReplicaName + " made from " + PathDataWareHouse;
     if (!spostati.empty())
         esitoAmbiente_ += ", the old one kept in " + copia;
+    else
+        togliCopiaVuota();
     keepError(passi);
     togli();
 }
@@ -410,10 +458,17 @@ void CKALDU::CreaAmbiente(ProgressoAziende* progresso) {
         std::vector<std::string> cartelle;
         // "Azienda*." : names that begin with Azienda and have no extension.
         passi.step([&] {
-            for (const auto& nome : platform::SubFolders(dati))
-                if (platform::equalsNoCase(std::string_view(nome).substr(0, 7), "Azienda") &&
-                    nome.find('.') == std::string::npos && !tenuta(platform::joinWindowsPath(dati, nome)))
+            for (const auto& nome : platform::SubFolders(dati)) {
+                if (!platform::equalsNoCase(std::string_view(nome).substr(0, 7), "Azienda") ||
+                    nome.find('.') != std::string::npos)
+                    continue;
+                const std::string cartella = platform::joinWindowsPath(dati, nome);
+                // What a killed rebuild left of writing its mark: no live
+                // rebuild owns it while this one runs.
+                RimuoviAvanziSegnoRicostruzione(platform::resolvePath(cartella));
+                if (!tenuta(cartella))
                     cartelle.push_back(nome);
+            }
         });
         std::optional<Error> senzaCopia;
         for (const auto& nome : cartelle) {

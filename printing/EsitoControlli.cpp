@@ -1,7 +1,7 @@
 #include "printing/EsitoControlli.h"
 
 #include "model/Azienda.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Paths.h"
 #include "printing/Errori.h"
 #include "storage/Database.h"

@@ -9,6 +9,7 @@
 #include "storage/Refusals.h"
 #include "storage/SqliteError.h"
 #include "storage/Statement.h"
+#include "storage/SuperJournal.h"
 #include "storage/Transaction.h"
 
 #include <cerrno>
@@ -321,6 +322,118 @@ void checkOpensAsDatabase(const std::filesystem::path& file) {
     checkDatabaseFile(path);
     const bool canWrite = isWritable(path) && isWritable(path.parent_path());
     sqlite3_close_v2(openConnection(path, !canWrite, canWrite, nullptr));
+}
+
+namespace {
+
+bool entryExists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// The lock file of `file` when this call made it: removed while the lock
+// is held (`held`), or, once the file went away, while it can be had.
+class OwnLockFile {
+public:
+    explicit OwnLockFile(const std::filesystem::path& file)
+        : file_(file), lockFile_(FileLock::lockFileFor(file)), made_(!entryExists(lockFile_)) {}
+    void removeHeld() {
+        std::error_code ec;
+        if (made_)
+            std::filesystem::remove(lockFile_, ec);
+        made_ = false;
+    }
+    void removeIfFree() {
+        if (!made_)
+            return;
+        try {
+            FileLock free(file_, FileLock::Mode::Exclusive, false);
+            removeHeld();
+        } catch (const Error&) {
+            made_ = false;  // another opener has it now: it is theirs too
+        }
+    }
+
+private:
+    std::filesystem::path file_, lockFile_;
+    bool made_;
+};
+
+}  // namespace
+
+bool withSettledFile(const std::filesystem::path& file, const std::function<void()>& whileHeld) {
+    const std::filesystem::path path = std::filesystem::absolute(file);
+    if (!entryExists(path))
+        return false;
+    OwnLockFile ownLockFile(path);
+    // The order, and why:
+    // 1. The lock file first (inside the opening): every opener of ours
+    //    holds it, so none has the file open from here on.
+    // 2. SQLite opens the file and reads it: a hot journal is rolled back
+    //    here, beside its database, while the super-journal its killed
+    //    commit wrote is still where the journal names it. Moved apart,
+    //    the journal would outlive the super-journal (removed as orphaned
+    //    once its journals are gone from the folder) and then be taken for
+    //    a finished commit: half of one applied, or torn pages.
+    // 3. BEGIN EXCLUSIVE: SQLite's own lock waits out the readers and
+    //    writers of other tools, which take no lock file. It writes
+    //    nothing, so there is no journal of ours to follow the old path.
+    // 4. The move, while both are held. A connection that had the file
+    //    open before keeps the moved file: it reads only once we let go,
+    //    and SQLite refuses it any write to a file renamed under it. A new
+    //    opener finds no file at the old name. Let go first, and a reader
+    //    could take the file between the two steps, or a writer leave a
+    //    hot journal at the old name that no longer belongs to anything.
+    // 5. The lock file this call made is removed while still held, then the
+    //    empty transaction ends and the connection closes on the moved
+    //    file (rename keeps every descriptor, so SQLite's POSIX locks hold
+    //    until then).
+    std::shared_ptr<Database> db;
+    FileLock plainLock;
+    bool plainHeld = false;
+    try {
+        const bool canWrite = isWritable(path) && isWritable(path.parent_path());
+        db = Database::open(path, {.exclusive = true, .readOnly = !canWrite});
+    } catch (const Error& e) {
+        if (!entryExists(path)) {
+            ownLockFile.removeIfFree();
+            return false;
+        }
+        if (e.number() != errnum::NotADatabase) {
+            ownLockFile.removeIfFree();
+            throw;
+        }
+    }
+    try {
+        if (db) {
+            sqlite3* h = db->handle();
+            sqlite3_busy_timeout(h, 0);  // the caller waits, and shows it
+            // A file we may not write can only be held shared: enough to
+            // wait out a writer, and nobody can change it meanwhile.
+            runSql(h, db->readOnly() ? "BEGIN; SELECT count(*) FROM sqlite_schema" : "BEGIN EXCLUSIVE");
+        } else {
+            plainLock = FileLock(path, FileLock::Mode::Exclusive, false);
+            plainHeld = true;
+        }
+        // Nobody has the file open: a super-journal named after it that no
+        // journal names is a killed commit's leftover.
+        removeOrphanSuperJournals(path);
+        if (!entryExists(path)) {
+            ownLockFile.removeHeld();
+            return false;
+        }
+        whileHeld();
+    } catch (...) {
+        if (db || plainHeld)
+            ownLockFile.removeHeld();
+        else
+            ownLockFile.removeIfFree();
+        throw;
+    }
+    ownLockFile.removeHeld();
+    if (db)
+        db->close();
+    return true;
 }
 
 void checkDatabaseFile(const std::filesystem::path& file) {

@@ -201,4 +201,19 @@ void checkDatabaseFile(const std::filesystem::path& file);
 // back, as by any opening.
 void checkOpensAsDatabase(const std::filesystem::path& file);
 
+// Runs `whileHeld` (a move of the file to another folder) while `file` is
+// settled and nobody else has it: a database is opened through SQLite
+// under its exclusive lock file, so that a hot journal is rolled back where
+// it belongs (its super-journal read where the killed commit left it), and
+// then held in an exclusive SQLite transaction, so that a reader of any
+// tool (SQLite's own SHARED lock) is waited for too; its journal is never
+// a file of its own. Orphaned super-journals of the database go. Any other
+// file is held under its exclusive lock file alone. A lock file this call
+// made is removed before the hold ends: it leaves none that only it made.
+// Gives false, running nothing, when the file is not there (it went away
+// meanwhile). Never waits: a holder is 3045 (the lock file) or 3260
+// (SQLite's lock), for a caller that waits and tries again; a database
+// whose journal cannot be rolled back fails as its opening fails.
+bool withSettledFile(const std::filesystem::path& file, const std::function<void()>& whileHeld);
+
 }  // namespace kaldu::storage

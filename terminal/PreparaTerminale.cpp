@@ -31,7 +31,7 @@
 #include "core/Vb.h"
 #include "data/Schemas.h"
 #include "model/AttesaDatabase.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
 #include "model/ParametriGenerali.h"
 #include "platform/Error.h"
 #include "storage/CodeMatch.h"
@@ -198,7 +198,7 @@ void Attacca(storage::Database& db, const AziendaEvento& azienda, const std::str
 // under way: a company part new, part old would reach the terminal whole.
 void NessunaImportazioneInCorso(const std::vector<AziendaEvento>& aziende) {
     for (const auto& a : aziende)
-        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty())
+        if (const auto interrotta = model::DescriviLavoriInterrotti(a.codice); !interrotta.empty())
             throw Error(errnum::ObjectInvalid, interrotta);
 }
 
@@ -413,7 +413,7 @@ std::vector<AziendaEvento> PreparaTerminale(const std::shared_ptr<storage::Datab
         // database where it belongs: the terminal would get it as if it
         // were whole, so the terminal database is not touched. Its mark is
         // the one reason; its parameters are not read after it.
-        if (const auto interrotta = model::DescriviImportazioniInterrotte(a.codice); !interrotta.empty()) {
+        if (const auto interrotta = model::DescriviLavoriInterrotti(a.codice); !interrotta.empty()) {
             aziendeIncomplete += (aziendeIncomplete.empty() ? "" : "; ") + interrotta;
             parametri.emplace_back();
             descrizioni.push_back(false);

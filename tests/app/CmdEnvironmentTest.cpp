@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -101,23 +102,42 @@ TEST_F(CmdEnvironmentTest, AnEmptyCompanyIsRefused) {
 }
 
 // Without a backup folder no file of a company is moved nor replaced: the
-// company fails, says why, and the command exits 1.
+// company fails, says why (what stands where the folder should be), and
+// the command exits 1.
 TEST_F(CmdEnvironmentTest, WithoutABackupFolderTheCompanyFailsAndKeepsItsDatabase) {
     ASSERT_EQ(run({"create"}), 0) << err_.str();
     db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
         ->execute("INSERT INTO TestateOrdiniFiera (Manifestazione, Serie, Numero) VALUES (1, 'A', 7)");
-    std::filesystem::remove_all(platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente"));
-    root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "not a folder");
-
-    EXPECT_EQ(run({"create"}), 1);
-    EXPECT_NE(out_.str().find("01\tcreate\tfailed\t"), std::string::npos) << out_.str();
-    EXPECT_EQ(out_.str().find("backup\t"), std::string::npos) << out_.str();
-    EXPECT_NE(err_.str().find("the backup folder could not be made"), std::string::npos) << err_.str();
-    EXPECT_EQ(db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
-                  ->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 7")
-                  .field(0)
-                  .toInt(),
-              1);
+    const auto copie = platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente");
+    std::filesystem::remove_all(copie);
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        std::string perche;
+    } casi[] = {
+        {"a file", [&] { root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "not a folder"); },
+         "CopieAmbiente is a file, not a folder"},
+        {"a link to nothing",
+         [&] { std::filesystem::create_symlink(copie.parent_path() / "smontata", copie); },
+         "CopieAmbiente is a link to " + (copie.parent_path() / "smontata").string() +
+             ", which does not exist"},
+    };
+    for (const auto& [nome, prepara, perche] : casi) {
+        SCOPED_TRACE(nome);
+        std::filesystem::remove(copie);
+        prepara();
+        EXPECT_EQ(run({"create"}), 1);
+        EXPECT_NE(out_.str().find("01\tcreate\tfailed\t"), std::string::npos) << out_.str();
+        EXPECT_EQ(out_.str().find("backup\t"), std::string::npos) << out_.str();
+        EXPECT_NE(err_.str().find("the backup folder could not be made"), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find(perche), std::string::npos) << err_.str();
+        EXPECT_EQ(err_.str().find("(exists)"), std::string::npos) << err_.str();
+        EXPECT_EQ(db("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb")
+                      ->openQuery("SELECT COUNT(*) FROM TestateOrdiniFiera WHERE Numero = 7")
+                      .field(0)
+                      .toInt(),
+                  1);
+    }
 }
 
 // The rebuild of one company keeps its old replica, orders and all, in a

@@ -3,6 +3,7 @@
 // rebuild of its environment is refused with that reason alone, the
 // published file left as it was.
 #include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Paths.h"
 #include "storage/Database.h"
 #include "tests/app/RadiceCampioni.h"

@@ -4,7 +4,7 @@
 #include "hostfiles/ArchiviDaDataWarehouse.h"
 #include "hostfiles/DatabaseAzienda.h"
 #include "hostfiles/TestiImportazione.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Error.h"
 #include "storage/Statement.h"
 #include "storage/Templates.h"

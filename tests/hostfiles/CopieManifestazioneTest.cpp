@@ -6,6 +6,7 @@
 #include "hostfiles/TestiImportazione.h"
 #include "model/AziendaManifestazione.h"
 #include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "model/Manifestazione.h"
 #include "platform/Error.h"
 #include "platform/ReplacementFile.h"

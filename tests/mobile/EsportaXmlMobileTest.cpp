@@ -3,6 +3,7 @@
 // mends (a database that cannot be opened, no active event, a failed copy).
 #include "core/FileINI.h"
 #include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Files.h"
 #include "storage/FileLock.h"
 #include "tests/mobile/MobileFixture.h"

@@ -5,14 +5,17 @@
 #include "core/Globals.h"
 #include "model/Azienda.h"
 #include "model/CKALDU.h"
-#include "model/ImportazioneInCorso.h"
+#include "model/LavoriInterrotti.h"
 #include "model/Replicas.h"
+#include "model/SegnoRicostruzione.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "storage/Database.h"
 #include "storage/FileLock.h"
 #include "storage/Relations.h"
 #include "storage/SuperJournal.h"
+#include "storage/Transaction.h"
 #include "tests/model/ConfigFixture.h"
 #include "tests/storage/ChildProcesses.h"
 #include "tests/support/FakeClock.h"
@@ -20,12 +23,18 @@
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/StoppedCommit.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kaldu::model::test {
 namespace {
@@ -232,6 +241,15 @@ TEST_F(ReplicasTest, SynchronisationErrorsReachTheCaller) {
     altro.MakeReplica();
     ASSERT_FALSE(altro.lastError());
     expectError(storage::replicaerr::NotSameReplicaSet, [&] { r->SynchronizeFromReplica(); });
+}
+
+// Waits for a child that was to kill itself: whether it died of a signal.
+bool uccisoDaSegnale(const kaldu::test::Child& figlio) {
+    int stato = 0;
+    const bool ucciso = ::waitpid(figlio.pid, &stato, 0) == figlio.pid && WIFSIGNALED(stato);
+    ::close(figlio.output);
+    ::close(figlio.signal);
+    return ucciso;
 }
 
 // The environment of every company, through the application object.
@@ -560,11 +578,18 @@ TEST_F(AmbienteTest, AHolderThatLetsGoIsWaitedFor) {
 TEST_F(AmbienteTest, WithoutABackupFolderNoFileIsTouched) {
     root_.write(kReplica, "replica vecchia");
     const auto copie = platform::resolvePath("C:\\VORSEP\\KALDU2000\\CopieAmbiente");
-    const std::pair<const char*, std::function<void()>> casi[] = {
-        {"a file", [&] { root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "file"); }},
-        {"a dangling link", [&] { std::filesystem::create_symlink(copie.parent_path() / "nessuna", copie); }},
+    const struct {
+        const char* nome;
+        std::function<void()> prepara;
+        std::string perche;
+    } casi[] = {
+        {"a file", [&] { root_.write("C:\\VORSEP\\KALDU2000\\CopieAmbiente", "file"); },
+         "CopieAmbiente is a file, not a folder"},
+        {"a dangling link", [&] { std::filesystem::create_symlink(copie.parent_path() / "nessuna", copie); },
+         "CopieAmbiente is a link to " + (copie.parent_path() / "nessuna").string() +
+             ", which does not exist"},
     };
-    for (const auto& [nome, prepara] : casi) {
+    for (const auto& [nome, prepara, perche] : casi) {
         SCOPED_TRACE(nome);
         std::filesystem::remove(copie);
         prepara();
@@ -575,9 +600,9 @@ TEST_F(AmbienteTest, WithoutABackupFolderNoFileIsTouched) {
         EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\vecchio.txt"), "vecchio");
         EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda07\\f.dat"), "ex azienda");
         ASSERT_TRUE(azienda("01")->lastError());
-        EXPECT_NE(std::string(azienda("01")->lastError()->what()).find("backup folder could not be made"),
-                  std::string::npos)
-            << azienda("01")->lastError()->what();
+        const std::string detto = azienda("01")->lastError()->what();
+        EXPECT_NE(detto.find("backup folder could not be made"), std::string::npos) << detto;
+        EXPECT_NE(detto.find(perche), std::string::npos) << detto;
         EXPECT_FALSE(RicostruzioneInterrotta("01"));
     }
 }
@@ -598,11 +623,7 @@ TEST_F(AmbienteTest, AKilledRebuildLeavesItsMarkUntilARebuildEnds) {
         app_->CreaAmbiente(&uccidi);
         return 0;
     });
-    int stato = 0;
-    ASSERT_EQ(::waitpid(figlio.pid, &stato, 0), figlio.pid);
-    ASSERT_TRUE(WIFSIGNALED(stato));
-    ::close(figlio.output);
-    ::close(figlio.signal);
+    ASSERT_TRUE(uccisoDaSegnale(figlio));
 
     EXPECT_FALSE(platform::FileExists(kReplica));
     const auto copie = RicostruzioneInterrotta("01");
@@ -610,7 +631,7 @@ TEST_F(AmbienteTest, AKilledRebuildLeavesItsMarkUntilARebuildEnds) {
     ASSERT_EQ(copie->size(), 1u);
     EXPECT_EQ(contenuto(copie->front() + "\\vorsep.mdb"), "replica vecchia");
     EXPECT_NE(DescriviRicostruzioneInterrotta("01").find(copie->front()), std::string::npos);
-    EXPECT_NE(DescriviImportazioniInterrotte("01").find(copie->front()), std::string::npos);
+    EXPECT_NE(DescriviLavoriInterrotti("01").find(copie->front()), std::string::npos);
 
     app_ = std::make_unique<CKALDU>();
     azienda("01")->ImportaDati();
@@ -623,6 +644,219 @@ TEST_F(AmbienteTest, AKilledRebuildLeavesItsMarkUntilARebuildEnds) {
     EXPECT_TRUE(platform::FileExists(kReplica));
     EXPECT_FALSE(RicostruzioneInterrotta("01"));
     EXPECT_EQ(contenuto(copie->front() + "\\vorsep.mdb"), "replica vecchia");
+}
+
+// The names in a folder of the data root, sorted.
+std::vector<std::string> nomiIn(const std::string& cartella) {
+    std::vector<std::string> nomi;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(platform::resolvePath(cartella), ec), fine; !ec && it != fine;
+         it.increment(ec))
+        nomi.push_back(it->path().filename().string());
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+}
+
+// Whether a journal, or a lock file of one, is among `nomi`.
+bool haGiornale(const std::vector<std::string>& nomi) {
+    return std::any_of(nomi.begin(), nomi.end(), [](const std::string& n) {
+        return n.ends_with("-journal") || n.ends_with("-journal.lck");
+    });
+}
+
+// What table Clienti of the database `file` holds, and whether it is whole.
+std::string statoClienti(const std::string& file) {
+    auto db = storage::Database::open(platform::resolvePath(file), {.readOnly = true});
+    return db->openQuery("PRAGMA integrity_check").field(0).textOr() + " " +
+           std::to_string(db->openQuery("SELECT COUNT(*) FROM Clienti").field(0).toInt());
+}
+
+// A writer killed part-way through a transaction that spilled into the
+// database file leaves its journal hot. The rebuild rolls it back where it
+// belongs and moves the database alone: the backup holds the state before
+// the transaction, and no journal travels on its own.
+TEST_F(AmbienteTest, AKilledWritersJournalIsRolledBackBeforeTheDatabaseMoves) {
+    app_->CreaAmbiente();
+    ASSERT_FALSE(azienda("01")->lastError());
+    const auto replica = platform::resolvePath(kReplica);
+    auto scrittore = kaldu::test::startChild([&](int report, int) {
+        auto db = storage::Database::open(replica);
+        db->execute("PRAGMA cache_size = 10");
+        storage::Transaction t(*db);
+        db->execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO Clienti (cliente, nome) SELECT 'K' || i, 'riempie le pagine del file' FROM n");
+        kaldu::test::report(report, "scritto");
+        ::pause();
+        return 0;
+    });
+    kaldu::test::killAfterFirstReport(scrittore);
+    std::filesystem::path giornale = replica;
+    giornale += "-journal";
+    ASSERT_TRUE(std::filesystem::exists(giornale));
+
+    app_->CreaAmbiente();
+    ASSERT_FALSE(azienda("01")->lastError()) << azienda("01")->lastError()->what();
+    const std::string copia = app_->CopiaAmbiente() + "\\Azienda01";
+    EXPECT_EQ(nomiIn(copia), std::vector<std::string>{"vorsep.mdb"});
+    EXPECT_FALSE(haGiornale(nomiIn("C:\\VORSEP\\KALDU2000\\Azienda01")));
+    EXPECT_EQ(statoClienti(copia + "\\vorsep.mdb"), "ok 1");
+}
+
+// A transaction that ends while the rebuild waits for its database takes
+// its journal with it: no failure, and the database moves with the
+// transaction's rows.
+TEST_F(AmbienteTest, AJournalThatGoesWhileTheRebuildWaitsIsNoFailure) {
+    app_->CreaAmbiente();
+    auto scrittore = storage::Database::open(platform::resolvePath(kReplica));
+    auto transazione = std::make_unique<storage::Transaction>(*scrittore);
+    scrittore->execute("INSERT INTO Clienti (cliente) VALUES ('C9')");
+    ASSERT_TRUE(platform::FileExists(std::string(kReplica) + "-journal"));
+    platform::FakeClock clock({2026, 12, 18, 9, 0, 0, 0});
+    platform::ScopedClock scopedClock(clock);
+    kaldu::test::RecordingWaitNotice notice;
+    notice.during = [&](const std::string&) {
+        if (!transazione)
+            return;
+        transazione->commit();
+        transazione.reset();
+        scrittore->close();
+    };
+    platform::ScopedWaitNotice scopedNotice(notice);
+    app_->CreaAmbiente();
+
+    EXPECT_FALSE(notice.texts.empty());
+    ASSERT_FALSE(azienda("01")->lastError()) << azienda("01")->lastError()->what();
+    const std::string copia = app_->CopiaAmbiente() + "\\Azienda01";
+    EXPECT_EQ(nomiIn(copia), std::vector<std::string>{"vorsep.mdb"});
+    EXPECT_FALSE(haGiornale(nomiIn("C:\\VORSEP\\KALDU2000\\Azienda01")));
+    EXPECT_EQ(statoClienti(copia + "\\vorsep.mdb"), "ok 2");
+}
+
+// A reader of another tool: the sqlite3 program in a read transaction on
+// `file`, which takes SQLite's shared lock and no lock file of ours, until
+// finisci().
+class LettoreEsterno {
+public:
+    LettoreEsterno(const std::filesystem::path& file, const std::filesystem::path& segnale) {
+        int ingresso[2];
+        if (::pipe(ingresso) != 0)
+            throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(ingresso[0], 0);
+            ::close(ingresso[0]);
+            ::close(ingresso[1]);
+            const int nulla = ::open("/dev/null", O_WRONLY);
+            ::dup2(nulla, 1);
+            ::execl("/usr/bin/sqlite3", "sqlite3", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ingresso[0]);
+        in_ = ingresso[1];
+        // The answer to the last query goes to `segnale`: once it is there,
+        // the read transaction holds its lock.
+        scrivi("BEGIN;\nSELECT COUNT(*) FROM Clienti;\n.once '" + segnale.string() + "'\nSELECT 'letto';\n");
+        for (int i = 0; i < 1000; ++i) {
+            std::ifstream in(segnale);
+            std::string riga;
+            if (std::getline(in, riga) && riga == "letto")
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        throw std::runtime_error("the sqlite3 program did not read");
+    }
+    ~LettoreEsterno() { finisci(); }
+    LettoreEsterno(const LettoreEsterno&) = delete;
+    LettoreEsterno& operator=(const LettoreEsterno&) = delete;
+
+    void finisci() {
+        if (in_ < 0)
+            return;
+        scrivi("COMMIT;\n.quit\n");
+        ::close(in_);
+        in_ = -1;
+        int stato = 0;
+        ::waitpid(pid_, &stato, 0);
+    }
+
+private:
+    void scrivi(const std::string& testo) { (void)!::write(in_, testo.data(), testo.size()); }
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+};
+
+// A reader of another tool keeps the database from being moved: one held
+// past the wait fails the company with the wait's reason and its files
+// stay; one that lets go while the rebuild waits is waited for.
+TEST_F(AmbienteTest, AReaderOfAnotherToolIsWaitedFor) {
+    if (::access("/usr/bin/sqlite3", X_OK) != 0)
+        GTEST_SKIP() << "the sqlite3 program is not installed";
+    app_->CreaAmbiente();
+    const auto replica = platform::resolvePath(kReplica);
+    const auto segnale = replica.parent_path().parent_path() / "letto.txt";
+    platform::FakeClock clock({2026, 12, 18, 9, 0, 0, 0});
+    platform::ScopedClock scopedClock(clock);
+    kaldu::test::RecordingWaitNotice notice;
+    platform::ScopedWaitNotice scopedNotice(notice);
+    root_.write("C:\\VORSEP\\KALDU2000\\Azienda01\\altro.txt", "altro");
+    {
+        LettoreEsterno lettore(replica, segnale);
+        app_->CreaAmbiente();
+        ASSERT_TRUE(azienda("01")->lastError());
+        const std::string detto = azienda("01")->lastError()->what();
+        EXPECT_TRUE(errnum::isHeldByAnother(azienda("01")->lastError()->number())) << detto;
+        EXPECT_NE(detto.find("could not be moved to the backup"), std::string::npos) << detto;
+        EXPECT_FALSE(notice.texts.empty());
+        EXPECT_EQ(statoClienti(kReplica), "ok 1");
+        EXPECT_EQ(contenuto("C:\\VORSEP\\KALDU2000\\Azienda01\\altro.txt"), "altro");
+    }
+
+    std::filesystem::remove(segnale);
+    LettoreEsterno lettore(replica, segnale);
+    notice.texts.clear();
+    notice.during = [&](const std::string&) { lettore.finisci(); };
+    app_->CreaAmbiente();
+    EXPECT_EQ(notice.texts.size(), 1u);
+    ASSERT_FALSE(azienda("01")->lastError()) << azienda("01")->lastError()->what();
+    EXPECT_EQ(statoClienti(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "ok 1");
+}
+
+// A rebuild killed while it wrote its mark leaves the mark's temporary file
+// in the company folder; the next rebuild removes it, and leaves the
+// temporary files of other writers alone.
+TEST_F(AmbienteTest, WhatAKilledMarkWriterLeftGoesWithTheNextRebuild) {
+    root_.write(kReplica, "replica vecchia");
+    const std::string cartella = "C:\\VORSEP\\KALDU2000\\Azienda01";
+    const auto figlio = kaldu::test::startChild([&](int, int) {
+        struct Uccidi : platform::ReplacementSteps {
+            void step(Step s, const std::filesystem::path& path) override {
+                if (s == Step::FileSynced && path.filename() == ".ricostruzione-ambiente")
+                    ::raise(SIGKILL);
+            }
+        } uccidi;
+        platform::ScopedReplacementSteps scoped(uccidi);
+        app_->CreaAmbiente();
+        return 0;
+    });
+    ASSERT_TRUE(uccisoDaSegnale(figlio));
+    const auto nascosti = [&] {
+        std::vector<std::string> trovati;
+        for (const auto& n : nomiIn(cartella))
+            if (n.starts_with(".") && !n.ends_with(".lck"))
+                trovati.push_back(n);
+        return trovati;
+    };
+    ASSERT_EQ(nascosti().size(), 1u);
+    EXPECT_FALSE(RicostruzioneInterrotta("01"));
+    root_.write(cartella + "\\.kaldu-aB3xYz", "another writer's");
+
+    app_ = std::make_unique<CKALDU>();
+    app_->CreaAmbiente();
+    EXPECT_FALSE(azienda("01")->lastError());
+    EXPECT_EQ(nascosti(), std::vector<std::string>{".kaldu-aB3xYz"});
+    EXPECT_EQ(contenuto(app_->CopiaAmbiente() + "\\Azienda01\\vorsep.mdb"), "replica vecchia");
 }
 
 }  // namespace

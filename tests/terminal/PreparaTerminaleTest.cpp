@@ -5,6 +5,7 @@
 // cannot be read, or an import under way, leaves the last preparation.
 #include "TerminalFixture.h"
 #include "model/ImportazioneInCorso.h"
+#include "model/SegnoRicostruzione.h"
 #include "terminal/Terminale.h"
 #include "tests/support/BloccoAltroProcesso.h"
 
