@@ -15,6 +15,7 @@
 #include "platform/UiServices.h"
 #include "platform/WaitNotice.h"
 #include "platform/cp1252.h"
+#include "storage/LockInTurn.h"
 
 #include <filesystem>
 #include <optional>
@@ -533,7 +534,7 @@ ImpostazioniBloccate blocca(const std::filesystem::path& impostazioni, std::int6
         ImpostazioniBloccate b{PercorsoImpostazioni(impostazioni), {}};
         std::optional<platform::ShownWait> attesa;
         try {
-            b.blocco = storage::FileLock::exclusiveInTurn(b.file, attesaMs, [&](std::int64_t trascorsi) {
+            b.blocco = storage::lockInTurn(b.file, attesaMs, [&](std::int64_t trascorsi) {
                 if (!attesa)
                     attesa.emplace(avvisoAttesa(b.file));
                 attesa->show(trascorsi);

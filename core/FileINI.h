@@ -235,7 +235,7 @@ private:
 // followed): the lock function follows it itself (PercorsoImpostazioni), so
 // that every writer locks and writes the file the link names, never one
 // beside it, and gives the file it locked. Writers take it in turn
-// (storage::FileLock::exclusiveInTurn): at once when free, else waited for,
+// (storage::lockInTurn): at once when free, else waited for,
 // blocked until the holder lets it go, up to two minutes with the wait
 // shown (its notice names the file); then kaldu::Error 3045. A link that
 // leads out of the data root or cannot be followed: kaldu::Error 75. Once it

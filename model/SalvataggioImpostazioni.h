@@ -36,12 +36,16 @@
 // is held, exclusively, from before the unit reads anything until the file
 // is in place, so stations sharing the file put it in place in commit
 // order, and a start-up never takes away a mark that is still to commit.
-// The unit takes the configuration database first and then only tries the
-// lock (no wait for one while holding the other): a try that finds the
-// lock held fails, and the caller's wait tries the unit again after a pause
-// in which nothing is held. Settled inside the unit, an earlier store's
-// rows go with its commit; a unit that fails after settling leaves rows
-// whose marks are gone, whose keys the file already holds. The table is
+// The store takes its turn at the lock before its unit opens, as every
+// writer of the file does (waited for in turn, shown as a wait for the
+// settings file), so it never holds the configuration database while it
+// waits for the lock; inside the unit the lock is already held. A store
+// made inside a unit only tries the lock (no wait for one while holding
+// the other): a try that finds it held fails, and the caller's wait tries
+// the unit again after a pause in which nothing is held. Settled inside a
+// unit, an earlier store's rows go with its commit; a unit that fails after
+// settling leaves rows whose marks are gone, whose keys the file already
+// holds. The table is
 // made the first time it is needed (databases made before it existed lack
 // it), and given its column Prima when it was made without.
 #pragma once
@@ -65,8 +69,9 @@ namespace kaldu::model {
 
 class SalvataggioImpostazioni {
 public:
-    // Takes the settings file's lock (waited for, shown) and settles the
-    // marks of earlier stores. While the configuration database is held by
+    // Takes the settings file's lock (waited for in turn, shown, when no
+    // unit is open; only tried inside one) and settles the marks of earlier
+    // stores. While the configuration database is held by
     // another process during the settling, waits for it as every write does,
     // with the lock let go during each pause, so that other writers of the
     // file are not kept waiting by this wait; then the error. A settings

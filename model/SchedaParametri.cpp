@@ -419,17 +419,17 @@ bool SchedaParametri::salva() {
     try {
         // A configuration database held by another process is waited for,
         // as every write does: each try is the whole store, undone when it
-        // fails. A try takes the database first and then the settings
-        // file's lock, never waiting for the lock while it holds the
-        // database: a lock held by another writer fails the try, and the
-        // pause before the next one holds neither.
+        // fails. A try first takes its turn at the settings file's lock, as
+        // every writer of the file does, holding no database while it
+        // waits; then the unit takes the database. The pause before the
+        // next try holds neither.
         AttendiDatabaseLibero("Salvataggio parametri", [&] {
             try {
                 // The settings file follows the unit's commit (model/SalvataggioImpostazioni.h).
                 std::optional<SalvataggioImpostazioni> impostazioni;
+                impostazioni.emplace(i.NomeFile());
                 {
                     UnitaDiLavoro unita;
-                    impostazioni.emplace(i.NomeFile());
                     if (!g.MastriCorrenti)
                         throw Error(errnum::InvalidProcedureCall, "no master accounts loaded");
                     griglia.SalvaGrigliaMastri(*g.MastriCorrenti);

@@ -13,14 +13,17 @@ ShownWait::~ShownWait() {
     if (!shown_)
         return;
     waitNotice().done(text_);
-    uiServices().setPointer(pointerBefore_);
+    ui_->setPointer(pointerBefore_);
+    ui_->endWait();
 }
 
 void ShownWait::show(std::int64_t elapsedMs) {
     if (!shown_) {
         shown_ = true;
-        pointerBefore_ = uiServices().pointer();
-        uiServices().setPointer(POINTER_HOURGLASS);
+        ui_ = &uiServices();
+        ui_->beginWait();
+        pointerBefore_ = ui_->pointer();
+        ui_->setPointer(POINTER_HOURGLASS);
     }
     waitNotice().waiting(text_, elapsedMs);
 }

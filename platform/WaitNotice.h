@@ -20,6 +20,8 @@
 
 namespace kaldu::platform {
 
+class UiServices;
+
 class WaitNotice {
 public:
     virtual ~WaitNotice() = default;
@@ -45,10 +47,10 @@ inline WaitNotice& waitNotice() {
 }
 using ScopedWaitNotice = ScopedService<WaitNotice>;
 
-// The wait as the user sees it: the hourglass and `text` through
-// waitNotice() from the first show() to the end of the object's life,
-// whatever the end is. For a wait that is not a waitWhileHeld loop (a
-// blocking lock, storage/FileLock.h).
+// The wait as the user sees it: the hourglass, `text` through waitNotice()
+// and windows that take no user input (UiServices::beginWait) from the
+// first show() to the end of the object's life, whatever the end is. For a wait that is not a waitWhileHeld
+// loop (a blocking lock, storage/LockInTurn.h).
 class ShownWait {
 public:
     explicit ShownWait(std::string text) : text_(std::move(text)) {}
@@ -61,6 +63,7 @@ private:
     std::string text_;
     bool shown_ = false;
     int pointerBefore_ = 0;
+    UiServices* ui_ = nullptr;  // the services the wait began on
 };
 
 inline constexpr std::int64_t kLongestWaitMs = 120'000;

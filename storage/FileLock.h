@@ -13,7 +13,9 @@
 // exclusive one. Only a real holder ever has it, so a refusal always names
 // one. The lock file is made by the first opening and then kept: removing
 // it would let two openers lock two different files under one name, and
-// whatever moves or copies a folder's files leaves it where it is.
+// whatever moves or copies a folder's files leaves it where it is. The
+// lock taken in turn (storage/LockInTurn.h) holds the same byte of the same
+// file.
 #pragma once
 
 #include <cstdint>
@@ -43,26 +45,14 @@ public:
     void release() noexcept;
     static std::filesystem::path lockFileFor(const std::filesystem::path& databaseFile);
 
-    // The exclusive lock taken in turn, for a file that several processes
-    // write in short bursts (the settings file): a waiter sleeps in the
-    // kernel until the lock is let go, never polling, and a holder that
-    // wants it again right after letting it go comes after whoever was
-    // already waiting. Each taker first holds byte 1 of the lock file (the
-    // turn), then waits for byte 0 (the lock itself, the byte the
-    // constructor takes) and lets the turn go: a waiter holding the turn is
-    // the next to have the lock, and whoever comes later waits for the turn.
-    //
-    // `limitMs` 0: only when the lock is free now and nobody waits for it,
-    // else kaldu::Error 3045 as the constructor refuses a held lock.
-    // Otherwise waits up to `limitMs` milliseconds (on the system's steady
-    // clock: the wait is the kernel's), calling `tick(elapsedMs)` when the
-    // wait begins and about once a second while it lasts (it may throw to
-    // end the wait); then 3045. A lock file that cannot be made or opened
-    // for writing is refused as the constructor refuses it.
-    static FileLock exclusiveInTurn(const std::filesystem::path& file, std::int64_t limitMs,
-                                    const std::function<void(std::int64_t)>& tick = {});
-
 private:
+    // The lock taken in turn (storage/LockInTurn.h) hands over a descriptor
+    // holding the same byte.
+    friend FileLock lockInTurn(const std::filesystem::path& file, std::int64_t limitMs,
+                               const std::function<void(std::int64_t)>& tick);
+    static constexpr long kHolderByte = 0;  // the byte every holder locks
+    explicit FileLock(int heldDescriptor) : fd_(heldDescriptor) {}
+
     int fd_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "core/Vb.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Interrupted.h"
 #include "platform/Paths.h"
 #include "platform/cp1252.h"
 
@@ -29,17 +30,14 @@ void ScriviLogDwh(std::string_view msg) {
         const auto file = platform::resolvePath(kPercorsoLogDwh);
         // O_APPEND without O_TRUNC: a log that exists is only ever added to,
         // whatever made an earlier opening fail.
-        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = platform::retryInterrupted(
+            [&] { return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); });
         if (fd < 0)
             return;
-        std::size_t scritti = 0;
-        while (scritti < riga.size()) {
-            const ssize_t n = ::write(fd, riga.data() + scritti, riga.size() - scritti);
-            if (n <= 0)
-                break;
-            scritti += std::size_t(n);
-        }
-        ::fdatasync(fd);
+        // A signal caught during the write (a wait's tick) is no end of the
+        // line: the line goes on where it was broken off.
+        platform::writeWhole(fd, riga);
+        platform::retryInterrupted([&] { return ::fdatasync(fd); });
         ::close(fd);
     } catch (...) {
         // A log line that cannot be written is lost; the run goes on.

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QObject>
 #include <optional>
 
 namespace kaldu::platform {
@@ -22,9 +24,46 @@ std::optional<Qt::CursorShape> shapeFor(int pointer) {
     }
 }
 
+bool isUserInput(const QEvent& e) {
+    switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    case QEvent::Close:
+        return e.spontaneous();  // the close box, not the program's own close()
+    default:
+        return false;
+    }
+}
+
+// Swallows the user's input to every object of the application.
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return isUserInput(*e); }
+};
+
 }  // namespace
 
+QtUiServices::QtUiServices() : inputGate_(std::make_unique<InputGate>()) {}
+
 QtUiServices::~QtUiServices() {
+    if (waits_ > 0 && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(inputGate_.get());
     if (overriding_ && QApplication::instance() != nullptr)
         QApplication::restoreOverrideCursor();
 }
@@ -52,6 +91,18 @@ void QtUiServices::setPointer(int pointer) {
 void QtUiServices::processPendingMessages() {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::processEvents();
+}
+
+void QtUiServices::beginWait() {
+    if (waits_++ == 0 && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(inputGate_.get());
+}
+
+void QtUiServices::endWait() {
+    if (waits_ == 0 || --waits_ > 0)
+        return;
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(inputGate_.get());
 }
 
 }  // namespace kaldu::platform

@@ -12,7 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "storage/FileLock.h"
+#include "storage/LockInTurn.h"
 #include "tests/storage/ChildProcesses.h"
+#include "tests/support/ImpostazioniTenuteAltrove.h"
 #include "tests/support/RecordingReplacementSteps.h"
 #include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -27,7 +29,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kaldu::core {
@@ -783,22 +784,14 @@ TEST_F(FileINITest, AKeyWrittenOnceIsNotWrittenAgainOverALaterChange) {
 // Another process saving the file holds its lock: a save waits for it, with
 // a notice that names the settings file, and writes once it is free.
 TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
-    const auto file = platform::resolvePath(kIni);
-    auto altro = test::startChild([file](int out, int) {
-        const auto blocco = BloccoImpostazioni(file);
-        test::report(out, "held");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        return 0;
-    });
-    test::nextLine(altro);
+    test::ImpostazioniTenuteAltrove altro(platform::resolvePath(kIni), 1, std::chrono::milliseconds(2500));
     test::RecordingWaitNotice notice;
     platform::ScopedWaitNotice scoped(notice);
     FileINI f(kIni);
     f.Load();
     f.AppNumeroCopie = 6;
     EXPECT_TRUE(f.Save());
-    std::vector<std::string> righe;
-    EXPECT_EQ(test::finishChild(altro, righe), 0);
+    EXPECT_EQ(altro.fine(), 0);
     ASSERT_FALSE(notice.texts.empty());
     EXPECT_EQ(
         notice.texts[0],
@@ -812,27 +805,15 @@ TEST_F(FileINITest, ASaveWaitsForAnotherWritersLockNamingTheSettingsFile) {
 // it again, however short the moment, with its wait shown.
 TEST_F(FileINITest, AWaitingSaveTakesItsTurnAsSoonAsTheHolderLetsGo) {
     const auto file = platform::resolvePath(kIni);
-    const auto contatore = file.parent_path() / "prese";
-    auto altro = test::startChild([file, contatore](int out, int) {
-        for (int presa = 1; presa <= 60; ++presa) {
-            const auto blocco = BloccoImpostazioni(file);
-            std::ofstream(contatore, std::ios::trunc) << presa;
-            if (presa == 1)
-                test::report(out, "held");
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        return 0;
-    });
-    ASSERT_EQ(test::nextLine(altro), "held");
+    test::ImpostazioniTenuteAltrove altro(file, 60, std::chrono::milliseconds(40));
     test::RecordingWaitNotice notice;
     platform::ScopedWaitNotice scoped(notice);
     int preseAltro = 0;
     {
         const auto blocco = BloccoImpostazioni(file);
-        std::ifstream(contatore) >> preseAltro;
+        preseAltro = altro.prese();
     }
-    std::vector<std::string> righe;
-    EXPECT_EQ(test::finishChild(altro, righe), 0);
+    EXPECT_EQ(altro.fine(), 0);
     EXPECT_GE(preseAltro, 1);
     EXPECT_LE(preseAltro, 3) << "the waiter came in only after " << preseAltro
                              << " holds of the other writer";
@@ -843,16 +824,16 @@ TEST_F(FileINITest, AWaitingSaveTakesItsTurnAsSoonAsTheHolderLetsGo) {
 // wait shown while it lasted; one only tried is refused at once.
 TEST_F(FileINITest, TheTurnIsGivenUpAtTheLimit) {
     const auto file = platform::resolvePath(kIni);
-    const auto tenuto = storage::FileLock::exclusiveInTurn(file, 0);
+    const auto tenuto = storage::lockInTurn(file, 0);
     try {
-        storage::FileLock::exclusiveInTurn(file, 0);
+        storage::lockInTurn(file, 0);
         ADD_FAILURE() << "a held lock was taken";
     } catch (const kaldu::Error& e) {
         EXPECT_EQ(e.number(), errnum::DatabaseLocked);
     }
     std::vector<std::int64_t> attese;
     try {
-        storage::FileLock::exclusiveInTurn(file, 1500, [&](std::int64_t ms) { attese.push_back(ms); });
+        storage::lockInTurn(file, 1500, [&](std::int64_t ms) { attese.push_back(ms); });
         ADD_FAILURE() << "a held lock was taken";
     } catch (const kaldu::Error& e) {
         EXPECT_EQ(e.number(), errnum::DatabaseLocked);

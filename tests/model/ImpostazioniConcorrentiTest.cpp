@@ -19,6 +19,7 @@
 #include "tests/model/ParametriFixture.h"
 #include "tests/storage/ChildProcesses.h"
 #include "tests/support/BloccoAltroProcesso.h"
+#include "tests/support/ImpostazioniTenuteAltrove.h"
 #include "tests/support/RecordingWaitNotice.h"
 
 #include <chrono>
@@ -393,6 +394,50 @@ TEST_F(ImpostazioniConcorrentiTest, AnOlderWaitingTextNeverOverwritesALaterSave)
     EXPECT_EQ(chiave("GestioneTirFCQta"), "9");
     EXPECT_EQ(chiave("GestioneCodiceOperatore"), "1");
     EXPECT_EQ(righeInSospeso(), "0");
+}
+
+// Beside a process that saves the settings in a tight loop, a confirmation
+// takes its turn at the settings file's lock as every writer does: it gets
+// in as soon as the saver lets go, within a few of its holds, waiting with
+// a notice that names the settings file and holding no configuration
+// database while it waits.
+TEST_F(ImpostazioniConcorrentiTest, AConfirmationTakesItsTurnBesideASaverInATightLoop) {
+    test::ImpostazioniTenuteAltrove salvatore(platform::resolvePath(kIni), 60, std::chrono::milliseconds(40));
+    // The saver's holds when the confirmation had the lock, and whether a
+    // unit was open during the wait.
+    struct Attesa : test::RecordingWaitNotice {
+        const test::ImpostazioniTenuteAltrove* salvatore = nullptr;
+        int preseAltro = 0;
+        bool unitaAperta = false;
+        void waiting(const std::string& what, std::int64_t ms) override {
+            RecordingWaitNotice::waiting(what, ms);
+            unitaAperta |= UnitaDiLavoro::Connessione() != nullptr;
+        }
+        void done(const std::string& what) override {
+            RecordingWaitNotice::done(what);
+            if (preseAltro == 0)
+                preseAltro = salvatore->prese();
+        }
+    } attesa;
+    attesa.salvatore = &salvatore;
+    apriSessione();
+    platform::ScriptedMessageBox box;
+    platform::ScopedMessageBoxService scopedBox(box);
+    platform::ScopedWaitNotice scopedAttesa(attesa);
+    auto s = caricata();
+    s.qtaStd = "55";
+    EXPECT_TRUE(s.conferma());
+    EXPECT_EQ(salvatore.fine(), 0);
+
+    ASSERT_FALSE(attesa.texts.empty());
+    for (const auto& testo : attesa.texts)
+        EXPECT_EQ(testo, "Salvataggio impostazioni: file delle impostazioni Kaldu.ini occupato da un altro "
+                         "processo, attendo");
+    EXPECT_FALSE(attesa.unitaAperta);
+    EXPECT_GE(attesa.preseAltro, 1);
+    EXPECT_LE(attesa.preseAltro, 3) << "the confirmation came in only after " << attesa.preseAltro
+                                    << " holds of the other writer";
+    EXPECT_EQ(chiave("GestioneTirFCQta"), "55");
 }
 
 }  // namespace

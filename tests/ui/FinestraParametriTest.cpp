@@ -3,7 +3,11 @@
 // boxes' keys, the check boxes' rules, and the back-office dialog opened by
 // a mouse release only.
 #include "model/Mastro.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtUiServices.h"
 #include "tests/model/ParametriFixture.h"
+#include "tests/support/ImpostazioniTenuteAltrove.h"
+#include "tests/support/RecordingWaitNotice.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/common/Finestre.h"
@@ -14,9 +18,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace kaldu::ui {
@@ -205,6 +211,44 @@ TEST_F(FinestraParametriTest, DeleteRemovesTheCurrentRowAndConfermaStoresTheRest
     EXPECT_EQ(
         righe("SELECT Mastro, DescrizioneMastro FROM \"MastriPerAzienda/Manifestazione\" ORDER BY Mastro"),
         "06|Secondo;07|Terzo");
+}
+
+// While Conferma waits for the settings file another process is saving,
+// the windows take no user input: a second click on Conferma, arriving
+// during the wait, never reaches it (no second wait inside the first), and
+// is not kept for after the wait either.
+TEST_F(FinestraParametriTest, ASecondClickOnConfermaDuringItsWaitIsNotTaken) {
+    prepara(0, "TipoImportazione=1\r\n");
+    test::ImpostazioniTenuteAltrove altro(platform::resolvePath(model::kIni), 1,
+                                          std::chrono::milliseconds(2500));
+    platform::QtUiServices ui;
+    platform::ScopedUiServices scopedUi(ui);
+    frmParametri w;
+    mostra(w);
+    auto* conferma = child<QPushButton>(w, "cmdOK");
+    int clic = 0;
+    QObject::connect(conferma, &QPushButton::clicked, [&] { ++clic; });
+    test::RecordingWaitNotice notice;
+    notice.during = [&](const std::string&) {
+        if (notice.texts.size() != 1)
+            return;
+        const QPointF centro = QRectF(conferma->rect()).center();
+        const QPointF globale = conferma->mapToGlobal(centro);
+        for (const auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(conferma, new QMouseEvent(tipo, centro, globale, Qt::LeftButton,
+                                                                  tipo == QEvent::MouseButtonPress
+                                                                      ? Qt::MouseButtons(Qt::LeftButton)
+                                                                      : Qt::MouseButtons(),
+                                                                  Qt::NoModifier));
+    };
+    platform::ScopedWaitNotice scopedNotice(notice);
+    click(w, "cmdOK");
+    QCoreApplication::processEvents();  // a click kept for after the wait would come now
+    EXPECT_EQ(altro.fine(), 0);
+    EXPECT_EQ(clic, 1);
+    EXPECT_EQ(notice.ended.size(), 1u);
+    EXPECT_FALSE(notice.texts.empty());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -2,8 +2,16 @@
 // the authorizer's refusals), the statistics fix-up and dwh.log itself.
 #include "tests/warehouse/DwhFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kaldu::warehouse::test {
 namespace {
@@ -126,6 +134,50 @@ TEST_F(QueryStatisticheDwhTest, DwhLogIsAppendedInWindows1252AndNeverEmptied) {
     for (const char* e : {etichetta::InizioElaborazione, etichetta::FineElaborazione,
                           etichetta::BenchmarkTime, etichetta::ErroreSocketConnect})
         EXPECT_EQ(std::string_view(e).size(), 22u) << e;
+}
+
+// A log line whose write a signal breaks off (a wait's tick while the log
+// drains slowly) is written on where it was broken off, never cut.
+TEST_F(QueryStatisticheDwhTest, ALogLineIsWrittenWholeThroughSignals) {
+    const auto file = platform::resolvePath(kPercorsoLogDwh);
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    const int segnale = SIGRTMIN + 5;
+    struct sigaction nessuno {
+    }, prima{};
+    nessuno.sa_handler = [](int) {};  // no SA_RESTART: the write is broken off
+    sigemptyset(&nessuno.sa_mask);
+    ASSERT_EQ(::sigaction(segnale, &nessuno, &prima), 0);
+
+    std::atomic<bool> aperto{false}, finito{false};
+    std::string letto;
+    std::thread lettore([&] {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        aperto = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow reader
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;)
+            if (n > 0)
+                letto.append(buf, std::size_t(n));
+        ::close(fd);
+    });
+    const pthread_t scrittore = ::pthread_self();
+    std::thread disturbo([&] {
+        while (!aperto)
+            std::this_thread::yield();
+        while (!finito) {
+            ::pthread_kill(scrittore, segnale);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const std::string riga(200'000, 'a');
+    ScriviLogDwh(riga);
+    finito = true;
+    disturbo.join();
+    lettore.join();
+    ::sigaction(segnale, &prima, nullptr);
+    EXPECT_EQ(letto.size(), riga.size() + 2);
+    EXPECT_TRUE(letto == riga + "\r\n");
 }
 
 }  // namespace
