@@ -35,10 +35,17 @@ std::optional<int> eseguiControllo(WindowContext& w, const DefinizioneControlli&
     if (d.controllo == Controllo::Dati) {
         tabella.fatta = true;
         const auto esito = hostfiles::EseguiControllo(numero);
-        if (esito.eseguito)
-            return std::nullopt;
-        w.cmd.err << "kaldu window: check " << numero << " could not run: " << esito.errore << "\n";
-        return 1;
+        if (!esito.eseguito) {
+            w.cmd.err << "kaldu window: check " << numero << " could not run: " << esito.errore << "\n";
+            return 1;
+        }
+        // A check that finds nothing says so and opens no list, as the
+        // checks window does: there is nothing to show or print.
+        if (esito.righe == 0) {
+            w.cmd.out << hostfiles::kNessunErrore << "\n";
+            return 0;
+        }
+        return std::nullopt;
     }
     const auto esito = printing::ControllaAreeDiVendita();
     if (!esito.riuscito()) {

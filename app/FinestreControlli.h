@@ -11,7 +11,9 @@
 //                    and prints where the document went
 //   --check N        (frmStampaControlli) runs consistency check N first, as
 //                    the checks window does before it opens this one, and
-//                    drops its work table TMP_AC when the window closes
+//                    drops its work table TMP_AC when the window closes;
+//                    a check that finds nothing says "Nessun errore
+//                    riscontrato !!" and opens and prints no list
 //   --check          (frmStampaControlliL) runs the sales-area check first;
 //                    when every order matches there is no list to show
 #pragma once

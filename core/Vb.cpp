@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -180,8 +181,9 @@ bool readPlain(std::string_view plain, double& out) {
     return true;
 }
 
-// Parses a regional number; false when the text is not one.
-bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
+// A regional number as plain text: an optional sign, digits with '.' as
+// decimal point, an optional exponent; false when the text is not one.
+bool plainRegional(std::string_view s, const NumberFormat& nf, std::string& plain) {
     std::string_view t = s;
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
         t.remove_prefix(1);
@@ -189,7 +191,7 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
         t.remove_suffix(1);
     if (t.empty())
         return false;
-    std::string plain;
+    plain.clear();
     plain.reserve(t.size());
     std::size_t i = 0;
     if (t[i] == '+' || t[i] == '-')
@@ -230,9 +232,30 @@ bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
             return false;
         }
     }
-    if (!digits || (!decimal && !exponent && !groupComplete()))
-        return false;
-    return readPlain(plain, out);
+    return digits && (decimal || exponent || groupComplete());
+}
+
+// Parses a regional number; false when the text is not one.
+bool parseRegional(std::string_view s, const NumberFormat& nf, double& out) {
+    std::string plain;
+    return plainRegional(s, nf, plain) && readPlain(plain, out);
+}
+
+// Whether `a` is at most `b`, both digits without leading zeros.
+bool digitsAtMost(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a <= b;
+}
+
+// Adds one to a text of digits.
+std::string plusOne(std::string digits) {
+    for (auto i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
 }
 
 }  // namespace
@@ -368,11 +391,60 @@ double CDbl(std::string_view s, const NumberFormat& nf) {
     return v;
 }
 
-bool FitsCurrency(double v) {
-    // The doubles nearest the ends lie outside them (...477.625 above
-    // ...477.5807), so the comparison is strict against those.
-    constexpr double kFirstBeyond = 922337203685477.625;
-    return std::fabs(v) < kFirstBeyond;
+bool FitsCurrency(std::string_view s, const NumberFormat& nf) {
+    // Decided on the decimal digits, not on a double: near the ends a
+    // double's steps are an eighth, so ...477,5807 and ...477,5808 would be
+    // one value. The count of ten-thousandths is the digits with the point
+    // moved four places right, rounded half to even as Currency rounds.
+    std::string plain;
+    if (!plainRegional(s, nf, plain))
+        return false;
+    std::string_view p = plain;
+    const bool negative = !p.empty() && p.front() == '-';
+    if (!p.empty() && (p.front() == '-' || p.front() == '+'))
+        p.remove_prefix(1);
+    const std::size_t e = p.find('e');
+    std::int64_t scale = 4;  // places the point moves right
+    if (e != std::string_view::npos) {
+        std::string_view exp = p.substr(e + 1);
+        const bool down = !exp.empty() && exp.front() == '-';
+        if (!exp.empty() && (exp.front() == '-' || exp.front() == '+'))
+            exp.remove_prefix(1);
+        std::int64_t n = 0;
+        for (char c : exp)
+            n = std::min<std::int64_t>(n * 10 + (c - '0'), 1'000'000);  // far beyond any digit count
+        scale += down ? -n : n;
+        p = p.substr(0, e);
+    }
+    std::string digits;
+    for (char c : p) {
+        if (c == '.')
+            scale -= std::int64_t(p.size() - 1 - p.find('.'));
+        else
+            digits += c;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    std::string whole;
+    if (scale >= 0) {
+        if (digits.size() + std::size_t(std::min<std::int64_t>(scale, 20)) > 19)
+            return digits.empty();
+        whole = digits + std::string(std::size_t(scale), '0');
+    } else {
+        const std::size_t cut = std::size_t(std::min<std::int64_t>(-scale, std::int64_t(digits.size()) + 1));
+        const std::size_t keep = digits.size() >= cut ? digits.size() - cut : 0;
+        whole = digits.substr(0, keep);
+        const std::string dropped = digits.substr(keep);
+        // Half to even on the first dropped digit (a cut past every digit
+        // drops a leading zero).
+        const bool past = cut > digits.size();
+        const char first = past || dropped.empty() ? '0' : dropped.front();
+        const bool rest = !past && dropped.find_first_not_of('0', 1) != std::string::npos;
+        const bool odd = !whole.empty() && (whole.back() - '0') % 2 == 1;
+        if (first > '5' || (first == '5' && (rest || odd)))
+            whole = plusOne(whole);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    }
+    return digitsAtMost(whole, negative ? "9223372036854775808" : "9223372036854775807");
 }
 int32_t CLng(std::string_view s, const NumberFormat& nf) {
     return CLng(CDbl(s, nf));

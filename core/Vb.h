@@ -59,9 +59,10 @@ int16_t CInt(std::string_view s, const NumberFormat& nf = kItalian);
 bool IsNumeric(std::string_view s, const NumberFormat& nf = kItalian);
 
 // Whether a Currency value (a whole count of ten-thousandths in 64 bits:
-// -922,337,203,685,477.5808 to 922,337,203,685,477.5807) can hold `v`; never
-// an infinity or a NaN.
-bool FitsCurrency(double v);
+// -922.337.203.685.477,5808 to 922.337.203.685.477,5807) can hold the number
+// written in `s` by the regional rules, rounded half to even to four
+// decimals as Currency takes it; false for a text that is no number.
+bool FitsCurrency(std::string_view s, const NumberFormat& nf = kItalian);
 
 // CBool of a text: "True"/"False" in any capitals, or a number (0 false).
 // Error 13 otherwise.

@@ -141,30 +141,27 @@ std::string articolo(const std::string& a, bool taglia) {
 }
 
 // The price arrives as typed; it must be a number by the regional rules,
-// and one the Currency column can hold. The quantity, for its Double
-// column, must be a finite number.
+// and one the Currency column can hold, decided on the digits typed. The
+// quantity, for its Double column, must be a finite number.
 double prezzo(const RigaOrdine& r, int32_t posizione) {
     const std::string riga = " of line " + std::to_string(posizione);
     if (!core::IsNumeric(r.prezzo))
         throw Error(errnum::TypeMismatch,
                     "Type mismatch: the price \"" + r.prezzo + "\"" + riga + " is not a number");
-    double v = 0;
-    bool entro = false;
-    try {
-        v = core::CDbl(r.prezzo);
-        entro = core::FitsCurrency(v);
-    } catch (const Error& e) {
-        if (e.number() != errnum::Overflow)
-            throw;
-    }
-    if (!entro)
+    if (!core::FitsCurrency(r.prezzo))
         throw Error(errnum::Overflow,
                     "Overflow: the price \"" + r.prezzo + "\"" + riga +
                         " is beyond the range of a currency value (-922.337.203.685.477,5808 to "
                         "922.337.203.685.477,5807)");
     if (!std::isfinite(r.Qta))
         throw Error(errnum::Overflow, "Overflow: the quantity" + riga + " is not a finite number");
-    return v;
+    // The column holds a double, whose steps near the ends are an eighth:
+    // the nearest double to an end lies beyond it (...477,625), so such a
+    // price is stored as the nearest double within the range (...477,5),
+    // which a Currency reader of the column can still take.
+    const double v = core::CDbl(r.prezzo);
+    constexpr double kPrimoOltre = 922337203685477.625;
+    return std::fabs(v) < kPrimoOltre ? v : std::nextafter(v, 0.0);
 }
 
 // The number NuovoNumeroOrdine gives: decimal digits of a 32-bit number.

@@ -20,6 +20,7 @@
 #include "model/UnitaDiLavoro.h"
 #include "platform/MessageBox.h"
 
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -32,6 +33,7 @@ constexpr const char* kMsgSalvataggio = "Salvataggio dei parametri non riuscito:
 constexpr const char* kMsgFileInAttesa =
     "Parametri salvati; il file delle impostazioni sara' aggiornato al prossimo avvio: ";
 constexpr const char* kMsgACapo = "I dati della gestione commerciale non possono contenere ritorni a capo !!";
+constexpr const char* kMsgNumeriFuoriLimite = "Numeri fuori dai limiti ammessi:";
 
 core::FileINI& ini() {
     return *Applicazione().FileINI();
@@ -60,11 +62,30 @@ int16_t tipologiaCorrente() {
     return a->Tipologia;
 }
 
-// A number typed in a box into a whole-number field; a text that is no
-// number (or out of range) leaves the field as it was.
-template <class T> void numeroInCampo(const std::string& testo, T& campo) {
-    core::SkipOnError passo;
-    passo.step([&] { campo = core::CLng(testo); });
+constexpr std::int64_t kMinimo32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMassimo32 = std::numeric_limits<std::int32_t>::max();
+
+// What a number box's text gives its field: the whole number (rounded as
+// CLng rounds), nothing for a text that is no number, or a refusal for a
+// number beyond the field's range.
+struct LetturaNumero {
+    std::optional<std::int32_t> valore;
+    bool fuoriLimite = false;
+};
+
+LetturaNumero leggiNumero(const CasellaNumero& casella, const std::string& testo) {
+    if (!core::IsNumeric(testo))
+        return {};
+    try {
+        const std::int32_t n = core::CLng(testo);
+        if (n < casella.minimo || n > casella.massimo)
+            return {std::nullopt, true};
+        return {n, false};
+    } catch (const Error& e) {
+        if (e.number() != errnum::Overflow)
+            throw;
+        return {std::nullopt, true};
+    }
 }
 
 bool haACapo(const std::string& s) {
@@ -83,6 +104,26 @@ std::vector<std::string> divisa(const std::string& testo, char separatore) {
 }
 
 }  // namespace
+
+const std::array<CasellaNumero, 4>& CaselleNumero() {
+    using S = SchedaParametri;
+    using P = ParametriGenerali;
+    static const std::array<CasellaNumero, 4> caselle{{
+        {"txtSegnalazioneScelte", "Segnalazione acustica su Terminalino ogni … Scelte",
+         [](const S& s) -> const std::string& { return s.txtSegnalazioneScelte; }, &P::SegnalazioneScelte,
+         kMinimo32, kMassimo32},
+        {"txtLungMaxTaglio", "Lung. Massima Taglio",
+         [](const S& s) -> const std::string& { return s.txtLungMaxTaglio; }, &P::LungMaxTaglio, kMinimo32,
+         kMassimo32},
+        {"txtMilioni(0)", "Rappresentazione Scaduto: primo \"Fino a … Migliaia\"",
+         [](const S& s) -> const std::string& { return s.txtMilioni[0]; }, &P::Scaduto1, kMinimo32,
+         kMassimo32},
+        {"txtMilioni(1)", "Rappresentazione Scaduto: secondo \"Fino a … Migliaia\"",
+         [](const S& s) -> const std::string& { return s.txtMilioni[1]; }, &P::Scaduto2, kMinimo32,
+         kMassimo32},
+    }};
+    return caselle;
+}
 
 std::string SpiegazioneCntSerie(int16_t lingua) {
     if (lingua == 2)
@@ -326,7 +367,22 @@ void SchedaParametri::applicaRispostaCommerciale(const std::string& risposta) {
 bool SchedaParametri::conferma() {
     if (!griglia.ControllaGrigliaMastri())
         return false;
+    // A number the field cannot hold would be dropped while the window
+    // closes as stored: refused before anything is written.
+    if (const std::string rifiuto = ControllaNumeri(); !rifiuto.empty()) {
+        core::Messaggio(rifiuto, platform::MB_ICONSTOP);
+        return false;
+    }
     return salva();
+}
+
+std::string SchedaParametri::ControllaNumeri() const {
+    std::string problemi;
+    for (const auto& c : CaselleNumero())
+        if (leggiNumero(c, c.testo(*this)).fuoriLimite)
+            problemi += std::string("\r") + c.etichetta + ": da " + std::to_string(c.minimo) + " a " +
+                        std::to_string(c.massimo);
+    return problemi.empty() ? problemi : kMsgNumeriFuoriLimite + problemi;
 }
 
 void SchedaParametri::impostaParametri() {
@@ -337,14 +393,15 @@ void SchedaParametri::impostaParametri() {
     p.CntAreaVendita = Par_AreaVendita;
     p.AutoTCC = Par_TCC;
     p.CntSerieArticolo = Par_CntSerie;
-    numeroInCampo(txtSegnalazioneScelte, p.SegnalazioneScelte);
-    numeroInCampo(txtLungMaxTaglio, p.LungMaxTaglio);
+    // A text that is no number leaves its field as it was; one beyond the
+    // range was refused before the store.
+    for (const auto& c : CaselleNumero())
+        if (const auto n = leggiNumero(c, c.testo(*this)).valore)
+            p.*c.campo = *n;
     if (optStampa >= 0)
         p.TipoStampaOfferta = int16_t(optStampa);
     if (Par_ArtCol >= 0)
         p.CntArticoloColore = int16_t(Par_ArtCol);
-    numeroInCampo(txtMilioni[0], p.Scaduto1);
-    numeroInCampo(txtMilioni[1], p.Scaduto2);
     p.Rappresentazione1 = txtRappr[0];
     p.Rappresentazione2 = txtRappr[1];
     p.Rappresentazione3 = txtRappr[2];

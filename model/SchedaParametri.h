@@ -12,6 +12,11 @@
 // type, operator code by terminal type, the switches of a type-3 company)
 // stay in those objects even when the window is closed with "Chiudi".
 //
+// "Conferma" first checks the grid and the number boxes: a number beyond
+// its field's range is refused with the box and the range named, nothing
+// stored and the window kept open with what was typed (a text that is no
+// number at all leaves its field as it was, as it always has).
+//
 // "Conferma" stores the master accounts, the parameters and the host
 // company code in one unit of work of the configuration database, with the
 // station settings it changed set into the settings file as it is then,
@@ -59,6 +64,22 @@ struct ValoriCommerciale {
 // break or a "|" in any of them, a prefix that is not two characters, a
 // code longer than three characters (or shorter, after a prefix).
 std::string ControllaValoriCommerciale(const ValoriCommerciale& v);
+
+class SchedaParametri;
+class ParametriGenerali;
+
+// A number box of the window: its control, the words beside it, its text
+// in the window's state, and the whole-number field it is stored into with
+// the range that field holds.
+struct CasellaNumero {
+    const char* nome;
+    const char* etichetta;
+    const std::string& (*testo)(const SchedaParametri&);
+    std::int32_t ParametriGenerali::*campo;
+    std::int64_t minimo, massimo;
+};
+// Every number box of the window, in the order "Conferma" stores them.
+const std::array<CasellaNumero, 4>& CaselleNumero();
 
 class SchedaParametri {
 public:
@@ -140,6 +161,9 @@ public:
     // "Conferma", after the grid's rows are in griglia.DatiGriglia: true
     // when everything was stored (the window closes).
     bool conferma();
+    // The refusal of the number boxes holding a number beyond their field's
+    // range, each named with the range; "" when every box can be stored.
+    std::string ControllaNumeri() const;
 
 private:
     bool salva();

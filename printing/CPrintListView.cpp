@@ -130,7 +130,7 @@ void MisuraColonne(ElencoDaStampare& elenco, const Carattere& carattere) {
     for (auto& col : elenco.ColumnHeaders) {
         if (!(col.Width > 0))
             continue;
-        double larghezza = P().TextWidth(col.Text);
+        double larghezza = P().TextWidth(TestoStampato(col.Text));
         for (const auto& riga : elenco.ListItems) {
             const std::string* testo = &riga.Text;
             if (col.Index != 1) {
@@ -138,7 +138,7 @@ void MisuraColonne(ElencoDaStampare& elenco, const Carattere& carattere) {
                     continue;  // a missing sub-item prints nothing
                 testo = &riga.SubItems[std::size_t(col.Index - 2)];
             }
-            larghezza = std::max(larghezza, P().TextWidth(*testo));
+            larghezza = std::max(larghezza, P().TextWidth(TestoStampato(*testo)));
         }
         col.Width = larghezza + spazio;
     }
@@ -162,7 +162,7 @@ bool CPrintListView::Stampa(bool ShowDialog) {
             for (const auto& elemento : elenco.ListItems) {
                 ImpostaCarattereStampa(Font);
                 ElementoElenco r = elemento;
-                r.Height = std::max(elemento.Height, P().TextHeight(elemento.Text));
+                r.Height = std::max(elemento.Height, P().TextHeight(TestoStampato(elemento.Text)));
                 pagine.faiPosto(arrotonda(r.Height), testata);
                 ImpostaCarattereStampa(Font);
                 StampaRigaElenco(r, banda, ImageList, pagine.sinistro());
@@ -179,7 +179,7 @@ bool CPrintTreeView::Stampa(bool ShowDialog) {
         // One node's line at the current height: its icon, then its text.
         const auto disegna = [&](const NodoStampa& nodo, int livello) {
             ImpostaCarattereStampa(Font);
-            const std::string testo = nodo.Text();
+            const std::string testo = TestoStampato(nodo.Text());
             const int32_t testoAlto = arrotonda(P().TextHeight(testo));
             const int32_t riga = std::max(testoAlto, icona);
             const double alto = P().CurrentY();
@@ -211,7 +211,7 @@ bool CPrintTreeView::Stampa(bool ShowDialog) {
         pagine.iniziaPagina(testata);
         std::function<void(const NodoStampa&, int)> stampaNodo = [&](const NodoStampa& nodo, int livello) {
             ImpostaCarattereStampa(Font);
-            pagine.faiPosto(std::max(arrotonda(P().TextHeight(nodo.Text())), icona), testata);
+            pagine.faiPosto(std::max(arrotonda(P().TextHeight(TestoStampato(nodo.Text()))), icona), testata);
             disegna(nodo, livello);
             if (PrintOnlyExpandedNodes && !nodo.Expanded())
                 return;

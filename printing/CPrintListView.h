@@ -19,6 +19,9 @@
 // row can be told on every page. Only a single column wider than the whole
 // line is cut at the page edge.
 //
+// Every value, column title and node is printed and measured in its
+// printed form (TestoStampato): one line, its control characters blanks.
+//
 // Stampa(ShowDialog): with ShowDialog the printer dialog comes first and a
 // cancel prints nothing (false). The document is named after the title and
 // ended with EndDoc; an error on the way kills the document (nothing half

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kaldu::printing {
 
@@ -35,6 +36,24 @@ void allineaInColonna(int16_t allineamento, double x, double colonna, const std:
 }
 
 }  // namespace
+
+std::string TestoStampato(std::string_view valore) {
+    std::string testo;
+    testo.reserve(valore.size());
+    for (std::size_t i = 0; i < valore.size(); ++i) {
+        const auto c = static_cast<unsigned char>(valore[i]);
+        if (c < 0x20 || c == 0x7F) {
+            testo += ' ';
+        } else if (c == 0xC2 && i + 1 < valore.size() && static_cast<unsigned char>(valore[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(valore[i + 1]) <= 0x9F) {
+            testo += ' ';  // U+0080 to U+009F
+            ++i;
+        } else {
+            testo += valore[i];
+        }
+    }
+    return testo;
+}
 
 int32_t arrotonda(double valore) {
     const double r = std::nearbyint(valore);  // the default rounding mode: half to even
@@ -83,20 +102,20 @@ void StampaIntestazione(const CText& t, const int32_t& margineSinistro, const in
     if (t.Text.empty())
         return;
     ImpostaCarattereStampa(t.Font);
+    std::string stampato = TestoStampato(t.Text);
     switch (t.Alignment) {
     case ALLINEA_SINISTRA:
         P().setCurrentX(margineSinistro);
         break;
     case ALLINEA_DESTRA:
-        P().setCurrentX(P().ScaleWidth() - margineDestro - P().TextWidth(t.Text));
+        P().setCurrentX(P().ScaleWidth() - margineDestro - P().TextWidth(stampato));
         break;
     case ALLINEA_CENTRO:
-        P().setCurrentX((P().ScaleWidth() - P().TextWidth(t.Text)) / 2);
+        P().setCurrentX((P().ScaleWidth() - P().TextWidth(stampato)) / 2);
         break;
     default:
         break;
     }
-    std::string stampato = t.Text;
     SostituisciNumeroPagina(stampato);
     P().Print(stampato);
 }
@@ -110,9 +129,10 @@ void StampaTitoliColonne(const ElencoDaStampare& elenco, const int32_t& margineS
         const int32_t x = somma32(margineSinistro, scostamento);
         const double h = P().TextHeight("A");
         P().Line(x, alto + h, x + col.Width, alto + h, 0);
-        allineaInColonna(col.Alignment, x, col.Width, col.Text);
+        const std::string titolo = TestoStampato(col.Text);
+        allineaInColonna(col.Alignment, x, col.Width, titolo);
         P().setCurrentY(alto);
-        P().Print(col.Text);
+        P().Print(titolo);
         scostamento = somma32(scostamento, arrotonda(col.Width));
     }
     P().setCurrentY(P().CurrentY() + 2 * P().TwipsPerPixelY());
@@ -122,7 +142,7 @@ void StampaRigaElenco(const ElementoElenco& elemento, const ElencoDaStampare& el
                       const ElencoImmagini* immagini, const int32_t& margineSinistro) {
     core::SkipOnError passo;
     int32_t t = 0, r = 0, alto = 0, i = 0, scostamento = 0, x = 0;
-    passo.step([&] { t = arrotonda(P().TextHeight(elemento.Text)); });
+    passo.step([&] { t = arrotonda(P().TextHeight(TestoStampato(elemento.Text))); });
     passo.step([&] { r = arrotonda(elemento.Height); });
     passo.step([&] { alto = arrotonda(P().CurrentY()); });
     i = r;
@@ -132,7 +152,7 @@ void StampaRigaElenco(const ElementoElenco& elemento, const ElencoDaStampare& el
         if (!(col.Width > 0))
             continue;
         passo.step([&] { x = somma32(margineSinistro, scostamento); });
-        const std::string* testo = nullptr;
+        std::optional<std::string> testo;
         if (col.Index == 1) {
             if (elemento.SmallIcon && !elemento.SmallIcon->empty() && immagini) {
                 passo.step([&] {
@@ -141,9 +161,9 @@ void StampaRigaElenco(const ElementoElenco& elemento, const ElencoDaStampare& el
                 });
                 P().setCurrentY(alto);
             }
-            testo = &elemento.Text;
+            testo = TestoStampato(elemento.Text);
         } else {
-            passo.step([&] { testo = &elemento.SubItem(col.Index - 1); });
+            passo.step([&] { testo = TestoStampato(elemento.SubItem(col.Index - 1)); });
         }
         if (testo)
             passo.step([&] { allineaInColonna(col.Alignment, x, col.Width, *testo); });

@@ -5,6 +5,9 @@
 // in its twips and never open, end or start a page: the page printers
 // (CPrintListView, CPrintTreeView) do.
 //
+// Every text they print goes through TestoStampato first, and is measured
+// as printed: a value is one line, however many line breaks it carries.
+//
 // Only StampaRigaElenco goes on past an error (a missing image list, image
 // or sub-item skips that drawing and the row is completed); the others pass
 // every error to the caller. A margin plus a column offset beyond 32 bits is
@@ -15,8 +18,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kaldu::printing {
+
+// The printed form of a value: every control character (a line break, a
+// carriage return, a tab, any C0 or C1 control, DEL) becomes one blank.
+// Host texts may carry them; the printer draws a text on one line, so a
+// break would otherwise be measured as two short lines and drawn as one
+// long one over the next column.
+std::string TestoStampato(std::string_view valore);
 
 void ImpostaStampante(const CPage& pagina);
 void ImpostaCarattereStampa(const Carattere& carattere);

@@ -257,25 +257,35 @@ TEST_F(CmdWindowTest, APictureThatCannotBeSavedFailsWithTheReason) {
     fs::create_symlink(fuori, base / "uscita.png");
     std::ofstream(base / "sola-lettura.png") << "old";
     fs::permissions(base / "sola-lettura.png", fs::perms(0444));
+    const auto lungo = base / (std::string(300, 'x') + ".png");
+    // The system's own reasons come in the desktop's language: for those
+    // the case states what the program says before them, and that one
+    // follows.
     const struct {
         fs::path file;
-        const char* motivo;
+        std::string motivo;
+        bool ragioneDelSistema = false;
     } casi[] = {
         {base / "cartella.png", "is a folder, not a file"},
         {base / "sospeso.png", "which does not exist"},
         {base / "nel-vuoto.png", "which does not exist"},
         {base / "uscita.png", "which leaves the data root"},
         {base / "sola-lettura.png", "is read-only"},
-        {base / (std::string(300, 'x') + ".png"), "File name too long"},
+        {lungo, "the picture could not be saved to " + lungo.string() + ": ", true},
         // No file can be made there, not even by the super-user: the save
         // itself fails, after the window was drawn.
-        {"/proc/kaldu-finestra.png", "the picture could not be saved to /proc/kaldu-finestra.png: "},
+        {"/proc/kaldu-finestra.png", "the picture could not be saved to /proc/kaldu-finestra.png: ", true},
     };
     for (const char* finestra : {"frmOperatori", "frmAttesa"}) {
         for (const auto& c : casi) {
             SCOPED_TRACE(std::string(finestra) + " " + c.file.filename().string().substr(0, 20));
             EXPECT_EQ(window({finestra, "--grab", c.file.string()}), 1);
-            EXPECT_NE(err_.str().find(c.motivo), std::string::npos) << err_.str();
+            const auto dove = err_.str().find(c.motivo);
+            ASSERT_NE(dove, std::string::npos) << err_.str();
+            if (c.ragioneDelSistema) {
+                EXPECT_NE(err_.str().find_first_not_of(" \n", dove + c.motivo.size()), std::string::npos)
+                    << "no reason after: " << err_.str();
+            }
             EXPECT_NE(err_.str().rfind("kaldu window: "), std::string::npos) << err_.str();
         }
     }

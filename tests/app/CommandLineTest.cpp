@@ -38,6 +38,27 @@ protected:
         ASSERT_EQ(run({"init"}), 0) << err.str();
         ASSERT_EQ(run({"setup-sample"}), 0) << err.str();
     }
+    // What the checks list, which the sample data lack: a customer of
+    // company 01 in a sales area no price list has (check 0), a price of a
+    // priced article in a price list with no header (1), a price of no
+    // article (3), a header of a price list with no price of its articles
+    // (5), an article without prices (6).
+    void righePerIControlli() {
+        auto db =
+            storage::Database::open(platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01\\vorsep.mdb"));
+        db->execute("INSERT INTO Clienti (cliente, ragione_sociale1, area_vend, div_abi) "
+                    "VALUES ('C999', 'Senza listini', 'ZZZ', 'EUR')");
+        db->execute("INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+                    "codi_costo, prezzo) SELECT 'ZZZZZ', 'ZZZ', 'EUR', 'MT', min(a.serial), ' ', ' ', '1,00' "
+                    "FROM articoli a JOIN articoli_in_listino l ON a.serial = l.serial");
+        db->execute("INSERT INTO articoli_in_listino (cod_list, raggr, divisa, um, serial, tipo_colore, "
+                    "codi_costo, prezzo) VALUES ('ZZZZZ', 'ZZZ', 'EUR', 'MT', 999999, ' ', ' ', '1,00')");
+        db->execute("INSERT INTO Testata_Listini (Cod_List, Raggr, Divisa, um, desc_raggr) "
+                    "SELECT min(cod_list), 'YYY', 'EUR', 'MT', 'Senza prezzi' FROM articoli_in_listino "
+                    "WHERE cod_list <> 'ZZZZZ'");
+        db->execute("INSERT INTO Articoli (Articolo, Serial, Descrizione) VALUES ('SENZAPREZZO', 888888, "
+                    "'Senza prezzi')");
+    }
     std::ostringstream out, err;
 };
 
@@ -375,6 +396,7 @@ TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
     const auto host = root_.path() / "host";
     samples::ScriviCampioni(host);
     ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+    righePerIControlli();
 
     const auto pdf = root_.path() / "controlli.pdf";
     qputenv("KALDU_PRINTER", ("pdf:" + pdf.string()).c_str());
@@ -392,6 +414,27 @@ TEST_F(CommandLineTest, TheCheckWindowsPrintTheResultOfTheCheckTheyRun) {
     EXPECT_EQ(test::rowsText(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TMP_AC'"), "0");
 }
 
+// A check that finds nothing says so and opens no list: nothing to print,
+// and no success of a print claimed.
+TEST_F(CommandLineTest, ACheckThatFindsNothingPrintsNothing) {
+    campione();
+    const auto host = root_.path() / "host";
+    samples::ScriviCampioni(host);
+    ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+    test::RecordingPrinter stampante;
+    platform::ScopedPrinter scoped(stampante);
+    // Every customer's sales area has its price lists: check 0 finds nothing.
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"window", "frmStampaControlli", "--company", "01", "--check", "0",
+                                   "--print"},
+          {"window", "frmStampaControlli", "--company", "01", "--check", "0", "--column", "1", "--print"}}) {
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        ASSERT_EQ(run(argv), 0) << err.str();
+        EXPECT_EQ(out.str(), "Nessun errore riscontrato !!\n");
+        EXPECT_TRUE(stampante.ops.empty());
+    }
+}
+
 // Each check's list is printed under that check's title (the page, the
 // document and so its file name), as the checks window gives it; the
 // sales-area list keeps its own.
@@ -400,6 +443,7 @@ TEST_F(CommandLineTest, EachCheckIsPrintedUnderItsOwnTitle) {
     const auto host = root_.path() / "host";
     samples::ScriviCampioni(host);
     ASSERT_EQ(run({"import", "COLLEZIONI", "--company", "01", "--source", host.string()}), 0) << err.str();
+    righePerIControlli();
     const std::pair<const char*, const char*> casi[] = {
         {"0", "Controllo Aree Di Vendita"},
         {"1", "Controllo Prezzi Mancanti"},

@@ -101,24 +101,36 @@ TEST(Vb, NumbersBeyondADoubleOverflow) {
     EXPECT_DOUBLE_EQ(Val("1e-400"), 0);
 }
 
+// Both ends of the range and one ten-thousandth past each, told apart
+// although a double cannot tell them; more decimals round half to even.
 TEST(Vb, FitsCurrencyKeepsToTheCurrencyRange) {
     struct Case {
-        double v;
+        const char* s;
         bool fits;
     } cases[] = {
-        {0, true},
-        {-1234.5, true},
-        {922337203685477.5, true},
-        {-922337203685477.5, true},
-        {922337203685477.625, false},
-        {-922337203685477.625, false},
-        {1e20, false},
-        {std::numeric_limits<double>::infinity(), false},
-        {-std::numeric_limits<double>::infinity(), false},
-        {std::numeric_limits<double>::quiet_NaN(), false},
+        {"0", true},
+        {"-1.234,5", true},
+        {"922337203685477,5807", true},
+        {"922.337.203.685.477,5807", true},
+        {"922337203685477,5808", false},
+        {"-922337203685477,5808", true},
+        {"-922337203685477,5809", false},
+        {"922337203685477,58074999", true},
+        {"922337203685477,58075", false},  // rounds to ...5808
+        {"-922337203685477,58085", true},  // rounds to ...5808, even
+        {"922337203685478", false},
+        {"0,00005", true},
+        {"9,223372036854775807e14", true},
+        {"9,223372036854775808e14", false},
+        {"1e-400", true},
+        {"1e400", false},
+        {"1e99999999999999999999", false},
+        {"0e99999999999999999999", true},
+        {"abc", false},
+        {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FitsCurrency(c.v), c.fits) << c.v;
+        EXPECT_EQ(FitsCurrency(c.s), c.fits) << c.s;
 }
 
 TEST(Vb, CBoolAcceptsTrueFalseAndNumbers) {

@@ -344,20 +344,32 @@ TEST_F(RegistraTest, FailureLeavesBothTablesUnchanged) {
     }
 }
 
-// The prices at the ends of the currency range are stored; one beyond it is
-// refused before the database is opened at all.
+// The prices at the ends of the currency range, as the refusal states
+// them, are stored (as the nearest doubles within it); one beyond either
+// end is refused before the database is opened at all.
 TEST_F(RegistraTest, PricesAreKeptToTheCurrencyRange) {
     Ordine o = ordine(3, 2);
-    o.RigheOrdine()->Item(1)->prezzo = "922.337.203.685.477,5";
-    o.RigheOrdine()->Item(2)->prezzo = "-922337203685477,5";
+    o.RigheOrdine()->Item(1)->prezzo = "922.337.203.685.477,5807";
+    o.RigheOrdine()->Item(2)->prezzo = "-922337203685477,5808";
     registra(o);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera WHERE Prezzo = 922337203685477.5"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RigheOrdiniFiera WHERE Prezzo = -922337203685477.5"), 1);
 
-    Ordine oltre = ordine(4, 1);
-    oltre.RigheOrdine()->Item(1)->prezzo = "1e400";
-    oltre.DbName = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";  // no such database
-    expectError(errnum::Overflow, [&] { registra(oltre); });
+    for (const char* prezzo : {"922337203685477,5808", "-922337203685477,5809", "1e400"}) {
+        SCOPED_TRACE(prezzo);
+        Ordine oltre = ordine(4, 1);
+        oltre.RigheOrdine()->Item(1)->prezzo = prezzo;
+        oltre.DbName = "C:\\VORSEP\\KALDU2000\\Azienda02\\vorsep.mdb";  // no such database
+        try {
+            registra(oltre);
+            ADD_FAILURE() << "stored";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), errnum::Overflow);
+            EXPECT_NE(std::string(e.what()).find("(-922.337.203.685.477,5808 to 922.337.203.685.477,5807)"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 // A synchronisation holding the database longer than SQLite's busy

@@ -230,6 +230,71 @@ TEST_F(SchedaParametriTest, ARefusedGridChangesNothing) {
     EXPECT_EQ(core::G().MastriCorrenti->Count(), 1);
 }
 
+// Every number box: a number beyond its field's range refuses "Conferma"
+// with the box and the range named, and nothing is stored; the ends of the
+// range, and a text that is no number (the field keeps its value), are
+// stored as ever.
+TEST_F(SchedaParametriTest, ANumberBeyondItsFieldsRangeStoresNothing) {
+    const char* kParametri =
+        "INSERT INTO \"ParametriPerAzienda/Manifestazione\" (Azienda, Manifestazione, SegnalazioneScelte, "
+        "LungMaxTaglio, Scaduto1, Scaduto2) VALUES ('01', 1, -3, 250, 2, 4)";
+    const char* kColonne = "SELECT SegnalazioneScelte, LungMaxTaglio, Scaduto1, Scaduto2 FROM "
+                           "\"ParametriPerAzienda/Manifestazione\"";
+    const struct {
+        const char* testo;
+        bool rifiutato;
+        const char* memorizzato;  // in the box's field, when stored
+    } casi[] = {
+        {"99999999999", true, ""},
+        {"2147483648", true, ""},
+        {"-2147483649", true, ""},
+        {"2147483647,5", true, ""},  // rounds to 2147483648
+        {"1e400", true, ""},
+        {"2147483647", false, "2147483647"},
+        {"-2147483648", false, "-2147483648"},
+        {"12x", false, nullptr},
+    };
+    // The boxes in the order of their fields' columns above.
+    const auto testoDi = [](SchedaParametri& s) {
+        return std::array<std::string*, 4>{&s.txtSegnalazioneScelte, &s.txtLungMaxTaglio, &s.txtMilioni[0],
+                                           &s.txtMilioni[1]};
+    };
+    ASSERT_EQ(CaselleNumero().size(), 4u);
+    for (std::size_t b = 0; b < CaselleNumero().size(); ++b) {
+        const auto& casella = CaselleNumero()[b];
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(casella.nome) + " " + c.testo);
+            rifai();
+            prepara(0, "TipoImportazione=1\r\n", kParametri);
+            const std::string prima = tutto();
+            auto s = caricata();
+            *testoDi(s)[b] = c.testo;
+            s.Par_AreaVendita = true;  // some other change, which must wait too
+            EXPECT_EQ(s.conferma(), !c.rifiutato);
+            if (c.rifiutato) {
+                EXPECT_EQ(tutto(), prima);
+                ASSERT_EQ(messaggi().size(), 1u);
+                const std::string messaggio = messaggi()[0];
+                EXPECT_NE(messaggio.find(casella.etichetta), std::string::npos) << messaggio;
+                EXPECT_NE(messaggio.find("da -2147483648 a 2147483647"), std::string::npos) << messaggio;
+                // Only the box at fault is named.
+                for (const auto& altra : CaselleNumero()) {
+                    if (&altra != &casella) {
+                        EXPECT_EQ(messaggio.find(altra.etichetta), std::string::npos) << messaggio;
+                    }
+                }
+                EXPECT_EQ(casella.testo(s), c.testo);  // what was typed stays in the window
+                continue;
+            }
+            std::vector<std::string> attesi = {"-3", "250", "2", "4"};
+            if (c.memorizzato)
+                attesi[b] = c.memorizzato;
+            EXPECT_EQ(righe(kColonne), attesi[0] + "|" + attesi[1] + "|" + attesi[2] + "|" + attesi[3]);
+            EXPECT_EQ(righe("SELECT CntAreaVendita FROM \"ParametriPerAzienda/Manifestazione\""), "1");
+        }
+    }
+}
+
 // A write that fails part-way (a description too long for its column, after
 // every old account was removed), or a settings file that cannot be
 // written: every table, the file and the shared objects stay as they were.

@@ -4,6 +4,7 @@
 #include "printing/CPrintListView.h"
 #include "tests/support/RecordingPrinter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kaldu::printing {
@@ -113,6 +114,68 @@ TEST_F(PaginePrinterTest, AListWiderThanThePagePrintsEveryColumnInBands) {
         if (op.text == "F")
             EXPECT_DOUBLE_EQ(op.x, 1134 + 2000 + 3000);
     }
+}
+
+// Host texts may carry line breaks and other control characters: a value
+// prints on one line with them as blanks, its column measured on what is
+// printed, so the next column starts after it and the next row one line
+// below; the title likewise.
+TEST_F(PaginePrinterTest, AValueWithControlCharactersPrintsOnOneLineMeasuredAsPrinted) {
+    ElencoDaStampare elenco;
+    elenco.ColumnHeaders = {{1, "Area", 1, ALLINEA_SINISTRA}, {2, "Divisa", 1, ALLINEA_SINISTRA}};
+    elenco.ListItems = {{"GRAN\nBRETAGNA", 0, std::nullopt, {"EUR"}},
+                        {"UNO\r\nDUE", 0, std::nullopt, {"US\tD"}},
+                        {"ITALIA", 0, std::nullopt, {"EUR"}}};
+    CPrintListView lista;
+    lista.Control = &elenco;
+    lista.Page = pagina();
+    lista.Title = CText{"Controllo\nAree", Carattere{"Arial", 10}, ALLINEA_CENTRO};
+    lista.Font = Carattere{"Arial", 10};
+    MisuraColonne(elenco, lista.Font);
+    // "GRAN BRETAGNA" (13 characters) and a gap of two.
+    EXPECT_DOUBLE_EQ(elenco.ColumnHeaders[0].Width, 1500);
+    ASSERT_TRUE(lista.Stampa(false));
+
+    EXPECT_EQ(testiDiPagina(1),
+              (std::vector<std::string>{"Controllo Aree", "Area", "Divisa", "GRAN BRETAGNA", "EUR",
+                                        "UNO  DUE", "US D", "ITALIA", "EUR", "Pag. 1"}));
+    const auto testi = stampante.of(Kind::Text);
+    EXPECT_DOUBLE_EQ(testi[0].x, (12000 - 14 * 100) / 2.0);
+    for (std::size_t riga = 0; riga < 3; ++riga) {
+        const auto& valore = testi[3 + 2 * riga];
+        const auto& divisa = testi[4 + 2 * riga];
+        EXPECT_DOUBLE_EQ(valore.x, 1134) << valore.text;
+        EXPECT_DOUBLE_EQ(divisa.x, 1134 + 1500) << divisa.text;
+        EXPECT_DOUBLE_EQ(divisa.y, valore.y) << divisa.text;
+        if (riga > 0) {
+            EXPECT_DOUBLE_EQ(valore.y, testi[1 + 2 * riga].y + 200) << valore.text;
+        }
+    }
+    for (const auto& misurato : stampante.measured)
+        EXPECT_EQ(misurato.find_first_of("\t\r\n"), std::string::npos) << misurato;
+    EXPECT_NE(std::find(stampante.measured.begin(), stampante.measured.end(), "GRAN BRETAGNA"),
+              stampante.measured.end());
+}
+
+// A node with a line break is one line high, its icon beside its text.
+TEST_F(PaginePrinterTest, ANodeWithALineBreakIsOneLineWithItsIcon) {
+    AlberoValori albero;
+    albero.radici = {NodoAlbero("GRAN\nBRETAGNA", "gruppo"), NodoAlbero("Listino", "gruppo")};
+    const ElencoImmagini immagini{16, {{"gruppo", ":/g.png"}}};
+    CPrintTreeView tv;
+    tv.Control = &albero;
+    tv.ImageList = &immagini;
+    tv.Page = pagina();
+    ASSERT_TRUE(tv.Stampa(false));
+
+    EXPECT_EQ(stampante.texts(), (std::vector<std::string>{"GRAN BRETAGNA", "Listino", "Pag. 1"}));
+    const auto testi = stampante.of(Kind::Text);
+    const auto icone = stampante.of(Kind::Picture);
+    ASSERT_EQ(icone.size(), 2U);
+    // Lines of 240 twips (the icon's 16 pixels), the text of 200 centred.
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_DOUBLE_EQ(testi[i].y, icone[i].y + 20) << testi[i].text;
+    EXPECT_DOUBLE_EQ(icone[1].y, icone[0].y + 240);
 }
 
 TEST_F(PaginePrinterTest, TreePrintsOnlyExpandedNodesIndentedWithTheirIcons) {

@@ -46,6 +46,23 @@ TEST_F(ProcedureStampaTest, PageNumberReplacesOnlyTheFirstMarkerInAnyCase) {
     }
 }
 
+// Every control character is one blank; other characters, however
+// written in UTF-8, are kept.
+TEST(TestoStampato, ControlCharactersBecomeBlanks) {
+    const struct {
+        std::string valore, stampato;
+    } casi[] = {
+        {"GRAN\nBRETAGNA", "GRAN BRETAGNA"},
+        {"UNO\r\nDUE", "UNO  DUE"},
+        {"a\tb\x01\x1F\x7F", "a b   "},
+        {"x\xC2\x85y\xC2\x9F", "x y "},                                    // C1 controls (NEL, APC)
+        {"\xC2\xA0\xC3\xA0\xE2\x82\xAC", "\xC2\xA0\xC3\xA0\xE2\x82\xAC"},  // no-break space, à, €
+        {"", ""},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(TestoStampato(c.valore), c.stampato) << c.valore;
+}
+
 TEST_F(ProcedureStampaTest, HeaderIsPlacedByAlignmentMeasuredBeforeThePageNumber) {
     // "Pag. <pag>" is 10 characters (1000 twips) before the number goes in.
     const struct {

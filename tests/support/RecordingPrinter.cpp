@@ -20,6 +20,7 @@ std::vector<std::string> RecordingPrinter::texts() const {
 }
 
 double RecordingPrinter::measureWidth(const std::string& text, const platform::PrinterFont& font) {
+    measured.push_back(text);
     std::size_t points = 0;
     for (unsigned char c : text)
         points += (c & 0xC0) != 0x80;

@@ -1,5 +1,6 @@
-// The printer double: fixed metrics and a record of every drawing, so a
-// test states where each text, line and picture went.
+// The printer double: fixed metrics and a record of every drawing and of
+// every text measured, so a test states where each text, line and picture
+// went and what its place was measured on.
 //
 // Metrics: a printable page of 12000 x 16000 twips whatever the paper; a
 // character (UTF-8 code point) is 10 twips wide per point of font size and a
@@ -28,7 +29,8 @@ public:
     };
 
     std::vector<Op> ops;
-    bool dialogAnswer = true;  // what chooseWithDialog answers
+    std::vector<std::string> measured;  // the texts whose width was asked, in order
+    bool dialogAnswer = true;           // what chooseWithDialog answers
     int dialogs = 0;
     std::set<std::string> unreadablePictures;  // painting one is error 481
     std::string failText;                      // printing this text is error 482

@@ -143,6 +143,52 @@ TEST_F(FinestraParametriTest, NumberBoxesTakeDigitsOnlyAndTheBoxesFollowTheirRul
     EXPECT_EQ(messaggi()[0].rfind("Attenzione, con questo parametro", 0), 0u);
 }
 
+// A number typed beyond its field's range, kept by the box as it leaves:
+// "Conferma" says which box and range, stores nothing and keeps the window
+// open with what was typed.
+TEST_F(FinestraParametriTest, ConfermaRefusesANumberBeyondItsFieldsRange) {
+    prepara(
+        0, "TipoImportazione=1\r\n",
+        "INSERT INTO \"ParametriPerAzienda/Manifestazione\" (Azienda, Manifestazione, SegnalazioneScelte, "
+        "Scaduto1) VALUES ('01', 1, -3, 2)");
+    const std::string prima = tutto();
+    frmParametri w;
+    mostra(w);
+    auto* scelte = child<QLineEdit>(w, "txtSegnalazioneScelte");
+    scelte->setFocus();
+    scelte->selectAll();
+    QTest::keyClicks(scelte, "99999999999");
+    auto* scaduto = child<QLineEdit>(w, "txtMilioni(0)");
+    scaduto->setFocus();
+    scaduto->selectAll();
+    QTest::keyClicks(scaduto, "2147483648");
+    child<QCheckBox>(w, "Obb_Agente")->setFocus();
+    ASSERT_EQ(scelte->text(), "99999999999");
+
+    click(w, "cmdOK");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    ASSERT_EQ(messaggi().size(), 1u);
+    EXPECT_NE(messaggi()[0].find("Segnalazione acustica su Terminalino ogni"), std::string::npos)
+        << messaggi()[0];
+    EXPECT_NE(messaggi()[0].find("Rappresentazione Scaduto"), std::string::npos) << messaggi()[0];
+    EXPECT_EQ(scelte->text(), "99999999999");
+    EXPECT_EQ(scaduto->text(), "2147483648");
+    EXPECT_EQ(tutto(), prima);
+
+    // Corrected, it is stored and the window closes.
+    scelte->setFocus();
+    scelte->selectAll();
+    QTest::keyClicks(scelte, "5");
+    scaduto->setFocus();
+    scaduto->selectAll();
+    QTest::keyClicks(scaduto, "2147483647");
+    click(w, "cmdOK");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(righe("SELECT SegnalazioneScelte, Scaduto1 FROM \"ParametriPerAzienda/Manifestazione\""),
+              "5|2147483647");
+}
+
 TEST_F(FinestraParametriTest, TheBackOfficeDialogOpensOnAMouseReleaseOnly) {
     prepara(0, "TipoImportazione=1\r\n");
     frmParametri w;

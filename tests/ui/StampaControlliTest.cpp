@@ -147,8 +147,9 @@ double larghezza(const RecordingPrinter::Op& op) {
 }
 
 // The columns are measured in the font they print in: on every printed line
-// each value ends before the next column starts, and every column is printed
-// within the page, those beyond its width on further pages.
+// each value ends before the next column starts (a value with line breaks,
+// printed on one line, too), and every column is printed within the page,
+// those beyond its width on further pages.
 TEST_F(StampaControlliTest, PrintedColumnsNeverTouchAndNoneIsLeftOut) {
     // Narrow on screen, as wide as any other letter on the recording printer.
     std::string colonne, valori;
@@ -160,6 +161,9 @@ TEST_F(StampaControlliTest, PrintedColumnsNeverTouchAndNoneIsLeftOut) {
     db->execute("CREATE TABLE Largo(Descrizione TEXT, Serial TEXT, " + colonne + ")");
     db->execute("INSERT INTO Largo VALUES('Articolo senza prezzo', '300301', " + valori + ")");
     db->execute("INSERT INTO Largo VALUES('illimitato iiiiiiiiiiiiiii', '1', " + valori + ")");
+    db->execute("INSERT INTO Largo VALUES('GRANDE ISOLA DI' || char(10) || 'GRAN BRETAGNA', "
+                "'2' || char(13, 10) || 'X', " +
+                valori + ")");
     db.reset();
     core::G().TestoSql = "SELECT * FROM Largo";
     frmStampaControlli w;
@@ -182,8 +186,8 @@ TEST_F(StampaControlliTest, PrintedColumnsNeverTouchAndNoneIsLeftOut) {
                     << "'" << testi[i].text << "' runs into '" << testi[i + 1].text << "'";
         }
     }
-    for (const char* atteso :
-         {"Descrizione", "Serial", "C1", "C12", "C24", "Articolo senza prezzo", "300301"})
+    for (const char* atteso : {"Descrizione", "Serial", "C1", "C12", "C24", "Articolo senza prezzo", "300301",
+                               "GRANDE ISOLA DI GRAN BRETAGNA", "2  X"})
         EXPECT_TRUE(stampate.contains(atteso)) << atteso;
     // The further pages start with the first column, so that a row can be told.
     const int pagine = stampante_.of(RecordingPrinter::Kind::End).front().page;
