@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -132,8 +132,13 @@ public:
         const Road& fast = numeratorFaster ? numerator : denominator;
         const Road& slow = numeratorFaster ? denominator : numerator;
         const int ahead = numeratorFaster ? s.numeratorAhead : s.rounds - s.numeratorAhead;
-        char times[32];
-        std::snprintf(times, sizeof times, "%.2f", numeratorFaster ? 1 / s.median : s.median);
+        // Written the same under every locale (a window benchmark's Qt
+        // application takes the desktop's).
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits,
+                                       numeratorFaster ? 1 / s.median : s.median, std::chars_format::fixed, 2)
+                             .ptr;
+        const std::string times(digits, end);
         return std::string(time ? "faster" : "less processor") + ": " + fast.name + " (" + slow.name +
                " takes " + times + "x " + fast.name + "'s " + what + "; " + fast.name + " ahead in " +
                std::to_string(ahead) + "/" + std::to_string(s.rounds) + " rounds)";

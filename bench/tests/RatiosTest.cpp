@@ -4,6 +4,7 @@
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <clocale>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -69,6 +70,18 @@ TEST(Ratios, EachRatioIsPrintedUnderWhatItDividesBesideTheFasterRoad) {
               " | faster: raw_insert (capture takes 1.11x raw_insert's time; raw_insert ahead in 3/3 rounds)"
               " | less processor: capture (raw_insert takes 1.20x capture's processor time; capture ahead in "
               "2/3 rounds)");
+}
+
+TEST(Ratios, TheLabelReadsTheSameUnderALocaleWithADecimalComma) {
+    // A window benchmark's Qt application takes the desktop's locale.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "it_IT.UTF-8"))
+        GTEST_SKIP() << "no it_IT.UTF-8 locale on this machine";
+    const std::vector<double> fold{1.37}, raw{1.0};
+    const Road a{"fold", fold}, b{"raw", raw};
+    const auto verdict = Ratios::verdict(a, b, Measure::Time, kaldu::bench::ratioPerRound(a, b));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(verdict, "faster: raw (fold takes 1.37x raw's time; raw ahead in 1/1 rounds)");
 }
 
 TEST(Ratios, RoadsThatRanOtherRoundsAreRefused) {
