@@ -68,13 +68,13 @@ struct Road {
 enum class Measure { Time, Cpu };
 
 // The median of a set of per-round ratios with the lowest and highest, and
-// in how many rounds the numerator's road took less than the
-// denominator's.
+// in how many rounds each road took less than the other.
 struct Spread {
     double median = 0;
     double lowest = 0;
     double highest = 0;
     int numeratorAhead = 0;
+    int denominatorAhead = 0;
     int rounds = 0;
 };
 
@@ -90,6 +90,7 @@ inline Spread ratioPerRound(const Road& numerator, const Road& denominator) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         r.push_back(a[i] / b[i]);
         s.numeratorAhead += a[i] < b[i] ? 1 : 0;
+        s.denominatorAhead += b[i] < a[i] ? 1 : 0;
     }
     const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
     s.median = median(r);
@@ -131,7 +132,7 @@ public:
         const bool numeratorFaster = s.median < 1;
         const Road& fast = numeratorFaster ? numerator : denominator;
         const Road& slow = numeratorFaster ? denominator : numerator;
-        const int ahead = numeratorFaster ? s.numeratorAhead : s.rounds - s.numeratorAhead;
+        const int ahead = numeratorFaster ? s.numeratorAhead : s.denominatorAhead;
         // Written the same under every locale (a window benchmark's Qt
         // application takes the desktop's).
         char digits[32];
