@@ -4,8 +4,10 @@
 // price rows and a few rows in the other tables, against the sqlite3 shell
 // copying the same tables (DELETE and INSERT ... SELECT * over the attached
 // warehouse, one transaction) into a copy of the same company database. The
-// roads alternate, three rounds each; the medians are reported as price
-// rows per second with their ratio (ours / shell: above 1 ours is faster).
+// roads take turns, three rounds, the first road of a round swapped from
+// round to round; the medians are reported as price rows per second with
+// the ratio shell_copy_time_over_archives_time taken per round (above 1
+// ours is the faster) and the load average.
 #include "bench/HostFilesBenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -99,22 +101,25 @@ void BM_CreaArchiviDaDataWarehouseVsShell(benchmark::State& state) {
         riempiDwh(dwh, righe);
         const fs::path azienda = platform::resolvePath("C:\\VORSEP\\KALDU2000\\Azienda01");
         fs::create_directories(azienda);
-        for (int round = 0; round < kRounds; ++round) {
-            const fs::path db = freshDatabase(azienda, "vorsep.mdb");
-            auto start = std::chrono::steady_clock::now();
-            const auto esito = hostfiles::CreaArchiviDaDataWarehouse();
-            nostri.push_back(seconds(start));
-            if (!esito.ok())
-                throw std::runtime_error("the copy failed: " + esito.motivo);
-
-            const fs::path grezzo = freshDatabase(root.path, "grezzo.mdb");
-            start = std::chrono::steady_clock::now();
-            shell({kShell, grezzo.string(), copiaGrezza(dwh)});
-            grezzi.push_back(seconds(start));
-        }
+        for (int round = 0; round < kRounds; ++round)
+            inTurn(round, {[&] {
+                               freshDatabase(azienda, "vorsep.mdb");
+                               const auto start = std::chrono::steady_clock::now();
+                               const auto esito = hostfiles::CreaArchiviDaDataWarehouse();
+                               nostri.push_back(seconds(start));
+                               if (!esito.ok())
+                                   throw std::runtime_error("the copy failed: " + esito.motivo);
+                           },
+                           [&] {
+                               const fs::path grezzo = freshDatabase(root.path, "grezzo.mdb");
+                               const auto start = std::chrono::steady_clock::now();
+                               shell({kShell, grezzo.string(), copiaGrezza(dwh)});
+                               grezzi.push_back(seconds(start));
+                           }});
         core::ResetGlobals();
     }
-    reportRoads(state, righe, "price_rows", nostri, grezzi);
+    Ratios ratios(state);
+    reportRoads(state, ratios, righe, "price_rows", {"archives", nostri}, {"shell_copy", grezzi});
 }
 
 BENCHMARK(BM_CreaArchiviDaDataWarehouseVsShell)

@@ -1,11 +1,13 @@
 // The sales-area groups window's data: loading both trees for ten companies
 // of 200 price-list headers each with 2,000 stored area rows, against the
-// sqlite3 shell reading the same rows (goal: at most 1.5); and Conferma of
-// 2,000 rows against raw prepared SQLite inserts of the same rows in one
-// transaction on a copy of the same database (goal: raw / Conferma at least
-// 0.9). The roads alternate (Conferma and the raw inserts swap places every
-// round); each round gives a ratio, the median ratio and the load average
-// are printed.
+// sqlite3 shell reading the same rows (load_time_over_shell_read_time, goal:
+// at most 1.5); and Conferma of 2,000 rows against raw prepared SQLite
+// inserts of the same rows in one transaction on a copy of the same
+// database (raw_insert_time_over_conferma_time, goal: at least 0.9, the raw
+// inserts taking at least 0.9 of Conferma's time). The roads of each pair
+// take turns, the first swapped from round to round; each round gives a
+// ratio, and the median ratio with its lowest and highest, the load average
+// and which road is the faster are printed.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -130,11 +132,6 @@ void insertRaw(const fs::path& file, const std::vector<std::vector<std::string>>
     sqlite3_close(db);
 }
 
-double caricoMedio() {
-    double l[1] = {0};
-    return getloadavg(l, 1) == 1 ? l[0] : -1;
-}
-
 void BM_GroupsWindowLoadAndConferma(benchmark::State& state) {
     for (auto _ : state) {
         bench::TempRoot root;
@@ -155,65 +152,62 @@ void BM_GroupsWindowLoadAndConferma(benchmark::State& state) {
             lettura.push_back("SELECT * FROM a" + codice(a) + ".testata_listini WHERE cod_list = 'C" +
                               codice(a) + "';");
 
-        std::vector<double> caricamento, shellLettura, rapportoLettura, conferma, raw, rapportoScrittura;
+        std::vector<double> caricamento, shellLettura, conferma, raw;
         std::vector<std::vector<std::string>> righe;
         for (int round = 0; round < kRounds; ++round) {
             terminal::DefinizioneAree d;
-            bench::Stopwatch s1;
-            const terminal::Esito e = d.PreparaForm();
-            caricamento.push_back(s1.seconds());
-            if (!e.ok || d.TV_NEWAC.Count() < std::size_t(kAziende * kTestate))
-                throw std::runtime_error("loading failed");
-            bench::Stopwatch s2;
-            bench::shell(lettura);
-            shellLettura.push_back(s2.seconds());
-            rapportoLettura.push_back(caricamento.back() / shellLettura.back());
+            bench::inTurn(round, {[&] {
+                                      bench::Stopwatch s;
+                                      const terminal::Esito e = d.PreparaForm();
+                                      caricamento.push_back(s.seconds());
+                                      if (!e.ok || d.TV_NEWAC.Count() < std::size_t(kAziende * kTestate))
+                                          throw std::runtime_error("loading failed");
+                                  },
+                                  [&] {
+                                      bench::Stopwatch s;
+                                      bench::shell(lettura);
+                                      shellLettura.push_back(s.seconds());
+                                  }});
 
-            // Each road goes first in every other round: the first after the
+            // Each road goes first in every other round (Conferma in the
+            // first, which gives the raw road its rows): the first after the
             // shell's process meets the copy-on-write faults its fork left.
-            const auto confermaRound = [&] {
-                bench::Stopwatch s3;
-                if (!d.Conferma())
-                    throw std::runtime_error("Conferma failed");
-                conferma.push_back(s3.seconds());
-                if (righe.empty()) {
-                    auto db = storage::Database::open(terminale, {.readOnly = true});
-                    auto rs =
-                        db->openQuery("SELECT Codice, Descrizione, Azienda, Collezione, Raggr, Divisa, Um, "
-                                      "Scelta_coll, Descr_Raggr FROM AreeDiVendita");
-                    for (; !rs.eof(); rs.moveNext()) {
-                        righe.emplace_back();
-                        for (int i = 0; i < 9; ++i)
-                            righe.back().push_back(rs.field(i).textOr());
-                    }
-                }
-            };
-            const auto rawRound = [&] {
-                bench::Stopwatch s4;
-                insertRaw(copia, righe);
-                raw.push_back(s4.seconds());
-            };
-            if (round % 2 == 0 || righe.empty()) {
-                confermaRound();
-                rawRound();
-            } else {
-                rawRound();
-                confermaRound();
-            }
-            rapportoScrittura.push_back(raw.back() / conferma.back());
+            bench::inTurn(round,
+                          {[&] {
+                               bench::Stopwatch s;
+                               if (!d.Conferma())
+                                   throw std::runtime_error("Conferma failed");
+                               conferma.push_back(s.seconds());
+                               if (righe.empty()) {
+                                   auto db = storage::Database::open(terminale, {.readOnly = true});
+                                   auto rs = db->openQuery(
+                                       "SELECT Codice, Descrizione, Azienda, Collezione, Raggr, Divisa, Um, "
+                                       "Scelta_coll, Descr_Raggr FROM AreeDiVendita");
+                                   for (; !rs.eof(); rs.moveNext()) {
+                                       righe.emplace_back();
+                                       for (int i = 0; i < 9; ++i)
+                                           righe.back().push_back(rs.field(i).textOr());
+                                   }
+                               }
+                           },
+                           [&] {
+                               bench::Stopwatch s;
+                               insertRaw(copia, righe);
+                               raw.push_back(s.seconds());
+                           }});
         }
-        const double rl = bench::median(rapportoLettura), rs = bench::median(rapportoScrittura);
         state.SetIterationTime(bench::median(caricamento) + bench::median(conferma));
         state.counters["load_s"] = bench::median(caricamento);
         state.counters["shell_read_s"] = bench::median(shellLettura);
-        state.counters["load_to_shell"] = rl;
         state.counters["conferma_s"] = bench::median(conferma);
         state.counters["raw_insert_s"] = bench::median(raw);
-        state.counters["raw_to_conferma"] = rs;
-        state.counters["load_avg_1m"] = caricoMedio();
-        std::printf("groups window: load/shell %.2f (goal <= 1.5), raw/Conferma %.2f (goal >= 0.9), load "
-                    "average %.2f\n",
-                    rl, rs, caricoMedio());
+        state.counters["load_avg"] = bench::loadAverage();
+        bench::Ratios ratios(state);
+        const auto rapportoLettura = ratios.put({"load", caricamento}, {"shell_read", shellLettura});
+        const auto rapportoScrittura = ratios.put({"raw_insert", raw}, {"conferma", conferma});
+        std::printf("groups window: load time / shell read time %.2f (goal <= 1.5), raw insert time / "
+                    "Conferma time %.2f (goal >= 0.9), load average %.2f\n",
+                    rapportoLettura.median, rapportoScrittura.median, bench::loadAverage());
     }
 }
 

@@ -10,7 +10,10 @@
 // of two medians taken from different rounds, cannot tell a regression from
 // a moment in which the machine was busy with something else. The same ratio
 // by processor time (the road's own and its child processes') moves less on
-// a busy machine, though it leaves out the waits for the disk.
+// a busy machine, though it leaves out the waits for the disk. A ratio is
+// printed under a name that says what it divides (fold_time_over_raw_time)
+// beside a label that says which road is the faster, so that no figure
+// can be read backwards.
 #pragma once
 
 #include "platform/DataRoot.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,30 +58,97 @@ inline void inTurn(int round, const std::vector<std::function<void()>>& roads) {
             (*it)();
 }
 
-// The median of a set of per-round ratios with the lowest and highest.
+// One road's measurements, one per round, and the name its figures carry.
+struct Road {
+    std::string name;
+    const std::vector<double>& rounds;
+};
+
+// What a ratio divides: the roads' elapsed times or their processor times.
+enum class Measure { Time, Cpu };
+
+// The median of a set of per-round ratios with the lowest and highest, and
+// in how many rounds each road took less than the other.
 struct Spread {
     double median = 0;
     double lowest = 0;
     double highest = 0;
+    int numeratorAhead = 0;
+    int denominatorAhead = 0;
+    int rounds = 0;
 };
 
-// `ours[i] / theirs[i]` round by round, as median and spread.
-inline Spread ratioPerRound(const std::vector<double>& ours, const std::vector<double>& theirs) {
-    if (ours.size() != theirs.size() || ours.empty())
-        throw std::logic_error("both roads must have run the same rounds");
+// `numerator / denominator` round by round, as median and spread.
+inline Spread ratioPerRound(const Road& numerator, const Road& denominator) {
+    const auto& a = numerator.rounds;
+    const auto& b = denominator.rounds;
+    if (a.size() != b.size() || a.empty())
+        throw std::logic_error(numerator.name + " and " + denominator.name +
+                               " must have run the same rounds");
     std::vector<double> r;
-    for (std::size_t i = 0; i < ours.size(); ++i)
-        r.push_back(ours[i] / theirs[i]);
+    Spread s;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        r.push_back(a[i] / b[i]);
+        s.numeratorAhead += a[i] < b[i] ? 1 : 0;
+        s.denominatorAhead += b[i] < a[i] ? 1 : 0;
+    }
     const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
-    return {median(r), *lo, *hi};
+    s.median = median(r);
+    s.lowest = *lo;
+    s.highest = *hi;
+    s.rounds = int(r.size());
+    return s;
 }
 
-// The counters `name` (the median), `name_lowest` and `name_highest`.
-inline void putRatio(benchmark::State& state, const std::string& name, const Spread& s) {
-    state.counters[name] = s.median;
-    state.counters[name + "_lowest"] = s.lowest;
-    state.counters[name + "_highest"] = s.highest;
-}
+// The ratios of one benchmark, each printed under a name that says what it
+// divides, `<numerator>_time_over_<denominator>_time` (or `_cpu_over_` for
+// processor time), with `_lowest` and `_highest`; and the label saying, for
+// each, which road is the faster and how many times as long the other takes,
+// so that no figure can be read backwards.
+class Ratios {
+public:
+    explicit Ratios(benchmark::State& state) : state_(state) {}
+
+    Spread put(const Road& numerator, const Road& denominator, Measure measure = Measure::Time) {
+        const Spread s = ratioPerRound(numerator, denominator);
+        const std::string what = measure == Measure::Time ? "time" : "cpu";
+        const std::string name = numerator.name + "_" + what + "_over_" + denominator.name + "_" + what;
+        state_.counters[name] = s.median;
+        state_.counters[name + "_lowest"] = s.lowest;
+        state_.counters[name + "_highest"] = s.highest;
+        label_ += (label_.empty() ? "" : " | ") + verdict(numerator, denominator, measure, s);
+        state_.SetLabel(label_);
+        return s;
+    }
+
+    // "faster: raw (fold takes 1.37x raw's time; raw ahead in 7/7 rounds)".
+    static std::string verdict(const Road& numerator, const Road& denominator, Measure measure,
+                               const Spread& s) {
+        const bool time = measure == Measure::Time;
+        const std::string what = time ? "time" : "processor time";
+        if (s.median == 1)
+            return std::string(time ? "faster" : "less processor") + ": neither (" + numerator.name +
+                   " and " + denominator.name + " take the same " + what + ")";
+        const bool numeratorFaster = s.median < 1;
+        const Road& fast = numeratorFaster ? numerator : denominator;
+        const Road& slow = numeratorFaster ? denominator : numerator;
+        const int ahead = numeratorFaster ? s.numeratorAhead : s.denominatorAhead;
+        // Written the same under every locale (a window benchmark's Qt
+        // application takes the desktop's).
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits,
+                                       numeratorFaster ? 1 / s.median : s.median, std::chars_format::fixed, 2)
+                             .ptr;
+        const std::string times(digits, end);
+        return std::string(time ? "faster" : "less processor") + ": " + fast.name + " (" + slow.name +
+               " takes " + times + "x " + fast.name + "'s " + what + "; " + fast.name + " ahead in " +
+               std::to_string(ahead) + "/" + std::to_string(s.rounds) + " rounds)";
+    }
+
+private:
+    benchmark::State& state_;
+    std::string label_;
+};
 
 // The machine's load average over the last minute, printed beside each
 // ratio: a ratio measured on a busy machine says less.

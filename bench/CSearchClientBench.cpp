@@ -2,9 +2,12 @@
 // company databases of 40,000 and of 200,000 customers each (1M in all), a name criterion that nearly
 // every customer meets, the result walked to its end. Against it, the raw
 // limit: a plain SQLite scan of the same rows with the same condition, no
-// order, on each company database in turn. The two roads alternate three
-// times; the medians of rows per second and of the peak heap growth while
-// the rows are read are printed, with their ratios.
+// order, on each company database in turn. The two roads take turns, three
+// rounds, the first road of a round swapped from round to round; the
+// medians of rows per second and of the peak heap growth while the rows are
+// read are printed, with the ratio raw_time_over_search_time taken per
+// round (the search's speed as a share of the raw scan's: above 1 the
+// search is the faster) and the load average.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "model/CKALDU.h"
@@ -165,11 +168,6 @@ Misura scansione() {
     return m;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_RicercaClientiTutteAziende(benchmark::State& state) {
     for (auto _ : state) {
         TempRoot root;
@@ -178,28 +176,33 @@ void BM_RicercaClientiTutteAziende(benchmark::State& state) {
         core::G().ModalitaSilenziosa = true;
         core::G().AziendaSelezionata = "01";
         model::Applicazione();
-        std::vector<double> rigaRaw, rigaRicerca, piccoRaw, piccoRicerca;
-        std::size_t righe = 0;
+        std::vector<double> tempiRaw, tempiRicerca, piccoRaw, piccoRicerca;
+        std::size_t righeRaw = 0, righe = 0;
         for (int giro = 0; giro < 3; ++giro) {
-            const Misura r = scansione();
-            const Misura s = ricerca();
-            if (r.righe != s.righe)
+            bench::inTurn(giro, {[&] {
+                                     const Misura r = scansione();
+                                     righeRaw = r.righe;
+                                     tempiRaw.push_back(r.secondi);
+                                     piccoRaw.push_back(double(r.picco));
+                                 },
+                                 [&] {
+                                     const Misura s = ricerca();
+                                     righe = s.righe;
+                                     tempiRicerca.push_back(s.secondi);
+                                     piccoRicerca.push_back(double(s.picco));
+                                 }});
+            if (righeRaw != righe)
                 throw std::runtime_error("the two roads read different rows");
-            righe = s.righe;
-            rigaRaw.push_back(r.righe / r.secondi);
-            rigaRicerca.push_back(s.righe / s.secondi);
-            piccoRaw.push_back(double(r.picco));
-            piccoRicerca.push_back(double(s.picco));
         }
         core::ResetGlobals();
         state.SetIterationTime(1);
         state.counters["load_avg"] = kaldu::bench::loadAverage();
         state.counters["rows"] = double(righe);
-        state.counters["raw_rows_per_s"] = mediana(rigaRaw);
-        state.counters["search_rows_per_s"] = mediana(rigaRicerca);
-        state.counters["search_to_raw"] = mediana(rigaRicerca) / mediana(rigaRaw);
-        state.counters["raw_peak_MB"] = mediana(piccoRaw) / 1e6;
-        state.counters["search_peak_MB"] = mediana(piccoRicerca) / 1e6;
+        state.counters["raw_rows_per_s"] = double(righe) / bench::median(tempiRaw);
+        state.counters["search_rows_per_s"] = double(righe) / bench::median(tempiRicerca);
+        bench::Ratios(state).put({"raw", tempiRaw}, {"search", tempiRicerca});
+        state.counters["raw_peak_MB"] = bench::median(piccoRaw) / 1e6;
+        state.counters["search_peak_MB"] = bench::median(piccoRicerca) / 1e6;
     }
 }
 

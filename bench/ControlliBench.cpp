@@ -3,8 +3,9 @@
 // 20,000 articles, each against the raw limit: the sqlite3 shell running
 // the same statements on the same file. And the list of customers found,
 // filled with 20,000 customers, against the search alone walked to its end.
-// The roads take turns for several rounds; the median ratio of each pair
-// (ours / limit) and the load average are printed.
+// The roads take turns for several rounds; the median ratio of each pair,
+// named by what it divides (check0_time_over_shell_time: ours over the
+// limit, below 1 ours is the faster), and the load average are printed.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "hostfiles/ArticoliPiuListini.h"
@@ -129,8 +130,9 @@ void shellStatements(const std::vector<std::string>& statements, const std::vect
 // The seven checks, each against the shell building the same TMP_AC on the
 // same file and counting its result. Every round runs each check and its
 // shell in turn, the order swapped from round to round, so that both find
-// the file as the other left it equally often; each check's ratio (check /
-// shell) is the median of its rounds, printed with its lowest and highest.
+// the file as the other left it equally often; each check's ratio
+// (checkN_time_over_shell_time) is the median of its rounds, printed with
+// its lowest and highest.
 void BM_ControlliVsShell(benchmark::State& state) {
     const long articoli = bench::sizeFromEnvironment("KALDU_BENCH_ARTICOLI", 20000);
     for (auto _ : state) {
@@ -165,9 +167,10 @@ void BM_ControlliVsShell(benchmark::State& state) {
                 bench::inTurn(round, {nostro, limite});
             }
         double totale = 0;
+        bench::Ratios ratios(state);
         for (int i = 0; i < kControlli; ++i) {
-            bench::putRatio(state, "check" + std::to_string(i) + "_to_shell",
-                            bench::ratioPerRound(nostri[std::size_t(i)], limiti[std::size_t(i)]));
+            ratios.put({"check" + std::to_string(i), nostri[std::size_t(i)]},
+                       {"shell", limiti[std::size_t(i)]});
             totale += bench::median(nostri[std::size_t(i)]);
         }
         state.counters["rounds"] = bench::kRoundsAlternati;
@@ -215,7 +218,7 @@ void BM_ArticoliPiuListiniVsShell(benchmark::State& state) {
         double totale = 0;
         for (double t : tempiNostri)
             totale += t;
-        bench::putRatio(state, "cntart_to_shell", bench::ratioPerRound(tempiNostri, tempiShell));
+        bench::Ratios(state).put({"cntart", tempiNostri}, {"shell", tempiShell});
         state.counters["rounds"] = kRoundsArticoli;
         state.counters["load_avg_start"] = caricoPrima;
         state.counters["load_avg_end"] = bench::loadAverage();
@@ -268,7 +271,7 @@ void BM_ClientiTrovatiVsRicerca(benchmark::State& state) {
         if (a != b)
             throw std::runtime_error("the two roads read different rows");
         state.counters["rows"] = double(a);
-        bench::putRatio(state, "list_to_search", bench::ratioPerRound(tempiElenco, tempiRicerca));
+        bench::Ratios(state).put({"list", tempiElenco}, {"search", tempiRicerca});
         state.counters["rounds"] = bench::kRoundsAlternati;
         state.counters["load_avg_start"] = caricoPrima;
         state.counters["load_avg_end"] = bench::loadAverage();

@@ -2,10 +2,12 @@
 // shell's ".import" of the same rows as CSV into the same table of the
 // same template: a 200,000-record a101 (customers) and a 1,000,000-record
 // csca (due dates). Each round starts both roads from a fresh company
-// database; the roads alternate, three rounds each, and the medians are
-// reported as records per second with their ratio (loader / .import, the
-// goal being at least 1). The CSV is the loaded table exported by the shell
-// after the first loader round, so both roads store identical rows. The
+// database; the roads take turns, three rounds, the first road of a round
+// swapped from round to round, and the medians are reported as records per
+// second with the ratio shell_import_time_over_loader_time taken per round (above
+// 1 the loader is the faster; the goal is at least 1). The CSV is the loaded
+// table exported by the shell in the first round, whose loader goes first,
+// so both roads store identical rows. The
 // peak resident size of this process after the loads shows that the
 // loader's memory does not grow with the file.
 #include "bench/HostFilesBenchSupport.h"
@@ -112,27 +114,31 @@ void runRoads(benchmark::State& state, const char* loaderName, long records) {
         hostfiles::LoadContext context;
 
         std::vector<double> loaderTimes, importTimes;
-        for (int round = 0; round < kRounds; ++round) {
-            const fs::path db1 = freshDatabase(root.path, "loader.mdb");
-            const auto start = std::chrono::steady_clock::now();
-            {
-                auto db = storage::Database::open(db1);
-                const auto report = hostfiles::runLoader(*db, loader, staging, context);
-                if (!report.ok || report.written != records)
-                    throw std::runtime_error("load failed: " + hostfiles::describe(report));
-            }
-            loaderTimes.push_back(seconds(start));
-            if (round == 0)
-                shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
-                       std::string("SELECT * FROM ") + loader.main.table + ";"});
-
-            const fs::path db2 = freshDatabase(root.path, "import.mdb");
-            importTimes.push_back(timeImport(db2, csv, loader.main.table, records));
-        }
-        reportRoads(state, records, "records", loaderTimes, importTimes);
+        for (int round = 0; round < kRounds; ++round)
+            inTurn(round,
+                   {[&] {
+                        const fs::path db1 = freshDatabase(root.path, "loader.mdb");
+                        const auto start = std::chrono::steady_clock::now();
+                        {
+                            auto db = storage::Database::open(db1);
+                            const auto report = hostfiles::runLoader(*db, loader, staging, context);
+                            if (!report.ok || report.written != records)
+                                throw std::runtime_error("load failed: " + hostfiles::describe(report));
+                        }
+                        loaderTimes.push_back(seconds(start));
+                        if (round == 0)
+                            shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
+                                   std::string("SELECT * FROM ") + loader.main.table + ";"});
+                    },
+                    [&] {
+                        const fs::path db2 = freshDatabase(root.path, "import.mdb");
+                        importTimes.push_back(timeImport(db2, csv, loader.main.table, records));
+                    }});
+        Ratios ratios(state);
+        reportRoads(state, ratios, records, "records", {"loader", loaderTimes},
+                    {"shell_import", importTimes});
         struct rusage self {};
         ::getrusage(RUSAGE_SELF, &self);
-        state.counters["load_avg"] = kaldu::bench::loadAverage();
         state.counters["peak_rss_mb"] = double(self.ru_maxrss) / 1024.0;
     }
 }

@@ -1,7 +1,7 @@
 // What the host-file benchmarks share: a temporary data root, fixed-width
 // record building (the price-list records among them), fresh company databases from the template, the sqlite3
 // shell run as a program and its timed ".import", and the medians of the
-// rounds reported with the per-round ratio.
+// rounds reported with the per-round ratio of the times.
 #pragma once
 
 #include "bench/BenchSupport.h"
@@ -104,17 +104,16 @@ inline double timeImport(const fs::path& database, const fs::path& csv, const st
     return took;
 }
 
-// The medians of both roads as `unit`s per second, and the ratio of their
-// speeds (loader / .import: above 1 the loader is the faster) round by
-// round, as its median with the lowest and highest.
-inline void reportRoads(benchmark::State& state, long count, const std::string& unit,
-                        const std::vector<double>& loaderTimes, const std::vector<double>& importTimes) {
-    const double l = median(loaderTimes), i = median(importTimes);
-    state.SetIterationTime(l + i);
-    state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["loader_" + unit + "_per_s"] = double(count) / l;
-    state.counters["import_" + unit + "_per_s"] = double(count) / i;
-    putRatio(state, "loader_to_import", ratioPerRound(importTimes, loaderTimes));
+// The medians of both roads as `unit`s per second, the load average, and
+// the ratio `<limit>_time_over_<ours>_time` round by round (above 1 ours is
+// the faster), as its median with the lowest and highest.
+inline void reportRoads(benchmark::State& state, Ratios& ratios, long count, const std::string& unit,
+                        const Road& ours, const Road& limit) {
+    state.SetIterationTime(median(ours.rounds) + median(limit.rounds));
+    state.counters["load_avg"] = loadAverage();
+    state.counters[ours.name + "_" + unit + "_per_s"] = double(count) / median(ours.rounds);
+    state.counters[limit.name + "_" + unit + "_per_s"] = double(count) / median(limit.rounds);
+    ratios.put(limit, ours);
 }
 
 }  // namespace kaldu::bench

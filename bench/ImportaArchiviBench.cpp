@@ -7,10 +7,13 @@
 // every loader run and the sales areas rebuilt, end to end. The raw limit
 // is the shell importing the same 1,000,000 price rows, exported from the
 // first round's database, into the same table of a fresh template. The
-// roads alternate, seven rounds each; the medians are reported as price
-// rows per second, and the ratio of the speeds (driver / .import, the goal
-// being at least 1.1) per round, by elapsed and by processor time (the
-// shell's included), as its median with the lowest and highest.
+// roads take turns, seven rounds, the first road of a round swapped from
+// round to round; the medians are reported as price rows per second, and
+// the ratio shell_import_time_over_driver_time taken per round (above 1 the
+// driver is the faster; the goal is at least 1.1), by elapsed and, as
+// shell_import_cpu_over_driver_cpu, by processor time (the shell's
+// included), as its median with the lowest and highest, with the load
+// average.
 #include "bench/HostFilesBenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -194,8 +197,10 @@ void BM_ImportCollectionsVsImport(benchmark::State& state) {
             // The first round's driver writes the rows the shell imports.
             inTurn(round, {driver, shellImport});
         }
-        reportRoads(state, righe, "price_rows", driverTimes, importTimes);
-        putRatio(state, "loader_to_import_cpu", ratioPerRound(importProcessor, driverProcessor));
+        Ratios ratios(state);
+        reportRoads(state, ratios, righe, "price_rows", {"driver", driverTimes},
+                    {"shell_import", importTimes});
+        ratios.put({"shell_import", importProcessor}, {"driver", driverProcessor}, Measure::Cpu);
         core::ResetGlobals();
     }
 }

@@ -1,13 +1,17 @@
-// The system settings window against its limits, rounds alternating the two
-// roads, the median of the per-round ratios printed with the load average:
+// The system settings window against its limits, the two roads taking
+// turns, the first road of a round swapped from round to round, the median
+// of the per-round ratios (ours over the limit) printed with the load
+// average and which road is the faster:
 // - "Conferma" of the settings page (settings saved, the application object
 //   released and built again, the home screen read) on a configuration of
 //   50 companies and 200 events, against `kaldu info` run in this process
-//   on the same root (the same start-up and shutdown): at most 1.5;
+//   on the same root (the same start-up and shutdown):
+//   conferma_time_over_info_time at most 1.5;
 // - the companies tree for 200 companies of 5 lines each opened (its nodes
 //   built from the company list the application object holds, and the tree
-//   control filled), against the sqlite3 shell reading the same rows: at
-//   most 1.5. Reading the list again from the database is printed beside.
+//   control filled), against the sqlite3 shell reading the same rows:
+//   tree_time_over_shell_time at most 1.5. Reading the list again from the
+//   database is printed beside.
 #include "app/Command.h"
 #include "app/ShellPredefinita.h"
 #include "bench/BenchSupport.h"
@@ -72,17 +76,12 @@ void preparaRadice(int aziende, int linee, int eventi) {
     t.commit();
 }
 
-void riporta(benchmark::State& state, const std::vector<double>& nostri, const std::vector<double>& limiti) {
-    std::vector<double> rapporti;
-    for (std::size_t i = 0; i < nostri.size(); ++i)
-        rapporti.push_back(nostri[i] / limiti[i]);
-    double carico[1] = {0};
-    getloadavg(carico, 1);
-    state.SetIterationTime(median(nostri) + median(limiti));
-    state.counters["ours_ms"] = median(nostri) * 1e3;
-    state.counters["limit_ms"] = median(limiti) * 1e3;
-    state.counters["ours_to_limit_median"] = median(rapporti);
-    state.counters["loadavg"] = carico[0];
+void riporta(benchmark::State& state, const Road& nostra, const Road& limite) {
+    state.SetIterationTime(median(nostra.rounds) + median(limite.rounds));
+    state.counters[nostra.name + "_ms"] = median(nostra.rounds) * 1e3;
+    state.counters[limite.name + "_ms"] = median(limite.rounds) * 1e3;
+    Ratios(state).put(nostra, limite);
+    state.counters["load_avg"] = loadAverage();
 }
 
 void BM_ConfermaImpostazioniVsInfo(benchmark::State& state) {
@@ -94,28 +93,30 @@ void BM_ConfermaImpostazioniVsInfo(benchmark::State& state) {
         platform::ScriptedMessageBox box;
         platform::ScopedMessageBoxService scopedBox(box);
         preparaRadice(50, 3, 200);
-        for (int round = 0; round < kRounds; ++round) {
-            core::ResetGlobals();
-            model::Applicazione();
-            model::ImpostazioniSistema finestra;
-            finestra.ShowDocument();
-            const auto pagina = finestra.MostraImpostazioni({}, std::nullopt);
-            Stopwatch w;
-            if (!finestra.conferma(pagina))
-                throw std::runtime_error("Conferma refused the page");
-            finestra.ShowDocument();
-            nostri.push_back(w.seconds());
-            core::ResetGlobals();
-
-            std::ostringstream out, err;
-            Stopwatch l;
-            if (app::RunCommandLine({"--root", root.path.string(), "info"}, out, err) != 0)
-                throw std::runtime_error("kaldu info failed: " + err.str());
-            limiti.push_back(l.seconds());
-        }
+        for (int round = 0; round < kRounds; ++round)
+            inTurn(round, {[&] {
+                               core::ResetGlobals();
+                               model::Applicazione();
+                               model::ImpostazioniSistema finestra;
+                               finestra.ShowDocument();
+                               const auto pagina = finestra.MostraImpostazioni({}, std::nullopt);
+                               Stopwatch w;
+                               if (!finestra.conferma(pagina))
+                                   throw std::runtime_error("Conferma refused the page");
+                               finestra.ShowDocument();
+                               nostri.push_back(w.seconds());
+                               core::ResetGlobals();
+                           },
+                           [&] {
+                               std::ostringstream out, err;
+                               Stopwatch l;
+                               if (app::RunCommandLine({"--root", root.path.string(), "info"}, out, err) != 0)
+                                   throw std::runtime_error("kaldu info failed: " + err.str());
+                               limiti.push_back(l.seconds());
+                           }});
         core::ResetGlobals();
     }
-    riporta(state, nostri, limiti);
+    riporta(state, {"conferma", nostri}, {"info", limiti});
 }
 
 void BM_AlberoAziendeVsShell(benchmark::State& state) {
@@ -131,36 +132,41 @@ void BM_AlberoAziendeVsShell(benchmark::State& state) {
         core::G().PercorsoApplicazione = "C:\\VORSEP\\KALDU2000";
         const std::string file = platform::resolvePath(kConfig).string();
         ui::AlberoChiavi albero;
-        for (int round = 0; round < kRounds; ++round) {
-            // The list as the application object holds it.
-            Stopwatch c;
-            model::Aziende aziende;
-            caricamenti.push_back(c.seconds());
+        for (int round = 0; round < kRounds; ++round)
+            inTurn(round,
+                   {[&] {
+                        // The list as the application object holds it.
+                        Stopwatch c;
+                        model::Aziende aziende;
+                        caricamenti.push_back(c.seconds());
 
-            Stopwatch w;
-            const auto nodi = model::AlberoAziende(aziende);
-            {
-                ui::RidisegnoSospeso sospeso(&albero);
-                albero.carica(nodi);
-            }
-            nostri.push_back(w.seconds());
-            if (nodi.Count() != 1200 || albero.topLevelItemCount() != 200)
-                throw std::runtime_error("the tree has " + std::to_string(nodi.Count()) + " nodes");
-
-            Stopwatch l;
-            platform::ProcessOptions o;
-            o.argv = {kShell, "-readonly", file,
-                      "SELECT Azienda, RagioneSociale FROM Aziende ORDER BY Azienda; SELECT Azienda, Linea, "
-                      "DescrizioneLinea FROM LineeAzienda ORDER BY Azienda, Linea;"};
-            o.captureOutput = true;
-            const auto r = platform::runProcess(o);
-            limiti.push_back(l.seconds());
-            if (!r.started || r.exitCode != 0 || r.output.empty())
-                throw std::runtime_error("sqlite3 failed: " + r.error);
-        }
+                        Stopwatch w;
+                        const auto nodi = model::AlberoAziende(aziende);
+                        {
+                            ui::RidisegnoSospeso sospeso(&albero);
+                            albero.carica(nodi);
+                        }
+                        nostri.push_back(w.seconds());
+                        if (nodi.Count() != 1200 || albero.topLevelItemCount() != 200)
+                            throw std::runtime_error("the tree has " + std::to_string(nodi.Count()) +
+                                                     " nodes");
+                    },
+                    [&] {
+                        Stopwatch l;
+                        platform::ProcessOptions o;
+                        o.argv = {kShell, "-readonly", file,
+                                  "SELECT Azienda, RagioneSociale FROM Aziende ORDER BY Azienda; SELECT "
+                                  "Azienda, Linea, DescrizioneLinea FROM LineeAzienda ORDER BY Azienda, "
+                                  "Linea;"};
+                        o.captureOutput = true;
+                        const auto r = platform::runProcess(o);
+                        limiti.push_back(l.seconds());
+                        if (!r.started || r.exitCode != 0 || r.output.empty())
+                            throw std::runtime_error("sqlite3 failed: " + r.error);
+                    }});
         core::ResetGlobals();
     }
-    riporta(state, nostri, limiti);
+    riporta(state, {"tree", nostri}, {"shell", limiti});
     // Reading the list again from the database, which the page does not do
     // (the application object read it at start-up), for comparison.
     state.counters["reload_ms"] = median(caricamenti) * 1e3;

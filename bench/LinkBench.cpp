@@ -3,9 +3,11 @@
 // loopback, through the socket link, the dialogue, the dispatcher and the
 // database; and, over the same kind of socket to the same fake host, a bare
 // request/reply loop of as many lines ("@ok" out, one line back). The roads
-// alternate over five rounds; the medians are reported with the ratio
-// load / ping-pong in lines per second (goal: at least 0.8, the link and
-// not the database setting the pace).
+// take turns over five rounds, the first road of a round swapped from round
+// to round; the medians are reported with the ratio
+// pingpong_time_over_load_time taken per round (the load's speed as a share
+// of the ping-pong's; goal: at least 0.8, the link and not the database
+// setting the pace) and the load average.
 #include "bench/BenchSupport.h"
 #include "platform/Paths.h"
 #include "storage/Templates.h"
@@ -120,40 +122,27 @@ double stradaPingPong(const std::vector<std::string>& righe) {
     return std::chrono::duration<double>(stop - start).count();
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_LinkLoadVsPingPong(benchmark::State& state) {
     const long quante = state.range(0);
     const auto righe = generaRighe(quante);
-    std::vector<double> carico, ping, rapporti;
+    std::vector<double> carico, ping;
     for (auto _ : state) {
         test::TempRoot root;
         root.makeFolder("c:\\vorsep\\kaldu2000");
         root.makeFolder("c:\\vorsep\\dwh");
-        for (int giro = 0; giro < kGiri; ++giro) {
-            double c = 0, p = 0;
-            if (giro % 2 == 0) {
-                c = stradaCarico(righe);
-                p = stradaPingPong(righe);
-            } else {
-                p = stradaPingPong(righe);
-                c = stradaCarico(righe);
-            }
-            carico.push_back(c);
-            ping.push_back(p);
-            rapporti.push_back(p / c);
-        }
-        state.SetIterationTime(mediana(carico) + mediana(ping));
+        for (int giro = 0; giro < kGiri; ++giro)
+            bench::inTurn(giro, {[&] { carico.push_back(stradaCarico(righe)); },
+                                 [&] { ping.push_back(stradaPingPong(righe)); }});
+        state.SetIterationTime(bench::median(carico) + bench::median(ping));
     }
-    state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["load_lines_per_s"] = double(quante) / mediana(carico);
-    state.counters["pingpong_lines_per_s"] = double(quante) / mediana(ping);
-    state.counters["load_to_pingpong"] = mediana(rapporti);
-    std::printf("link: ping-pong %.0f lines/s, load %.0f lines/s, ratio load/ping-pong %.3f (goal >= 0.8)\n",
-                double(quante) / mediana(ping), double(quante) / mediana(carico), mediana(rapporti));
+    state.counters["load_avg"] = bench::loadAverage();
+    state.counters["load_lines_per_s"] = double(quante) / bench::median(carico);
+    state.counters["pingpong_lines_per_s"] = double(quante) / bench::median(ping);
+    const auto rapporto = bench::Ratios(state).put({"pingpong", ping}, {"load", carico});
+    std::printf("link: ping-pong %.0f lines/s, load %.0f lines/s, ping-pong time / load time %.3f (goal >= "
+                "0.8)\n",
+                double(quante) / bench::median(ping), double(quante) / bench::median(carico),
+                rapporto.median);
 }
 
 BENCHMARK(BM_LinkLoadVsPingPong)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

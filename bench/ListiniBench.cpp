@@ -3,10 +3,12 @@
 // the same template: 1,000,000 f315 rows against 1,000 f314 headers, half
 // the rows naming their header by code and half by key. Each round starts
 // both roads from a fresh company database holding the headers; the roads
-// alternate, three rounds each, and the medians are reported as rows per
-// second with their ratio (loader / .import, the goal being at least 1).
-// The CSV is the table the loader filled in the first round, exported by
-// the shell, so both roads store identical rows.
+// take turns, three rounds, the first road of a round swapped from round to
+// round, and the medians are reported as rows per second with the ratio
+// shell_import_time_over_loader_time taken per round (above 1 the loader is the
+// faster; the goal is at least 1) and the load average. The CSV is the
+// table the loader filled in the first round, whose loader goes first,
+// exported by the shell, so both roads store identical rows.
 #include "bench/HostFilesBenchSupport.h"
 #include "hostfiles/Importa.h"
 #include "hostfiles/Layouts.h"
@@ -67,32 +69,37 @@ void BM_PriceRowsVsImport(benchmark::State& state) {
         const fs::path csv = root.path / "rows.csv";
 
         std::vector<double> loaderTimes, importTimes;
-        for (int round = 0; round < kRounds; ++round) {
-            const fs::path db1 = databaseWithHeaders(root.path, "loader.mdb", staging);
-            const auto start = std::chrono::steady_clock::now();
-            {
-                auto db = storage::Database::open(db1);
-                const auto report = hostfiles::ImportaArticoliInListino(*db, staging);
-                if (!report.ok || report.written != records || report.valuesRefused)
-                    throw std::runtime_error("load failed: " + hostfiles::describe(report));
-            }
-            loaderTimes.push_back(seconds(start));
-            if (round == 0) {
-                const auto unresolved = storage::Database::open(db1)
-                                            ->openQuery("SELECT COUNT(*) FROM Articoli_In_Listino "
-                                                        "WHERE Codice = '0000'")
-                                            .field(0)
-                                            .toInt();
-                if (unresolved != 0)
-                    throw std::runtime_error(std::to_string(unresolved) + " rows found no header");
-                shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
-                       "SELECT * FROM Articoli_In_Listino;"});
-            }
-
-            const fs::path db2 = databaseWithHeaders(root.path, "import.mdb", staging);
-            importTimes.push_back(timeImport(db2, csv, "Articoli_In_Listino", records));
-        }
-        reportRoads(state, records, "rows", loaderTimes, importTimes);
+        for (int round = 0; round < kRounds; ++round)
+            inTurn(
+                round,
+                {[&] {
+                     const fs::path db1 = databaseWithHeaders(root.path, "loader.mdb", staging);
+                     const auto start = std::chrono::steady_clock::now();
+                     {
+                         auto db = storage::Database::open(db1);
+                         const auto report = hostfiles::ImportaArticoliInListino(*db, staging);
+                         if (!report.ok || report.written != records || report.valuesRefused)
+                             throw std::runtime_error("load failed: " + hostfiles::describe(report));
+                     }
+                     loaderTimes.push_back(seconds(start));
+                     if (round == 0) {
+                         const auto unresolved = storage::Database::open(db1)
+                                                     ->openQuery("SELECT COUNT(*) FROM "
+                                                                 "Articoli_In_Listino WHERE Codice = '0000'")
+                                                     .field(0)
+                                                     .toInt();
+                         if (unresolved != 0)
+                             throw std::runtime_error(std::to_string(unresolved) + " rows found no header");
+                         shell({kShell, "-csv", db1.string(), ".output " + csv.string(),
+                                "SELECT * FROM Articoli_In_Listino;"});
+                     }
+                 },
+                 [&] {
+                     const fs::path db2 = databaseWithHeaders(root.path, "import.mdb", staging);
+                     importTimes.push_back(timeImport(db2, csv, "Articoli_In_Listino", records));
+                 }});
+        Ratios ratios(state);
+        reportRoads(state, ratios, records, "rows", {"loader", loaderTimes}, {"shell_import", importTimes});
     }
 }
 

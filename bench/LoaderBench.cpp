@@ -6,10 +6,12 @@
 // the counter), a statement from Database::prepare reused per row, or
 // Database::execute per row; all of them check the column rules. Each road
 // loads a fresh file of its own; five rounds, the roads in a different
-// order each time, and the median ratio of each road to .import is
-// reported, by elapsed time and by processor time (user and system, the
-// shell's taken from its rusage), since .import runs as a process of its
-// own and cannot take turns with the others inside one load.
+// order each time, and the median ratio of .import's time over each road's
+// (shell_import_time_over_recordset_time and so on: above 1 the road is the
+// faster) is reported, by elapsed time and by processor time
+// (shell_import_cpu_over_recordset_cpu: user and system, the shell's taken
+// from its rusage), since .import runs as a process of its own and cannot
+// take turns with the others inside one load; the load average beside.
 // KALDU_BENCH_ROWS lowers the count.
 #include "bench/BenchSupport.h"
 #include "storage/Database.h"
@@ -76,9 +78,7 @@ bool readLine(std::FILE* in, std::string& line, std::array<std::string_view, kFi
     return true;
 }
 
-struct Cost {
-    double elapsed = 0, processor = 0;
-};
+using kaldu::bench::Cost;
 
 using kaldu::bench::processorSeconds;
 
@@ -167,21 +167,19 @@ void BM_LoaderVsSqliteImport(benchmark::State& state) {
         }
         state.SetIterationTime(total);
     }
-    std::vector<double> importElapsed;
-    for (const auto& c : costs[0])
-        importElapsed.push_back(c.elapsed);
-    state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["import_rows_per_s"] = double(rows) / kaldu::bench::median(importElapsed);
-    for (int k = 1; k < 4; ++k) {
-        std::vector<double> elapsed, processor;
-        for (int r = 0; r < kRounds; ++r) {
-            elapsed.push_back(costs[0][std::size_t(r)].elapsed /
-                              costs[std::size_t(k)][std::size_t(r)].elapsed);
-            processor.push_back(costs[0][std::size_t(r)].processor /
-                                costs[std::size_t(k)][std::size_t(r)].processor);
+    std::array<std::vector<double>, 4> elapsed, processor;
+    for (int k = 0; k < 4; ++k)
+        for (const Cost& c : costs[std::size_t(k)]) {
+            elapsed[std::size_t(k)].push_back(c.elapsed);
+            processor[std::size_t(k)].push_back(c.processor);
         }
-        state.counters[std::string(names[k]) + "_to_import"] = kaldu::bench::median(elapsed);
-        state.counters[std::string(names[k]) + "_to_import_cpu"] = kaldu::bench::median(processor);
+    state.counters["load_avg"] = kaldu::bench::loadAverage();
+    state.counters["shell_import_rows_per_s"] = double(rows) / kaldu::bench::median(elapsed[0]);
+    kaldu::bench::Ratios ratios(state);
+    for (int k = 1; k < 4; ++k) {
+        ratios.put({"shell_import", elapsed[0]}, {names[k], elapsed[std::size_t(k)]});
+        ratios.put({"shell_import", processor[0]}, {names[k], processor[std::size_t(k)]},
+                   kaldu::bench::Measure::Cpu);
     }
 }
 

@@ -2,11 +2,12 @@
 // each), 30,000 customers (a third with a destination) and 300,000 price
 // rows in ten price lists (one row in fifty a surcharge), against the
 // sqlite3 shell writing the same article, customer and price rows to a
-// file in one run. Both roads read the same databases; they alternate,
-// seven rounds each; the ratio export / shell (the goal being at most 1.5)
-// is taken per round, by elapsed and by processor time (the shell's
-// included), and reported as its median with the lowest and highest,
-// beside the medians of the times and the load average.
+// file in one run. Both roads read the same databases; they take turns,
+// seven rounds, the first road of a round swapped from round to round; the
+// ratio export_time_over_shell_time (the goal being at most 1.5) is taken
+// per round, by elapsed and, as export_cpu_over_shell_cpu, by processor
+// time (the shell's included), and reported as its median with the lowest
+// and highest, beside the medians of the times and the load average.
 #include "bench/HostFilesBenchSupport.h"
 #include "core/FileINI.h"
 #include "core/Globals.h"
@@ -168,8 +169,9 @@ void BM_MobileExportVsShell(benchmark::State& state) {
         state.counters["export_s"] = e;
         state.counters["shell_s"] = s;
         state.counters["elements"] = elementi;
-        putRatio(state, "export_to_shell", ratioPerRound(esportazioni, shellTimes));
-        putRatio(state, "export_to_shell_cpu", ratioPerRound(esportazioniProcessore, shellProcessore));
+        Ratios ratios(state);
+        ratios.put({"export", esportazioni}, {"shell", shellTimes});
+        ratios.put({"export", esportazioniProcessore}, {"shell", shellProcessore}, Measure::Cpu);
         state.counters["xml_MB"] = double(fs::file_size(platform::resolvePath("C:\\www\\kaldu.xml"))) / 1e6;
         core::ResetGlobals();
     }

@@ -2,10 +2,12 @@
 // transaction) per order, through Ordine's registration and through raw
 // prepared SQLite statements doing the same work per order (header insert,
 // line delete, 20 line inserts, commit), each road on a fresh company
-// database of its own. The roads take turns every ten orders, so both
-// see the same machine; each of three rounds gives a ratio, and the median
-// is reported with the rates of that round. KALDU_BENCH_ORDERS lowers the
-// count for a quick look.
+// database of its own. The roads take turns every ten orders, the first
+// road of a block swapped from block to block, so both see the same
+// machine; each of three rounds gives a ratio, raw_time_over_registra_time
+// (above 1 the registration is the faster), and its median with the lowest
+// and highest is reported with the median rates and the load average.
+// KALDU_BENCH_ORDERS lowers the count for a quick look.
 #include "bench/BenchSupport.h"
 #include "model/RegistraOrdine.h"
 #include "platform/DataRoot.h"
@@ -14,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -160,47 +161,30 @@ double raw(const fs::path& file, int first, int last) {
 void BM_RegistraOrdini(benchmark::State& state) {
     const int orders = int(bench::sizeFromEnvironment("KALDU_BENCH_ORDERS", state.range(0)));
     constexpr int kRounds = 3, kBlock = 10;
-    struct Round {
-        double raw = 0, registra = 0;
-        double ratio() const { return raw / registra; }
-    };
-    std::vector<Round> rounds;
+    std::vector<double> rawTimes, registraTimes;
     for (auto _ : state) {
         double total = 0;
         for (int round = 0; round < kRounds; ++round) {
             TempRoot root;
             const fs::path rawFile = makeDatabase(kDbRaw);
             makeDatabase(kDbRegistra);
-            Round r;
+            double rawRound = 0, registraRound = 0;
             for (int first = 1; first <= orders; first += kBlock) {
                 const int last = std::min(orders, first + kBlock - 1);
                 // Who goes first changes every block.
-                if ((first / kBlock + round) % 2 == 0) {
-                    r.raw += raw(rawFile, first, last);
-                    r.registra += registra(first, last);
-                } else {
-                    r.registra += registra(first, last);
-                    r.raw += raw(rawFile, first, last);
-                }
+                bench::inTurn(first / kBlock + round, {[&] { rawRound += raw(rawFile, first, last); },
+                                                       [&] { registraRound += registra(first, last); }});
             }
-            rounds.push_back(r);
-            total += r.raw + r.registra;
+            rawTimes.push_back(rawRound);
+            registraTimes.push_back(registraRound);
+            total += rawRound + registraRound;
         }
         state.SetIterationTime(total);
     }
-    std::vector<double> ratios;
-    for (const auto& r : rounds)
-        ratios.push_back(r.ratio());
-    const double mid = bench::median(ratios);
-    const Round& shown = *std::min_element(rounds.begin(), rounds.end(), [&](const Round& a, const Round& b) {
-        return std::abs(a.ratio() - mid) < std::abs(b.ratio() - mid);
-    });
     state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["raw_orders_per_s"] = orders / shown.raw;
-    state.counters["registra_orders_per_s"] = orders / shown.registra;
-    state.counters["registra_to_raw"] = mid;
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["raw_orders_per_s"] = orders / bench::median(rawTimes);
+    state.counters["registra_orders_per_s"] = orders / bench::median(registraTimes);
+    bench::Ratios(state).put({"raw", rawTimes}, {"registra", registraTimes});
 }
 
 BENCHMARK(BM_RegistraOrdini)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,9 +4,11 @@
 // the rebuild of every account, the parameters, the settings file and the
 // companies read again, in one unit of work), against the sqlite3 shell
 // doing the same reads and the delete-and-insert of the same rows in one
-// transaction. The roads take turns in each round; the median of the
-// rounds' ratios (ours / shell, the limit 1.5) is reported with the load
-// average. KALDU_BENCH_MASTRI changes the number of accounts.
+// transaction. The roads take turns in each round, the first road swapped
+// from round to round; the median of the rounds' ratios,
+// window_time_over_shell_time (the limit 1.5), is reported with its lowest
+// and highest, the load average and which road is the faster.
+// KALDU_BENCH_MASTRI changes the number of accounts.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -141,8 +143,7 @@ std::string copione(long mastri) {
 
 void BM_FinestraParametriVsShell(benchmark::State& state) {
     const long mastri = state.range(0);
-    std::vector<double> rapporti;
-    double nostri = 0, grezzi = 0;
+    std::vector<double> nostri, grezzi;
     for (auto _ : state) {
         bench::TempRoot root;
         core::ResetGlobals();
@@ -158,25 +159,21 @@ void BM_FinestraParametriVsShell(benchmark::State& state) {
         std::ofstream(script) << copione(mastri);
         const std::string db = platform::resolvePath(kConfig).string();
         finestra(mastri);  // warm: the file in the page cache for both
-        for (int round = 0; round < kRounds; ++round) {
-            const double a = finestra(mastri);
-            const bench::Stopwatch w;
-            bench::shell({bench::kShell, db, ".read " + script.string()});
-            const double b = w.seconds();
-            rapporti.push_back(a / b);
-            nostri += a;
-            grezzi += b;
-        }
+        for (int round = 0; round < kRounds; ++round)
+            bench::inTurn(round, {[&] { nostri.push_back(finestra(mastri)); },
+                                  [&] {
+                                      const bench::Stopwatch w;
+                                      bench::shell({bench::kShell, db, ".read " + script.string()});
+                                      grezzi.push_back(w.seconds());
+                                  }});
         core::ResetGlobals();
-        state.SetIterationTime(nostri + grezzi);
+        state.SetIterationTime(bench::median(nostri) + bench::median(grezzi));
     }
-    double carico[1] = {0};
-    getloadavg(carico, 1);
-    state.counters["window_ms"] = nostri / kRounds * 1e3;
-    state.counters["shell_ms"] = grezzi / kRounds * 1e3;
-    state.counters["window_to_shell_median"] = bench::median(rapporti);
+    state.counters["window_ms"] = bench::median(nostri) * 1e3;
+    state.counters["shell_ms"] = bench::median(grezzi) * 1e3;
+    bench::Ratios(state).put({"window", nostri}, {"shell", grezzi});
     state.counters["limit"] = 1.5;
-    state.counters["loadavg"] = carico[0];
+    state.counters["load_avg"] = bench::loadAverage();
 }
 
 BENCHMARK(BM_FinestraParametriVsShell)

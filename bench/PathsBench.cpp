@@ -1,8 +1,10 @@
 // Resolving a Windows path of a company database on the data root (five
 // components, each matched without regard to case, and the links followed
 // to check the path stays inside the root) against the raw limit:
-// one stat() of the host path already known. Rounds alternate the two roads
-// and the median ratio is reported. Loaders resolve once per file, not per
+// one stat() of the host path already known. The roads take turns, nine
+// rounds, the first road of a round swapped from round to round, and the
+// median ratio resolve_time_over_stat_time is reported with its lowest and
+// highest and the load average. Loaders resolve once per file, not per
 // record, so the ratio only has to stay small in absolute time.
 #include "bench/BenchSupport.h"
 #include "platform/DataRoot.h"
@@ -38,30 +40,30 @@ void BM_ResolvePathVsStat(benchmark::State& state) {
     std::ofstream(host) << "x";
     const std::string windows = "c:\\vorsep\\kaldu2000\\azienda01\\vorsep.mdb";
 
-    std::vector<double> ratios;
-    double resolveTotal = 0, statTotal = 0;
+    constexpr int kRounds = 9;
+    std::vector<double> resolveTimes, statTimes;
     for (auto _ : state) {
-        for (int round = 0; round < 9; ++round) {
-            auto start = Clock::now();
-            struct stat st;
-            for (long i = 0; i < calls; ++i)
-                benchmark::DoNotOptimize(::stat(host.c_str(), &st));
-            const double raw = seconds(start);
-            start = Clock::now();
-            for (long i = 0; i < calls; ++i)
-                benchmark::DoNotOptimize(kaldu::platform::resolvePath(windows));
-            const double resolved = seconds(start);
-            ratios.push_back(resolved / raw);
-            resolveTotal += resolved;
-            statTotal += raw;
-        }
-        state.SetIterationTime(resolveTotal + statTotal);
+        for (int round = 0; round < kRounds; ++round)
+            kaldu::bench::inTurn(round,
+                                 {[&] {
+                                      const auto start = Clock::now();
+                                      struct stat st;
+                                      for (long i = 0; i < calls; ++i)
+                                          benchmark::DoNotOptimize(::stat(host.c_str(), &st));
+                                      statTimes.push_back(seconds(start));
+                                  },
+                                  [&] {
+                                      const auto start = Clock::now();
+                                      for (long i = 0; i < calls; ++i)
+                                          benchmark::DoNotOptimize(kaldu::platform::resolvePath(windows));
+                                      resolveTimes.push_back(seconds(start));
+                                  }});
+        state.SetIterationTime(kaldu::bench::median(resolveTimes) + kaldu::bench::median(statTimes));
     }
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["resolve_us"] = resolveTotal / (9.0 * calls) * 1e6;
-    state.counters["stat_us"] = statTotal / (9.0 * calls) * 1e6;
-    state.counters["resolve_to_stat_median"] = ratios[ratios.size() / 2];
+    state.counters["resolve_us"] = kaldu::bench::median(resolveTimes) / double(calls) * 1e6;
+    state.counters["stat_us"] = kaldu::bench::median(statTimes) / double(calls) * 1e6;
+    kaldu::bench::Ratios(state).put({"resolve", resolveTimes}, {"stat", statTimes});
 }
 
 BENCHMARK(BM_ResolvePathVsStat)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

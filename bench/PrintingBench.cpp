@@ -2,9 +2,12 @@
 // footer on every page) to a PDF through the page printer and the printer
 // helpers, against the raw limit: the same texts and rules drawn with
 // QPainter on a QPrinter writing a PDF of the same pages, positions computed
-// once from the same font metrics. Rounds alternate the two roads; the
-// median of raw time / helpers time is reported (1 = as fast as the raw
-// drawing; the floor is 0.8), with the load average of the machine.
+// once from the same font metrics. The roads take turns, the first road of
+// a round swapped from round to round; the median of the per-round
+// raw_time_over_helpers_time is reported with its lowest and highest (1 = as
+// fast as the raw drawing, above 1 the helpers are the faster; the floor is
+// 0.8, the raw drawing taking at least 0.8 of the helpers' time), with the
+// load average of the machine.
 #include "bench/BenchSupport.h"
 #include "platform/qt/QtPrinter.h"
 #include "printing/CPrintListView.h"
@@ -138,26 +141,19 @@ void BM_PrintListToPdfVsQPainter(benchmark::State& state) {
     test::applicazioneQt();
     const Righe r = righe(state.range(0));
     bench::TempDir dir;
-    std::vector<double> ratios;
-    double helpersTotal = 0, rawTotal = 0;
+    std::vector<double> helpersTimes, rawTimes;
     const int rounds = 7;
     for (auto _ : state) {
         helpers(r, dir.path / "warm.pdf");  // fonts and the PDF engine loaded once
-        for (int round = 0; round < rounds; ++round) {
-            const double a = raw(r, dir.path / "raw.pdf");
-            const double b = helpers(r, dir.path / "helpers.pdf");
-            ratios.push_back(a / b);
-            rawTotal += a;
-            helpersTotal += b;
-        }
-        state.SetIterationTime(rawTotal + helpersTotal);
+        for (int round = 0; round < rounds; ++round)
+            bench::inTurn(round, {[&] { rawTimes.push_back(raw(r, dir.path / "raw.pdf")); },
+                                  [&] { helpersTimes.push_back(helpers(r, dir.path / "helpers.pdf")); }});
+        state.SetIterationTime(bench::median(rawTimes) + bench::median(helpersTimes));
     }
-    double carico[1] = {0};
-    getloadavg(carico, 1);
-    state.counters["helpers_ms"] = helpersTotal / rounds * 1e3;
-    state.counters["raw_ms"] = rawTotal / rounds * 1e3;
-    state.counters["raw_to_helpers_median"] = bench::median(ratios);
-    state.counters["loadavg"] = carico[0];
+    state.counters["helpers_ms"] = bench::median(helpersTimes) * 1e3;
+    state.counters["raw_ms"] = bench::median(rawTimes) * 1e3;
+    bench::Ratios(state).put({"raw", rawTimes}, {"helpers", helpersTimes});
+    state.counters["load_avg"] = bench::loadAverage();
 }
 
 BENCHMARK(BM_PrintListToPdfVsQPainter)

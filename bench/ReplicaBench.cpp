@@ -16,11 +16,19 @@
 //  - the fold of a change log of about a million lines (a table reloaded
 //    whole) against the fewest set statements that write the same entries,
 //    with the peak heap of each (described at BM_ReplicaFoldOfAReloadVsRaw).
-// The roads alternate, seven rounds each; the counters are the medians of
-// the speeds and the ratios raw / ours (1.0 = as fast as raw) taken round by
-// round, as their median with the lowest and highest, with the load average
-// of the machine; the insert ratios also by processor time. The goal of the
-// capture is at least 0.9 of the fair baseline.
+// The roads take turns, seven rounds, the first road of a round swapped
+// from round to round; the counters are the medians of the speeds and the
+// ratios of the times taken round by round, each named by what it divides,
+// as their median with the lowest and highest, with the load average of the
+// machine and, in the label, which road is the faster; the insert ratios
+// also by processor time. The ratios of the capture and of the
+// synchronisation put the limit's time over ours
+// (raw_insert_time_over_capture_time: 1.0 = as fast as raw, above 1 the
+// capture is the faster); the goal of the capture is
+// logged_insert_time_over_capture_time at least 0.9, the fair baseline
+// taking at least 0.9 of the capture's time. The fold's ratio divides the
+// other way, fold_time_over_raw_time: how many times the raw road's time
+// the fold takes (above 1 the raw road is the faster).
 #include "bench/BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Replica.h"
@@ -190,24 +198,28 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
                     state.SkipWithError("the fair baseline writes another log");
             }
             insertRows(dir.path / "master2.mdb", rows);
-            {
-                auto db = Database::open(dir.path / "copy.mdb");
-                db->attach(dir.path / "plain.mdb", "src");
-                const auto start = std::chrono::steady_clock::now();
-                kaldu::storage::Transaction t(*db);
-                db->execute("INSERT INTO main.Clienti SELECT * FROM src.Clienti");
-                t.commit();
-                rawCopy.push_back(seconds(start));
-            }
-            {
-                auto db = Database::open(dir.path / "replica.mdb");
-                const auto start = std::chrono::steady_clock::now();
-                const auto report = kaldu::storage::importChanges(*db, dir.path / "master.mdb");
-                sync.push_back(seconds(start));
-                if (report.inserted != rows)
-                    state.SkipWithError("the synchronisation missed rows");
-            }
-            setBased.push_back(setBasedSync(dir.path / "replica2.mdb", dir.path / "master2.mdb"));
+            kaldu::bench::inTurn(
+                round,
+                {[&] {
+                     auto db = Database::open(dir.path / "copy.mdb");
+                     db->attach(dir.path / "plain.mdb", "src");
+                     const auto start = std::chrono::steady_clock::now();
+                     kaldu::storage::Transaction t(*db);
+                     db->execute("INSERT INTO main.Clienti SELECT * FROM src.Clienti");
+                     t.commit();
+                     rawCopy.push_back(seconds(start));
+                 },
+                 [&] {
+                     auto db = Database::open(dir.path / "replica.mdb");
+                     const auto start = std::chrono::steady_clock::now();
+                     const auto report = kaldu::storage::importChanges(*db, dir.path / "master.mdb");
+                     sync.push_back(seconds(start));
+                     if (report.inserted != rows)
+                         state.SkipWithError("the synchronisation missed rows");
+                 },
+                 [&] {
+                     setBased.push_back(setBasedSync(dir.path / "replica2.mdb", dir.path / "master2.mdb"));
+                 }});
             if (round == 0) {
                 // Both roads leave the same rows and entries.
                 const char* q = "SELECT group_concat(x, ';') FROM (SELECT substr(guid, 33) || ':' || rid || "
@@ -221,22 +233,22 @@ void BM_ReplicaCaptureAndSyncVsRaw(benchmark::State& state) {
         }
         state.SetIterationTime(median(capturedInsert) + median(sync));
     }
-    using kaldu::bench::putRatio;
-    using kaldu::bench::ratioPerRound;
     state.counters["load_avg"] = kaldu::bench::loadAverage();
     state.counters["raw_insert_rows_per_s"] = double(rows) / median(rawInsert);
     state.counters["logged_insert_rows_per_s"] = double(rows) / median(loggedInsert);
     state.counters["captured_insert_rows_per_s"] = double(rows) / median(capturedInsert);
-    putRatio(state, "capture_to_raw", ratioPerRound(rawInsert, capturedInsert));
-    putRatio(state, "capture_to_logged", ratioPerRound(loggedInsert, capturedInsert));
+    using kaldu::bench::Measure;
+    kaldu::bench::Ratios ratios(state);
+    ratios.put({"raw_insert", rawInsert}, {"capture", capturedInsert});
+    ratios.put({"logged_insert", loggedInsert}, {"capture", capturedInsert});
     // The same two ratios by processor time, steadier on a busy machine.
-    putRatio(state, "capture_to_raw_cpu", ratioPerRound(rawProcessor, capturedProcessor));
-    putRatio(state, "capture_to_logged_cpu", ratioPerRound(loggedProcessor, capturedProcessor));
+    ratios.put({"raw_insert", rawProcessor}, {"capture", capturedProcessor}, Measure::Cpu);
+    ratios.put({"logged_insert", loggedProcessor}, {"capture", capturedProcessor}, Measure::Cpu);
     state.counters["raw_copy_rows_per_s"] = double(rows) / median(rawCopy);
     state.counters["sync_rows_per_s"] = double(rows) / median(sync);
-    putRatio(state, "sync_to_raw", ratioPerRound(rawCopy, sync));
+    ratios.put({"raw_copy", rawCopy}, {"sync", sync});
     state.counters["set_based_rows_per_s"] = double(rows) / median(setBased);
-    putRatio(state, "sync_to_set_based", ratioPerRound(setBased, sync));
+    ratios.put({"set_based", setBased}, {"sync", sync});
 }
 
 BENCHMARK(BM_ReplicaCaptureAndSyncVsRaw)
@@ -253,7 +265,9 @@ BENCHMARK(BM_ReplicaCaptureAndSyncVsRaw)
 // entries for a log of that shape, known beforehand: the deleted entries
 // made tombstones with one UPDATE ... FROM, the new ones appended with one
 // INSERT ... SELECT numbered by row_number(). Both roads start from copies of
-// one file and must leave the same entries; they alternate, seven rounds.
+// one file and must leave the same entries; they take turns, seven rounds,
+// the first road of a round swapped from round to round. The ratio is
+// fold_time_over_raw_time: the fold's time over the raw road's.
 //
 // The peak heap of a road is measured around that road alone: the memory
 // freed before is given back to the system (malloc_trim), the process's
@@ -366,7 +380,7 @@ void BM_ReplicaFoldOfAReloadVsRaw(benchmark::State& state) {
     state.counters["log_lines"] = double(lines);
     state.counters["fold_lines_per_s"] = double(lines) / median(ours);
     state.counters["raw_lines_per_s"] = double(lines) / median(raw);
-    kaldu::bench::putRatio(state, "fold_to_raw", kaldu::bench::ratioPerRound(raw, ours));
+    kaldu::bench::Ratios(state).put({"fold", ours}, {"raw", raw});
     state.counters["fold_peak_heap_mb"] = median(oursHeap);
     state.counters["fold_peak_heap_mb_highest"] = *std::max_element(oursHeap.begin(), oursHeap.end());
     state.counters["raw_peak_heap_mb"] = median(rawHeap);

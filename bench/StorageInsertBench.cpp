@@ -4,9 +4,11 @@
 // Update), a statement from Database::prepare reused per row, and
 // Database::execute per row (its statement kept by SQL text). The roads
 // take turns every 20,000 rows with all their transactions open, so they
-// share the kernel's page copying; each of three rounds gives each road's
-// ratio to raw, and the medians are reported. KALDU_BENCH_ROWS lowers the
-// count for a quick look.
+// share the kernel's page copying; each of three rounds gives, for each
+// road, raw's time over the road's (raw_time_over_recordset_time and so on:
+// above 1 the road is the faster), and the medians are reported with the
+// lowest and highest and the load average. KALDU_BENCH_ROWS lowers the count
+// for a quick look.
 #include "BenchSupport.h"
 #include "storage/Database.h"
 #include "storage/Transaction.h"
@@ -200,8 +202,7 @@ void BM_InsertRoadsVsRaw(benchmark::State& state) {
     constexpr int kRounds = 3;
     constexpr long kBlock = 20000;
     const char* names[] = {"raw", "recordset", "prepared", "execute"};
-    std::array<std::vector<double>, 4> ratios;
-    std::array<double, 4> lastRate{};
+    std::array<std::vector<double>, 4> times;
     for (auto _ : state) {
         double total = 0;
         for (int round = 0; round < kRounds; ++round) {
@@ -222,19 +223,17 @@ void BM_InsertRoadsVsRaw(benchmark::State& state) {
             for (auto& road : roads)
                 road->commit();
             for (int k = 0; k < 4; ++k) {
-                ratios[std::size_t(k)].push_back(roads[0]->seconds / roads[std::size_t(k)]->seconds);
-                lastRate[std::size_t(k)] = double(rows) / roads[std::size_t(k)]->seconds;
+                times[std::size_t(k)].push_back(roads[std::size_t(k)]->seconds);
                 total += roads[std::size_t(k)]->seconds;
             }
         }
         state.SetIterationTime(total);
     }
     state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["raw_rows_per_s"] = lastRate[0];
+    state.counters["raw_rows_per_s"] = double(rows) / kaldu::bench::median(times[0]);
+    kaldu::bench::Ratios ratios(state);
     for (int k = 1; k < 4; ++k)
-        state.counters[std::string(names[k]) + "_to_raw"] = kaldu::bench::median(ratios[std::size_t(k)]);
-    state.counters["recordset_to_raw_min"] = *std::min_element(ratios[1].begin(), ratios[1].end());
-    state.counters["recordset_to_raw_max"] = *std::max_element(ratios[1].begin(), ratios[1].end());
+        ratios.put({"raw", times[0]}, {names[k], times[std::size_t(k)]});
 }
 
 BENCHMARK(BM_InsertRoadsVsRaw)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,8 +4,9 @@
 // (the row-value ">=" on AreeDiVendita's index, ordered, LIMIT 1) and
 // writing the orders that differ into a table. The two roads take turns,
 // the order swapped from round to round; the median of the per-round ratios
-// check time / shell time is reported (the goal is at most 1.5) with its
-// lowest and highest and the load average of the machine.
+// check_time_over_shell_time is reported (the goal is at most 1.5) with its
+// lowest and highest, the load average of the machine and which road is
+// the faster.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -115,7 +116,7 @@ void BM_ControllaAreeDiVenditaVsShell(benchmark::State& state) {
         state.SetIterationTime(bench::median(controlli));
         state.counters["check_ms"] = bench::median(controlli) * 1e3;
         state.counters["shell_ms"] = bench::median(limiti) * 1e3;
-        bench::putRatio(state, "check_to_shell", bench::ratioPerRound(controlli, limiti));
+        bench::Ratios(state).put({"check", controlli}, {"shell", limiti});
         state.counters["rounds"] = bench::kRoundsAlternati;
         state.counters["load_avg_start"] = caricoPrima;
         state.counters["load_avg_end"] = bench::loadAverage();

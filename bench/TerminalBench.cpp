@@ -4,13 +4,15 @@
 // SQLite calls: the same copies into the terminal database, its tables made
 // anew and indexed, in one transaction, then the same rows read once with
 // prepared statements and written as fixed-width records into the same
-// files (temporary file, fsync, rename, folder fsync). The roads alternate, seven rounds
-// each; the ratio terminal road / minimal road (the goal being at most 1.1)
-// is taken per round, by elapsed and by processor time, and reported as its
-// median with the lowest and highest, beside the medians of the times and
-// the load average of the machine. The
+// files (temporary file, fsync, rename, folder fsync). The
 // sqlite3 shell writing the price rows to a file, the earlier baseline, is
-// timed beside them for reference.
+// timed beside them for reference. The roads take turns, seven rounds, the
+// first road of a round swapped from round to round; the ratio
+// terminal_time_over_minimal_time (the goal being at most 1.1) is taken per
+// round, by elapsed and, as terminal_cpu_over_minimal_cpu, by processor
+// time, and reported as its median with the lowest and highest, beside the
+// medians of the times, terminal_time_over_shell_time and the load average
+// of the machine.
 #include "bench/BenchSupport.h"
 #include "core/Globals.h"
 #include "core/Shell.h"
@@ -377,25 +379,26 @@ void BM_TerminalPrepareAndFilesVsShell(benchmark::State& state) {
                 minimal.push_back(cost.elapsed);
                 minimalProcessor.push_back(cost.processor);
             };
-            bench::inTurn(round, {terminalRoad, minimalRoad});
-
-            const auto start = std::chrono::steady_clock::now();
-            bench::shell(
-                {bench::kShell, host("Azienda01\\vorsep.mdb").string(),
-                 "ATTACH '" + host("Azienda02\\vorsep.mdb").string() + "' AS b;",
-                 ".output " + uscita.string(),
-                 "SELECT * FROM articoli_in_listino UNION ALL SELECT * FROM b.articoli_in_listino;"});
-            raw.push_back(seconds(start));
+            const auto shellRoad = [&] {
+                const auto start = std::chrono::steady_clock::now();
+                bench::shell(
+                    {bench::kShell, host("Azienda01\\vorsep.mdb").string(),
+                     "ATTACH '" + host("Azienda02\\vorsep.mdb").string() + "' AS b;",
+                     ".output " + uscita.string(),
+                     "SELECT * FROM articoli_in_listino UNION ALL SELECT * FROM b.articoli_in_listino;"});
+                raw.push_back(seconds(start));
+            };
+            bench::inTurn(round, {terminalRoad, minimalRoad, shellRoad});
         }
         const double t = median(road), m = median(minimal), s = median(raw);
         state.SetIterationTime(t + m);
         state.counters["terminal_s"] = t;
         state.counters["minimal_s"] = m;
-        bench::putRatio(state, "terminal_to_minimal", bench::ratioPerRound(road, minimal));
-        bench::putRatio(state, "terminal_to_minimal_cpu",
-                        bench::ratioPerRound(roadProcessor, minimalProcessor));
+        bench::Ratios ratios(state);
+        ratios.put({"terminal", road}, {"minimal", minimal});
+        ratios.put({"terminal", roadProcessor}, {"minimal", minimalProcessor}, bench::Measure::Cpu);
         state.counters["shell_s"] = s;
-        bench::putRatio(state, "terminal_to_shell", bench::ratioPerRound(road, raw));
+        ratios.put({"terminal", road}, {"shell", raw});
         state.counters["prepare_s"] = median(prepare);
         state.counters["denso_files_s"] = median(denso);
         state.counters["minimal_files_s"] = median(minimalFiles);

@@ -4,8 +4,10 @@
 // through DataWareHouse into a warehouse database made from the template,
 // and the same rows written with raw prepared SQLite statements in the same
 // batches (5000 lines a transaction) into another fresh copy. The roads
-// alternate over five rounds; the medians are reported, with the ratio
-// dispatcher / raw (goal: at least 0.9).
+// take turns over five rounds, the first road of a round swapped from round
+// to round; the medians are reported, with the ratio
+// raw_time_over_dispatcher_time taken per round (the dispatcher's speed as a
+// share of raw's; goal: at least 0.9) and the load average.
 #include "bench/BenchSupport.h"
 #include "data/Schemas.h"
 #include "platform/DataRoot.h"
@@ -34,7 +36,7 @@ using namespace kaldu;
 using warehouse::TracciatoRecord;
 
 constexpr std::size_t kPerLotto = 5000;
-constexpr int kGiri = 5;  // rounds, alternating which road goes first
+constexpr int kGiri = 5;  // rounds, the first road swapped from round to round
 constexpr std::array<const char*, 4> kCodici = {"a101", "a300", "a315", "a209"};
 
 using kaldu::bench::TempDir;
@@ -207,15 +209,10 @@ double strada_dispatcher(const fs::path& file, const std::vector<std::string>& r
     return std::chrono::duration<double>(stop - start).count();
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_WarehouseDispatcherVsRaw(benchmark::State& state) {
     const long quante = state.range(0);
     const auto righe = generaRighe(quante);
-    std::vector<double> raw, disp, rapporti;
+    std::vector<double> raw, disp;
     for (auto _ : state) {
         TempDir dir;
         platform::DataRoot::set(dir.path);
@@ -224,29 +221,20 @@ void BM_WarehouseDispatcherVsRaw(benchmark::State& state) {
             const fs::path fd = dir.path / ("dwh" + std::to_string(giro) + ".mdb");
             storage::Database::createEmpty(fr, data::schemaSql("vorsep"));
             storage::Database::createEmpty(fd, data::schemaSql("vorsep"));
-            // Alternate which road goes first.
-            double r = 0, d = 0;
-            if (giro % 2 == 0) {
-                r = strada_raw(fr, righe);
-                d = strada_dispatcher(fd, righe);
-            } else {
-                d = strada_dispatcher(fd, righe);
-                r = strada_raw(fr, righe);
-            }
-            raw.push_back(r);
-            disp.push_back(d);
-            rapporti.push_back(r / d);
+            bench::inTurn(giro, {[&] { raw.push_back(strada_raw(fr, righe)); },
+                                 [&] { disp.push_back(strada_dispatcher(fd, righe)); }});
         }
         platform::DataRoot::reset();
-        state.SetIterationTime(mediana(raw) + mediana(disp));
+        state.SetIterationTime(bench::median(raw) + bench::median(disp));
     }
-    state.counters["load_avg"] = kaldu::bench::loadAverage();
-    state.counters["raw_lines_per_s"] = double(quante) / mediana(raw);
-    state.counters["dispatcher_lines_per_s"] = double(quante) / mediana(disp);
-    state.counters["dispatcher_to_raw"] = mediana(rapporti);
+    state.counters["load_avg"] = bench::loadAverage();
+    state.counters["raw_lines_per_s"] = double(quante) / bench::median(raw);
+    state.counters["dispatcher_lines_per_s"] = double(quante) / bench::median(disp);
+    const auto rapporto = bench::Ratios(state).put({"raw", raw}, {"dispatcher", disp});
     std::printf(
-        "warehouse: raw %.0f lines/s, dispatcher %.0f lines/s, ratio dispatcher/raw %.3f (goal >= 0.9)\n",
-        double(quante) / mediana(raw), double(quante) / mediana(disp), mediana(rapporti));
+        "warehouse: raw %.0f lines/s, dispatcher %.0f lines/s, raw time / dispatcher time %.3f (goal >= "
+        "0.9)\n",
+        double(quante) / bench::median(raw), double(quante) / bench::median(disp), rapporto.median);
 }
 
 BENCHMARK(BM_WarehouseDispatcherVsRaw)
