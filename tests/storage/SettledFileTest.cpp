@@ -9,7 +9,7 @@
 #include "storage/FileLock.h"
 #include "storage/SuperJournal.h"
 #include "tests/storage/ChildProcesses.h"
-#include "tests/storage/DeletionVfs.h"
+#include "tests/support/DeletionVfs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,11 +33,11 @@ namespace fs = std::filesystem;
 int muoreAlPuntoDiCommit(sqlite3_vfs*, const char* name, int syncDir) {
     if (isSuperJournalName(fs::path(name).filename().string()))
         ::_exit(0);
-    return test::deleteAsUsual(name, syncDir);
+    return kaldu::test::deleteAsUsual(name, syncDir);
 }
 
 const char* vfsCheMuore() {
-    return test::vfsWithDelete<muoreAlPuntoDiCommit>("kaldu-muore-al-commit");
+    return kaldu::test::vfsWithDelete<muoreAlPuntoDiCommit>("kaldu-muore-al-commit");
 }
 
 int esegui(sqlite3* db, const std::string& sql) {

@@ -2,32 +2,26 @@
 // (StoppedCommit.h).
 #include "tests/support/StoppedCommit.h"
 
+#include "tests/support/DeletionVfs.h"
+
 #include <sqlite3.h>
+#include <string>
 
 namespace kaldu::test {
 
 namespace {
 
-sqlite3_vfs* base = nullptr;
 bool stopped = false;  // deletions refused from now on
 
 int deleteUnlessStopped(sqlite3_vfs*, const char* name, int syncDir) {
     const std::string n = name;
     if (stopped && (n.find("-mj") != std::string::npos || n.ends_with("-journal")))
         return SQLITE_IOERR_DELETE;
-    return base->xDelete(base, name, syncDir);
+    return deleteAsUsual(name, syncDir);
 }
 
 const char* vfsName() {
-    static sqlite3_vfs vfs = [] {
-        base = sqlite3_vfs_find(nullptr);
-        sqlite3_vfs v = *base;
-        v.zName = "kaldu-commit-stopped";
-        v.xDelete = deleteUnlessStopped;
-        return v;
-    }();
-    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
-    return registered ? vfs.zName : nullptr;
+    return vfsWithDelete<deleteUnlessStopped>("kaldu-commit-stopped");
 }
 
 }  // namespace

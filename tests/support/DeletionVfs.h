@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-namespace kaldu::storage::test {
+namespace kaldu::test {
 
 // The default file system's own deletion, for a replacement to fall back on.
 inline int deleteAsUsual(const char* name, int syncDir) {
@@ -28,4 +28,4 @@ template <int (*Delete)(sqlite3_vfs*, const char*, int)> const char* vfsWithDele
     return registered ? vfs.zName : nullptr;
 }
 
-}  // namespace kaldu::storage::test
+}  // namespace kaldu::test
