@@ -442,6 +442,10 @@ void checkDatabaseFile(const std::filesystem::path& file) {
         refuseMissingFile(file);
     if (std::filesystem::is_directory(file, ec))
         refuseFolderAsDatabase(file);
+    // A pipe, socket or device at the name would hold the engine's first
+    // read for good (a pipe waits for a writer that never comes).
+    if (!std::filesystem::is_regular_file(file, ec))
+        refuseSpecialFileAsDatabase(file);
     // A file we may not read is not a read-only database: say what stands
     // in the way before the write checks would call it read-only.
     if (::access(file.c_str(), R_OK) != 0)

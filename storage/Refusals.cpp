@@ -28,6 +28,11 @@ void refuseFolderAsDatabase(const std::filesystem::path& file) {
     throw Error(errnum::CannotOpenFile, fileInQuotes(file) + " is a folder, not a database");
 }
 
+void refuseSpecialFileAsDatabase(const std::filesystem::path& file) {
+    throw Error(errnum::CannotOpenFile,
+                fileInQuotes(file) + " is not a plain file (a pipe, socket or device), not a database");
+}
+
 void refuseNotADatabase(const std::filesystem::path& file) {
     throw Error(errnum::NotADatabase, "Unrecognized database format " + fileInQuotes(file));
 }

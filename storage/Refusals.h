@@ -21,6 +21,7 @@ std::string zeroLengthText(const ColumnInfo& column);
 // Opening and creating files.
 [[noreturn]] void refuseMissingFile(const std::filesystem::path& file);                     // 3024
 [[noreturn]] void refuseFolderAsDatabase(const std::filesystem::path& file);                // 3051
+[[noreturn]] void refuseSpecialFileAsDatabase(const std::filesystem::path& file);           // 3051
 [[noreturn]] void refuseNotADatabase(const std::filesystem::path& file);                    // 3343
 [[noreturn]] void refuseReadOnlyFile(const std::filesystem::path& file);                    // 3051
 [[noreturn]] void refuseUnreadableFile(const std::filesystem::path& file, int errnoValue);  // 3051
