@@ -30,6 +30,7 @@ constexpr Entry kTexts[] = {
     {Message::PathOnlyDotsOrBlanks, "Bad file name: a name made only of dots or blanks: \"%1\""},
     {Message::PathLinkUnresolved, "Bad file name: a link that cannot be followed: \"%1\""},
     {Message::PathLinkOut, "Bad file name: a link that leads out of its folder: \"%1\""},
+    {Message::PathLinkOutOfRoot, "Bad file name: a link that leads out of the data root: \"%1\""},
     {Message::PathWithNul, "Bad file name: a NUL character in a path: \"(with NUL)\""},
     {Message::PathNetworkOrAbsolute, "Bad file name: an absolute or network path without a drive: \"%1\""},
     {Message::PathWithoutDrive, "Bad file name: a path without a drive: \"%1\""},

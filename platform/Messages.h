@@ -28,7 +28,8 @@ enum class Message {
     PathDriveInside,
     PathOnlyDotsOrBlanks,
     PathLinkUnresolved,
-    PathLinkOut,
+    PathLinkOut,        // out of the folder a relative path is taken in
+    PathLinkOutOfRoot,  // out of the data root
     PathWithNul,
     PathNetworkOrAbsolute,
     PathWithoutDrive,

@@ -62,12 +62,12 @@ fs::path resolveComponents(fs::path folder, const std::vector<std::string>& comp
 // is made on the path with its links resolved. A path whose links cannot be
 // resolved (a loop, a folder we may not read) cannot be shown to stay inside
 // and is refused as well.
-void refuseLinkOut(std::string_view whole, const fs::path& boundary, const fs::path& resolved) {
+void refuseLinkOut(std::string_view whole, const fs::path& boundary, const fs::path& resolved, Message out) {
     switch (containment(boundary, resolved)) {
     case Containment::Inside:
         return;
     case Containment::Outside:
-        refuse(whole, Message::PathLinkOut);
+        refuse(whole, out);
     case Containment::Unresolved:
         refuse(whole, Message::PathLinkUnresolved);
     }
@@ -134,7 +134,7 @@ fs::path resolvePath(std::string_view windowsPath) {
     const fs::path root = DataRoot::current();
     fs::path resolved =
         resolveComponents(root / drive, checkedComponents(windowsPath, windowsPath.substr(2)));
-    refuseLinkOut(windowsPath, root, resolved);
+    refuseLinkOut(windowsPath, root, resolved, Message::PathLinkOutOfRoot);
     return resolved;
 }
 
@@ -145,7 +145,7 @@ fs::path resolveRelative(const fs::path& folder, std::string_view relativePath) 
     if (!relativePath.empty() && isSeparator(relativePath[0]))
         refuse(relativePath, Message::PathAbsoluteForRelative);
     fs::path resolved = resolveComponents(folder, checkedComponents(relativePath, relativePath));
-    refuseLinkOut(relativePath, folder, resolved);
+    refuseLinkOut(relativePath, folder, resolved, Message::PathLinkOut);
     return resolved;
 }
 

@@ -113,7 +113,17 @@ TEST_F(PathsTest, LinksAreJudgedWhereTheyLead) {
             ADD_FAILURE() << "accepted " << bad;
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), errnum::BadFileName) << bad;
+            // The reason names the boundary crossed: the root here.
+            if (std::string_view(bad).find("loop") == std::string_view::npos)
+                EXPECT_NE(std::string(e.what()).find("out of the data root"), std::string::npos) << e.what();
         }
+    }
+    fs::create_directory_symlink(vorsep, vorsep / "Inside" / "up");
+    try {
+        resolveRelative(vorsep / "Inside", "up\\x");
+        ADD_FAILURE() << "a link out of the folder was followed";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("out of its folder"), std::string::npos) << e.what();
     }
     EXPECT_THROW(resolveRelative(vorsep, "folder-out\\x"), Error);
     // A link that stays inside is followed as any folder is.
