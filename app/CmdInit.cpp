@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/FixedFolders.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "storage/Database.h"
 #include "storage/Templates.h"
 
@@ -94,6 +95,15 @@ int CmdInit(CommandContext& ctx) {
     // templates; it reports nothing itself, so what it left out is looked
     // for here.
     model::Applicazione();
+    // A copy killed part-way left its temporary file in the data folder;
+    // this start copied nothing there when the databases were made
+    // meanwhile, so what no live writer holds goes here all the same.
+    try {
+        platform::ReplacementFile::removeLeftovers(platform::resolvePath(core::G().PercorsoApplicazione),
+                                                   platform::kTemporaryPrefix);
+    } catch (const Error&) {
+        // A folder that cannot be read keeps its leftovers for the next run.
+    }
     for (const auto& percorso : model::DatabaseCartellaDati(core::G().PercorsoApplicazione)) {
         if (!platform::FileExists(percorso)) {
             ctx.err << "kaldu " << ctx.command.name << ": cannot make " << percorso << "\n";

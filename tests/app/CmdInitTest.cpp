@@ -59,6 +59,10 @@ TEST_F(CmdInitTest, TheNextInitRemovesWhatAKilledCopyLeft) {
     EXPECT_TRUE(std::filesystem::exists(vivo.path()));
     EXPECT_TRUE(vivo.finish());
     EXPECT_TRUE(platform::FileExists("C:\\VORSEP\\KALDU2000\\altro.dat"));
+    // Also when the databases are there and nothing is copied.
+    std::ofstream(parziale, std::ios::binary) << std::string(90 * 1024, 'p');
+    EXPECT_EQ(init(), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(parziale));
 }
 
 TEST_F(CmdInitTest, AFolderThatCannotBeMadeIsAFailure) {
